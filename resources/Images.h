@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The plug-in's embedded artwork, looked up by resource name. */
+namespace Images
+{
+/** The embedded image of that name (cached after the first load), or an invalid image when the
+    plug-in holds none by that name; callers draw nothing for an invalid image. Message thread. */
+juce::Image get (const juce::String& resourceName);
+} // namespace Images

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the host checks need on Debian 12.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
+
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+    build-essential cmake ninja-build ccache pkg-config git \
+    juce-modules-source juce-modules-source-data \
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
+    libgtk-3-dev libcurl4-openssl-dev libwebkit2gtk-4.0-dev \
+    libgtest-dev libbenchmark-dev \
+    lv2-dev lilv-utils jalv jackd2 jack-tools sox \
+    xvfb xauth fonts-dejavu-core
