@@ -80,3 +80,10 @@ juce_add_binary_data(SkyloopArtwork
 # The binary-data step depends only on its list of inputs; make it follow the drawn images too.
 add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_SkyloopArtwork/JuceLibraryCode/BinaryData1.cpp"
     APPEND DEPENDS ${SKYLOOP_ARTWORK_PNGS} ${SKYLOOP_FONT_FILES})
+
+# Review: `cmake --build build --target SkyloopArtworkContactSheet` writes every image, an overview sheet
+# and the composed editor into build/artwork/contact-sheet.
+add_custom_target(SkyloopArtworkContactSheet
+    COMMAND SkyloopArtworkGenerator --fonts "${SKYLOOP_ARTWORK_DIR}/fonts" --contact-sheet "${SKYLOOP_ARTWORK_DIR}/contact-sheet"
+    DEPENDS SkyloopArtworkGenerator
+    VERBATIM)

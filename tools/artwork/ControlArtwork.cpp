@@ -411,7 +411,7 @@ juce::Image ControlArtwork::bypassButton() const
                                 {
                                     const auto lit = frame == 1;
                                     smallButtonFace (g, area, lit, ArtworkStyle::alert);
-                                    style.legendText (g, "BYPASS", area.reduced (6.0f, 4.0f), 13.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
+                                    style.legendText (g, "BYPASS", area.reduced (5.0f, 4.0f), 15.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
                                 });
 }
 
@@ -673,7 +673,15 @@ juce::Image ControlArtwork::graphTypeSelector() const
                                         }
                                         else
                                         {
-                                            eqIcon (g, icon.expanded (2.0f, 3.0f), colour);
+                                            // Two little faders.
+                                            for (int f = 0; f < 2; ++f)
+                                            {
+                                                const auto x = icon.getX() + icon.getWidth() * (0.3f + 0.4f * static_cast<float> (f));
+                                                g.setColour (colour.withMultipliedAlpha (0.5f));
+                                                g.fillRect (Area (x - 1.0f, icon.getY(), 2.0f, icon.getHeight()));
+                                                g.setColour (colour);
+                                                g.fillRoundedRectangle (Area (9.0f, 5.0f).withCentre ({ x, icon.getY() + icon.getHeight() * (f == 0 ? 0.65f : 0.3f) }), 1.5f);
+                                            }
                                         }
                                     }
                                 });

@@ -85,9 +85,16 @@ int run (const juce::StringArray& args)
     {
         const ContactSheet sheet (style, drawn);
 
+        const auto eqPage = sheet.composedEditor (false);
+        const auto drivePage = sheet.composedEditor (true);
+
+        // The design size, as the editor opens by default: the legends must stay readable there.
+        const auto designSize = eqPage.rescaled (eqPage.getWidth() / 2, eqPage.getHeight() / 2, juce::Graphics::highResamplingQuality);
+
         if (! writePng (sheet.overview(), target.getChildFile ("contact-sheet.png"))
-            || ! writePng (sheet.composedEditor (false), target.getChildFile ("editor-eq-page.png"))
-            || ! writePng (sheet.composedEditor (true), target.getChildFile ("editor-drive-page.png")))
+            || ! writePng (eqPage, target.getChildFile ("editor-eq-page.png"))
+            || ! writePng (drivePage, target.getChildFile ("editor-drive-page.png"))
+            || ! writePng (designSize, target.getChildFile ("editor-eq-page-design-size.png")))
         {
             std::cerr << "cannot write the contact sheet\n";
             return 1;

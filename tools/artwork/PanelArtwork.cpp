@@ -228,8 +228,8 @@ void PanelArtwork::meterScales (juce::Graphics& g) const
             g.fillRect (Area (tickX, y - 1.0f, 8.0f, 2.0f));
 
             const auto text = db == 0.0f ? juce::String ("0") : juce::String (static_cast<int> (-db));
-            const auto label = m.labelsRight ? Area (tickX + 11.0f, y - 9.0f, 30.0f, 18.0f) : Area (tickX - 33.0f, y - 9.0f, 30.0f, 18.0f);
-            style.legendText (g, text, label, 15.0f, colour,
+            const auto label = m.labelsRight ? Area (tickX + 10.0f, y - 10.0f, 32.0f, 20.0f) : Area (tickX - 34.0f, y - 10.0f, 32.0f, 20.0f);
+            style.legendText (g, text, label, 18.0f, colour,
                               m.labelsRight ? juce::Justification::centredLeft : juce::Justification::centredRight, false);
         }
 
@@ -281,8 +281,8 @@ juce::Image PanelArtwork::eqMarkings() const
                                           g.fillRect (Area (firstFader.x * scale, y - 0.75f, (lastFader.right() - firstFader.x) * scale, 1.5f));
 
                                           const auto text = i == 2 ? juce::String ("0") : (i > 2 ? "+" : juce::String::fromUTF8 ("\xe2\x88\x92")) + juce::String (std::abs (i - 2) * 7);
-                                          style.legendText (g, text, Area (lastFader.right() * scale + 2.0f, y - 8.0f, 28.0f, 16.0f), 12.0f,
-                                                            ArtworkStyle::legendFaint, juce::Justification::centredLeft, false);
+                                          style.legendText (g, text, Area (lastFader.right() * scale + 2.0f, y - 9.0f, 30.0f, 18.0f), 15.0f,
+                                                            ArtworkStyle::legendDim.withAlpha (0.8f), juce::Justification::centredLeft, false);
                                       }
 
                                       // Row captions of the Q knobs: a narrow bell for max Q, a wide one for min Q.
@@ -306,7 +306,7 @@ juce::Image PanelArtwork::eqMarkings() const
 
                                       // "VIEW" beside the graph selector, and the unit of the frequency row.
                                       const auto selector = px (EQPage::graphTypeSelector);
-                                      style.legendText (g, "VIEW", Area (4.0f, selector.getY(), selector.getX() - 6.0f, selector.getHeight()), 11.0f,
+                                      style.legendText (g, "VIEW", Area (4.0f, selector.getY(), selector.getX() - 6.0f, selector.getHeight()), 14.0f,
                                                         ArtworkStyle::legendDim, juce::Justification::centredRight);
                                       const auto lastLabel = px (BandPanel::frequencyLabel (BandPanel::numBands - 1));
                                       style.legendText (g, "Hz", Area (lastLabel.getRight() + 4.0f, lastLabel.getY(), 36.0f, lastLabel.getHeight()), 16.0f,
@@ -438,7 +438,7 @@ juce::Image PanelArtwork::mainPanel() const
                                       g.setFont (style.font (46.0f, true, true));
                                       g.drawText ("T226", leftCorner.withHeight (70.0f).translated (0.0f, 10.0f), juce::Justification::centred);
                                       style.legendText (g, "SKYLOOP", leftCorner.withTrimmedTop (78.0f).withHeight (30.0f), 24.0f, ArtworkStyle::legend);
-                                      style.legendText (g, juce::String::fromUTF8 ("TONE  \xc2\xb7  DRIVE"), leftCorner.withTrimmedTop (110.0f).withHeight (22.0f), 13.0f, ArtworkStyle::legendFaint);
+                                      style.legendText (g, juce::String::fromUTF8 ("TONE  \xc2\xb7  DRIVE"), leftCorner.withTrimmedTop (110.0f).withHeight (24.0f), 16.0f, ArtworkStyle::legendDim);
 
                                       const auto saveSize = px (MainPanel::saveSizeButton);
                                       const auto rightCorner = Area (deck.getRight() + 8.0f, deck.getY(), area.getRight() - deck.getRight() - 16.0f, saveSize.getY() - deck.getY() - 8.0f);
