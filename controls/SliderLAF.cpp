@@ -30,6 +30,19 @@ bool isFader (SliderLAF::SliderTypes type) noexcept
 {
     return type == SliderLAF::BandGainSlider || type == SliderLAF::DriveEngineSlider;
 }
+
+/** The parent's width, or the width of the monitor area when there is no parent. Unlike
+    Component::getParentWidth, gives 0 instead of crashing when no display is known (no X server). */
+int parentWidthOf (const juce::Component& c)
+{
+    if (const auto* parent = c.getParentComponent())
+        return parent->getWidth();
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (c.getScreenBounds()))
+        return display->userArea.getWidth();
+
+    return 0;
+}
 } // namespace
 
 SliderLAF::Artwork SliderLAF::loadArtwork (SliderTypes type)
@@ -438,7 +451,7 @@ juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& slider)
 {
     // Sized from the parent's width (the monitor's when there is no parent), so the value boxes
     // scale with the editor.
-    const auto parentWidth = (double) slider.getParentWidth();
+    const auto parentWidth = (double) parentWidthOf (slider);
     const auto boxHeight = (int) (parentWidth * 0.82 * 0.027);
     const auto boxWidth = (int) (parentWidth * 0.16);
     const auto x = (int) (slider.getWidth() * 0.5) - boxWidth / 2;

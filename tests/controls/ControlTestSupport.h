@@ -55,12 +55,31 @@ private:
     juce::Rectangle<int> bounds;
 };
 
+/** Without an X server JUCE knows no display, and some of its mouse code (unbounded dragging) then
+    dereferences a missing one: give it one plain 1920 × 1080 screen. */
+inline void ensureHeadlessDisplay()
+{
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+
+    if (! displays.displays.isEmpty())
+        return;
+
+    juce::Displays::Display screen;
+    screen.isMain = true;
+    screen.totalArea = screen.userArea = { 0, 0, 1920, 1080 };
+    screen.topLeftPhysical = {};
+    screen.scale = 1.0;
+    screen.dpi = 96.0;
+    displays.displays.add (screen);
+}
+
 /** A top-level window on the headless peer; tests add the controls under test as its children. */
 class TestWindow : public juce::Component
 {
 public:
     explicit TestWindow (juce::Rectangle<int> area = { 0, 0, 400, 300 })
     {
+        ensureHeadlessDisplay();
         setBounds (area);
         setOpaque (true);
         addToDesktop (0);
