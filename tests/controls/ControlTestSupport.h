@@ -100,7 +100,8 @@ public:
 class MouseDriver
 {
 public:
-    explicit MouseDriver (TestWindow& w) : window (w) {}
+    explicit MouseDriver (TestWindow& w) : window (w) { Mods::currentModifiers = Mods(); }
+    ~MouseDriver() { Mods::currentModifiers = Mods(); }
 
     using Mods = juce::ModifierKeys;
 
