@@ -1,6 +1,6 @@
 #include "controls/ButtonLAF.h"
 
-#include "controls/ControlArtwork.h"
+#include "controls/ControlImages.h"
 #include "controls/ImageDrawing.h"
 #include "resources/Images.h"
 
@@ -8,26 +8,26 @@ namespace LAFs
 {
 namespace
 {
-const ControlArtwork::ImageLayout* stripLayoutOf (ButtonLAF::ButtonTypes type) noexcept
+const ControlImages::ImageLayout* stripLayoutOf (ButtonLAF::ButtonTypes type) noexcept
 {
     switch (type)
     {
-        case ButtonLAF::PowerButton:          return &ControlArtwork::powerButton;
-        case ButtonLAF::FlipEqButton:         return &ControlArtwork::flipEqButton;
-        case ButtonLAF::BypassButton:         return &ControlArtwork::bypassButton;
-        case ButtonLAF::PhaseButton:          return &ControlArtwork::phaseButton;
-        case ButtonLAF::AbCompareButton:      return &ControlArtwork::abCompareButton;
-        case ButtonLAF::AbCopyButton:         return &ControlArtwork::abCopyButton;
-        case ButtonLAF::MenuButton:           return &ControlArtwork::menuButton;
-        case ButtonLAF::PrevPresetArrow:      return &ControlArtwork::prevPresetArrow;
-        case ButtonLAF::NextPresetArrow:      return &ControlArtwork::nextPresetArrow;
-        case ButtonLAF::SaveSizeButton:       return &ControlArtwork::saveSizeButton;
-        case ButtonLAF::MeterModeButton:      return &ControlArtwork::meterModeButton;
-        case ButtonLAF::SoloButton:           return &ControlArtwork::soloButton;
-        case ButtonLAF::ActiveButton:         return &ControlArtwork::activeButton;
-        case ButtonLAF::LinkButton:           return &ControlArtwork::linkButton;
-        case ButtonLAF::SpareMomentaryButton: return &ControlArtwork::spareMomentaryButton;
-        case ButtonLAF::TooltipSwitch:        return &ControlArtwork::tooltipSwitch;
+        case ButtonLAF::PowerButton:          return &ControlImages::powerButton;
+        case ButtonLAF::FlipEqButton:         return &ControlImages::flipEqButton;
+        case ButtonLAF::BypassButton:         return &ControlImages::bypassButton;
+        case ButtonLAF::PhaseButton:          return &ControlImages::phaseButton;
+        case ButtonLAF::AbCompareButton:      return &ControlImages::abCompareButton;
+        case ButtonLAF::AbCopyButton:         return &ControlImages::abCopyButton;
+        case ButtonLAF::MenuButton:           return &ControlImages::menuButton;
+        case ButtonLAF::PrevPresetArrow:      return &ControlImages::prevPresetArrow;
+        case ButtonLAF::NextPresetArrow:      return &ControlImages::nextPresetArrow;
+        case ButtonLAF::SaveSizeButton:       return &ControlImages::saveSizeButton;
+        case ButtonLAF::MeterModeButton:      return &ControlImages::meterModeButton;
+        case ButtonLAF::SoloButton:           return &ControlImages::soloButton;
+        case ButtonLAF::ActiveButton:         return &ControlImages::activeButton;
+        case ButtonLAF::LinkButton:           return &ControlImages::linkButton;
+        case ButtonLAF::SpareMomentaryButton: return &ControlImages::spareMomentaryButton;
+        case ButtonLAF::TooltipSwitch:        return &ControlImages::tooltipSwitch;
         case ButtonLAF::NoImage:
         case ButtonLAF::StepButton:
         case ButtonLAF::TextOnlyButton:
@@ -49,14 +49,14 @@ ButtonLAF::Artwork ButtonLAF::loadArtwork (ButtonTypes type)
         artwork.strip = Images::get (layout->resourceName);
 
     if (showsPressedOverlay (type))
-        artwork.pressedOverlay = Images::get (ControlArtwork::buttonPressedOverlay.resourceName);
+        artwork.pressedOverlay = Images::get (ControlImages::buttonPressedOverlay.resourceName);
 
     return artwork;
 }
 
 int ButtonLAF::frameCountFor (ButtonTypes type) noexcept
 {
-    return type == AbCopyButton ? ControlArtwork::abCopyButton.frames : 2;
+    return type == AbCopyButton ? ControlImages::abCopyButton.frames : 2;
 }
 
 ButtonLAF::ButtonLAF (ButtonTypes type, bool isMomentary, bool unused)

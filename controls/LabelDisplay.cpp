@@ -1,6 +1,6 @@
 #include "controls/LabelDisplay.h"
 
-#include "controls/ControlArtwork.h"
+#include "controls/ControlImages.h"
 #include "controls/ImageDrawing.h"
 #include "controls/MSlider.h"
 #include "resources/Images.h"
@@ -68,7 +68,7 @@ juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex,
 
 //==============================================================================
 LabelDisplay::LabelDisplay (juce::AudioProcessor& processorToUse, Modes mode)
-    : LabelDisplay (processorToUse, mode, Images::get (ControlArtwork::helpStripBackground.resourceName))
+    : LabelDisplay (processorToUse, mode, Images::get (ControlImages::helpStripBackground.resourceName))
 {
 }
 

@@ -1,6 +1,6 @@
 #include "controls/SliderLAF.h"
 
-#include "controls/ControlArtwork.h"
+#include "controls/ControlImages.h"
 #include "controls/ImageDrawing.h"
 #include "resources/Images.h"
 
@@ -10,17 +10,17 @@ namespace LAFs
 {
 namespace
 {
-const ControlArtwork::ImageLayout* stripLayoutOf (SliderLAF::SliderTypes type) noexcept
+const ControlImages::ImageLayout* stripLayoutOf (SliderLAF::SliderTypes type) noexcept
 {
     switch (type)
     {
-        case SliderLAF::MainKnob:          return &ControlArtwork::mainKnob;
-        case SliderLAF::GraphTypeSelector: return &ControlArtwork::graphTypeSelector;
-        case SliderLAF::BandGainSlider:    return &ControlArtwork::bandGainSlider;
-        case SliderLAF::DriveEngineSlider: return &ControlArtwork::driveEngineSlider;
-        case SliderLAF::QKnob:             return &ControlArtwork::qKnob;
-        case SliderLAF::TrimKnob:          return &ControlArtwork::trimKnob;
-        case SliderLAF::PanelSwitch:       return &ControlArtwork::panelSwitchUpper;
+        case SliderLAF::MainKnob:          return &ControlImages::mainKnob;
+        case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
+        case SliderLAF::BandGainSlider:    return &ControlImages::bandGainSlider;
+        case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
+        case SliderLAF::QKnob:             return &ControlImages::qKnob;
+        case SliderLAF::TrimKnob:          return &ControlImages::trimKnob;
+        case SliderLAF::PanelSwitch:       return &ControlImages::panelSwitchUpper;
         case SliderLAF::NoImage:
         default:                           return nullptr;
     }
@@ -51,9 +51,9 @@ SliderLAF::Artwork SliderLAF::loadArtwork (SliderTypes type)
 
     if (type == PanelSwitch)
     {
-        artwork.upperStrip = Images::get (ControlArtwork::panelSwitchUpper.resourceName);
-        artwork.lowerStrip = Images::get (ControlArtwork::panelSwitchLower.resourceName);
-        artwork.pressedOverlay = Images::get (ControlArtwork::panelSwitchOverlay.resourceName);
+        artwork.upperStrip = Images::get (ControlImages::panelSwitchUpper.resourceName);
+        artwork.lowerStrip = Images::get (ControlImages::panelSwitchLower.resourceName);
+        artwork.pressedOverlay = Images::get (ControlImages::panelSwitchOverlay.resourceName);
         return artwork;
     }
 
@@ -61,7 +61,7 @@ SliderLAF::Artwork SliderLAF::loadArtwork (SliderTypes type)
         artwork.strip = Images::get (layout->resourceName);
 
     if (type == BandGainSlider)
-        artwork.gainOverlay = Images::get (ControlArtwork::bandGainOverlay.resourceName);
+        artwork.gainOverlay = Images::get (ControlImages::bandGainOverlay.resourceName);
 
     return artwork;
 }
@@ -95,8 +95,8 @@ SliderLAF::SliderLAF (SliderTypes type, SliderModes mode, Artwork artwork)
 {
     if (sliderType == PanelSwitch)
     {
-        upperFrames = ImageDrawing::cutStrip (artwork.upperStrip, ControlArtwork::panelSwitchUpper.frames);
-        lowerFrames = ImageDrawing::cutStrip (artwork.lowerStrip, ControlArtwork::panelSwitchLower.frames);
+        upperFrames = ImageDrawing::cutStrip (artwork.upperStrip, ControlImages::panelSwitchUpper.frames);
+        lowerFrames = ImageDrawing::cutStrip (artwork.lowerStrip, ControlImages::panelSwitchLower.frames);
         pressedOverlay = std::move (artwork.pressedOverlay);
     }
 

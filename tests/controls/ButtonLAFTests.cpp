@@ -10,19 +10,19 @@ namespace
 {
 const auto overlayColour = juce::Colours::magenta;
 
-ButtonLAF::Artwork testArtwork (const ControlArtwork::ImageLayout* strip)
+ButtonLAF::Artwork testArtwork (const ControlImages::ImageLayout* strip)
 {
     ButtonLAF::Artwork artwork;
     if (strip != nullptr)
         artwork.strip = makeStrip (*strip);
-    artwork.pressedOverlay = makeSolid (ControlArtwork::buttonPressedOverlay, overlayColour);
+    artwork.pressedOverlay = makeSolid (ControlImages::buttonPressedOverlay, overlayColour);
     return artwork;
 }
 
 /** A window holding one image button, laid out as its owner would lay it out. */
 struct ButtonHarness
 {
-    ButtonHarness (ButtonLAF::ButtonTypes type, const ControlArtwork::ImageLayout* strip, bool momentary = false)
+    ButtonHarness (ButtonLAF::ButtonTypes type, const ControlImages::ImageLayout* strip, bool momentary = false)
         : laf (type, momentary, false, testArtwork (strip)),
           mouse (window)
     {
@@ -61,7 +61,7 @@ struct ButtonHarness
 struct StripCase
 {
     ButtonLAF::ButtonTypes type;
-    const ControlArtwork::ImageLayout* layout;
+    const ControlImages::ImageLayout* layout;
 };
 
 class ButtonStripTest : public ::testing::TestWithParam<StripCase>
@@ -85,43 +85,43 @@ TEST_P (ButtonStripTest, DrawsFrameZeroWhileOffAndFrameOneWhileOn)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryStripType, ButtonStripTest,
-                          ::testing::Values (StripCase { ButtonLAF::PowerButton, &ControlArtwork::powerButton },
-                                             StripCase { ButtonLAF::FlipEqButton, &ControlArtwork::flipEqButton },
-                                             StripCase { ButtonLAF::BypassButton, &ControlArtwork::bypassButton },
-                                             StripCase { ButtonLAF::PhaseButton, &ControlArtwork::phaseButton },
-                                             StripCase { ButtonLAF::AbCompareButton, &ControlArtwork::abCompareButton },
-                                             StripCase { ButtonLAF::AbCopyButton, &ControlArtwork::abCopyButton },
-                                             StripCase { ButtonLAF::MenuButton, &ControlArtwork::menuButton },
-                                             StripCase { ButtonLAF::PrevPresetArrow, &ControlArtwork::prevPresetArrow },
-                                             StripCase { ButtonLAF::NextPresetArrow, &ControlArtwork::nextPresetArrow },
-                                             StripCase { ButtonLAF::SaveSizeButton, &ControlArtwork::saveSizeButton },
-                                             StripCase { ButtonLAF::MeterModeButton, &ControlArtwork::meterModeButton },
-                                             StripCase { ButtonLAF::SoloButton, &ControlArtwork::soloButton },
-                                             StripCase { ButtonLAF::ActiveButton, &ControlArtwork::activeButton },
-                                             StripCase { ButtonLAF::LinkButton, &ControlArtwork::linkButton },
-                                             StripCase { ButtonLAF::SpareMomentaryButton, &ControlArtwork::spareMomentaryButton },
-                                             StripCase { ButtonLAF::TooltipSwitch, &ControlArtwork::tooltipSwitch }));
+                          ::testing::Values (StripCase { ButtonLAF::PowerButton, &ControlImages::powerButton },
+                                             StripCase { ButtonLAF::FlipEqButton, &ControlImages::flipEqButton },
+                                             StripCase { ButtonLAF::BypassButton, &ControlImages::bypassButton },
+                                             StripCase { ButtonLAF::PhaseButton, &ControlImages::phaseButton },
+                                             StripCase { ButtonLAF::AbCompareButton, &ControlImages::abCompareButton },
+                                             StripCase { ButtonLAF::AbCopyButton, &ControlImages::abCopyButton },
+                                             StripCase { ButtonLAF::MenuButton, &ControlImages::menuButton },
+                                             StripCase { ButtonLAF::PrevPresetArrow, &ControlImages::prevPresetArrow },
+                                             StripCase { ButtonLAF::NextPresetArrow, &ControlImages::nextPresetArrow },
+                                             StripCase { ButtonLAF::SaveSizeButton, &ControlImages::saveSizeButton },
+                                             StripCase { ButtonLAF::MeterModeButton, &ControlImages::meterModeButton },
+                                             StripCase { ButtonLAF::SoloButton, &ControlImages::soloButton },
+                                             StripCase { ButtonLAF::ActiveButton, &ControlImages::activeButton },
+                                             StripCase { ButtonLAF::LinkButton, &ControlImages::linkButton },
+                                             StripCase { ButtonLAF::SpareMomentaryButton, &ControlImages::spareMomentaryButton },
+                                             StripCase { ButtonLAF::TooltipSwitch, &ControlImages::tooltipSwitch }));
 
 TEST (ButtonLAF, CutsItsStripIntoTheFramesOfItsType)
 {
-    const ButtonLAF copy (ButtonLAF::AbCopyButton, true, false, testArtwork (&ControlArtwork::abCopyButton));
+    const ButtonLAF copy (ButtonLAF::AbCopyButton, true, false, testArtwork (&ControlImages::abCopyButton));
     EXPECT_EQ (copy.frames.size(), 4);
     EXPECT_EQ (copy.frames[3].getHeight(), 38);
 
-    const ButtonLAF power (ButtonLAF::PowerButton, false, false, testArtwork (&ControlArtwork::powerButton));
+    const ButtonLAF power (ButtonLAF::PowerButton, false, false, testArtwork (&ControlImages::powerButton));
     EXPECT_EQ (power.frames.size(), 2);
     EXPECT_EQ (power.frames[1].getBounds(), juce::Rectangle<int> (0, 0, 184, 198));
     EXPECT_TRUE (power.pressedOverlay.isValid());
 
     // Only the power, EQ flip and step buttons keep a pressed overlay.
-    const ButtonLAF bypass (ButtonLAF::BypassButton, false, false, testArtwork (&ControlArtwork::bypassButton));
+    const ButtonLAF bypass (ButtonLAF::BypassButton, false, false, testArtwork (&ControlImages::bypassButton));
     EXPECT_FALSE (bypass.pressedOverlay.isValid());
 }
 
 //==============================================================================
 TEST (ButtonLAF, MomentaryButtonReleasesWithoutASecondClick)
 {
-    ButtonHarness h (ButtonLAF::MenuButton, &ControlArtwork::menuButton, true);
+    ButtonHarness h (ButtonLAF::MenuButton, &ControlImages::menuButton, true);
     h.shown(); // the first paint attaches the look-and-feel
 
     h.mouse.click (h.button, h.centre());
@@ -140,7 +140,7 @@ TEST (ButtonLAF, MomentaryButtonReleasesWithoutASecondClick)
 
 TEST (ButtonLAF, EveryReleaseRestartsTheMomentaryDelay)
 {
-    ButtonHarness h (ButtonLAF::SaveSizeButton, &ControlArtwork::saveSizeButton, true);
+    ButtonHarness h (ButtonLAF::SaveSizeButton, &ControlImages::saveSizeButton, true);
     h.shown();
 
     h.mouse.click (h.button, h.centre());
@@ -156,7 +156,7 @@ TEST (ButtonLAF, EveryReleaseRestartsTheMomentaryDelay)
 
 TEST (ButtonLAF, NonMomentaryButtonStartsNoReleaseTimer)
 {
-    ButtonHarness h (ButtonLAF::BypassButton, &ControlArtwork::bypassButton, false);
+    ButtonHarness h (ButtonLAF::BypassButton, &ControlImages::bypassButton, false);
     h.shown();
     h.mouse.click (h.button, h.centre());
     EXPECT_FALSE (h.laf.isTimerRunning (ButtonLAF::releaseTimerId));
@@ -165,7 +165,7 @@ TEST (ButtonLAF, NonMomentaryButtonStartsNoReleaseTimer)
 
 TEST (ButtonLAF, NothingAttachesBeforeTheFirstPaint)
 {
-    ButtonHarness h (ButtonLAF::MenuButton, &ControlArtwork::menuButton, true);
+    ButtonHarness h (ButtonLAF::MenuButton, &ControlImages::menuButton, true);
 
     h.mouse.click (h.button, h.centre());
     EXPECT_FALSE (h.laf.isTimerRunning (ButtonLAF::releaseTimerId));
@@ -176,7 +176,7 @@ TEST (ButtonLAF, RearmingAfterALayoutRegistersOnlyOnce)
 {
     struct CountingLAF : ButtonLAF
     {
-        CountingLAF() : ButtonLAF (PowerButton, false, false, testArtwork (&ControlArtwork::powerButton)) {}
+        CountingLAF() : ButtonLAF (PowerButton, false, false, testArtwork (&ControlImages::powerButton)) {}
         void mouseDown (const juce::MouseEvent& e) override
         {
             ++downs;
@@ -209,7 +209,7 @@ TEST (ButtonLAF, RearmingAfterALayoutRegistersOnlyOnce)
 //==============================================================================
 TEST (ButtonLAF, PowerButtonShowsItsOverlayWhileHeldEvenWhenReleasedOutside)
 {
-    ButtonHarness h (ButtonLAF::PowerButton, &ControlArtwork::powerButton);
+    ButtonHarness h (ButtonLAF::PowerButton, &ControlImages::powerButton);
     h.shown();
 
     h.mouse.down (h.button, h.centre());
@@ -239,7 +239,7 @@ TEST (ButtonLAF, StepButtonDrawsOnlyItsOverlayWhilePressed)
 
 TEST (ButtonLAF, PresetArrowShowsItsSecondFrameOnlyWhileHeld)
 {
-    ButtonHarness h (ButtonLAF::NextPresetArrow, &ControlArtwork::nextPresetArrow);
+    ButtonHarness h (ButtonLAF::NextPresetArrow, &ControlImages::nextPresetArrow);
     h.laf.pressFollowsMouse = 1;
 
     for (const auto toggled : { false, true })
@@ -259,7 +259,7 @@ TEST (ButtonLAF, PresetArrowShowsItsSecondFrameOnlyWhileHeld)
 
 TEST (ButtonLAF, OwnerCanRepointTheFramePair)
 {
-    ButtonHarness h (ButtonLAF::FlipEqButton, &ControlArtwork::flipEqButton);
+    ButtonHarness h (ButtonLAF::FlipEqButton, &ControlImages::flipEqButton);
     h.button.setToggleState (true, juce::dontSendNotification);
 
     h.laf.offImage = h.laf.frames[0];
@@ -273,7 +273,7 @@ TEST (ButtonLAF, OwnerCanRepointTheFramePair)
 //==============================================================================
 TEST (ButtonLAF, CopyButtonSwitchesBetweenItsTwoFramePairs)
 {
-    ButtonHarness h (ButtonLAF::AbCopyButton, &ControlArtwork::abCopyButton, true);
+    ButtonHarness h (ButtonLAF::AbCopyButton, &ControlImages::abCopyButton, true);
 
     const struct
     {
@@ -297,7 +297,7 @@ TEST (ButtonLAF, CopyButtonSwitchesBetweenItsTwoFramePairs)
 
 TEST (ButtonLAF, ChangeImageActsOnlyOnTheCopyButton)
 {
-    ButtonHarness h (ButtonLAF::AbCompareButton, &ControlArtwork::abCompareButton);
+    ButtonHarness h (ButtonLAF::AbCompareButton, &ControlImages::abCompareButton);
     h.laf.changeImageOfLAF (ButtonLAF::AbCopyButton, 1);
 
     h.button.setToggleState (true, juce::dontSendNotification);
@@ -344,7 +344,7 @@ TEST (ButtonLAF, NoImageButtonIsInvisibleButStillToggles)
 
 TEST (ButtonLAF, DrawsNothingBeforeTheOwnersFirstLayout)
 {
-    ButtonHarness h (ButtonLAF::BypassButton, &ControlArtwork::bypassButton);
+    ButtonHarness h (ButtonLAF::BypassButton, &ControlImages::bypassButton);
     h.laf.imageSize = { 0.0f, 0.0f };
     h.laf.imageCentre = { 0.0f, 0.0f };
     EXPECT_EQ (h.shown().getAlpha(), 0);

@@ -16,29 +16,29 @@ using LAFs::SliderLAF;
 namespace
 {
 /** The embedded image when there is one, else a stand-in strip of the same layout. */
-juce::Image embeddedOrStandIn (const ControlArtwork::ImageLayout& layout, int firstIndex = 0)
+juce::Image embeddedOrStandIn (const ControlImages::ImageLayout& layout, int firstIndex = 0)
 {
     const auto image = Images::get (layout.resourceName);
     return image.isValid() ? image : makeStrip (layout, firstIndex);
 }
 
-ButtonLAF::Artwork buttonArtwork (const ControlArtwork::ImageLayout* strip)
+ButtonLAF::Artwork buttonArtwork (const ControlImages::ImageLayout* strip)
 {
     ButtonLAF::Artwork artwork;
     if (strip != nullptr)
         artwork.strip = embeddedOrStandIn (*strip, 40);
-    artwork.pressedOverlay = embeddedOrStandIn (ControlArtwork::buttonPressedOverlay, 200);
+    artwork.pressedOverlay = embeddedOrStandIn (ControlImages::buttonPressedOverlay, 200);
     return artwork;
 }
 
-SliderLAF::Artwork sliderArtwork (const ControlArtwork::ImageLayout& strip)
+SliderLAF::Artwork sliderArtwork (const ControlImages::ImageLayout& strip)
 {
     SliderLAF::Artwork artwork;
     artwork.strip = embeddedOrStandIn (strip);
-    artwork.upperStrip = embeddedOrStandIn (ControlArtwork::panelSwitchUpper, 60);
-    artwork.lowerStrip = embeddedOrStandIn (ControlArtwork::panelSwitchLower, 120);
-    artwork.pressedOverlay = embeddedOrStandIn (ControlArtwork::panelSwitchOverlay, 200);
-    artwork.gainOverlay = embeddedOrStandIn (ControlArtwork::bandGainOverlay, 220);
+    artwork.upperStrip = embeddedOrStandIn (ControlImages::panelSwitchUpper, 60);
+    artwork.lowerStrip = embeddedOrStandIn (ControlImages::panelSwitchLower, 120);
+    artwork.pressedOverlay = embeddedOrStandIn (ControlImages::panelSwitchOverlay, 200);
+    artwork.gainOverlay = embeddedOrStandIn (ControlImages::bandGainOverlay, 220);
     return artwork;
 }
 
@@ -46,21 +46,21 @@ SliderLAF::Artwork sliderArtwork (const ControlArtwork::ImageLayout& strip)
 struct ControlPanel : juce::Component
 {
     ControlPanel()
-        : powerLAF (ButtonLAF::PowerButton, false, false, buttonArtwork (&ControlArtwork::powerButton)),
-          bypassLAF (ButtonLAF::BypassButton, false, false, buttonArtwork (&ControlArtwork::bypassButton)),
-          activeLAF (ButtonLAF::ActiveButton, false, false, buttonArtwork (&ControlArtwork::activeButton)),
+        : powerLAF (ButtonLAF::PowerButton, false, false, buttonArtwork (&ControlImages::powerButton)),
+          bypassLAF (ButtonLAF::BypassButton, false, false, buttonArtwork (&ControlImages::bypassButton)),
+          activeLAF (ButtonLAF::ActiveButton, false, false, buttonArtwork (&ControlImages::activeButton)),
           textLAF (ButtonLAF::TextOnlyButton, false, false, buttonArtwork (nullptr)),
-          mainKnobLAF (SliderLAF::MainKnob, SliderLAF::Continuous, sliderArtwork (ControlArtwork::mainKnob)),
-          trimLAF (SliderLAF::TrimKnob, SliderLAF::Continuous, sliderArtwork (ControlArtwork::trimKnob)),
-          panelSwitchLAF (SliderLAF::PanelSwitch, SliderLAF::RegionSwitch, sliderArtwork (ControlArtwork::panelSwitchUpper)),
-          graphLAF (SliderLAF::GraphTypeSelector, SliderLAF::ClickStep, sliderArtwork (ControlArtwork::graphTypeSelector)),
-          gainLAF (SliderLAF::BandGainSlider, SliderLAF::Continuous, sliderArtwork (ControlArtwork::bandGainSlider)),
-          driveLAF (SliderLAF::DriveEngineSlider, SliderLAF::Continuous, sliderArtwork (ControlArtwork::driveEngineSlider)),
-          qLAF (SliderLAF::QKnob, SliderLAF::DoubleClickEdit, sliderArtwork (ControlArtwork::qKnob)),
+          mainKnobLAF (SliderLAF::MainKnob, SliderLAF::Continuous, sliderArtwork (ControlImages::mainKnob)),
+          trimLAF (SliderLAF::TrimKnob, SliderLAF::Continuous, sliderArtwork (ControlImages::trimKnob)),
+          panelSwitchLAF (SliderLAF::PanelSwitch, SliderLAF::RegionSwitch, sliderArtwork (ControlImages::panelSwitchUpper)),
+          graphLAF (SliderLAF::GraphTypeSelector, SliderLAF::ClickStep, sliderArtwork (ControlImages::graphTypeSelector)),
+          gainLAF (SliderLAF::BandGainSlider, SliderLAF::Continuous, sliderArtwork (ControlImages::bandGainSlider)),
+          driveLAF (SliderLAF::DriveEngineSlider, SliderLAF::Continuous, sliderArtwork (ControlImages::driveEngineSlider)),
+          qLAF (SliderLAF::QKnob, SliderLAF::DoubleClickEdit, sliderArtwork (ControlImages::qKnob)),
           helpStrip (processor, LabelDisplay::HelpStripMode,
-                     Images::get (ControlArtwork::helpStripBackground.resourceName).isValid()
-                         ? Images::get (ControlArtwork::helpStripBackground.resourceName)
-                         : makeSolid (ControlArtwork::helpStripBackground, juce::Colour (0xff303438)))
+                     Images::get (ControlImages::helpStripBackground.resourceName).isValid()
+                         ? Images::get (ControlImages::helpStripBackground.resourceName)
+                         : makeSolid (ControlImages::helpStripBackground, juce::Colour (0xff303438)))
     {
         setOpaque (true);
 
@@ -176,16 +176,16 @@ TEST (ControlPanelSnapshot, WritesAPngOfOneOfEachControlForReview)
                "Gain-stage the incoming signal. Use Shift key to compensate against Trim Out");
 }
 
-TEST (ControlArtworkInventory, EmbeddedImagesMatchTheLayoutsTheControlsCutThemBy)
+TEST (ControlImagesInventory, EmbeddedImagesMatchTheLayoutsTheControlsCutThemBy)
 {
     int embedded = 0;
-    for (const auto& layout : ControlArtwork::all)
+    for (const auto& layout : ControlImages::all)
         embedded += Images::get (layout.resourceName).isValid() ? 1 : 0;
 
     if (embedded == 0)
         GTEST_SKIP() << "no artwork embedded in this build";
 
-    for (const auto& layout : ControlArtwork::all)
+    for (const auto& layout : ControlImages::all)
     {
         SCOPED_TRACE (layout.resourceName);
         const auto image = Images::get (layout.resourceName);

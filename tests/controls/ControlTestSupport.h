@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlArtwork.h"
+#include "controls/ControlImages.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -197,7 +197,7 @@ inline int frameIndexOf (juce::Colour pixel)
 }
 
 /** A strip of the layout's exact size whose frames are filled with frameColour (firstIndex + i). */
-inline juce::Image makeStrip (const ControlArtwork::ImageLayout& layout, int firstIndex = 0)
+inline juce::Image makeStrip (const ControlImages::ImageLayout& layout, int firstIndex = 0)
 {
     juce::Image strip (juce::Image::ARGB, layout.width, layout.height, true);
     juce::Graphics g (strip);
@@ -212,7 +212,7 @@ inline juce::Image makeStrip (const ControlArtwork::ImageLayout& layout, int fir
 }
 
 /** An opaque single-colour image of the layout's size. */
-inline juce::Image makeSolid (const ControlArtwork::ImageLayout& layout, juce::Colour colour)
+inline juce::Image makeSolid (const ControlImages::ImageLayout& layout, juce::Colour colour)
 {
     juce::Image image (juce::Image::ARGB, layout.width, layout.height, true);
     image.clear (image.getBounds(), colour);

@@ -10,7 +10,7 @@ namespace
 struct DisplayHarness
 {
     explicit DisplayHarness (LabelDisplay::Modes mode = LabelDisplay::HelpStripMode)
-        : display (processor, mode, makeSolid (ControlArtwork::helpStripBackground, juce::Colours::red))
+        : display (processor, mode, makeSolid (ControlImages::helpStripBackground, juce::Colours::red))
     {
         display.setBounds (0, 0, 639, 45);
     }

@@ -12,17 +12,17 @@ const auto overlayColour = juce::Colours::magenta;
 constexpr int upperFirstFrame = 0;
 constexpr int lowerFirstFrame = 10;
 
-const ControlArtwork::ImageLayout* stripOf (SliderLAF::SliderTypes type)
+const ControlImages::ImageLayout* stripOf (SliderLAF::SliderTypes type)
 {
     switch (type)
     {
-        case SliderLAF::MainKnob:          return &ControlArtwork::mainKnob;
-        case SliderLAF::GraphTypeSelector: return &ControlArtwork::graphTypeSelector;
-        case SliderLAF::BandGainSlider:    return &ControlArtwork::bandGainSlider;
-        case SliderLAF::DriveEngineSlider: return &ControlArtwork::driveEngineSlider;
-        case SliderLAF::QKnob:             return &ControlArtwork::qKnob;
-        case SliderLAF::TrimKnob:          return &ControlArtwork::trimKnob;
-        case SliderLAF::PanelSwitch:       return &ControlArtwork::panelSwitchUpper;
+        case SliderLAF::MainKnob:          return &ControlImages::mainKnob;
+        case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
+        case SliderLAF::BandGainSlider:    return &ControlImages::bandGainSlider;
+        case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
+        case SliderLAF::QKnob:             return &ControlImages::qKnob;
+        case SliderLAF::TrimKnob:          return &ControlImages::trimKnob;
+        case SliderLAF::PanelSwitch:       return &ControlImages::panelSwitchUpper;
         case SliderLAF::NoImage:
         default:                           return nullptr;
     }
@@ -34,9 +34,9 @@ SliderLAF::Artwork testArtwork (SliderLAF::SliderTypes type)
 
     if (type == SliderLAF::PanelSwitch)
     {
-        artwork.upperStrip = makeStrip (ControlArtwork::panelSwitchUpper, upperFirstFrame);
-        artwork.lowerStrip = makeStrip (ControlArtwork::panelSwitchLower, lowerFirstFrame);
-        artwork.pressedOverlay = makeSolid (ControlArtwork::panelSwitchOverlay, overlayColour);
+        artwork.upperStrip = makeStrip (ControlImages::panelSwitchUpper, upperFirstFrame);
+        artwork.lowerStrip = makeStrip (ControlImages::panelSwitchLower, lowerFirstFrame);
+        artwork.pressedOverlay = makeSolid (ControlImages::panelSwitchOverlay, overlayColour);
     }
     else if (const auto* layout = stripOf (type))
     {
@@ -44,7 +44,7 @@ SliderLAF::Artwork testArtwork (SliderLAF::SliderTypes type)
     }
 
     if (type == SliderLAF::BandGainSlider)
-        artwork.gainOverlay = makeSolid (ControlArtwork::bandGainOverlay, juce::Colours::red);
+        artwork.gainOverlay = makeSolid (ControlImages::bandGainOverlay, juce::Colours::red);
 
     return artwork;
 }

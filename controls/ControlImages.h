@@ -8,7 +8,7 @@
     This is the one list of the controls' artwork; the look-and-feels cut their strips by it and the
     tests check the embedded images against it.
 */
-namespace ControlArtwork
+namespace ControlImages
 {
 struct ImageLayout
 {
@@ -70,4 +70,4 @@ inline constexpr std::array<ImageLayout, 28> all {
     bandGainSlider,  bandGainOverlay,  driveEngineSlider,  qKnob,                trimKnob,
     helpStripBackground
 };
-} // namespace ControlArtwork
+} // namespace ControlImages
