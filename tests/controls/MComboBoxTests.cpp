@@ -352,3 +352,13 @@ TEST (MComboBoxAttachment, UnknownIdentifierOrEmptyBoxBindsNothingHarmful)
     pumpMessages();
     EXPECT_EQ (box.selectedIndex, -1);
 }
+
+TEST (MComboBox, ColumnCountBelowOneLaysOutAsOneColumn)
+{
+    BoxHarness zero (Globals::MatrixOptionsNames, 0.0f, { 100, 50, 120, 204 });
+    BoxHarness one (Globals::MatrixOptionsNames, 1.0f, { 100, 50, 120, 204 });
+
+    EXPECT_EQ (zero.box.headerButton.getBounds(), one.box.headerButton.getBounds());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (zero.box.itemButtons[i]->getBounds(), one.box.itemButtons[i]->getBounds());
+}
