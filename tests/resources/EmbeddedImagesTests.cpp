@@ -122,6 +122,9 @@ TEST (EmbeddedImages, AliasesGiveTheSharedImageAndUnknownNamesNothing)
         EXPECT_TRUE (samePixels (viaAlias, direct));
     }
 
+    // Owners of one image share its decoded pixels while it is cached.
+    EXPECT_EQ (Images::get ("SliderLAF_MainKnob").getPixelData(), Images::get ("SliderLAF_MainKnob").getPixelData());
+
     EXPECT_FALSE (Images::get ("ButtonLAF_NoSuchButton").isValid());
     EXPECT_FALSE (Images::get ({}).isValid());
     EXPECT_FALSE (Images::get ("EmbeddedFont_Regular").isValid()) << "the font is no image";

@@ -62,6 +62,7 @@ target_compile_definitions(SkyloopArtworkGenerator PRIVATE
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0)
 target_compile_options(SkyloopArtworkGenerator PRIVATE -Wno-dangling-pointer)
+set_source_files_properties(${SKYLOOP_ARTWORK_GENERATOR_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow")
 target_link_libraries(SkyloopArtworkGenerator PRIVATE
     juce::juce_graphics
     juce::juce_recommended_config_flags)

@@ -151,8 +151,10 @@ juce::Image ContactSheet::overview() const
 }
 
 //==============================================================================
-juce::Image ContactSheet::composedEditor (bool drivePage) const
+juce::Image ContactSheet::composedEditor (View view) const
 {
+    const auto drivePage = view == View::drivePage;
+    const auto bypassed = view == View::bypassed;
     using namespace LayoutTables;
 
     return ArtworkStyle::picture (1862, 978, [&] (juce::Graphics& g, Area)
@@ -161,10 +163,13 @@ juce::Image ContactSheet::composedEditor (bool drivePage) const
 
                                       const auto page = px (MainPanel::page);
                                       g.drawImage (image ("PluginGUI_PageBackground"), page);
-                                      g.drawImage (image ("EQGUI_LitScreen"), page);
-
-                                      if (! drivePage)
+                                      if (bypassed)
                                       {
+                                          // Only the panel and its switches remain.
+                                      }
+                                      else if (! drivePage)
+                                      {
+                                          g.drawImage (image ("EQGUI_LitScreen"), page);
                                           const float levels[] = { 0.35f, 0.6f, 0.8f, 0.7f, 0.55f, 0.5f, 0.45f, 0.3f, 0.2f, 0.1f };
                                           const float gains[] = { 0.5f, 0.7f, 0.62f, 0.5f, 0.35f, 0.5f, 0.58f, 0.66f, 0.5f, 0.42f };
 
@@ -203,6 +208,7 @@ juce::Image ContactSheet::composedEditor (bool drivePage) const
                                       }
                                       else
                                       {
+                                          g.drawImage (image ("EQGUI_LitScreen"), page);
                                           g.drawImage (image ("DriveGUI_Overlay"), page);
                                           const float drives[] = { 0.0f, 0.25f, 0.5f, 0.66f, 0.85f, 1.0f };
 
@@ -223,6 +229,9 @@ juce::Image ContactSheet::composedEditor (bool drivePage) const
 
                                       for (const auto& m : meters)
                                       {
+                                          if (bypassed)
+                                              break;
+
                                           const auto meter = px (m.meter);
                                           const auto bar = Area (meter.getX(), meter.getY() + 0.06f * meter.getHeight(), meter.getWidth(), 0.85f * meter.getHeight());
                                           drawFrame (g, "IOMeter_BarStrip", frameFor ("IOMeter_BarStrip", m.level), bar);
@@ -237,13 +246,17 @@ juce::Image ContactSheet::composedEditor (bool drivePage) const
 
                                       // Help strip with a line of help.
                                       const auto help = px (MainPanel::helpStrip);
+
+                                      if (! bypassed)
+                                      {
                                       g.drawImage (image ("LabelDisplay_Background"), help);
                                       g.setColour (juce::Colours::white);
                                       g.setFont (style.font (0.75f * 0.85f * help.getHeight(), false, true).withHorizontalScale (0.8f));
                                       g.drawFittedText ("Drive: how hard the six saturation engines are driven", help.toNearestInt(), juce::Justification::centred, 1);
+                                      }
 
                                       // Top bar.
-                                      drawFrame (g, "ButtonLAF_BypassButton", 0, px (MainPanel::bypassButton));
+                                      drawFrame (g, "ButtonLAF_BypassButton", bypassed ? 1 : 0, px (MainPanel::bypassButton));
                                       drawFrame (g, "ButtonLAF_PhaseButton", 0, px (MainPanel::polarityButton));
                                       drawFrame (g, "ButtonLAF_AbCompareButton", 0, px (MainPanel::abCompareButton));
                                       drawFrame (g, "ButtonLAF_AbCopyButton", 0, px (MainPanel::abCopyButton));
@@ -253,12 +266,14 @@ juce::Image ContactSheet::composedEditor (bool drivePage) const
                                       style.legendText (g, "Default", Area (browser.getX(), 5.0f, browser.getWidth(), 44.0f), 24.0f, juce::Colours::white);
 
                                       // Side columns.
-                                      drawFrame (g, "ButtonLAF_PowerButton", 1, px (MainPanel::powerButton));
+                                      drawFrame (g, "ButtonLAF_PowerButton", bypassed ? 0 : 1, px (MainPanel::powerButton));
                                       drawFrame (g, "ButtonLAF_FlipEqButton", 0, px (MainPanel::flipEqButton));
                                       const auto panelSwitch = px (MainPanel::panelSwitch);
-                                      drawFrame (g, "SliderLAF_PanelSwitchUpper", drivePage ? 0 : 1, panelSwitch.withHeight (panelSwitch.getHeight() * 0.5f));
+                                      drawFrame (g, "SliderLAF_PanelSwitchUpper", (drivePage || bypassed) ? 0 : 1, panelSwitch.withHeight (panelSwitch.getHeight() * 0.5f));
                                       drawFrame (g, "SliderLAF_PanelSwitchLower", drivePage ? 1 : 0, panelSwitch.withTrimmedTop (panelSwitch.getHeight() * 0.5f));
-                                      drawFrame (g, "ButtonLAF_SoloButton", 0, px (MainPanel::soloButton));
+                                      if (! bypassed)
+                                          drawFrame (g, "ButtonLAF_SoloButton", 0, px (MainPanel::soloButton));
+
                                       style.legendText (g, "ISO", px ({ MainPanel::scaleBoxX, MainPanel::scaleBoxY, MainPanel::scaleBoxW, MainPanel::scaleBoxHeaderHeight }), 24.0f, juce::Colours::white);
                                       style.legendText (g, "Stereo", px ({ MainPanel::matrixBoxX, MainPanel::matrixBoxY, 37.0f, MainPanel::matrixBoxHeaderHeight }), 22.0f, juce::Colours::white);
 

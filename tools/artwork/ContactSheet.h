@@ -14,8 +14,15 @@ public:
 
     juce::Image overview() const;
 
-    /** The editor at 1862 x 978 showing the EQ page (spectrum view) or the drive page. */
-    juce::Image composedEditor (bool drivePage) const;
+    enum class View
+    {
+        eqPage,    // spectrum bars behind the band controls
+        drivePage,
+        bypassed   // pages, meters, trims and help hidden; the unlit screen shows
+    };
+
+    /** The editor at 1862 x 978 in one of its views. */
+    juce::Image composedEditor (View) const;
 
 private:
     juce::Image image (const char* name) const;

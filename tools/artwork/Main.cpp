@@ -85,8 +85,8 @@ int run (const juce::StringArray& args)
     {
         const ContactSheet sheet (style, drawn);
 
-        const auto eqPage = sheet.composedEditor (false);
-        const auto drivePage = sheet.composedEditor (true);
+        const auto eqPage = sheet.composedEditor (ContactSheet::View::eqPage);
+        const auto drivePage = sheet.composedEditor (ContactSheet::View::drivePage);
 
         // The design size, as the editor opens by default: the legends must stay readable there.
         const auto designSize = eqPage.rescaled (eqPage.getWidth() / 2, eqPage.getHeight() / 2, juce::Graphics::highResamplingQuality);
@@ -94,6 +94,7 @@ int run (const juce::StringArray& args)
         if (! writePng (sheet.overview(), target.getChildFile ("contact-sheet.png"))
             || ! writePng (eqPage, target.getChildFile ("editor-eq-page.png"))
             || ! writePng (drivePage, target.getChildFile ("editor-drive-page.png"))
+            || ! writePng (sheet.composedEditor (ContactSheet::View::bypassed), target.getChildFile ("editor-bypassed.png"))
             || ! writePng (designSize, target.getChildFile ("editor-eq-page-design-size.png")))
         {
             std::cerr << "cannot write the contact sheet\n";

@@ -171,6 +171,16 @@ void PanelArtwork::screen (juce::Graphics& g, juce::Rectangle<float> area, bool 
         }
     }
 
+    if (! lit)
+    {
+        // The maker's mark, faint, on the dark screen that shows while the pages are hidden.
+        g.saveState();
+        g.setOpacity (0.14f);
+        const auto markImage = ArtworkStyle::picture (180, 180, [] (juce::Graphics& gg, Area a) { drawMark (gg, a); });
+        g.drawImage (markImage, Area (180.0f, 180.0f).withCentre (glass.getCentre()));
+        g.restoreState();
+    }
+
     // Glass reflection and inner shadow.
     juce::Path reflection;
     reflection.startNewSubPath (glass.getX(), glass.getY());
