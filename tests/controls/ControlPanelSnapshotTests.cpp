@@ -195,3 +195,70 @@ TEST (ControlImagesInventory, EmbeddedImagesMatchTheLayoutsTheControlsCutThemBy)
         EXPECT_EQ (layout.height % layout.frames, 0);
     }
 }
+
+TEST (ControlImagesInventory, LookAndFeelsCutTheEmbeddedStripsIntoValidFrames)
+{
+    if (! Images::get (ControlImages::mainKnob.resourceName).isValid())
+        GTEST_SKIP() << "no artwork embedded in this build";
+
+    const ButtonLAF power (ButtonLAF::PowerButton, false);
+    ASSERT_EQ (power.frames.size(), 2);
+    EXPECT_EQ (power.onImage.getBounds(), juce::Rectangle<int> (0, 0, 184, 198));
+    EXPECT_TRUE (power.pressedOverlay.isValid());
+
+    const ButtonLAF copy (ButtonLAF::AbCopyButton, true);
+    ASSERT_EQ (copy.frames.size(), 4);
+    EXPECT_TRUE (copy.frames[3].isValid());
+
+    const SliderLAF knob (SliderLAF::MainKnob, SliderLAF::Continuous);
+    ASSERT_EQ (knob.frames.size(), 181);
+    EXPECT_EQ (knob.frames[180].getBounds(), juce::Rectangle<int> (0, 0, 167, 167));
+
+    const SliderLAF panelSwitch (SliderLAF::PanelSwitch, SliderLAF::RegionSwitch);
+    EXPECT_TRUE (panelSwitch.upperFrames[1].isValid());
+    EXPECT_TRUE (panelSwitch.lowerFrames[1].isValid());
+    EXPECT_TRUE (panelSwitch.pressedOverlay.isValid());
+
+    const SliderLAF gain (SliderLAF::BandGainSlider, SliderLAF::Continuous);
+    EXPECT_EQ (gain.frames.size(), 157);
+    EXPECT_EQ (gain.gainOverlay.getBounds(), juce::Rectangle<int> (0, 0, 77, 349));
+
+    TestProcessor processor;
+    const LabelDisplay strip (processor, LabelDisplay::HelpStripMode);
+    EXPECT_EQ (strip.backgroundImage.getBounds(), juce::Rectangle<int> (0, 0, 1278, 45));
+}
+
+TEST (ControlImagesInventory, EmbeddedKnobDrawsADifferentPictureAtEachEnd)
+{
+    if (! Images::get (ControlImages::mainKnob.resourceName).isValid())
+        GTEST_SKIP() << "no artwork embedded in this build";
+
+    SliderLAF laf (SliderLAF::MainKnob, SliderLAF::Continuous);
+    MSlider knob;
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setLookAndFeel (&laf);
+    knob.setRange (0.0, 1.0);
+    knob.setBounds (0, 0, 167, 200);
+    laf.sliderSize = { 167.0f, 200.0f };
+
+    const auto render = [&knob] (double value)
+    {
+        knob.setValue (value, juce::dontSendNotification);
+        return knob.createComponentSnapshot ({ 0, 0, 167, 167 });
+    };
+
+    const auto atStart = render (0.0);
+    const auto atEnd = render (1.0);
+    const auto atStartAgain = render (0.0);
+
+    int differing = 0;
+    for (int y = 0; y < 167; y += 3)
+        for (int x = 0; x < 167; x += 3)
+        {
+            differing += atStart.getPixelAt (x, y) != atEnd.getPixelAt (x, y) ? 1 : 0;
+            ASSERT_EQ (atStart.getPixelAt (x, y), atStartAgain.getPixelAt (x, y));
+        }
+
+    EXPECT_GT (differing, 50);
+    knob.setLookAndFeel (nullptr);
+}
