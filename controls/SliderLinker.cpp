@@ -27,7 +27,7 @@ SliderLinker::SliderLinker (juce::AudioProcessor&, MSlider& first, MSlider& seco
       invertUnmodifiedLink (invertUnmodified),
       linkBothWays (bothWays)
 {
-    for (auto* slider : { firstSlider, secondSlider })
+    for (auto* slider : { firstSlider.getComponent(), secondSlider.getComponent() })
     {
         slider->addListener (this);
         slider->addMouseListener (this, true); // presses on a slider's value box count too
@@ -36,17 +36,24 @@ SliderLinker::SliderLinker (juce::AudioProcessor&, MSlider& first, MSlider& seco
 
 SliderLinker::~SliderLinker()
 {
-    for (auto* slider : { firstSlider, secondSlider })
+    // The owner may already have destroyed one or both sliders.
+    for (auto* slider : { firstSlider.getComponent(), secondSlider.getComponent() })
     {
-        slider->removeListener (this);
-        slider->removeMouseListener (this);
+        if (slider != nullptr)
+        {
+            slider->removeListener (this);
+            slider->removeMouseListener (this);
+        }
     }
 }
 
 void SliderLinker::baseLink()
 {
-    storedFirst = firstSlider->getValue();
-    storedSecond = secondSlider->getValue();
+    if (firstSlider != nullptr)
+        storedFirst = firstSlider->getValue();
+
+    if (secondSlider != nullptr)
+        storedSecond = secondSlider->getValue();
 }
 
 void SliderLinker::mouseDown (const juce::MouseEvent&)
@@ -71,6 +78,9 @@ void SliderLinker::sliderValueChanged (juce::Slider* slider)
         return;
 
     const auto opposite = mods.shiftOnly || (! mods.shiftAlt && invertUnmodifiedLink);
+
+    if (slider == nullptr || firstSlider == nullptr || secondSlider == nullptr)
+        return; // a slider that is gone neither leads nor follows
 
     if (slider == firstSlider)
     {

@@ -10,7 +10,8 @@
 
     The follower is always set from the values stored when the link was based, never by accumulating
     steps, so the offset between the two follows the whole gesture exactly. A plain object: never shown,
-    only a slider and mouse listener of the two sliders, which must outlive it. Message thread only.
+    only a slider and mouse listener of the two sliders; a slider destroyed before it is left alone.
+    Message thread only.
 */
 class SliderLinker : public juce::Component,
                      public juce::Slider::Listener
@@ -25,8 +26,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override {}
     void sliderValueChanged (juce::Slider*) override;
 
-    juce::Slider* firstSlider;
-    juce::Slider* secondSlider;
+    juce::Component::SafePointer<juce::Slider> firstSlider;
+    juce::Component::SafePointer<juce::Slider> secondSlider;
     bool linkWithoutModifier;
     bool invertUnmodifiedLink;
     bool linkBothWays;

@@ -2,6 +2,8 @@
 
 #include "controls/SliderLinker.h"
 
+#include <optional>
+
 using namespace ControlTests;
 using Mods = juce::ModifierKeys;
 
@@ -213,4 +215,22 @@ TEST (SliderLinker, PressOnAValueBoxBasesTheLinkToo)
     EXPECT_EQ (pair.linker.storedFirst, 1.0);
     EXPECT_EQ (pair.linker.storedSecond, 2.0);
     Mods::currentModifiers = Mods();
+}
+
+TEST (SliderLinker, SlidersDestroyedFirstAreNotTouchedAgain)
+{
+    // An owner may destroy the trims before the linker; what is left must not reach into them.
+    TestProcessor processor;
+    std::optional<MSlider> trimIn (std::in_place), trimOut (std::in_place);
+    trimOut->setRange (-12.0, 12.0, 0.01);
+    auto linker = std::make_unique<SliderLinker> (processor, *trimIn, *trimOut);
+
+    trimIn.reset();
+    Mods::currentModifiers = Mods (Mods::shiftModifier);
+    trimOut->setValue (3.0, juce::sendNotificationSync);
+    Mods::currentModifiers = Mods();
+    EXPECT_EQ (trimOut->getValue(), 3.0);
+
+    trimOut.reset();
+    linker.reset();
 }
