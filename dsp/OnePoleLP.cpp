@@ -6,5 +6,5 @@ void OnePoleLP::setCutoff (double cornerHz)
 {
     const auto factor = context->rateFactor > 0 ? context->rateFactor : 1u;
     const auto rate = context->sampleRate / static_cast<double> (factor);
-    coefficient = std::exp (-2.0 * 3.14159265358979323846 * cornerHz / rate);
+    coefficient = std::exp (-juce::MathConstants<double>::twoPi * cornerHz / rate);
 }

@@ -3,6 +3,8 @@
 #include "dsp/DSPClient.h"
 #include "dsp/Stk.h"
 
+#include <juce_core/juce_core.h>
+
 /** One-pole low-pass whose state tracks the DC part of a signal; a saturator subtracts that state
     from its output to remove the offset its asymmetric curve produces.
 
@@ -23,7 +25,10 @@ public:
         return state;
     }
 
+    /** The sine-stage output for silence, so a fresh stage outputs 0 for silence. */
+    static constexpr double silentStageState = -0.2590427100658417;
+
     stk::Stk* context;
     double coefficient = 1.0;
-    double state = -0.2590427100658417; ///< the sine-stage output for silence, so a fresh stage starts at 0
+    double state = silentStageState;
 };

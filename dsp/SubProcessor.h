@@ -201,23 +201,31 @@ public:
 private:
     void applyPendingChanges() noexcept;
     void applyDriveVolumes() noexcept;
-    void applyVoicingAndFlow() noexcept;
+    void applyVoicing() noexcept;
     void applyScale() noexcept;
     void runBandUpdates() noexcept;
-    void processDriveBank (juce::AudioBuffer<double>& buffer, int numSamples) noexcept;
-    void processVoicing (juce::AudioBuffer<double>& buffer, int numSamples) noexcept;
-    void processBands (juce::AudioBuffer<double>& buffer, int numSamples) noexcept;
-    void processFlow (int numSamples) noexcept;
+    void processBlockPiece (juce::AudioBuffer<double>& buffer, int start, int numSamples, int numChannels) noexcept;
+    void postMeters (int firstRmsSlot) noexcept;
+    void processDriveBank (int numChannels, int numSamples) noexcept;
+    void processVoicing (int numChannels, int numSamples) noexcept;
+    void processBands (int numChannels, int numSamples) noexcept;
+    void processFlow (int numChannels, int numSamples) noexcept;
     void resetAfterNonFiniteInput() noexcept;
 
     stk::Stk& context;
     juce::AudioBuffer<double> flowBuffer;
-    int lastAppliedLatency = -1;
+    int lastAppliedLatency = 0;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
+    bool oversamplerReady = false;
 
-    std::atomic<bool> controlsDirty { true };
-    std::atomic<bool> scaleDirty { true };
+    // Hand-over of parameter effects to the processing thread: parameterChanged stores the atomics and
+    // raises a flag; the next block re-derives the blocks' settings from the atomics.
+    std::atomic<bool> scaleDirty { false };
+    std::atomic<bool> driveDirty { false };
+    std::atomic<bool> voicingDirty { false };
+    std::atomic<bool> voicingSatDirty { false };
+    std::atomic<bool> eqSatDirty { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubProcessor)
 };
