@@ -63,12 +63,29 @@ public:
             return;
 
         const auto m = static_cast<float> (mixRamp[(size_t) channel].getNextValue());
+
+        if (stageType == stageCascade)
+        {
+            const auto s = static_cast<float> (static_cast<double> (m) * x);
+            x = static_cast<double> (1.0f - m) * x + satStageCascade (s, channel);
+        }
+        else
+        {
+            x = clipMix (x, m);
+        }
+    }
+
+    /** One clip-cascade render of x with the mix value m. */
+    static double clipMix (double x, float m) noexcept
+    {
         const auto s = static_cast<float> (static_cast<double> (m) * x);
-        const auto y = stageType == stageCascade ? satStageCascade (s, channel) : satClipCascade (s, channel);
-        x = static_cast<double> (1.0f - m) * x + y;
+        return static_cast<double> (1.0f - m) * x + satClipCascade (s, 0);
     }
 
     static void cleanRender (double&, int) noexcept {}
+
+    /** Renders n samples of one channel in place, exactly as n calls of renderSample. */
+    void renderBlock (double* samples, int numSamples, int channel) noexcept;
 
     /** Three passes of 1.5 a (1 - a^2 / 3) on the input limited to -1..1, then -4 dB. */
     static double satClipCascade (double s, int /*channel*/) noexcept

@@ -663,23 +663,12 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
         if (saturator->isOn())
             active[numActive++] = saturator.get();
 
+    // Each saturator's state is its own, so running the whole block through one saturator before the
+    // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
     if (numActive > 0 && ! workBuffer.hasBeenCleared())
-    {
         for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = workBuffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                auto x = samples[i];
-
-                for (int s = 0; s < numActive; ++s)
-                    active[s]->satRender (x, channel);
-
-                samples[i] = x;
-            }
-        }
-    }
+            for (int s = 0; s < numActive; ++s)
+                active[s]->renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
 
     const auto levelOut = summedRms (workBuffer, numChannels, numSamples);
 
