@@ -50,6 +50,12 @@ public:
     std::array<smacore::Filter, 2> filters;
     int index;
 
+    /** Filters channel 0 with section 0 and channel 1 with section 1 in one pass, both sections'
+        coefficient glides computed side by side. Gives exactly the samples, glide values and states
+        that two per-channel passes give; used when both sections are second order and not bypassed.
+        Returns false (and does nothing) otherwise. */
+    bool processStereo (double* channel0, double* channel1, int numSamples) noexcept;
+
 private:
     void processChannel (int section, double* samples, int numSamples) noexcept;
 

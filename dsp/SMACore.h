@@ -47,9 +47,6 @@ private:
     template <int Order>
     void processGliding (const double* input, double* output, int numSamples, const double* targets) noexcept;
 
-    template <int Order>
-    void processSettled (const double* input, double* output, int numSamples) noexcept;
-
     void processDirect (const double* input, double* output, int numSamples, const double* targets) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter)
