@@ -86,26 +86,34 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     const auto oneFloat = _mm_set1_ps (1.0f);
     const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
 
-    for (; i + 2 <= numSamples; i += 2)
+    auto pass = [&] (__m128 a)
     {
-        const auto x = _mm_loadu_pd (samples + i);
-        const auto m = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (mix + i))); // m0, m1
+        const auto ad = _mm_cvtps_pd (a);
+        const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
+        return _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
+    };
+
+    auto renderPair = [&] (int index)
+    {
+        const auto x = _mm_loadu_pd (samples + index);
+        const auto m = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + index))); // m0, m1
         const auto s = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (m), x));
 
         // jlimit (-1, 1, s): a value below -1 becomes -1, above 1 becomes 1, NaN stays NaN.
-        auto a = _mm_min_ps (upper, _mm_max_ps (lower, s));
-
-        for (int pass = 0; pass < 3; ++pass)
-        {
-            const auto ad = _mm_cvtps_pd (a);
-            const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
-            a = _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
-        }
-
+        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
         const auto y = _mm_cvtps_pd (_mm_mul_ps (a, compensate));
         const auto dry = _mm_cvtps_pd (_mm_sub_ps (oneFloat, m));
-        _mm_storeu_pd (samples + i, _mm_add_pd (_mm_mul_pd (dry, x), y));
+        _mm_storeu_pd (samples + index, _mm_add_pd (_mm_mul_pd (dry, x), y));
+    };
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        renderPair (i);
+        renderPair (i + 2);
     }
+
+    for (; i + 2 <= numSamples; i += 2)
+        renderPair (i);
 #endif
 
     for (; i < numSamples; ++i)
@@ -120,16 +128,54 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
 
     auto& ramp = mixRamp[(size_t) channel];
 
+    constexpr int chunkSize = 64;
+    float mix[chunkSize] {};
+
     if (stageType == stageCascade)
     {
-        for (int i = 0; i < numSamples; ++i)
-            satRender (samples[i], channel);
+        // Stage by stage over a chunk: the three sines of one sample depend on each other, those of
+        // neighbouring samples do not, so computing them a stage at a time lets them overlap.
+        float stage[chunkSize];
+
+        for (int start = 0; start < numSamples; start += chunkSize)
+        {
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* x = samples + start;
+
+            for (int i = 0; i < n; ++i)
+            {
+                mix[i] = static_cast<float> (ramp.getNextValue());
+                stage[i] = std::sin (static_cast<float> (static_cast<double> (mix[i]) * x[i]));
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto b = stage[i];
+                const auto b2 = b * b;
+                const auto b4 = b2 * b2;
+                stage[i] = std::sin (b + b4 * b4 - 0.1f);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto c = stage[i];
+                const auto c2 = c * c;
+                stage[i] = std::sin (c + c2 * c2 - 0.1f);
+            }
+
+            auto& dc = dcFilter[(size_t) channel];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = stage[i];
+                auto e = d * d + d - 0.1f;
+                e = static_cast<float> (static_cast<double> (e) - dc.tick (static_cast<double> (e)));
+                x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (e * kAltGainCompensate);
+            }
+        }
 
         return;
     }
-
-    constexpr int chunkSize = 64;
-    float mix[chunkSize];
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** The complete signal engine: input trim, drive bank with make-up gain, voicing stage, ten EQ bands
     (8 to 10 at twice the rate), parallel saturation path, main output, output trim and polarity, with
@@ -209,11 +210,14 @@ private:
     void processDriveBank (int numChannels, int numSamples) noexcept;
     void processVoicing (int numChannels, int numSamples) noexcept;
     void processBands (int numChannels, int numSamples) noexcept;
+    void runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels, int numSamples) noexcept;
     void processFlow (int numChannels, int numSamples) noexcept;
     void resetAfterNonFiniteInput() noexcept;
 
     stk::Stk& context;
     juce::AudioBuffer<double> flowBuffer;
+    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path
+    juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
     int lastAppliedLatency = 0;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
