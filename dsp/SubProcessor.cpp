@@ -182,6 +182,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     oversampler->initProcessing ((size_t) juce::jmax (1, oversamplerBlock));
     oversampler->reset();
     oversamplerReady = oversamplerBlock > 0 && channels > 0;
+    firOversampler.prepare (oversamplingSpec);
 
     const auto latency = static_cast<int> (oversampler->getLatencyInSamples());
 

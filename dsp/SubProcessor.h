@@ -8,6 +8,7 @@
 #include "dsp/MDelayLine2.h"
 #include "dsp/MSIIR.h"
 #include "dsp/MasterGain.h"
+#include "dsp/OverSampling.h"
 #include "dsp/R515.h"
 #include "dsp/Stk.h"
 #include "dsp/SubFlow.h"
@@ -187,6 +188,10 @@ public:
     std::array<std::unique_ptr<MDelayLine2>, 3> latencyDelays;
     std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
     juce::dsp::ProcessSpec oversamplingSpec { 44100.0, 512, 2 };
+
+    /** The FIR oversampler kept prepared next to JUCE's; nothing selects it, so it changes neither the
+        sound nor the latency. */
+    OverSampling firOversampler;
     IOMeterProcessor meters;
     std::atomic<int> latencySamples { 0 };
     ControlEnableFlags controlEnableFlags;
