@@ -89,7 +89,7 @@ SubProcessor::ControlEnableFlags::ControlEnableFlags() noexcept
 }
 
 SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
-    : processorId (id), voicingStage (sharedContext), flowPath (sharedContext), context (sharedContext)
+    : processorId (id), voicingStage (sharedContext), flowPath (sharedContext)
 {
     for (size_t band = 0; band < (size_t) Globals::numBands; ++band)
     {
