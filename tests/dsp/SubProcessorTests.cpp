@@ -193,7 +193,7 @@ TEST (SubProcessorSetUp, ActualQAfterPreparing)
 TEST (SubProcessorSetUp, MeterHistoryFollowsTheHostBlock)
 {
     struct Case { int block, length; };
-    for (const auto& c : { Case { 64, 3 }, Case { 512, 2 }, Case { 1024, 2 }, Case { 2048, 1 }, Case { 65536, 16 } })
+    for (const auto& c : { Case { 64, 3 }, Case { 512, 2 }, Case { 1024, 2 }, Case { 2048, 1 }, Case { 65536, 16 }, Case { 0, 16 } })
     {
         SCOPED_TRACE (c.block);
         stk::Stk context;
