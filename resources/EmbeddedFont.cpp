@@ -70,7 +70,7 @@ EmbeddedFont::~EmbeddedFont() = default;
 
 juce::String EmbeddedFont::familyName()
 {
-    return "DejaVu Sans";
+    return "Skyloop Sans";
 }
 
 juce::Typeface::Ptr EmbeddedFont::createTypeface (bool bold, bool italic)

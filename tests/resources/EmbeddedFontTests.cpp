@@ -11,10 +11,10 @@ struct FaceStyle
 };
 
 const FaceStyle faceStyles[] = {
-    { juce::Font::plain, "Book" },
+    { juce::Font::plain, "Regular" },
     { juce::Font::bold, "Bold" },
-    { juce::Font::italic, "Oblique" },
-    { juce::Font::bold | juce::Font::italic, "Bold Oblique" },
+    { juce::Font::italic, "Italic" },
+    { juce::Font::bold | juce::Font::italic, "Bold Italic" },
 };
 
 int glyphFor (juce::Typeface& typeface, juce::juce_wchar character)
@@ -43,10 +43,14 @@ TEST (EmbeddedFont, IsTheDefaultSansSerifTypefaceInEveryStyle)
     }
 }
 
-TEST (EmbeddedFont, HasTheStarsAndMarksInEveryFace)
+TEST (EmbeddedFont, HasTheStarsMarksAndSignsInEveryFace)
 {
     const EmbeddedFont font;
-    const juce::juce_wchar marks[] = { 0x2605 /* ★ */, 0x2606 /* ☆ */, 0x2714 /* ✔ */, 0x2718 /* ✘ */ };
+    // The rating stars and marks, and the signs the artwork and the controls draw, some of which the
+    // faces borrow from other fonts or draw themselves.
+    const juce::juce_wchar marks[] = { 0x2605 /* ★ */, 0x2606 /* ☆ */, 0x2714 /* ✔ */, 0x2718 /* ✘ */,
+                                       0x2212 /* − */, 0x2192 /* → */, 0x25B8 /* ▸ */, 0x25C2 /* ◂ */,
+                                       0x2022 /* • */, 0x2026 /* … */, 0x00D8 /* Ø */, 0x00D7 /* × */ };
 
     for (const auto& face : faceStyles)
     {
@@ -89,10 +93,29 @@ TEST (EmbeddedFont, TheLastHolderRestoresThePreviousDefault)
 
         // The first editor still has its font.
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), installed);
-        EXPECT_EQ (juce::Font (12.0f, juce::Font::italic).getTypefacePtr()->getStyle(), "Oblique");
+        EXPECT_EQ (juce::Font (12.0f, juce::Font::italic).getTypefacePtr()->getStyle(), "Italic");
     }
 
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), before);
+}
+
+TEST (EmbeddedFont, KernsPairsInEveryFace)
+{
+    // JUCE kerns only from the faces' legacy kerning table, which the font maker writes.
+    const EmbeddedFont font;
+
+    for (const auto& face : faceStyles)
+    {
+        SCOPED_TRACE (face.expectedStyle);
+        const juce::Font f (40.0f, face.flags);
+
+        for (const auto* pair : { "To", "Yo", "P." })
+        {
+            SCOPED_TRACE (pair);
+            const juce::String text (pair);
+            EXPECT_LT (f.getStringWidthFloat (text), f.getStringWidthFloat (text.substring (0, 1)) + f.getStringWidthFloat (text.substring (1)) - 1.0f);
+        }
+    }
 }
 
 TEST (EmbeddedFont, EveryFaceCanBeMadeDirectly)

@@ -8,24 +8,13 @@ set(SKYLOOP_ARTWORK_DIR "${CMAKE_BINARY_DIR}/artwork")
 set(SKYLOOP_ARTWORK_INVENTORY "${CMAKE_CURRENT_SOURCE_DIR}/resources/ImageInventory.cpp")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${SKYLOOP_ARTWORK_INVENTORY}")
 
-# The embedded typeface: DejaVu Sans from Debian's fonts-dejavu-core, in four faces, copied under fixed
-# names so that the resource names do not depend on the font's file names.
-set(SKYLOOP_FONT_SOURCE_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding the DejaVu Sans faces")
+# The embedded typeface: Skyloop Sans, our cut-down of Noto Sans (SIL Open Font License 1.1), committed in
+# resources/fonts/ and made by tools/fonts/make-fonts.py. Its four faces are copied under fixed names so
+# that the resource names do not depend on the font's file names.
+set(SKYLOOP_FONT_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts")
 set(SKYLOOP_FONT_FILES)
 foreach(face IN ITEMS Regular Bold Italic BoldItalic)
-    if(face STREQUAL "Regular")
-        set(source_name "DejaVuSans.ttf")
-    elseif(face STREQUAL "Bold")
-        set(source_name "DejaVuSans-Bold.ttf")
-    elseif(face STREQUAL "Italic")
-        set(source_name "DejaVuSans-Oblique.ttf")
-    else()
-        set(source_name "DejaVuSans-BoldOblique.ttf")
-    endif()
-    if(NOT EXISTS "${SKYLOOP_FONT_SOURCE_DIR}/${source_name}")
-        message(FATAL_ERROR "${SKYLOOP_FONT_SOURCE_DIR}/${source_name} is missing: install fonts-dejavu-core (tools/install-deps.sh)")
-    endif()
-    configure_file("${SKYLOOP_FONT_SOURCE_DIR}/${source_name}" "${SKYLOOP_ARTWORK_DIR}/fonts/EmbeddedFont_${face}.ttf" COPYONLY)
+    configure_file("${SKYLOOP_FONT_DIR}/SkyloopSans-${face}.ttf" "${SKYLOOP_ARTWORK_DIR}/fonts/EmbeddedFont_${face}.ttf" COPYONLY)
     list(APPEND SKYLOOP_FONT_FILES "${SKYLOOP_ARTWORK_DIR}/fonts/EmbeddedFont_${face}.ttf")
 endforeach()
 

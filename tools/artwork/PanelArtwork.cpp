@@ -361,8 +361,26 @@ void PanelArtwork::stepButtonFace (juce::Graphics& g, juce::Rectangle<float> fra
     // The display window behind the drop-down's header.
     ArtworkStyle::recessedArea (g, headerArea.expanded (4.0f, 4.0f), 6.0f, ArtworkStyle::screenDeep);
 
-    style.legendText (g, juce::String::fromUTF8 ("\xe2\x97\x82  STEP  \xe2\x96\xb8"),
-                      Area (cap.getX() + 8.0f, cap.getBottom() - 38.0f, cap.getWidth() - 16.0f, 26.0f), 15.0f, ArtworkStyle::legendFaint);
+    const auto stepArea = Area (cap.getX() + 8.0f, cap.getBottom() - 38.0f, cap.getWidth() - 16.0f, 26.0f);
+    style.legendText (g, "STEP", stepArea, 15.0f, ArtworkStyle::legendFaint);
+
+    // Pointers either side of the word, drawn rather than set as characters so that their size does
+    // not depend on how large the typeface makes its small triangles.
+    juce::GlyphArrangement word;
+    word.addFittedText (style.font (15.0f, true), "STEP", stepArea.getX(), stepArea.getY(), stepArea.getWidth(), stepArea.getHeight(),
+                        juce::Justification::centred, 1, 0.7f);
+    juce::Path wordShape;
+    word.createPath (wordShape);
+    const auto ink = wordShape.getBounds();
+    const auto size = ink.getHeight() * 0.75f;
+    const auto gap = ink.getHeight() * 2.0f;
+    juce::Path pointers;
+    pointers.addTriangle (ink.getX() - gap, ink.getCentreY(), ink.getX() - gap + size * 0.8f, ink.getCentreY() - size * 0.5f,
+                          ink.getX() - gap + size * 0.8f, ink.getCentreY() + size * 0.5f);
+    pointers.addTriangle (ink.getRight() + gap, ink.getCentreY(), ink.getRight() + gap - size * 0.8f, ink.getCentreY() - size * 0.5f,
+                          ink.getRight() + gap - size * 0.8f, ink.getCentreY() + size * 0.5f);
+    g.setColour (ArtworkStyle::legendFaint);
+    g.fillPath (pointers);
 }
 
 juce::Image PanelArtwork::mainPanel() const
