@@ -48,6 +48,12 @@ juce::String osDescription()
    #endif
 }
 
+bool isBuildHelperProcess()
+{
+    const auto name = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
+    return name == "juce_lv2_helper" || name == "juce_vst3_helper";
+}
+
 juce::File documentsFolder()
 {
     if (auto redirect = redirectedDocumentsFolder(); redirect != juce::File())

@@ -22,6 +22,10 @@ juce::String wrapperTypeName (juce::AudioProcessor::WrapperType type);
 /** "Mac OSX " followed by the version number on macOS; elsewhere JUCE's operating-system name. */
 juce::String osDescription();
 
+/** True inside the tools that JUCE's build runs on the freshly built plug-in to write its metadata
+    (juce_lv2_helper): they construct the processor, which must then leave the user's files alone. */
+bool isBuildHelperProcess();
+
 /** The folder that holds the company folder: the shared documents folder on macOS, the user's
     documents folder on Linux (JUCE's shared folder there is /opt, which users cannot write), or the
     redirect of SKYLOOP_DOCUMENTS_DIR when that variable is set and not empty. */

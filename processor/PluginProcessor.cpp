@@ -49,7 +49,9 @@ PluginProcessor::PluginProcessor()
     for (const auto& id : parameterIds)
         apvts.addParameterListener (id, this);
 
-    if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
+    // JUCE's LV2 build step constructs the plug-in to write its metadata; that is no reason to create
+    // presets in the build user's documents folder.
+    if (! wrapperTypeName.equalsIgnoreCase ("AAX") && ! PlatformPaths::isBuildHelperProcess())
     {
         presetManager.apvts = &apvts;
         presetManager.undoManager = &undoManager;
