@@ -4,6 +4,8 @@
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
 
+#include <cstdio>
+
 namespace
 {
 /** The editor's design size, stored in a Default preset made from scratch. */
@@ -34,9 +36,11 @@ juce::Array<juce::File> PresetManager::fillTheFileArray (juce::Array<juce::File>
     if (! presetsFolder.isDirectory())
         return files;
 
+    // The directory iterator matches wildcards ignoring case; the extension must match exactly.
     for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, false, "*" + Globals::PresetExtention,
                                                               juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        files.add (entry.getFile());
+        if (entry.getFile().getFileName().endsWith (Globals::PresetExtention))
+            files.add (entry.getFile());
 
     return files;
 }
@@ -155,7 +159,7 @@ bool PresetManager::replaceFileContent (const juce::File& target, const juce::Me
 {
     const auto folder = target.getParentDirectory();
 
-    if (! folder.createDirectory())
+    if (target.isDirectory() || ! folder.createDirectory())
         return false;
 
     // Hidden and without the preset extension, so no listing ever shows a left-over.
@@ -177,7 +181,8 @@ bool PresetManager::replaceFileContent (const juce::File& target, const juce::Me
     juce::MemoryBlock check;
     const auto verified = written && temporary.loadFileAsData (check) && check == data;
 
-    if (! verified || ! temporary.replaceFileIn (target))
+    // rename() replaces the target in one step; JUCE's move would fall back to delete-and-copy.
+    if (! verified || std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
         temporary.deleteFile();
         return false;
