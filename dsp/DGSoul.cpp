@@ -72,12 +72,7 @@ void DGSoul::process (juce::AudioBuffer<double>& buffer)
     if (satB.isOn())
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                satB.renderSample (samples[i], channel);
-        }
+            satB.renderBlock (buffer.getWritePointer (channel), numSamples, channel);
     }
 
     buffer.applyGain (static_cast<double> (getOutputGain()));

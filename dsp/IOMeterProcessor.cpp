@@ -44,6 +44,10 @@ void IOMeterProcessor::io_calRMS (const juce::AudioBuffer<double>& buffer, int c
 
         if (rms > 0.0)
             level = juce::jmax (20.0 * std::log10 (rms), -100.0);
+
+        // A block with NaN or Inf has no level to show; the meter never displays a non-number.
+        if (! std::isfinite (level))
+            level = -100.0;
     }
 
     const auto n = historyLength;
@@ -100,9 +104,12 @@ void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int ch
         auto peak = 0.0;
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            peak = juce::jmax (peak, std::abs (samples[i]));
+        {
+            const auto magnitude = std::abs (samples[i]);
+            peak = magnitude > peak || magnitude != magnitude ? magnitude : peak; // NaN is kept
+        }
 
-        value = peak > 0.0 ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
+        value = peak > 0.0 && std::isfinite (peak) ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
     }
 
     auto& slot = meterSlot[(size_t) peakSlot];

@@ -4,6 +4,13 @@
  #include <emmintrin.h>
 #endif
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+ #define SKYLOOP_AVX_DISPATCH 1
+#else
+ #define SKYLOOP_AVX_DISPATCH 0
+#endif
+
 R_515::R_515 (stk::Stk& sharedContext)
     : dcFilter { OnePoleLP (sharedContext), OnePoleLP (sharedContext) }
 {
@@ -71,11 +78,71 @@ double R_515::satStageCascade (double s, int channel) noexcept
 
 namespace
 {
+#if SKYLOOP_AVX_DISPATCH
+/** Whether this processor runs AVX: decided once when the library loads, never on the audio thread. */
+const bool cpuHasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+
+/** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
+    as the scalar render (no fused multiply-add), so the samples are identical. Returns the number of
+    samples done (a multiple of 4). */
+__attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const float* mix, int numSamples) noexcept
+{
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto onePointFive = _mm256_set1_pd (1.5);
+    const auto one = _mm256_set1_pd (1.0);
+    const auto three = _mm256_set1_pd (3.0);
+    const auto oneFloat = _mm_set1_ps (1.0f);
+    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
+
+    auto pass = [&] (__m128 a) __attribute__ ((target ("avx")))
+    {
+        const auto ad = _mm256_cvtps_pd (a);
+        const auto inner = _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (ad, ad), three));
+        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
+    };
+
+    auto renderFour = [&] (int index) __attribute__ ((target ("avx")))
+    {
+        const auto x = _mm256_loadu_pd (samples + index);
+        const auto m = _mm_loadu_ps (mix + index);
+        const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m), x));
+        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
+        const auto y = _mm256_cvtps_pd (_mm_mul_ps (a, compensate));
+        const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m));
+        _mm256_storeu_pd (samples + index, _mm256_add_pd (_mm256_mul_pd (dry, x), y));
+    };
+
+    int i = 0;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        renderFour (i);
+        renderFour (i + 4);
+    }
+
+    for (; i + 4 <= numSamples; i += 4)
+        renderFour (i);
+
+    _mm256_zeroupper();
+    return i;
+}
+#endif
+
 /** The clip-cascade render of n samples with their mix values: the same operations, in the same
     order and precision, as satRender, two samples at a time where SSE2 is available. */
 void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexcept
 {
     int i = 0;
+
+#if SKYLOOP_AVX_DISPATCH
+    if (cpuHasAvx)
+        i = clipCascadeBlockAvx (samples, mix, numSamples);
+#endif
 
 #if defined(__SSE2__)
     const auto lower = _mm_set1_ps (-1.0f);
@@ -86,26 +153,34 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     const auto oneFloat = _mm_set1_ps (1.0f);
     const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
 
-    for (; i + 2 <= numSamples; i += 2)
+    auto pass = [&] (__m128 a)
     {
-        const auto x = _mm_loadu_pd (samples + i);
-        const auto m = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (mix + i))); // m0, m1
+        const auto ad = _mm_cvtps_pd (a);
+        const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
+        return _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
+    };
+
+    auto renderPair = [&] (int index)
+    {
+        const auto x = _mm_loadu_pd (samples + index);
+        const auto m = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + index))); // m0, m1
         const auto s = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (m), x));
 
         // jlimit (-1, 1, s): a value below -1 becomes -1, above 1 becomes 1, NaN stays NaN.
-        auto a = _mm_min_ps (upper, _mm_max_ps (lower, s));
-
-        for (int pass = 0; pass < 3; ++pass)
-        {
-            const auto ad = _mm_cvtps_pd (a);
-            const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
-            a = _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
-        }
-
+        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
         const auto y = _mm_cvtps_pd (_mm_mul_ps (a, compensate));
         const auto dry = _mm_cvtps_pd (_mm_sub_ps (oneFloat, m));
-        _mm_storeu_pd (samples + i, _mm_add_pd (_mm_mul_pd (dry, x), y));
+        _mm_storeu_pd (samples + index, _mm_add_pd (_mm_mul_pd (dry, x), y));
+    };
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        renderPair (i);
+        renderPair (i + 2);
     }
+
+    for (; i + 2 <= numSamples; i += 2)
+        renderPair (i);
 #endif
 
     for (; i < numSamples; ++i)
@@ -120,16 +195,54 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
 
     auto& ramp = mixRamp[(size_t) channel];
 
+    constexpr int chunkSize = 64;
+    float mix[chunkSize] {};
+
     if (stageType == stageCascade)
     {
-        for (int i = 0; i < numSamples; ++i)
-            satRender (samples[i], channel);
+        // Stage by stage over a chunk: the three sines of one sample depend on each other, those of
+        // neighbouring samples do not, so computing them a stage at a time lets them overlap.
+        float stage[chunkSize];
+
+        for (int start = 0; start < numSamples; start += chunkSize)
+        {
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* x = samples + start;
+
+            for (int i = 0; i < n; ++i)
+            {
+                mix[i] = static_cast<float> (ramp.getNextValue());
+                stage[i] = std::sin (static_cast<float> (static_cast<double> (mix[i]) * x[i]));
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto b = stage[i];
+                const auto b2 = b * b;
+                const auto b4 = b2 * b2;
+                stage[i] = std::sin (b + b4 * b4 - 0.1f);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto c = stage[i];
+                const auto c2 = c * c;
+                stage[i] = std::sin (c + c2 * c2 - 0.1f);
+            }
+
+            auto& dc = dcFilter[(size_t) channel];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = stage[i];
+                auto e = d * d + d - 0.1f;
+                e = static_cast<float> (static_cast<double> (e) - dc.tick (static_cast<double> (e)));
+                x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (e * kAltGainCompensate);
+            }
+        }
 
         return;
     }
-
-    constexpr int chunkSize = 64;
-    float mix[chunkSize];
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {

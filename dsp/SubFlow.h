@@ -4,6 +4,8 @@
 #include "dsp/V57MainSat.h"
 #include "processor/Globals.h"
 
+#include <algorithm>
+
 /** The parallel saturation path: a heavy-curve DGSoul held at control value 0, two cross-fed saturator
     chains (driven minus reference) and a V57MainSat pair. The chain renders the members itself. */
 class SubFlow
@@ -31,6 +33,21 @@ public:
         referenceSecond.renderSample (reference, channel);
 
         x = x + driven - reference;
+    }
+
+    /** The cross stage over a block of one channel, with two scratch arrays of at least n samples:
+        exactly renderCrossSample per sample, each saturator running the whole block in turn. */
+    void renderCrossBlock (double* samples, double* driven, double* reference, int numSamples, int channel) noexcept
+    {
+        std::copy (samples, samples + numSamples, driven);
+        std::copy (samples, samples + numSamples, reference);
+        drivenFirst.renderBlock (driven, numSamples, channel);
+        drivenSecond.renderBlock (driven, numSamples, channel);
+        referenceFirst.renderBlock (reference, numSamples, channel);
+        referenceSecond.renderBlock (reference, numSamples, channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = samples[i] + driven[i] - reference[i];
     }
 
     stk::Stk& context;

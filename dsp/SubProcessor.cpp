@@ -1,5 +1,7 @@
 #include "dsp/SubProcessor.h"
 
+#include "dsp/BandCascade.h"
+
 #include <cmath>
 
 namespace
@@ -121,6 +123,7 @@ SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
     oversampler->reset();
 
     millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
+    cascadeScratch.allocate ((size_t) (2 * Globals::numBands * BandCascade::scratchPerFilter), true);
 }
 
 SubProcessor::~SubProcessor() = default;
@@ -179,6 +182,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     oversampler->initProcessing ((size_t) juce::jmax (1, oversamplerBlock));
     oversampler->reset();
     oversamplerReady = oversamplerBlock > 0 && channels > 0;
+    firOversampler.prepare (oversamplingSpec);
 
     const auto latency = static_cast<int> (oversampler->getLatencyInSamples());
 
@@ -197,6 +201,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     preparedBlockSize = juce::jmax (hostBlock, oversamplerBlock);
     workBuffer.setSize (channels, preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
+    crossScratch.setSize (2, preparedBlockSize);
 
     if (processorId == Globals::Main)
     {
@@ -724,15 +729,8 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
     auto& pair = voicingStage.mainSat;
 
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
-    {
         for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = workBuffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                pair.renderSample (samples[i], channel);
-        }
-    }
+            pair.renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
 
     workBuffer.applyGain (voicingUp);
 
@@ -740,18 +738,41 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
     workBuffer.applyGain (static_cast<double> (std::pow (10.0f, -x / 20.0f)));
 }
 
-void SubProcessor::processBands (int numChannels, int numSamples) noexcept
+void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels,
+                                   int numSamples) noexcept
 {
-    for (size_t band = 0; band < (size_t) firstOversampledBand; ++band)
+    // The filters that run, in chain order: a band that is on runs filter A, and filter B after it
+    // when its gain is below 0 dB.
+    MSIIR* order[2 * Globals::numBands];
+    int count = 0;
+
+    for (auto band = (size_t) firstBand; band < (size_t) endBand; ++band)
     {
         if (bandActive[band].get() != 0.0f)
         {
-            bandFilterA[band]->process (workBuffer);
+            order[count++] = bandFilterA[band].get();
 
             if (bandGain[band].get() < 0.0f)
-                bandFilterB[band]->process (workBuffer);
+                order[count++] = bandFilterB[band].get();
         }
     }
+
+    if (count == 0)
+        return;
+
+    if (numChannels >= 2
+        && BandCascade::processStereo (order, count, channels[0], channels[1], numSamples, cascadeScratch.get()))
+        return;
+
+    juce::dsp::AudioBlock<double> block (channels, (size_t) numChannels, (size_t) numSamples);
+
+    for (int f = 0; f < count; ++f)
+        order[f]->process (block);
+}
+
+void SubProcessor::processBands (int numChannels, int numSamples) noexcept
+{
+    runBandFilters (0, firstOversampledBand, workBuffer.getArrayOfWritePointers(), numChannels, numSamples);
 
     if (! oversamplerReady)
         return;
@@ -759,16 +780,10 @@ void SubProcessor::processBands (int numChannels, int numSamples) noexcept
     juce::dsp::AudioBlock<double> block (workBuffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
     auto upsampled = oversampler->processSamplesUp (block);
 
-    for (size_t band = (size_t) firstOversampledBand; band < (size_t) Globals::numBands; ++band)
-    {
-        if (bandActive[band].get() != 0.0f)
-        {
-            bandFilterA[band]->process (upsampled);
-
-            if (bandGain[band].get() < 0.0f)
-                bandFilterB[band]->process (upsampled);
-        }
-    }
+    double* upsampledChannels[2] { upsampled.getChannelPointer (0),
+                                   upsampled.getNumChannels() > 1 ? upsampled.getChannelPointer (1) : nullptr };
+    runBandFilters (firstOversampledBand, Globals::numBands, upsampledChannels, (int) upsampled.getNumChannels(),
+                    (int) upsampled.getNumSamples());
 
     oversampler->processSamplesDown (block);
 }
@@ -787,25 +802,14 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     flowPath.soul.process (flowBuffer);
 
     for (int channel = 0; channel < numChannels; ++channel)
-    {
-        auto* samples = flowBuffer.getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-            flowPath.renderCrossSample (samples[i], channel);
-    }
+        flowPath.renderCrossBlock (flowBuffer.getWritePointer (channel), crossScratch.getWritePointer (0),
+                                   crossScratch.getWritePointer (1), numSamples, channel);
 
     auto& pair = flowPath.mainSat;
 
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
-    {
         for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = flowBuffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                pair.renderSample (samples[i], channel);
-        }
-    }
+            pair.renderBlock (flowBuffer.getWritePointer (channel), numSamples, channel);
 
     flowBuffer.applyGain (flowUp);
 

@@ -8,6 +8,7 @@
 #include "dsp/MDelayLine2.h"
 #include "dsp/MSIIR.h"
 #include "dsp/MasterGain.h"
+#include "dsp/OverSampling.h"
 #include "dsp/R515.h"
 #include "dsp/Stk.h"
 #include "dsp/SubFlow.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** The complete signal engine: input trim, drive bank with make-up gain, voicing stage, ten EQ bands
     (8 to 10 at twice the rate), parallel saturation path, main output, output trim and polarity, with
@@ -186,6 +188,10 @@ public:
     std::array<std::unique_ptr<MDelayLine2>, 3> latencyDelays;
     std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
     juce::dsp::ProcessSpec oversamplingSpec { 44100.0, 512, 2 };
+
+    /** The FIR oversampler kept prepared next to JUCE's; nothing selects it, so it changes neither the
+        sound nor the latency. */
+    OverSampling firOversampler;
     IOMeterProcessor meters;
     std::atomic<int> latencySamples { 0 };
     ControlEnableFlags controlEnableFlags;
@@ -209,11 +215,14 @@ private:
     void processDriveBank (int numChannels, int numSamples) noexcept;
     void processVoicing (int numChannels, int numSamples) noexcept;
     void processBands (int numChannels, int numSamples) noexcept;
+    void runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels, int numSamples) noexcept;
     void processFlow (int numChannels, int numSamples) noexcept;
     void resetAfterNonFiniteInput() noexcept;
 
     stk::Stk& context;
     juce::AudioBuffer<double> flowBuffer;
+    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path
+    juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
     int lastAppliedLatency = 0;
     int preparedChannels = 0;
     int preparedBlockSize = 0;

@@ -24,6 +24,13 @@ public:
         secondSat.renderSample (x, channel);
     }
 
+    /** firstSat over the block, then secondSat: the same samples as renderSample per sample. */
+    void renderBlock (double* samples, int numSamples, int channel) noexcept
+    {
+        firstSat.renderBlock (samples, numSamples, channel);
+        secondSat.renderBlock (samples, numSamples, channel);
+    }
+
     stk::Stk& context;
     float dcCutoff = 15.0f;
     R_515 firstSat;

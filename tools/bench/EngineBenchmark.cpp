@@ -124,6 +124,40 @@ BENCHMARK (mainChain)
 
 BENCHMARK (silenceAfterNoise)->ArgNames ({ "busy" })->Arg (defaults)->Arg (busy)->Unit (benchmark::kMillisecond)->Iterations (2);
 
+namespace
+{
+/** The console output, followed by one table of milliseconds of CPU per second of stereo audio. */
+class CostTableReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+        {
+            const auto counter = run.counters.find ("ms_cpu_per_s");
+
+            if (counter != run.counters.end() && run.run_type == Run::RT_Iteration)
+                rows.emplace_back (run.benchmark_name(), counter->second.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto& out = GetOutputStream();
+        out << "\n| case | ms CPU per s of stereo audio |\n|---|---:|\n";
+
+        for (const auto& [name, value] : rows)
+            out << "| " << name << " | " << juce::String (value, 2) << " |\n";
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> rows;
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -132,7 +166,8 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    benchmark::RunSpecifiedBenchmarks();
+    CostTableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;
 }
