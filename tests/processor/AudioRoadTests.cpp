@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 
 #include <cmath>
+#include <thread>
 
 using namespace skyloop::test;
 
@@ -496,3 +497,57 @@ INSTANTIATE_TEST_SUITE_P (
                      LayoutCase { "Surround", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), true, false },
                      LayoutCase { "ThreeChannels", juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), true, false }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (AudioRoad, UnusableRateAndBlockSizeStillGiveAWorkingEngine)
+{
+    DeterministicProcessor processor;
+    processor->prepareToPlay (0.0, 0);
+    EXPECT_EQ (processor->hostSampleRate, 44100.0);
+    EXPECT_EQ (processor->hostBlockSize, 1);
+
+    juce::AudioBuffer<double> block (2, 64); // longer than the block it was prepared for
+    block.clear();
+    block.setSample (0, 0, 0.5);
+    processor.process (block);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+}
+
+TEST_F (AudioRoad, ResponseMeasurementRunsOnTheResponseEngineAndNeverDuringPreparation)
+{
+    DeterministicProcessor processor;
+    processor.setValue (Globals::pEqGainArray[5], 12.0f);
+    processor.prepare (sampleRate, blockSize);
+
+    // The band reaches the Response engine's filter on its update interval; measure a few times.
+    for (int i = 0; i < 5; ++i)
+    {
+        processor.advance ((int) sampleRate / 10);
+        processor->calculateImpulseResponse();
+    }
+
+    const auto magnitudes = processor->irProcessor.readMagnitudes();
+    ASSERT_EQ (magnitudes.size(), 1024u);
+    const auto binOf = [] (double hz) { return (size_t) std::lround (hz * 2048.0 / sampleRate); };
+    EXPECT_GT (magnitudes[binOf (1000.0)], 2.0 * magnitudes[binOf (125.0)]); // the 1 kHz boost shows
+
+    // Preparing on another thread while the message thread keeps measuring: a measurement either
+    // runs whole or is skipped, it never meets an engine in the middle of its preparation.
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 20; ++i)
+            processor->prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, i % 2 == 0 ? 64 : 512);
+        done = true;
+    });
+
+    while (! done.load())
+        processor->calculateImpulseResponse();
+
+    host.join();
+
+    for (const auto& bin : processor->irProcessor.fftOutput)
+        ASSERT_TRUE (std::isfinite (bin.real()) && std::isfinite (bin.imag()));
+}
