@@ -289,7 +289,7 @@ int bestLag (const std::vector<double>& a, const std::vector<double>& b, int max
     {
         auto score = 0.0;
 
-        for (int i = skip; i + maxLag < (int) a.size(); ++i)
+        for (int i = juce::jmax (skip, maxLag); i + maxLag < (int) a.size(); ++i)
             score += a[(size_t) i] * b[(size_t) (i + lag)];
 
         if (score > bestScore)
@@ -550,4 +550,45 @@ TEST_F (AudioRoad, ResponseMeasurementRunsOnTheResponseEngineAndNeverDuringPrepa
 
     for (const auto& bin : processor->irProcessor.fftOutput)
         ASSERT_TRUE (std::isfinite (bin.real()) && std::isfinite (bin.imag()));
+}
+
+TEST_F (AudioRoad, AutomationFromAnotherThreadWhileBlocksRun)
+{
+    DeterministicProcessor processor;
+    configure (processor);
+    processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+
+    std::atomic<bool> done { false };
+    std::thread automation ([&]
+    {
+        juce::Random random (11);
+        const juce::String ids[] { Globals::pMatrixMSDIBox, Globals::pMatrixMSDISoloBtn, Globals::pBypassBtn,
+                                   Globals::pDriveSldr, Globals::pEqGainArray[8], Globals::pScaleBox, Globals::pVoiSldr };
+
+        for (int i = 0; i < 400; ++i)
+        {
+            auto* parameter = processor->apvts.getParameter (ids[random.nextInt (juce::numElementsInArray (ids))]);
+            parameter->setValueNotifyingHost (random.nextFloat());
+        }
+
+        done = true;
+    });
+
+    const auto input = testSignal (blockSize);
+    auto blocks = 0;
+
+    while (! done.load() || blocks < 10)
+    {
+        juce::AudioBuffer<double> block (input);
+        processor.process (block);
+        ++blocks;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+    }
+
+    automation.join();
+    EXPECT_TRUE (processor->parametersTouched.load());
+    processor->stopTimer (PluginProcessor::modifiedTimerId);
 }
