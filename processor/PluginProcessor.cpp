@@ -43,6 +43,17 @@ PluginProcessor::PluginProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, Globals::PluginNameInPresetFile, createParameterLayout())
 {
+    // Set once: it never changes, so a measurement can never meet it half assigned.
+    irProcessor.processCallback = [this] (juce::AudioBuffer<double>& buffer)
+    {
+        // Only measure while nothing prepares the engine (the lock is ours when we came through
+        // calculateImpulseResponse on this thread).
+        const juce::ScopedTryLock guard (responseLock);
+
+        if (guard.isLocked())
+            responseProcessor.process (buffer);
+    };
+
     wrapperTypeName = PlatformPaths::wrapperTypeName (wrapperType);
     osDescription = PlatformPaths::osDescription();
 
@@ -119,16 +130,6 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     irProcessor.prepare ({ rate, (juce::uint32) maxBlock, 1 });
     responseProcessor.prepareToPlay ({ rate, (juce::uint32) maxBlock, 1 });
-    irProcessor.processCallback = [this] (juce::AudioBuffer<double>& buffer)
-    {
-        // Only measure while nothing prepares the engine (the lock is ours when we came through
-        // calculateImpulseResponse on this thread).
-        const juce::ScopedTryLock guard (responseLock);
-
-        if (guard.isLocked())
-            responseProcessor.process (buffer);
-    };
-
     if (juce::MessageManager::existsAndIsCurrentThread())
         prepareFifos();
     else
@@ -156,8 +157,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void PluginProcessor::prepareFifos()
 {
-    preFifo.prepare (hostBlockSize);
-    postFifo.prepare (hostBlockSize);
+    preFifo.prepare (hostBlockSize.load());
+    postFifo.prepare (hostBlockSize.load());
 }
 
 //==============================================================================

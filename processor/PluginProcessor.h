@@ -148,8 +148,9 @@ public:
     /** EXTRA settings changed that the host should save again (message thread). */
     bool extraStateChanged = false;
 
-    double hostSampleRate = 44100.0;
-    int hostBlockSize = 512;
+    /** The host's rate and maximum block size (written by prepareToPlay, read by the editor's pages). */
+    std::atomic<double> hostSampleRate { 44100.0 };
+    std::atomic<int> hostBlockSize { 512 };
     int numInputChannels = 2;
 
     juce::MemoryBlock compareStateSlot0, compareStateSlot1;

@@ -502,8 +502,8 @@ TEST_F (AudioRoad, UnusableRateAndBlockSizeStillGiveAWorkingEngine)
 {
     DeterministicProcessor processor;
     processor->prepareToPlay (0.0, 0);
-    EXPECT_EQ (processor->hostSampleRate, 44100.0);
-    EXPECT_EQ (processor->hostBlockSize, 1);
+    EXPECT_EQ (processor->hostSampleRate.load(), 44100.0);
+    EXPECT_EQ (processor->hostBlockSize.load(), 1);
 
     juce::AudioBuffer<double> block (2, 64); // longer than the block it was prepared for
     block.clear();
