@@ -321,3 +321,24 @@ TEST_F (ParameterLayout, BypassParameterIsTheHostsBypass)
     EXPECT_TRUE (processor->supportsDoublePrecisionProcessing());
     EXPECT_TRUE (processor->isUsingDoublePrecision());
 }
+
+TEST_F (ParameterLayout, EveryNumberAndChoiceTextReadsBackToItsValue)
+{
+    // Switches are left out on purpose: "ON" and "OFF" are not numbers and read as 0.
+    for (auto* p : processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr || ranged == nullptr)
+            continue;
+
+        for (const auto normalised : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
+        {
+            SCOPED_TRACE (ranged->getParameterID() + " at " + juce::String (normalised));
+            const auto text = ranged->getText (normalised, 0);
+            const auto plain = ranged->convertFrom0to1 (normalised);
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValueForText (text)), plain, 1e-4f * (1.0f + std::abs (plain)));
+            EXPECT_EQ (ranged->getText (ranged->getValueForText (text), 0), text);
+        }
+    }
+}
