@@ -1,6 +1,47 @@
 #include "dsp/IOMeterProcessor.h"
 
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+/** The largest |x| of the samples, or NaN when any sample is NaN. The maximum does not depend on the
+    order in which it is taken, so two lanes at a time give the plain loop's value. */
+double largestMagnitude (const double* samples, int numSamples) noexcept
+{
+    auto peak = 0.0;
+    auto sawNaN = false;
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto peaks = _mm_setzero_pd();
+    auto unordered = _mm_setzero_pd();
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const auto x = _mm_loadu_pd (samples + i);
+        unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
+        peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
+    }
+
+    sawNaN = _mm_movemask_pd (unordered) != 0;
+    peak = juce::jmax (_mm_cvtsd_f64 (peaks), _mm_cvtsd_f64 (_mm_unpackhi_pd (peaks, peaks)));
+#endif
+
+    for (; i < numSamples; ++i)
+    {
+        sawNaN = sawNaN || samples[i] != samples[i];
+        peak = juce::jmax (peak, std::abs (samples[i]));
+    }
+
+    return sawNaN ? std::numeric_limits<double>::quiet_NaN() : peak;
+}
+} // namespace
 
 IOMeterProcessor::IOMeterProcessor()
 {
@@ -100,15 +141,7 @@ void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int ch
     }
     else
     {
-        const auto* samples = buffer.getReadPointer (channel);
-        auto peak = 0.0;
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto magnitude = std::abs (samples[i]);
-            peak = magnitude > peak || magnitude != magnitude ? magnitude : peak; // NaN is kept
-        }
-
+        const auto peak = largestMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples());
         value = peak > 0.0 && std::isfinite (peak) ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
     }
 

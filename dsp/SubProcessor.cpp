@@ -89,7 +89,7 @@ SubProcessor::ControlEnableFlags::ControlEnableFlags() noexcept
 }
 
 SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
-    : processorId (id), voicingStage (sharedContext), flowPath (sharedContext), context (sharedContext)
+    : processorId (id), voicingStage (sharedContext), flowPath (sharedContext)
 {
     for (size_t band = 0; band < (size_t) Globals::numBands; ++band)
     {
@@ -196,9 +196,10 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
 
     latencySamples.store (latency);
 
-    // The chain's own buffers hold the largest block either side may send (Response measures 2048 at once).
+    // The chain works in pieces the oversampler can take: the host's block in Main, and in Response the
+    // 2048 samples a measurement sends at once, whatever the host's block size.
     preparedChannels = channels;
-    preparedBlockSize = juce::jmax (hostBlock, oversamplerBlock);
+    preparedBlockSize = oversamplerBlock;
     workBuffer.setSize (channels, preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
     crossScratch.setSize (2, preparedBlockSize);

@@ -35,8 +35,11 @@
     - parameterChanged may run on any thread while process runs. It writes atomics only; the engine
       brings saturator amounts, gain laws and Scale redesigns to its blocks at the start of the next
       block, on the processing thread, so no block state is ever shared between threads.
-    - process never allocates or locks; blocks of any length up to the prepared size, one or two
-      channels (further channels are carried but not saturated or filtered). */
+    - process never allocates or locks. Blocks of any length (0 passes untouched; longer than prepared
+      is served in prepared-size pieces), one or two channels (channels beyond the prepared count are
+      left as they are).
+    - A block with NaN or Inf comes out silent, and the recursive state it touched is cleared, so the
+      next finite block comes out finite. */
 class SubProcessor : public juce::MultiTimer
 {
 public:
@@ -219,7 +222,6 @@ private:
     void processFlow (int numChannels, int numSamples) noexcept;
     void resetAfterNonFiniteInput() noexcept;
 
-    stk::Stk& context;
     juce::AudioBuffer<double> flowBuffer;
     juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path
     juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run

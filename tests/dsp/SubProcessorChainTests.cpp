@@ -192,6 +192,29 @@ TEST (SubProcessorChain, SilenceMakesUpToUnityAndPostsSilentPeaks)
         EXPECT_EQ (e->meters.meterSlot[(size_t) s].load(), -100.0);
 }
 
+TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
+{
+    // Whatever the drive does to the waveform, the make-up gain brings each block back to the level it
+    // had before the saturators (the sum of the channels' RMS), so the chain's level barely moves.
+    Engine clean (Globals::Response, fs, 512, 2), driven (Globals::Response, fs, 512, 2);
+    driven->parameterChanged (Globals::pDriveSldr, 100.0f);
+    for (auto& id : Globals::pDriveSatSliderArray)
+        driven->parameterChanged (id, 100.0f);
+
+    juce::AudioBuffer<double> a (2, 512), b (2, 512);
+    juce::int64 pa = 0, pb = 0;
+    runBlocks (*clean, a, 30, 0.9, pa);
+    runBlocks (*driven, b, 30, 0.9, pb);
+
+    EXPECT_LT (driven->lastMakeUpGain, 0.8f); // the bank made the signal louder ...
+    EXPECT_NEAR (rms (b, 0) / rms (a, 0), 1.0, 0.05); // ... and the make-up took it back
+
+    auto difference = 0.0;
+    for (int i = 0; i < 512; ++i)
+        difference += std::abs (a.getSample (0, i) - b.getSample (0, i));
+    EXPECT_GT (difference / 512.0, 0.01); // while the waveform did change
+}
+
 TEST (SubProcessorChain, FirstBlockAfterPreparing)
 {
     struct Case { double rate; bool firstSilent; };

@@ -155,6 +155,26 @@ TEST (SubProcessorSetUp, ResponseEngineWorksOnBlocksOf2048)
     EXPECT_GT (impulse.getMagnitude (0, 2048), 0.0);
 }
 
+TEST (SubProcessorSetUp, ResponseEngineTakesMeasurementsWhateverTheHostBlock)
+{
+    for (int hostBlock : { 32, 4096 })
+    {
+        SCOPED_TRACE (hostBlock);
+        stk::Stk context;
+        SubProcessor engine (context, Globals::Response);
+        engine.prepareToPlay ({ fs, (juce::uint32) hostBlock, 1 });
+        send (engine, defaultParameterValues());
+
+        for (int length : { 2048, 4096, 5000 })
+        {
+            juce::AudioBuffer<double> block (1, length);
+            fillSine (block, 1000.0, fs, 0.5);
+            engine.process (block);
+            EXPECT_TRUE (std::isfinite (block.getMagnitude (0, length)));
+        }
+    }
+}
+
 TEST (SubProcessorSetUp, ActualQAfterPreparing)
 {
     Engine e (Globals::Main);
@@ -173,7 +193,7 @@ TEST (SubProcessorSetUp, ActualQAfterPreparing)
 TEST (SubProcessorSetUp, MeterHistoryFollowsTheHostBlock)
 {
     struct Case { int block, length; };
-    for (const auto& c : { Case { 64, 3 }, Case { 512, 2 }, Case { 1024, 2 }, Case { 2048, 1 }, Case { 65536, 16 } })
+    for (const auto& c : { Case { 64, 3 }, Case { 512, 2 }, Case { 1024, 2 }, Case { 2048, 1 }, Case { 65536, 16 }, Case { 0, 16 } })
     {
         SCOPED_TRACE (c.block);
         stk::Stk context;

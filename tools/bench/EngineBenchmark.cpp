@@ -138,8 +138,12 @@ public:
         {
             const auto counter = run.counters.find ("ms_cpu_per_s");
 
-            if (counter != run.counters.end() && run.run_type == Run::RT_Iteration)
-                rows.emplace_back (run.benchmark_name(), counter->second.value);
+            // Single runs, or the median when the runs are repeated.
+            const auto wanted = run.run_type == Run::RT_Iteration ? run.repetitions <= 1
+                                                                 : run.aggregate_name == "median";
+
+            if (counter != run.counters.end() && wanted)
+                rows.emplace_back (run.run_name.function_name + "/" + run.run_name.args, counter->second.value);
         }
     }
 

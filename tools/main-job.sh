@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Main job: installs what is needed, builds Release, installs the LV2 into ~/.lv2 and the VST3 into
+# ~/.vst3, and renders a short demo signal through the installed plug-ins with the validation host.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${SKYLOOP_SKIP_INSTALL:-0}" != "1" ]; then
+    tools/install-deps.sh
+fi
+
+export CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$PWD"
+BUILD_DIR="${SKYLOOP_RELEASE_BUILD_DIR:-build-release}"
+ARTEFACTS="$BUILD_DIR/T226Skyloop_artefacts/Release"
+VALIDATOR="$BUILD_DIR/tools/validator/SkyloopValidator_artefacts/Release/SkyloopValidator"
+LV2_BUNDLE="T226 Skyloop.lv2"
+VST3_BUNDLE="T226 Skyloop.vst3"
+
+echo "== Building Release in $BUILD_DIR"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target T226Skyloop_All SkyloopValidator
+
+echo "== Installing"
+mkdir -p "$HOME/.lv2" "$HOME/.vst3"
+rm -rf "${HOME:?}/.lv2/$LV2_BUNDLE" "${HOME:?}/.vst3/$VST3_BUNDLE"
+cp -R "$ARTEFACTS/LV2/$LV2_BUNDLE" "$HOME/.lv2/"
+cp -R "$ARTEFACTS/VST3/$VST3_BUNDLE" "$HOME/.vst3/"
+echo "LV2:  $HOME/.lv2/$LV2_BUNDLE"
+echo "VST3: $HOME/.vst3/$VST3_BUNDLE"
+
+echo "== Rendering a demo signal through the installed plug-ins"
+DEMO_DIR="$BUILD_DIR/demo"
+mkdir -p "$DEMO_DIR"
+"$VALIDATOR" --generate "$DEMO_DIR/demo-in.wav" --seconds 3 --rate 48000
+echo
+echo "-- LV2 (float)"
+"$VALIDATOR" --format lv2 --plugin "$HOME/.lv2/$LV2_BUNDLE" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-lv2.wav"
+echo
+echo "-- VST3 (float)"
+"$VALIDATOR" --format vst3 --plugin "$HOME/.vst3/$VST3_BUNDLE" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-vst3.wav"
+echo
+echo "-- VST3 (double)"
+"$VALIDATOR" --format vst3 --plugin "$HOME/.vst3/$VST3_BUNDLE" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-vst3-double.wav" --double
+
+STANDALONE="$PWD/$ARTEFACTS/Standalone/T226 Skyloop"
+cat <<INFO
+
+== Done
+The Standalone application needs a display. On a desktop, start it with:
+    "$STANDALONE"
+On a machine without a display it runs under a virtual one (the editor needs a large screen):
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$STANDALONE"
+Hosts find the plug-in in ~/.lv2 and ~/.vst3 (LV2 URI https://korvane-lumet.com/plugins/t226-skyloop).
+INFO

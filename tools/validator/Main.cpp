@@ -1,0 +1,361 @@
+// SkyloopValidator: loads the built LV2 or VST3 binary through JUCE's plug-in hosting code, checks it
+// and renders audio through it. Runs without a display.
+
+#include "OfflineRenderer.h"
+#include "PluginChecks.h"
+#include "PluginLoader.h"
+#include "SignalLevels.h"
+#include "TestSignals.h"
+#include "ValidationReport.h"
+#include "WavFile.h"
+
+#include <iostream>
+
+namespace
+{
+const char* const usage = R"(SkyloopValidator: checks and renders through the built T226 Skyloop binaries.
+
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --check [--groups a,b,...]
+      Runs the test groups (all of them without --groups) and exits non-zero on any failure.
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --render <in.wav> <out.wav> [--double] [--block N]
+      Renders a WAV file through the plug-in at the file's rate (latency compensated) and prints the
+      input and output levels and the latency.
+  SkyloopValidator --generate <out.wav> [--seconds S] [--rate R]
+      Writes the stereo demo signal.
+  SkyloopValidator --levels <file.wav> [--min-peak-db D]
+      Prints a file's levels; exits non-zero when a sample is not finite or the loudest peak is
+      below D dBFS (default -100).
+  SkyloopValidator --list-groups
+
+  <bundle> is the ".lv2" folder or the ".vst3" bundle. The run uses a private, temporary home folder
+  so that installed copies do not shadow the bundle and nothing is written into the user's folders
+  (--keep-home turns that off).
+)";
+
+/** Counts JUCE assertions raised in the validator's own JUCE code (the hosting side). */
+class AssertionCountingLogger : public juce::Logger
+{
+public:
+    std::atomic<int> assertions { 0 };
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+
+        if (message.startsWith ("JUCE Assertion failure"))
+            ++assertions;
+    }
+};
+
+/** Points HOME and the XDG folders at a temporary folder for the life of the object. */
+class PrivateHome
+{
+public:
+    PrivateHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("skyloop-validator-home", "", false))
+    {
+        folder.createDirectory();
+
+        for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+            if (auto* value = std::getenv (name))
+                saved.emplace_back (name, value);
+
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_DATA_HOME", folder.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CACHE_HOME", folder.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_STATE_HOME", folder.getChildFile (".local/state").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~PrivateHome()
+    {
+        for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+            unsetenv (name);
+
+        for (const auto& [name, value] : saved)
+            setenv (name.c_str(), value.c_str(), 1);
+
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder;
+    std::vector<std::pair<std::string, std::string>> saved;
+};
+
+struct Options
+{
+    juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath;
+    juce::StringArray groups;
+    bool check = false, listGroups = false, useDouble = false, keepHome = false, help = false;
+    double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0;
+    int blockSize = 512;
+};
+
+bool parseOptions (const juce::StringArray& args, Options& options, juce::String& error)
+{
+    for (auto i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needs = [&] (int count)
+        {
+            if (i + count < args.size())
+                return true;
+
+            error = arg + " needs " + juce::String (count) + " value(s)";
+            return false;
+        };
+
+        if (arg == "--format" && needs (1))
+            options.format = args[++i];
+        else if (arg == "--plugin" && needs (1))
+            options.pluginPath = args[++i];
+        else if (arg == "--check")
+            options.check = true;
+        else if (arg == "--groups" && needs (1))
+            options.groups.addTokens (args[++i], ",", {});
+        else if (arg == "--render" && needs (2))
+        {
+            options.inputPath = args[++i];
+            options.outputPath = args[++i];
+        }
+        else if (arg == "--generate" && needs (1))
+            options.generatePath = args[++i];
+        else if (arg == "--levels" && needs (1))
+            options.levelsPath = args[++i];
+        else if (arg == "--min-peak-db" && needs (1))
+            options.minPeakDb = args[++i].getDoubleValue();
+        else if (arg == "--seconds" && needs (1))
+            options.seconds = args[++i].getDoubleValue();
+        else if (arg == "--rate" && needs (1))
+            options.sampleRate = args[++i].getDoubleValue();
+        else if (arg == "--block" && needs (1))
+            options.blockSize = args[++i].getIntValue();
+        else if (arg == "--double")
+            options.useDouble = true;
+        else if (arg == "--keep-home")
+            options.keepHome = true;
+        else if (arg == "--list-groups")
+            options.listGroups = true;
+        else if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else
+        {
+            if (error.isEmpty())
+                error = "unknown argument: " + arg;
+
+            return false;
+        }
+    }
+
+    if (options.seconds <= 0.0 || options.seconds > 600.0 || options.sampleRate < 8000.0 || options.sampleRate > 768000.0
+        || options.blockSize < 1 || options.blockSize > 65536)
+    {
+        error = "--seconds, --rate or --block out of range";
+        return false;
+    }
+
+    return true;
+}
+
+juce::File absoluteFile (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+int generate (const Options& options)
+{
+    juce::String error;
+
+    if (! WavFile::write (absoluteFile (options.generatePath), TestSignals::makeDemo (options.sampleRate, options.seconds),
+                          options.sampleRate, error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    std::cout << "wrote " << absoluteFile (options.generatePath).getFullPathName() << std::endl;
+    return 0;
+}
+
+int printLevels (const Options& options)
+{
+    juce::AudioBuffer<float> buffer;
+    double sampleRate = 0.0;
+    juce::String error;
+
+    if (! WavFile::read (absoluteFile (options.levelsPath), buffer, sampleRate, error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    const auto levels = SignalLevels::measure (buffer);
+    std::cout << absoluteFile (options.levelsPath).getFileName() << ": " << buffer.getNumSamples() << " samples at " << sampleRate
+              << " Hz | " << levels.toString() << std::endl;
+
+    if (levels.getLoudestPeakDb() < options.minPeakDb)
+    {
+        std::cout << "loudest peak " << levels.getLoudestPeakDb() << " dBFS is below " << options.minPeakDb << " dBFS" << std::endl;
+        return 1;
+    }
+
+    return levels.allFinite ? 0 : 1;
+}
+
+int render (PluginLoader& loader, const Options& options)
+{
+    juce::AudioBuffer<float> input;
+    double sampleRate = 0.0;
+    juce::String error;
+
+    if (! WavFile::read (absoluteFile (options.inputPath), input, sampleRate, error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    auto plugin = loader.createInstance (sampleRate, options.blockSize, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load the plug-in: " << error << std::endl;
+        return 1;
+    }
+
+    OfflineRenderer renderer (*plugin);
+    renderer.setBlockSizes ({ options.blockSize });
+    const auto precision = options.useDouble ? juce::AudioProcessor::doublePrecision : juce::AudioProcessor::singlePrecision;
+
+    if (! renderer.prepare (sampleRate, precision))
+    {
+        std::cerr << "the " << PluginLoader::getFormatName (loader.getFormat()) << " plug-in does not process in double precision here"
+                  << std::endl;
+        return 1;
+    }
+
+    const auto output = options.useDouble ? TestSignals::convert<float> (renderer.process (TestSignals::convert<double> (input), true))
+                                          : renderer.process (input, true);
+    renderer.release();
+
+    const auto inLevels = SignalLevels::measure (input);
+    const auto outLevels = SignalLevels::measure (output);
+    std::cout << "plug-in:  " << plugin->getName() << " (" << PluginLoader::getFormatName (loader.getFormat()) << ", "
+              << loader.getBundle().getFullPathName() << ")" << std::endl;
+    std::cout << "render:   " << input.getNumSamples() << " samples at " << sampleRate << " Hz, block " << options.blockSize << ", "
+              << (options.useDouble ? "double" : "float") << " precision" << std::endl;
+    std::cout << "latency:  " << renderer.getLatencySamples() << " samples (compensated in the output file)" << std::endl;
+    std::cout << "input:    " << inLevels.toString() << std::endl;
+    std::cout << "output:   " << outLevels.toString() << std::endl;
+
+    if (! WavFile::write (absoluteFile (options.outputPath), output, sampleRate, error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    std::cout << "wrote " << absoluteFile (options.outputPath).getFullPathName() << std::endl;
+    return outLevels.allFinite ? 0 : 1;
+}
+
+int check (PluginLoader& loader, const Options& options, const AssertionCountingLogger& logger)
+{
+    ValidationReport report;
+    PluginChecks checks (loader, report);
+    const auto groups = options.groups.isEmpty() ? PluginChecks::getGroupNames() : options.groups;
+
+    std::cout << "Validating " << loader.getBundle().getFullPathName() << " as " << PluginLoader::getFormatName (loader.getFormat())
+              << std::endl;
+
+    for (const auto& group : groups)
+    {
+        if (! checks.runGroup (group.trim()))
+        {
+            std::cerr << "unknown group: " << group << " (see --list-groups)" << std::endl;
+            return 2;
+        }
+    }
+
+    report.beginGroup ("host");
+    report.expect (logger.assertions == 0, juce::String (logger.assertions.load()) + " JUCE assertion(s) in the hosting code");
+    report.endGroup();
+
+    report.printSummary();
+    return report.getNumFailed() == 0 ? 0 : 1;
+}
+
+int run (const Options& options, const AssertionCountingLogger& logger)
+{
+    if (options.listGroups)
+    {
+        std::cout << PluginChecks::getGroupNames().joinIntoString ("\n") << std::endl;
+        return 0;
+    }
+
+    if (options.generatePath.isNotEmpty())
+        return generate (options);
+
+    if (options.levelsPath.isNotEmpty())
+        return printLevels (options);
+
+    const auto format = PluginLoader::parseFormat (options.format);
+
+    if (! format.has_value() || options.pluginPath.isEmpty() || (options.check == options.inputPath.isNotEmpty()))
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    PluginLoader loader (*format, absoluteFile (options.pluginPath));
+    juce::String error;
+
+    if (! loader.scan (error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    return options.check ? check (loader, options, logger) : render (loader, options);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (auto i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    Options options;
+    juce::String error;
+
+    if (! parseOptions (args, options, error) || options.help)
+    {
+        std::cerr << (options.help ? "" : error + "\n\n") << usage;
+        return options.help ? 0 : 2;
+    }
+
+    // Paths given on the command line are resolved before the home folder changes.
+    options.pluginPath = options.pluginPath.isEmpty() ? juce::String() : absoluteFile (options.pluginPath).getFullPathName();
+    options.inputPath = options.inputPath.isEmpty() ? juce::String() : absoluteFile (options.inputPath).getFullPathName();
+    options.outputPath = options.outputPath.isEmpty() ? juce::String() : absoluteFile (options.outputPath).getFullPathName();
+    options.generatePath = options.generatePath.isEmpty() ? juce::String() : absoluteFile (options.generatePath).getFullPathName();
+    options.levelsPath = options.levelsPath.isEmpty() ? juce::String() : absoluteFile (options.levelsPath).getFullPathName();
+
+    std::optional<PrivateHome> home;
+
+    if (! options.keepHome)
+        home.emplace();
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        AssertionCountingLogger logger;
+        juce::Logger::setCurrentLogger (&logger);
+        result = run (options, logger);
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+
+    return result;
+}
