@@ -707,15 +707,18 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
     if (numChannels >= 1 && numSamples >= 1 && ! workBuffer.hasBeenCleared())
     {
+        // start + i * (g - start) / N, divided per sample: a precomputed step rounds differently for
+        // block lengths that are not powers of two.
         const auto start = static_cast<double> (lastMakeUpGain);
-        const auto step = (static_cast<double> (g) - start) / numSamples;
+        const auto change = static_cast<double> (g) - start;
+        const auto length = static_cast<double> (numSamples);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = workBuffer.getWritePointer (channel);
 
             for (int i = 0; i < numSamples; ++i)
-                samples[i] *= start + i * step;
+                samples[i] *= start + i * change / length;
         }
     }
 
