@@ -238,6 +238,51 @@ TEST (SubProcessorChain, FirstBlockAfterPreparing)
     }
 }
 
+TEST (SubProcessorChain, BlockMarkedClearActsAsDigitalSilence)
+{
+    // The same history into two engines, except that one block reaches the first as a buffer JUCE
+    // marks as clear and the second as written zeros: everything after it must be identical, ramps
+    // that were moving during that block included.
+    Engine a (Globals::Main, fs, 512, 2), b (Globals::Main, fs, 512, 2);
+    for (auto* e : { &a, &b })
+    {
+        e->engine->millisecondCounter = [] { return (juce::uint32) 5000; };
+        send (**e, busyParameterValues());
+    }
+
+    juce::AudioBuffer<double> x (2, 512), y (2, 512);
+    juce::int64 pa = 0, pb = 0;
+    runBlocks (*a, x, 6, 0.7, pa);
+    runBlocks (*b, y, 6, 0.7, pb);
+
+    // New amounts start fresh 50 ms ramps in every saturator, then the silent block arrives.
+    for (auto* e : { &a, &b })
+    {
+        (*e)->parameterChanged (Globals::pDriveSldr, 20.0f);
+        (*e)->parameterChanged (Globals::pVoiSldr, -5.0f);
+        (*e)->parameterChanged (Globals::pEqSatSldr, 15.0f);
+    }
+
+    x.clear();
+    y.setSize (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (y.getWritePointer (c), 0.0, 512);
+    ASSERT_TRUE (x.hasBeenCleared());
+    ASSERT_FALSE (y.hasBeenCleared());
+    a->process (x);
+    b->process (y);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        runBlocks (*a, x, 1, 0.7, pa);
+        runBlocks (*b, y, 1, 0.7, pb);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (x.getSample (c, i), y.getSample (c, i)) << "block " << block << " channel " << c << " sample " << i;
+    }
+}
+
 TEST (SubProcessorChain, EqSatZeroAddsNothingFromTheParallelPath)
 {
     Engine a (Globals::Response, fs, 512, 2), b (Globals::Response, fs, 512, 2);

@@ -395,7 +395,8 @@ TEST_F (SubProcessorParameters, ScaleRetunesEveryBandAtTheNextBlock)
 {
     struct Case { float scale; int band; float hz; };
     const Case cases[] { { 14, 0, 60.0f }, { 14, 9, 16000.0f }, { 13, 4, 440.0f }, { 1, 2, 82.4075f }, { 0, 9, 16000.0f },
-                         { 99, 0, 60.0f }, { -3, 0, 31.25f } }; // out-of-range indices stay inside the tables
+                         { 99, 0, 60.0f }, { -3, 0, 31.25f }, // out-of-range indices stay inside the tables
+                         { 1.0e10f, 0, 60.0f }, { -1.0e10f, 1, 62.5f }, { 13.9f, 4, 440.0f } };
 
     for (const auto& c : cases)
     {
