@@ -19,6 +19,7 @@ struct ChainCase
     int block;
     int channels;
     bool busy;
+    double reprepareRate = 0.0; ///< when not 0: prepared again at this rate three quarters through the run
 };
 
 std::ostream& operator<< (std::ostream& os, const ChainCase& c) { return os << c.name; }
@@ -58,6 +59,7 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
     model.prepare (c.rate, c.block, c.channels);
 
     const auto settings = c.busy ? busyParameterValues() : defaultParameterValues();
+    const auto changes = laterChanges();
     for (const auto& [id, v] : settings)
     {
         engine.parameterChanged (id, v);
@@ -75,11 +77,26 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
     for (int block = 0; block < numBlocks; ++block)
     {
         if (block == numBlocks / 2)
-            for (const auto& [id, v] : laterChanges())
+            for (const auto& [id, v] : changes)
             {
                 engine.parameterChanged (id, v);
                 model.set (id, v);
             }
+
+        // Prepared again as a host does on a rate change, then every value re-sent.
+        if (c.reprepareRate > 0.0 && block == numBlocks * 3 / 4)
+        {
+            context.setSampleRate (c.reprepareRate);
+            engine.prepareToPlay ({ c.reprepareRate, (juce::uint32) c.block, (juce::uint32) c.channels });
+            model.prepare (c.reprepareRate, c.block, c.channels);
+
+            for (auto* list : { &settings, &changes })
+                for (const auto& [id, v] : *list)
+                {
+                    engine.parameterChanged (id, v);
+                    model.set (id, v);
+                }
+        }
 
         // A loud two-tone signal with noise, different in the two channels.
         for (int ch = 0; ch < c.channels; ++ch)
@@ -129,5 +146,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ChainCase { "MainBusy192k", Globals::Main, 192000.0, 256, 2, true },
                        ChainCase { "MainBusyMono", Globals::Main, 48000.0, 128, 1, true },
                        ChainCase { "ResponseDefault", Globals::Response, 48000.0, 512, 1, false },
-                       ChainCase { "ResponseBusy", Globals::Response, 44100.0, 64, 1, true }),
+                       ChainCase { "ResponseBusy", Globals::Response, 44100.0, 64, 1, true },
+                       ChainCase { "MainPreparedAgain", Globals::Main, 44100.0, 256, 2, true, 96000.0 },
+                       ChainCase { "ResponsePreparedAgain", Globals::Response, 48000.0, 512, 1, true, 48000.0 }),
     [] (const ::testing::TestParamInfo<ChainCase>& info) { return std::string (info.param.name); });
