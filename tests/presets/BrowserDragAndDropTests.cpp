@@ -149,6 +149,7 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     for (auto name : { "Guitars/Warm", "Guitars/Crunch", "Keys/Rhodes", "Bass 2/Sub", "Bass 10/Growl" })
         writePreset (name);
     const auto warm = presets().getChildFile ("Guitars/Warm.T226Preset");
+    browser->rebuildTree ({}); // the folders were written after the browser was built
     browser->loadPresetIntoProcessor (warm);
     browser->listModel.setFavorite (warm);
     processor->redDotShown = true;
