@@ -150,9 +150,9 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     {
         fileChooser = std::make_unique<juce::FileChooser> (TRANS ("Save Current Preset"), start,
                                                            "*" + Globals::PresetExtention);
-        const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+        const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                            | juce::FileBrowserComponent::warnAboutOverwriting;
-        fileChooser->launchAsync (flags, [safe = juce::WeakReference<MPresetManager> (this), done] (const juce::FileChooser& fc)
+        fileChooser->launchAsync (chooserFlags, [safe = juce::WeakReference<MPresetManager> (this), done] (const juce::FileChooser& fc)
         {
             const auto chosen = fc.getResult();
 
