@@ -289,3 +289,50 @@ TEST (DriveGUI, Snapshot)
 
     writeSnapshot (*f.page, "drive-page.png");
 }
+
+//==============================================================================
+/** Strips that failed to load, or hold fewer pixel rows than frames, give no frames and draw nothing. */
+TEST (FilmStripIndicators, MissingOrShortStripsDrawNothing)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Image strip;
+    };
+
+    const Case cases[] = { { "missing", juce::Image() },
+                           { "short", juce::Image (juce::Image::ARGB, 111, 20, true) } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ExtraComponent gauge (ExtraComponent::ValueIndicator, [] { return 0.5f; }, c.strip);
+        EQBarMeter bar ([] { return 1.0f; }, c.strip);
+        EXPECT_TRUE (gauge.indicatorFrames.isEmpty());
+        EXPECT_TRUE (bar.barFrames.isEmpty());
+
+        gauge.setBounds (0, 0, 55, 38);
+        bar.setBounds (0, 0, 46, 174);
+        gauge.timerCallback (0);
+        bar.timerCallback (0);
+        EXPECT_EQ (gauge.createComponentSnapshot (gauge.getLocalBounds()).getPixelAt (27, 19).getAlpha(), 0);
+        EXPECT_EQ (bar.createComponentSnapshot (bar.getLocalBounds()).getPixelAt (23, 87).getAlpha(), 0);
+    }
+}
+
+TEST (FilmStripIndicators, ValueOutsideTheStripDrawsNothing)
+{
+    float value = 1.5f;
+    juce::Image strip (juce::Image::ARGB, 111, 158 * 2, true);
+    strip.clear (strip.getBounds(), juce::Colours::red);
+    ExtraComponent gauge (ExtraComponent::ValueIndicator, [&value] { return value; }, strip);
+    gauge.setBounds (0, 0, 55, 38);
+
+    gauge.timerCallback (0);
+    EXPECT_EQ (gauge.createComponentSnapshot (gauge.getLocalBounds()).getPixelAt (27, 19).getAlpha(), 0);
+
+    value = 1.0f;
+    gauge.timerCallback (0);
+    EXPECT_EQ (gauge.currentFrame(), 157);
+    EXPECT_EQ (gauge.createComponentSnapshot (gauge.getLocalBounds()).getPixelAt (27, 19).getAlpha(), 255);
+}
