@@ -199,16 +199,20 @@ void PluginEditor::reapplyLoadedPresetSettings()
 }
 
 //==============================================================================
-void PluginEditor::mouseDown (const juce::MouseEvent&)
+void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (versionWindow.aboutOpen != 0 && ! versionWindow.linkButton.isMouseOver (true))
+    // Where the press happened, from the event itself (the same point the desktop reports).
+    const auto pos = e.getEventRelativeTo (this).position.roundToInt();
+    const auto& link = versionWindow.linkButton;
+    const auto overLink = link.isShowing() && link.getLocalBounds().contains (link.getLocalPoint (this, pos));
+
+    if (versionWindow.aboutOpen != 0 && ! overLink)
         versionWindow.aboutOpen = 0;
 
     auto& links = mainPanel.browser;
 
     if (links.browser != nullptr && links.isOpen != nullptr && links.isOpen())
     {
-        const auto pos = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
         const auto r = links.browser->getBounds();
         const auto inside = pos.x > r.getX() && pos.x < r.getRight() && pos.y > r.getY() && pos.y < r.getBottom();
 

@@ -574,6 +574,7 @@ void PluginGUI::saveCurrentPluginWindowSize()
 //==============================================================================
 void PluginGUI::mouseMove (const juce::MouseEvent& e)
 {
+    lastPointer = e.getEventRelativeTo (this).position.roundToInt();
     checktooltip (e.eventComponent);
 }
 
@@ -582,8 +583,15 @@ void PluginGUI::mouseExit (const juce::MouseEvent&)
     helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
 }
 
+void PluginGUI::mouseDrag (const juce::MouseEvent& e)
+{
+    lastPointer = e.getEventRelativeTo (this).position.roundToInt();
+}
+
 void PluginGUI::mouseDown (const juce::MouseEvent& e)
 {
+    lastPointer = e.getEventRelativeTo (this).position.roundToInt();
+
     if (e.eventComponent == &scaleStepButton)
         stepBox (scaleBox, e.mods);
     else if (e.eventComponent == &matrixStepButton)
@@ -665,7 +673,7 @@ void PluginGUI::checktooltip (juce::Component* c)
     {
         const auto h = panelSwitch.getHeight();
         const auto q = (int) (0.25f * (float) h);
-        const auto pos = panelSwitch.getMouseXYRelative();
+        const auto pos = panelSwitch.getLocalPoint (this, lastPointer);
         const auto upper = pos.x >= 0 && pos.x < panelSwitch.getWidth() && pos.y >= 0 && pos.y < h - 2 * q;
         show (upper ? LabelDisplay::EqPageTooltip : LabelDisplay::DrivePageTooltip);
         return;

@@ -103,7 +103,7 @@ public:
     void mouseEnter (const juce::MouseEvent&) override {}
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override {}
     void mouseDoubleClick (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
@@ -239,6 +239,8 @@ public:
 
 private:
     std::atomic<int> stateApplyDepth { 0 };
+    /** The pointer's last position in the panel (the page switch's help depends on it). */
+    juce::Point<int> lastPointer;
 
 private:
     void valueTreeRedirected (juce::ValueTree&) override;
