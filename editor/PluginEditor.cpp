@@ -56,6 +56,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
+    stopTimer (0);
     mainMenu.clear();
     juce::PopupMenu::dismissAllActiveMenus();
     removeMouseListener (this);
