@@ -412,3 +412,51 @@ TEST_F (PanelBehaviour, PageSwitchShowsTheDrivePageAndStoresIt)
     EXPECT_DOUBLE_EQ ((double) extra (Globals::pGraphRadioSldr), 2.0);
     EXPECT_FALSE (processor->extraStateChanged) << "the page is stored without prompting the host";
 }
+
+TEST_F (PanelBehaviour, PresetLoadSuppressesTheFlipUntilTheNextTick)
+{
+    auto& gui = openPanel();
+    bool presetLoading = false;
+    PluginGUI::BrowserLinks links;
+    links.presetLoading = &presetLoading;
+    gui.attachBrowser (links);
+
+    setParameter (Globals::pEqGainArray[1], 5.0f);
+
+    // The browser sets the flag just before the preset's state arrives; the preset's Flip Eq keeps its gains.
+    presetLoading = true;
+    gui.flipEqButton.setToggleState (true, juce::sendNotificationSync);
+    pumpMessages();
+    EXPECT_FLOAT_EQ (parameter (Globals::pEqGainArray[1]), 5.0f);
+    EXPECT_FALSE (presetLoading) << "the flip click clears it";
+
+    presetLoading = true;
+    gui.timerCallback (0);
+    EXPECT_FALSE (presetLoading) << "so does the next tick";
+
+    gui.flipEqButton.setToggleState (false, juce::sendNotificationSync);
+    pumpMessages();
+    EXPECT_FLOAT_EQ (parameter (Globals::pEqGainArray[1]), -5.0f);
+}
+
+TEST_F (PanelBehaviour, CompareSwitchPointsTheBrowserAtThePresetNamedInTheLoadedState)
+{
+    auto& gui = openPanel();
+    juce::Array<juce::File> followed;
+    PluginGUI::BrowserLinks links;
+    links.followPreset = [&] (const juce::File& f) { followed.add (f); };
+    gui.attachBrowser (links);
+
+    setExtra ("Bass/Warm", Globals::pPresetName);
+    gui.abCompareButton.setToggleState (true, juce::sendNotificationSync); // B starts as a copy of A
+    setExtra ("../../outside", Globals::pPresetName);
+    gui.abCompareButton.setToggleState (false, juce::sendNotificationSync); // back to A
+
+    ASSERT_EQ (followed.size(), 2);
+    EXPECT_EQ (followed[0], PlatformPaths::presetsFolder().getChildFile ("Bass/Warm" + Globals::PresetExtention));
+    EXPECT_EQ (followed[1], followed[0]) << "A names its own preset";
+
+    // B's state names a path outside the presets folder: the browser is not pointed there.
+    gui.abCompareButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (followed.size(), 2);
+}
