@@ -70,10 +70,11 @@ juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juc
     const auto w = (float) (double) width;
     const auto h = (float) (double) height;
 
-    if (! (w > 0.0f && h > 0.0f) || ! std::isfinite (w) || ! std::isfinite (h))
+    // NaN fails these tests too.
+    if (! (w > 0.0f && h > 0.0f))
         return { designWidth, designHeight };
 
-    // Clamped before the conversion, so no stored number can overflow an int.
+    // Clamped before the conversion, so no stored number (an infinity included) can overflow an int.
     const auto limits = maximumSize();
     return { (int) juce::jlimit ((float) designWidth, (float) limits.x, w),
              (int) juce::jlimit ((float) designHeight, (float) limits.y, h) };

@@ -67,6 +67,8 @@ TEST_F (EditorWindow, OpensAtTheStoredSizeWithinTheLimits)
         { "not a number", "wide", 700, 931, 489 },
         { "below the minimum", 500, 300, 931, 489 },
         { "far beyond any int", 1.0e30, 1.0e30, 1728, 972 },
+        { "beyond a float", 1.0e300, 700, 1728, 700 },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), 700, 931, 489 },
         { "stored as text", "1200", "630", 1200, 630 },
     };
 
@@ -436,4 +438,13 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
 
     // The artwork shows everywhere the controls leave free: no pixel of the window stays unpainted.
     EXPECT_EQ (image.getPixelAt (465, 470).getAlpha(), 255);
+
+    // And with the about box open over the blurred picture.
+    e.handleMenuResult (PluginEditor::aboutId);
+    e.timerCallback (0);
+    const auto about = e.createComponentSnapshot (e.getLocalBounds());
+    juce::FileOutputStream aboutOut (folder.getChildFile ("editor-about.png"));
+    aboutOut.setPosition (0);
+    aboutOut.truncate();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (about, aboutOut));
 }
