@@ -1,14 +1,396 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/LayoutTables.h"
+#include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 
-PluginEditor::PluginEditor (PluginProcessor& p)
-    : AudioProcessorEditor (p)
+#include <cmath>
+
+const std::array<const char*, PluginEditor::numGuides> PluginEditor::guideSuffixes {
+    "ZH.pdf", "EN.pdf", "FR.pdf", "DE.pdf", "IT.pdf", "JA.pdf", "ES.pdf",
+    "ZH_D.pdf", "EN_D.pdf", "FR_D.pdf", "DE_D.pdf", "IT_D.pdf", "JA_D.pdf", "ES_D.pdf"
+};
+
+namespace
 {
-    setSize (931, 489);
+const juce::String versionForState { "1.0.3" };
+} // namespace
+
+//==============================================================================
+PluginEditor::PluginEditor (PluginProcessor& p)
+    : AudioProcessorEditor (p),
+      mainPanel (p),
+      versionWindow (p),
+      processor (p)
+{
+    showMissingFileDialog = [this] { displayNoFileFoundMessage(); };
+
+    // Under AAX the host never lets the processor load the Default preset: the first editor does.
+    if (processor.wrapperTypeName.equalsIgnoreCase ("AAX")
+        && ! processor.apvts.state.getChildWithName (Globals::pEXTRATree).isValid())
+    {
+        processor.presetManager.loadDefaultPreset (processor);
+
+        if (mainPanel.browser.updatePresetNameBox != nullptr)
+            mainPanel.browser.updatePresetNameBox();
+    }
+
+    resolveUserGuideFiles();
+    applySizeAndLimits();
+
+    addAndMakeVisible (mainPanel);
+    menuButton.setClickingTogglesState (true);
+    menuButton.setLookAndFeel (&menuButtonLAF);
+    menuButton.addListener (this);
+    addAndMakeVisible (menuButton);
+    addChildComponent (versionWindow);
+    resized();
+
+    startTimer (0, timerIntervalMs);
+
+    processor.setEXTRAState (versionForState, Globals::pVersion, Globals::pEXTRATree);
+
+    addMouseListener (this, true);
+}
+
+PluginEditor::~PluginEditor()
+{
+    stopTimer (0);
+    mainMenu.clear();
+    juce::PopupMenu::dismissAllActiveMenus();
+    removeMouseListener (this);
+    menuButton.removeListener (this);
+    menuButton.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juce::var& height)
+{
+    const auto w = (float) (double) width;
+    const auto h = (float) (double) height;
+
+    // NaN fails these tests too.
+    if (! (w > 0.0f && h > 0.0f))
+        return { designWidth, designHeight };
+
+    // Clamped before the conversion, so no stored number (an infinity included) can overflow an int.
+    const auto limits = maximumSize();
+    return { (int) juce::jlimit ((float) designWidth, (float) limits.x, w),
+             (int) juce::jlimit ((float) designHeight, (float) limits.y, h) };
+}
+
+juce::Point<int> PluginEditor::maximumSize()
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const auto maxW = (int) (0.9f * (float) area.getWidth());
+    const auto maxH = (int) (0.9f * (float) area.getHeight());
+    return { juce::jmax (designWidth, maxW), juce::jmax (designHeight, maxH) };
+}
+
+void PluginEditor::applySizeAndLimits()
+{
+    const auto size = sizeFromStored (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree),
+                                      processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree));
+    setSize (size.x, size.y);
+    setResizable (true, true);
+
+    const auto limits = maximumSize();
+    setResizeLimits (designWidth, designHeight, limits.x, limits.y);
+
+    if (auto* boundsConstrainer = getConstrainer())
+        boundsConstrainer->setFixedAspectRatio ((double) ((float) designWidth / (float) designHeight));
+}
+
+void PluginEditor::resolveUserGuideFiles()
+{
+    const auto folder = PlatformPaths::userGuidesFolder();
+
+    for (size_t i = 0; i < userGuideFiles.size(); ++i)
+        userGuideFiles[i] = folder.getChildFile (Globals::ProjectName + " User Guide-" + guideSuffixes[i]);
+}
+
+juce::File PluginEditor::userGuideFile (int resultId) const
+{
+    if (resultId < firstGuideId || resultId >= firstGuideId + numGuides)
+        return {};
+
+    return userGuideFiles[(size_t) (resultId - firstGuideId)];
+}
+
+//==============================================================================
+void PluginEditor::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto place = [w, h] (LayoutTables::UnitRect r) {
+        const auto p = LayoutTables::editorToPixels (r, w, h);
+        return juce::Rectangle<int> (p.x, p.y, p.w, p.h);
+    };
+
+    mainPanel.setBounds (0, 0, w, h);
+    versionWindow.setBounds (place (LayoutTables::Editor::versionWindow));
+    menuButton.setBounds (place (LayoutTables::Editor::menuButton));
+
+    const juce::Point<float> size ((float) menuButton.getWidth(), (float) menuButton.getHeight());
+    menuButtonLAF.textArea = size;
+    menuButtonLAF.imageSize = size;
+    menuButtonLAF.imageCentre = size * 0.5f;
+    menuButtonLAF.attachPending = true;
 }
 
 void PluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1b1d21));
+    const auto& artwork = mainPanel.panelArtwork;
+    const auto w = getWidth();
+
+    if (artwork.isValid())
+    {
+        const auto artworkHeight = w * artwork.getHeight() / artwork.getWidth();
+
+        if (versionWindow.aboutOpen != 0)
+        {
+            if (blurredSnapshot.isValid() && ! g.getClipBounds().isEmpty())
+                g.drawImage (blurredSnapshot, 0, 0, w, artworkHeight, 0, 0, blurredSnapshot.getWidth(), blurredSnapshot.getHeight());
+
+            g.setColour (overlayColour.withAlpha (0.2f));
+            g.fillAll();
+        }
+        else if (! g.getClipBounds().isEmpty())
+        {
+            g.drawImage (artwork, 0, 0, w, artworkHeight, 0, 0, artwork.getWidth(), artwork.getHeight());
+        }
+    }
+    else if (versionWindow.aboutOpen != 0)
+    {
+        g.setColour (overlayColour.withAlpha (0.2f));
+        g.fillAll();
+    }
+
+    reapplyLoadedPresetSettings();
+}
+
+void PluginEditor::reapplyLoadedPresetSettings()
+{
+    auto* applied = mainPanel.browser.presetApplied;
+
+    if (applied == nullptr || *applied == 0)
+        return;
+
+    *applied = 0;
+
+    if (auto* selector = mainPanel.pages.graphTypeSelector)
+    {
+        // Only the three views exist, whatever the preset says.
+        const auto g = (int) ((float) (int) processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree) - 1.0f);
+        selector->setValue (juce::jlimit (0, 2, g), juce::sendNotificationAsync);
+    }
+
+    const auto m = (int) ((float) (int) processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree) - 1.0f);
+    const auto on = m != 0 && m != -1;
+    mainPanel.meterModeButtonIn.setToggleState (on, juce::sendNotification);
+    mainPanel.meterModeButtonOut.setToggleState (on, juce::sendNotification);
+    mainPanel.inputMeter.meterMode = mainPanel.outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
+    mainPanel.inputMeter.repaint();
+    mainPanel.outputMeter.repaint();
+
+    if (mainPanel.browser.clearRedDot != nullptr)
+        mainPanel.browser.clearRedDot();
+
+    repaint();
+}
+
+//==============================================================================
+void PluginEditor::mouseDown (const juce::MouseEvent& e)
+{
+    // Where the press happened, from the event itself (the same point the desktop reports).
+    const auto pos = e.getEventRelativeTo (this).position.roundToInt();
+    const auto& link = versionWindow.linkButton;
+    const auto overLink = link.isShowing() && link.getLocalBounds().contains (link.getLocalPoint (this, pos));
+
+    if (versionWindow.aboutOpen != 0 && ! overLink)
+        versionWindow.aboutOpen = 0;
+
+    auto& links = mainPanel.browser;
+
+    if (links.browser != nullptr && links.isOpen != nullptr && links.isOpen())
+    {
+        const auto r = links.browser->getBounds();
+        const auto inside = pos.x > r.getX() && pos.x < r.getRight() && pos.y > r.getY() && pos.y < r.getBottom();
+
+        if (! inside && links.setPMVisibility != nullptr)
+            links.setPMVisibility (false);
+    }
+}
+
+void PluginEditor::timerCallback (int)
+{
+    if (versionWindow.aboutOpen == versionWindow.aboutShown)
+        return;
+
+    const auto open = versionWindow.aboutOpen != 0;
+    versionWindow.setVisible (open);
+    menuButton.setVisible (! open);
+    mainPanel.setVisible (! open);
+    versionWindow.aboutShown = versionWindow.aboutOpen;
+    repaint();
+}
+
+//==============================================================================
+void PluginEditor::buildMenu()
+{
+    mainMenu.clear();
+    mainMenu.addItem (aboutId, "About");
+
+    juce::PopupMenu print, dark, guides;
+    print.addItem (printEnglishId, "English");
+    dark.addItem (darkEnglishId, "English");
+    guides.addSubMenu ("Print Mode", print);
+    guides.addSubMenu ("Dark Mode", dark);
+    mainMenu.addSubMenu ("User Guide", guides);
+    mainMenu.addItem (setDefaultSizeId, "Set Default Size");
+}
+
+void PluginEditor::buttonClicked (juce::Button* b)
+{
+    if (b != &menuButton)
+        return;
+
+    buildMenu();
+
+    juce::Component::SafePointer<PluginEditor> self (this);
+    mainMenu.showMenuAsync (juce::PopupMenu::Options(), [self] (int result) {
+        if (self != nullptr)
+            self->handleMenuResult (result);
+    });
+}
+
+void PluginEditor::handleMenuResult (int resultId)
+{
+    if (resultId < 1 || resultId > setDefaultSizeId)
+        return;
+
+    if (resultId == aboutId)
+    {
+        openAboutBox();
+        return;
+    }
+
+    if (resultId >= firstGuideId && resultId < firstGuideId + numGuides)
+    {
+        const auto file = userGuideFile (resultId);
+
+        if (file.existsAsFile())
+            openDocument (file);
+        else if (showMissingFileDialog != nullptr)
+            showMissingFileDialog();
+
+        return;
+    }
+
+    if (resultId == setDefaultSizeId)
+        setDefaultSize();
+}
+
+void PluginEditor::openAboutBox()
+{
+    const auto area = getLocalBounds();
+    auto snapshot = createComponentSnapshot (area, true, 1.0f);
+    versionWindow.aboutOpen = 1;
+
+    blurredSnapshot = snapshot.createCopy();
+    juce::ImageConvolutionKernel kernel (7);
+    kernel.createGaussianBlur (3.0f);
+    kernel.applyToImage (blurredSnapshot, snapshot, area);
+}
+
+void PluginEditor::setDefaultSize()
+{
+    const auto w = (double) getWidth();
+    const auto h = (double) getHeight();
+
+    juce::Array<juce::File> defaults;
+    for (const auto& f : processor.presetManager.fillTheFileArray ({}))
+        if (PresetManager::isDefaultPresetName (f))
+            defaults.add (f);
+
+    juce::MemoryBlock data;
+    for (const auto& f : defaults)
+    {
+        juce::MemoryBlock content;
+        if (PresetManager::readPresetFile (f, content))
+            data.append (content.getData(), content.getSize());
+    }
+
+    // No readable Default preset: nothing is written into the presets folder.
+    auto xml = data.isEmpty() ? nullptr : StateBlob::read (data.getData(), (int) data.getSize());
+
+    if (xml != nullptr)
+    {
+        if (xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+        {
+            auto widthFound = false, heightFound = false;
+
+            for (auto* child : xml->getChildIterator())
+            {
+                if (! child->getTagName().equalsIgnoreCase (Globals::pEXTRATree) || child->getNumAttributes() == 0)
+                    continue;
+
+                const auto id = child->getAttributeValue (0);
+
+                if (id == Globals::pWindowWidth)
+                {
+                    child->setAttribute ("value", w);
+                    widthFound = true;
+                }
+                else if (id == Globals::pWindowHeight)
+                {
+                    child->setAttribute ("value", h);
+                    heightFound = true;
+                }
+            }
+
+            if (! widthFound)
+            {
+                auto* child = xml->createNewChildElement (Globals::pEXTRATree);
+                child->setAttribute ("id", Globals::pWindowWidth);
+                child->setAttribute ("value", (double) designWidth);
+            }
+
+            if (! heightFound)
+            {
+                auto* child = xml->createNewChildElement (Globals::pEXTRATree);
+                child->setAttribute ("id", Globals::pWindowHeight);
+                child->setAttribute ("value", (double) designHeight);
+            }
+        }
+
+        juce::MemoryBlock blob;
+        StateBlob::write (*xml, blob);
+
+        for (const auto& f : defaults)
+            PresetManager::replaceFileContent (f, blob);
+    }
+
+    mainPanel.saveCurrentPluginWindowSize();
+    processor.extraStateChanged = true;
+}
+
+//==============================================================================
+void PluginEditor::displayNoFileFoundMessage()
+{
+    auto label = std::make_unique<juce::Label> (juce::String(), "File does not exist!");
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
+    label->setSize (300, 200);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "WARNING";
+    options.dialogBackgroundColour = juce::Colours::darkgrey;
+    options.content.setOwned (label.release());
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.componentToCentreAround = nullptr;
+    options.launchAsync();
 }

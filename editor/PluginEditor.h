@@ -1,17 +1,101 @@
 #pragma once
 
+#include "controls/ButtonLAF.h"
+#include "editor/PluginGUI.h"
+#include "editor/VersionWindowGui.h"
+#include "resources/EmbeddedFont.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
 
 class PluginProcessor;
 
-/** The editor window. */
-class PluginEditor : public juce::AudioProcessorEditor
+/** The editor window the host shows: sizes itself from the stored size within its limits, paints the
+    panel artwork (or a blurred picture of itself behind the about box), holds the main panel, the menu
+    button with its menu (about box, user guides, Set Default Size) and the about box, closes the about
+    box and the preset browser on a press elsewhere, and after a preset load re-applies the graph type
+    and meter mode that the preset carried. Message thread only. */
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::Button::Listener,
+                     public juce::Slider::Listener,
+                     public juce::MultiTimer
 {
 public:
     explicit PluginEditor (PluginProcessor&);
+    ~PluginEditor() override;
 
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    void timerCallback (int timerID) override;
+
+    /** The missing-file dialog of the user-guide items. */
+    void displayNoFileFoundMessage();
+
+    /** Clears mainMenu and fills it with the menu's items. */
+    void buildMenu();
+    /** The menu's result handler: 1 About, 3 … 16 user guides, 20 Set Default Size; anything else
+        (0 for a dismissed menu) does nothing. */
+    void handleMenuResult (int resultId);
+    /** Takes and blurs a snapshot of the editor and requests the about box. */
+    void openAboutBox();
+    /** Writes the current size into every Default preset and into the state. */
+    void setDefaultSize();
+
+    /** The user guide of a menu result id (3 … 16); a default File for any other id. */
+    juce::File userGuideFile (int resultId) const;
+
+    //==============================================================================
+    static constexpr int designWidth = 931;
+    static constexpr int designHeight = 489;
+    static constexpr int timerIntervalMs = 100;
+    static constexpr int firstGuideId = 3;
+    static constexpr int numGuides = 14;
+    static constexpr int aboutId = 1;
+    static constexpr int printEnglishId = 4;
+    static constexpr int darkEnglishId = 11;
+    static constexpr int setDefaultSizeId = 20;
+
+    /** The user-guide file names' suffixes, by result id from 3 on. */
+    static const std::array<const char*, numGuides> guideSuffixes;
+
+    /** The size a stored width and height give (the design size unless both are positive numbers),
+        before the resize limits apply. */
+    static juce::Point<int> sizeFromStored (const juce::var& width, const juce::var& height);
+
+    /** The largest size the window may take on these displays: 90 % of their combined user area,
+        never less than the design size. */
+    static juce::Point<int> maximumSize();
+
+    /** Opens a document in the system's default application; replaceable in tests. */
+    std::function<void (const juce::File&)> openDocument = [] (const juce::File& f) {
+        juce::Process::openDocument (f.getFullPathName(), {});
+    };
+    /** Shows the missing-file dialog; replaceable in tests. */
+    std::function<void()> showMissingFileDialog;
+
+    //==============================================================================
+    // Members, in construction order. The embedded font comes first so that everything built after it
+    // finds the embedded typeface as the default sans-serif.
+    EmbeddedFont embeddedFont;
+    LAFs::ButtonLAF menuButtonLAF { LAFs::ButtonLAF::MenuButton, true };
+    juce::ToggleButton menuButton;
+    juce::PopupMenu mainMenu;
+    PluginGUI mainPanel;
+    juce::Image blurredSnapshot;
+    juce::Colour overlayColour { 0xff232323 };
+    VersionWindowGui versionWindow;
+    std::array<juce::File, numGuides> userGuideFiles;
+    PluginProcessor& processor;
 
 private:
+    void resolveUserGuideFiles();
+    void applySizeAndLimits();
+    void reapplyLoadedPresetSettings();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

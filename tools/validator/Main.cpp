@@ -320,6 +320,29 @@ int run (const Options& options, const AssertionCountingLogger& logger)
 }
 } // namespace
 
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
+namespace
+{
+/** A JUCE application installs an X error handler that ignores protocol errors; a console host like
+    this one has none, so Xlib's default handler would end the process at the first harmless error
+    (under Xvfb, with no window manager, windows set properties whose atoms nobody created). Install
+    an ignoring one, as a JUCE application has. Nothing happens where Xlib is not present. */
+void tolerateXErrors()
+{
+   #if JUCE_LINUX
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    if (auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+   #endif
+}
+} // namespace
+
 int main (int argc, char* argv[])
 {
     juce::StringArray args;
@@ -351,6 +374,9 @@ int main (int argc, char* argv[])
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+
+        tolerateXErrors();
+
         AssertionCountingLogger logger;
         juce::Logger::setCurrentLogger (&logger);
         result = run (options, logger);

@@ -67,7 +67,7 @@ PluginChecks::PluginChecks (PluginLoader& loaderToUse, ValidationReport& reportT
 
 juce::StringArray PluginChecks::getGroupNames()
 {
-    return { "load", "state", "latency", "render" };
+    return { "load", "state", "latency", "render", "editor" };
 }
 
 bool PluginChecks::runGroup (const juce::String& name)
@@ -75,7 +75,8 @@ bool PluginChecks::runGroup (const juce::String& name)
     const std::map<juce::String, void (PluginChecks::*)()> groups { { "load", &PluginChecks::checkLoad },
                                                                       { "state", &PluginChecks::checkState },
                                                                       { "latency", &PluginChecks::checkLatency },
-                                                                      { "render", &PluginChecks::checkRender } };
+                                                                      { "render", &PluginChecks::checkRender },
+                                                                      { "editor", &PluginChecks::checkEditor } };
     const auto group = groups.find (name);
 
     if (group == groups.end())
@@ -257,4 +258,117 @@ void PluginChecks::checkRender()
     const auto difference = maxDifference (floatOut, doubleOut);
     report.note ("largest float/double difference: " + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS");
     report.expect (difference < 1.0e-4, "float and double renders agree within -80 dBFS");
+}
+
+//==============================================================================
+namespace
+{
+/** A plain top-level window on the desktop that holds the editor as a host's plug-in window does.
+    It goes on the desktop before the editor exists, as a host's window does. */
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow()
+    {
+        setSize (931, 489);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { removeFromDesktop(); }
+
+    void show (juce::AudioProcessorEditor* editorToShow)
+    {
+        editor = editorToShow;
+        setSize (editor->getWidth(), editor->getHeight());
+        addAndMakeVisible (editor);
+    }
+
+    void childBoundsChanged (juce::Component*) override
+    {
+        if (editor != nullptr)
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+private:
+    juce::Component::SafePointer<juce::AudioProcessorEditor> editor;
+};
+} // namespace
+
+void PluginChecks::checkEditor()
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        report.note ("no display: the editor checks need one (run under xvfb-run)");
+        return;
+    }
+
+    auto plugin = create();
+
+    if (plugin == nullptr)
+        return;
+
+    report.expect (plugin->hasEditor(), "the plug-in has an editor");
+
+    OfflineRenderer renderer (*plugin);
+    renderer.prepare (checkRate, juce::AudioProcessor::singlePrecision);
+    juce::AudioBuffer<float> block (renderer.getNumChannels(), renderer.getMaxBlockSize());
+    juce::Random random (226);
+
+    // Audio keeps running while the editor is open, resized, closed and opened again.
+    const auto runFor = [&] (int milliseconds) {
+        for (auto elapsed = 0; elapsed < milliseconds; elapsed += 20)
+        {
+            for (auto ch = 0; ch < block.getNumChannels(); ++ch)
+                for (auto i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+
+            renderer.processBlock (block);
+            PluginLoader::pumpMessages (20);
+        }
+    };
+
+    for (auto round = 1; round <= 2; ++round)
+    {
+        HostWindow window;
+        PluginLoader::pumpMessages (100);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        report.expect (editor != nullptr, "opening the editor (" + juce::String (round) + ")");
+
+        if (editor == nullptr)
+            return;
+
+        {
+            window.show (editor.get());
+            runFor (600);
+
+            report.note ("editor size: " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+            report.expect (editor->getWidth() >= 931 && editor->getHeight() >= 489,
+                           "the editor opens at least at its design size 931 x 489");
+            report.note (juce::String ("the host's editor window is ") + (editor->isResizable() ? "" : "not ") + "resizable");
+
+            editor->setSize (1200, 630);
+            runFor (300);
+            report.note ("after asking for 1200 x 630: " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+            report.expect (editor->getWidth() >= 931 && editor->getHeight() >= 489, "resizing keeps at least the design size");
+
+            const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+            report.expect (snapshot.isValid(), "the editor paints");
+            window.removeChildComponent (editor.get());
+        }
+
+        editor.reset();
+        runFor (200);
+    }
+
+    report.expect (plugin->getActiveEditor() == nullptr, "no editor remains after closing");
+
+    runFor (100);
+    auto finite = true;
+
+    for (auto ch = 0; ch < block.getNumChannels(); ++ch)
+        for (auto i = 0; i < block.getNumSamples(); ++i)
+            finite = finite && std::isfinite (block.getSample (ch, i));
+
+    report.expect (finite, "audio still runs (finite output) after the editor closed");
 }

@@ -27,6 +27,7 @@ private:
     void checkState();
     void checkLatency();
     void checkRender();
+    void checkEditor();
 
     PluginLoader& loader;
     ValidationReport& report;

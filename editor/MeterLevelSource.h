@@ -1,0 +1,19 @@
+#pragma once
+
+class PluginProcessor;
+
+/** A level source of a meter: reads a left/right pair of the Main engine's meter slots, resets them to
+    the floor and returns the louder one in dB; when nothing new was posted since the last read it
+    repeats the last reading. No allocation; message thread. */
+class MeterLevelSource
+{
+public:
+    MeterLevelSource (PluginProcessor& processor, int leftSlot, int rightSlot) noexcept;
+
+    float operator()() const noexcept;
+
+private:
+    PluginProcessor* processor;
+    int leftSlot;
+    int rightSlot;
+};

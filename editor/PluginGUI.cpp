@@ -1,0 +1,844 @@
+#include "editor/PluginGUI.h"
+
+#include "editor/LayoutTables.h"
+#include "editor/MeterLevelSource.h"
+#include "processor/PlatformPaths.h"
+#include "processor/PluginProcessor.h"
+#include "resources/Images.h"
+
+namespace
+{
+namespace Layout = LayoutTables::MainPanel;
+
+juce::Rectangle<int> toRect (LayoutTables::PixelRect r)
+{
+    return { r.x, r.y, r.w, r.h };
+}
+
+/** An EXTRA entry stored as "state + 1", read back as the state; -1 when the entry is missing. */
+int storedStateMinusOne (const juce::var& stored)
+{
+    return (int) stored - 1;
+}
+
+const juce::Identifier typeExtra { "EXTRA" };
+} // namespace
+
+//==============================================================================
+PluginGUI::PluginGUI (PluginProcessor& p)
+    : AudioProcessorEditor (p),
+      panelArtwork (Images::get ("PluginGUI_Background")),
+      pageBackground (Images::get ("PluginGUI_PageBackground")),
+      processor (p),
+      inputMeter (IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::inputRmsLeft, IOMeterProcessor::inputRmsRight)),
+                  IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::inputPeakLeft, IOMeterProcessor::inputPeakRight))),
+      outputMeter (IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::outputRmsLeft, IOMeterProcessor::outputRmsRight)),
+                   IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::outputPeakLeft, IOMeterProcessor::outputPeakRight))),
+      trimLinker (p, trimInKnob, trimOutKnob),
+      helpStrip (p, LabelDisplay::HelpStripMode),
+      infoDumpAttachment (p.apvts, Globals::pInfoDump, infoDumpButton),
+      mainOutAttachment (p.apvts, Globals::pMainOutSldr, mainOutKnob),
+      driveAttachment (p.apvts, Globals::pDriveSldr, driveKnob),
+      bypassAttachment (p.apvts, Globals::pBypassBtn, bypassButton),
+      polarityAttachment (p.apvts, Globals::pPhaseBtn, polarityButton),
+      voicingAttachment (p.apvts, Globals::pVoiSldr, voicingKnob),
+      voiSatAttachment (p.apvts, Globals::pVoiSatSldr, voiSatKnob),
+      eqSatAttachment (p.apvts, Globals::pEqSatSldr, eqSatKnob),
+      eqMultiAttachment (p.apvts, Globals::pEqMultiSldr, eqMultiKnob),
+      driveMultiAttachment (p.apvts, Globals::pDriveMultiSldr, driveMultiKnob),
+      soloAttachment (p.apvts, Globals::pMatrixMSDISoloBtn, soloButton),
+      trimInAttachment (p.apvts, Globals::pInGainSldr, trimInKnob),
+      trimOutAttachment (p.apvts, Globals::pOutGainSldr, trimOutKnob),
+      flipEqAttachment (p.apvts, Globals::pFlipEqBtn, flipEqButton)
+{
+    bypassButton.setName (Globals::pBypassBtn);
+    polarityButton.setName (Globals::pPhaseBtn);
+    flipEqButton.setName (Globals::pFlipEqBtn);
+    eqMultiKnob.setName (Globals::pEqMultiSldr);
+    driveMultiKnob.setName (Globals::pDriveMultiSldr);
+    driveKnob.setName (Globals::pDriveSldr);
+    voicingKnob.setName (Globals::pVoiSldr);
+    eqSatKnob.setName (Globals::pEqSatSldr);
+    voiSatKnob.setName (Globals::pVoiSatSldr);
+    mainOutKnob.setName (Globals::pMainOutSldr);
+    soloButton.setName (Globals::pMatrixMSDISoloBtn);
+    trimInKnob.setName (Globals::pInGainSldr);
+    trimOutKnob.setName (Globals::pOutGainSldr);
+    tooltipSwitch.setName (Globals::pTooltipBtn);
+
+    // The hidden button only carries the "state changed" clicks to its parameter.
+    infoDumpButton.setClickingTogglesState (true);
+
+    // A state replacing the processor's one is heard here before the parameters follow it.
+    processor.apvts.state.addListener (this);
+
+    addMouseListener (this, true);
+
+    setupSlider (eqMultiKnob, eqMultiLAF, juce::dontSendNotification);
+    setupSlider (driveMultiKnob, driveMultiLAF, juce::dontSendNotification);
+
+    setupButton (scaleStepButton, scaleStepLAF);
+
+    scaleBox.gridColumns = 2.0f;
+    for (int i = 0; i < Globals::tuneDisplayName.size(); ++i)
+        scaleBox.addItem (Globals::tuneDisplayName[i], i + 1);
+    scaleBox.addListener (this);
+    addAndMakeVisible (scaleBox);
+    scaleAttachment = std::make_unique<MComboBoxAttachment> (processor.apvts, Globals::pScaleBox, scaleBox);
+
+    setupSlider (mainOutKnob, mainOutLAF, juce::dontSendNotification);
+    setupSlider (driveKnob, driveLAF, juce::dontSendNotification);
+    setupSlider (voicingKnob, voicingLAF, juce::dontSendNotification);
+    setupSlider (voiSatKnob, voiSatLAF, juce::dontSendNotification);
+    setupSlider (eqSatKnob, eqSatLAF, juce::dontSendNotification);
+
+    // PAGES: the EQ page and the drive page are added here (attachPages) when they are built.
+
+    if (hasStereoInput())
+    {
+        setupButton (matrixStepButton, matrixStepLAF);
+        matrixBox.gridColumns = 1.0f;
+        for (int i = 0; i < Globals::MatrixOptionsNames.size(); ++i)
+            matrixBox.addItem (Globals::MatrixOptionsNames[i], i + 1);
+        matrixBox.addListener (this);
+        addAndMakeVisible (matrixBox);
+        matrixAttachment = std::make_unique<MComboBoxAttachment> (processor.apvts, Globals::pMatrixMSDIBox, matrixBox);
+        setupButton (soloButton, soloLAF);
+        comboBoxChanged (&matrixBox);
+    }
+
+    setupButton (powerButton, powerLAF);
+    setupButton (bypassButton, bypassLAF);
+    buttonClicked (&bypassButton);
+
+    setupButton (polarityButton, polarityLAF);
+    setupButton (flipEqButton, flipEqLAF);
+
+    setupSlider (panelSwitch, panelSwitchLAF, juce::dontSendNotification);
+    panelSwitch.wheelEnabled = false;
+    {
+        auto page = storedStateMinusOne (processor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
+        page = page == 1 ? 1 : 0; // anything but the drive page opens the EQ page
+        panelSwitch.setValue (page, juce::sendNotificationAsync);
+    }
+
+    startTimer (0, timerIntervalMs);
+
+    addAndMakeVisible (inputMeter);
+    addAndMakeVisible (outputMeter);
+
+    {
+        const auto stored = (int) (float) (int) processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree) - 1;
+        const auto on = stored != 0 && stored != -1;
+        meterModeButtonIn.setToggleState (on, juce::sendNotification);
+        meterModeButtonOut.setToggleState (on, juce::sendNotification);
+        inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
+        inputMeter.repaint();
+        outputMeter.repaint();
+    }
+
+    setupButton (meterModeButtonIn, meterModeLAFIn);
+    setupButton (meterModeButtonOut, meterModeLAFOut);
+
+    setupSlider (trimInKnob, trimInLAF, juce::dontSendNotification);
+    setupSlider (trimOutKnob, trimOutLAF, juce::dontSendNotification);
+
+    checkComponents();
+
+    setupButton (abCompareButton, abCompareLAF);
+    setupButton (abCopyButton, abCopyLAF);
+    abCompareButton.setToggleState (processor.compareSlot != 0, juce::dontSendNotification);
+    abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, processor.compareSlot);
+
+    setupButton (saveSizeButton, saveSizeLAF);
+
+    {
+        auto t = (float) (int) processor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree) - 1.0f;
+        if (t < 0.0f)
+            t = 1.0f;
+        tooltipOn.store (t != 0.0f ? 1.0f : 0.0f);
+        addAndMakeVisible (helpStrip);
+    }
+
+    setupButton (tooltipSwitch, tooltipLAF);
+    tooltipSwitch.setToggleState (tooltipOn.load() != 0.0f, juce::dontSendNotification);
+    helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
+
+    // PAGES: the panel listens to the band gain faders and the drive faders (attachPages).
+    // BROWSER: the preset browser is added here, in front of everything (attachBrowser).
+
+    helpStrip.tempDisableText();
+}
+
+PluginGUI::~PluginGUI()
+{
+    stopTimer (0);
+    processor.apvts.state.removeListener (this);
+
+    if (pages.graphTypeSelector != nullptr)
+        pages.graphTypeSelector->removeListener (this);
+
+    for (auto* s : pages.gainSliders)
+        s->removeListener (this);
+
+    for (auto* s : pages.driveFaders)
+        s->removeListener (this);
+
+    // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
+    enableAllParams();
+}
+
+//==============================================================================
+void PluginGUI::attachPages (PageLinks links)
+{
+    jassert (pages.eqPage == nullptr && pages.drivePage == nullptr);
+    pages = std::move (links);
+
+    // The pages lie behind every other control of the panel (the meters and trims sit on them).
+    for (auto* page : { pages.drivePage, pages.eqPage })
+        if (page != nullptr)
+            addAndMakeVisible (page, 0);
+
+    if (pages.graphTypeSelector != nullptr)
+        pages.graphTypeSelector->addListener (this);
+
+    for (auto* s : pages.gainSliders)
+        s->addListener (this);
+
+    for (auto* s : pages.driveFaders)
+        s->addListener (this);
+
+    checkComponents();
+    resized();
+}
+
+void PluginGUI::attachBrowser (BrowserLinks links)
+{
+    browser = std::move (links);
+
+    if (browser.browser != nullptr)
+        addAndMakeVisible (browser.browser);
+
+    resized();
+}
+
+void PluginGUI::presetChanged (int)
+{
+    helpStrip.tempDisableText();
+}
+
+//==============================================================================
+void PluginGUI::valueTreeRedirected (juce::ValueTree&)
+{
+    // This listener was added after the parameter tree's own, so it hears the new state first. The
+    // parameters then follow synchronously (or, off the message thread, through posted updates):
+    // the flag stays up until a message posted after all of those has run.
+    ++stateApplyDepth;
+
+    juce::Component::SafePointer<PluginGUI> self (this);
+    juce::MessageManager::callAsync ([self] {
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                --self->stateApplyDepth;
+        });
+    });
+}
+
+//==============================================================================
+bool PluginGUI::hasStereoInput() const
+{
+    const auto* bus = processor.getBus (true, 0);
+    return bus != nullptr && bus->getNumberOfChannels() >= 2;
+}
+
+void PluginGUI::setupButton (juce::Button& b, LAFs::ButtonLAF& laf)
+{
+    b.setClickingTogglesState (true);
+    b.setLookAndFeel (&laf);
+    addAndMakeVisible (b);
+    b.addListener (this);
+}
+
+void PluginGUI::setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::NotificationType)
+{
+    s.addListener (this);
+    s.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 20);
+    s.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    s.setLookAndFeel (&laf);
+    addAndMakeVisible (s);
+}
+
+juce::Rectangle<int> PluginGUI::getPageArea() const
+{
+    return toRect (LayoutTables::editorToPixels (Layout::page, getWidth(), getHeight()));
+}
+
+juce::Rectangle<int> PluginGUI::getPresetBrowserArea() const
+{
+    return toRect (LayoutTables::editorToPixels (Layout::presetManager, getWidth(), getHeight()));
+}
+
+void PluginGUI::placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> r)
+{
+    b.setBounds (r);
+    const juce::Point<float> size ((float) r.getWidth(), (float) r.getHeight());
+    laf.textArea = size;
+    laf.imageSize = size;
+    laf.imageCentre = size * 0.5f;
+    laf.attachPending = true;
+}
+
+void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r)
+{
+    s.setBounds (r);
+    laf.sliderSize = { (float) r.getWidth(), (float) r.getHeight() };
+    laf.attachPending = true;
+}
+
+//==============================================================================
+void PluginGUI::paint (juce::Graphics& g)
+{
+    if (! pageBackground.isValid() || g.getClipBounds().isEmpty())
+        return;
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto page = Layout::page;
+    const auto transform = juce::AffineTransform::scale ((page.w * w / LayoutTables::editorWidth) / (float) pageBackground.getWidth(),
+                                                         (page.h * h / LayoutTables::editorHeight) / (float) pageBackground.getHeight())
+                               .translated (page.x * w / LayoutTables::editorWidth, page.y * h / LayoutTables::editorHeight);
+    g.drawImageTransformed (pageBackground, transform);
+}
+
+void PluginGUI::resized()
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto place = [W, H] (LayoutTables::UnitRect r) { return toRect (LayoutTables::editorToPixels (r, W, H)); };
+
+    if (browser.browser != nullptr)
+        browser.browser->setBounds (place (Layout::presetManager));
+
+    // PAGES: both pages share the page area.
+    if (pages.eqPage != nullptr)
+        pages.eqPage->setBounds (place (Layout::page));
+    if (pages.drivePage != nullptr)
+        pages.drivePage->setBounds (place (Layout::page));
+
+    placeButton (bypassButton, bypassLAF, place (Layout::bypassButton));
+    placeButton (powerButton, powerLAF, place (Layout::powerButton));
+    placeButton (polarityButton, polarityLAF, place (Layout::polarityButton));
+    placeButton (flipEqButton, flipEqLAF, place (Layout::flipEqButton));
+    placeButton (scaleStepButton, scaleStepLAF, place (Layout::scaleStepButton));
+    scaleBox.setBounds (place ({ Layout::scaleBoxX, Layout::scaleBoxY, Layout::scaleBoxW, Layout::scaleBoxHeight (scaleBox.numItems()) }));
+    placeSlider (eqMultiKnob, eqMultiLAF, place (Layout::eqMultiKnob));
+    placeSlider (driveMultiKnob, driveMultiLAF, place (Layout::driveMultiKnob));
+    placeSlider (driveKnob, driveLAF, place (Layout::driveKnob));
+    placeSlider (voicingKnob, voicingLAF, place (Layout::voicingKnob));
+    placeSlider (eqSatKnob, eqSatLAF, place (Layout::eqSatKnob));
+    placeSlider (voiSatKnob, voiSatLAF, place (Layout::voiSatKnob));
+    placeSlider (mainOutKnob, mainOutLAF, place (Layout::mainOutKnob));
+    placeSlider (panelSwitch, panelSwitchLAF, place (Layout::panelSwitch));
+    placeButton (matrixStepButton, matrixStepLAF, place (Layout::matrixStepButton));
+    matrixBox.setBounds (place ({ Layout::matrixBoxX, Layout::matrixBoxY, Layout::matrixBoxW, Layout::matrixBoxHeight (matrixBox.numItems()) }));
+    placeButton (soloButton, soloLAF, place (Layout::soloButton));
+    inputMeter.setBounds (place (Layout::inputMeter));
+    outputMeter.setBounds (place (Layout::outputMeter));
+    placeButton (meterModeButtonIn, meterModeLAFIn, place (Layout::meterModeButtonIn));
+    placeButton (meterModeButtonOut, meterModeLAFOut, place (Layout::meterModeButtonOut));
+    placeSlider (trimInKnob, trimInLAF, place (Layout::trimInKnob));
+    placeSlider (trimOutKnob, trimOutLAF, place (Layout::trimOutKnob));
+    placeButton (abCompareButton, abCompareLAF, place (Layout::abCompareButton));
+    placeButton (abCopyButton, abCopyLAF, place (Layout::abCopyButton));
+    placeButton (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));
+    helpStrip.setBounds (place (Layout::helpStrip));
+    placeButton (tooltipSwitch, tooltipLAF, place (Layout::tooltipSwitch));
+}
+
+//==============================================================================
+void PluginGUI::buttonClicked (juce::Button* b)
+{
+    if (b == &powerButton)
+    {
+        bypassButton.setToggleState (! powerButton.getToggleState(), juce::sendNotification);
+    }
+    else if (b == &bypassButton)
+    {
+        const auto bypassed = isBypassed();
+        powerButton.setToggleState (! bypassed, juce::sendNotification);
+
+        const auto& frames = flipEqLAF.frames;
+        if (frames.size() >= 2)
+        {
+            flipEqLAF.offImage = frames.getReference (0);
+            flipEqLAF.onImage = bypassed ? frames.getReference (0) : frames.getReference (1);
+        }
+        else
+        {
+            flipEqLAF.offImage = flipEqLAF.onImage = {};
+        }
+
+        if (flipEqLAF.attachedButton == &flipEqButton)
+            flipEqButton.repaint();
+
+        panelSwitchLAF.switchDimmed = bypassed ? 1 : 0;
+        panelSwitch.repaint();
+        comboBoxChanged (&matrixBox);
+        checkComponents();
+        repaint();
+    }
+    else if (b == &flipEqButton)
+    {
+        const auto loading = browser.presetLoading != nullptr && *browser.presetLoading;
+
+        // A restored state brings its own band gains: negating them would corrupt it.
+        if (flipSuppressed == 0 && ! loading && ! isApplyingState())
+            for (auto* gain : pages.gainSliders)
+                gain->setValue (-gain->getValue(), juce::sendNotificationAsync);
+
+        if (browser.presetLoading != nullptr)
+            *browser.presetLoading = false;
+        flipSuppressed = 0;
+    }
+
+    if (b == &meterModeButtonIn || b == &meterModeButtonOut)
+    {
+        auto& other = b == &meterModeButtonIn ? meterModeButtonOut : meterModeButtonIn;
+        const auto on = b->getToggleState();
+
+        if (other.getToggleState() != on)
+            other.setToggleState (on, juce::dontSendNotification);
+
+        inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
+        inputMeter.repaint();
+        outputMeter.repaint();
+
+        const juce::var stored ((double) on + 1.0);
+        processor.setEXTRAState (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
+        processor.setDefaultPresetParam (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
+        processor.extraStateChanged = true;
+    }
+
+    if (b == &abCompareButton)
+        switchCompareSlot();
+
+    if (b == &abCopyButton)
+        processor.getStateInformation (abCompareButton.getToggleState() ? processor.compareStateSlot0
+                                                                        : processor.compareStateSlot1);
+
+    if (b == &saveSizeButton)
+    {
+        saveCurrentPluginWindowSize();
+        processor.parametersTouched = true;
+    }
+
+    if (b == &tooltipSwitch)
+    {
+        const auto on = tooltipSwitch.getToggleState();
+        const juce::var stored ((int) on + 1);
+        processor.setDefaultPresetParam (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
+        processor.setEXTRAState (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
+        tooltipOn.store (on ? 1.0f : 0.0f);
+        helpStrip.setVisible (on);
+        processor.extraStateChanged = true;
+        helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
+        repaint();
+    }
+}
+
+void PluginGUI::switchCompareSlot()
+{
+    flipSuppressed = 1;
+
+    const auto toB = abCompareButton.getToggleState();
+    abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, toB ? 1 : 0);
+
+    auto& leaving = toB ? processor.compareStateSlot0 : processor.compareStateSlot1;
+    auto& entering = toB ? processor.compareStateSlot1 : processor.compareStateSlot0;
+    processor.compareSlot = toB ? 1 : 0;
+    processor.getStateInformation (leaving);
+    processor.setStateInformation (entering.getData(), (int) entering.getSize());
+
+    abCopyButton.repaint();
+
+    if (browser.followPreset == nullptr)
+        return;
+
+    const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto root = PlatformPaths::presetsFolder();
+    const auto file = root.getChildFile (name + Globals::PresetExtention);
+
+    // A name that leads out of the presets folder names no preset of ours.
+    if (file.isAChildOf (root))
+        browser.followPreset (file);
+
+    if (browser.browser != nullptr)
+        browser.browser->repaint();
+}
+
+void PluginGUI::sliderValueChanged (juce::Slider* s)
+{
+    if (s == &panelSwitch)
+    {
+        checkComponents();
+        repaint();
+        processor.setEXTRAState ((double) panelSwitch.getValue() + 1.0, Globals::pGraphRadioSldr, Globals::pEXTRATree);
+    }
+    else if (s == pages.graphTypeSelector)
+    {
+        checkComponents();
+    }
+
+    checktooltip (s);
+}
+
+void PluginGUI::comboBoxChanged (MComboBox* box)
+{
+    if (box == &scaleBox)
+    {
+        if (pages.bandPanel != nullptr)
+            pages.bandPanel->repaint();
+
+        checktooltip (box);
+        repaint (scaleBox.getBounds());
+    }
+    else if (box == &matrixBox)
+    {
+        soloButton.setVisible (matrixBox.selectedIndex != 0 && ! isBypassed());
+        checktooltip (box);
+        repaint (matrixBox.getBounds());
+    }
+}
+
+void PluginGUI::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+
+    if (processor.extraStateChanged)
+    {
+        processor.extraStateChanged = false;
+        infoDumpButton.triggerClick();
+    }
+
+    for (auto* c : temporarilyDisableableControls())
+        disableParam (*c, *c);
+
+    for (int i = 0; i < pages.minQSliders.size(); ++i)
+    {
+        auto* maxQ = i < pages.maxQSliders.size() ? static_cast<juce::Component*> (pages.maxQSliders[i]) : pages.minQSliders[i];
+        disableParam (*pages.minQSliders[i], *maxQ);
+        enableParam (*pages.minQSliders[i], *maxQ);
+    }
+
+    for (auto* g : pages.gainSliders)
+    {
+        disableParam (*g, *g);
+        enableParam (*g, *g);
+    }
+
+    for (auto* c : temporarilyDisableableControls())
+        enableParam (*c, *c);
+
+    const auto helpOn = tooltipOn.load() != 0.0f;
+    tooltipSwitch.setToggleState (helpOn, juce::dontSendNotification);
+    helpStrip.setVisible (! isBypassed() && helpOn);
+    matrixBox.setVisible (hasStereoInput());
+
+    if (browser.presetLoading != nullptr && *browser.presetLoading)
+        *browser.presetLoading = false;
+}
+
+void PluginGUI::checkComponents()
+{
+    const auto page = panelSwitch.getValue();
+    const auto bypassed = isBypassed();
+
+    if (pages.eqPage != nullptr)
+        pages.eqPage->setVisible (page == 0.0 && ! bypassed);
+    if (pages.drivePage != nullptr)
+        pages.drivePage->setVisible (page == 1.0 && ! bypassed);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &meterModeButtonIn,
+                                                             &meterModeButtonOut, &trimInKnob, &trimOutKnob })
+        c->setVisible (! bypassed);
+}
+
+void PluginGUI::saveCurrentPluginWindowSize()
+{
+    processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
+    processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
+    processor.extraStateChanged = true;
+}
+
+//==============================================================================
+void PluginGUI::mouseMove (const juce::MouseEvent& e)
+{
+    lastPointer = e.getEventRelativeTo (this).position.roundToInt();
+    checktooltip (e.eventComponent);
+}
+
+void PluginGUI::mouseExit (const juce::MouseEvent&)
+{
+    helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
+}
+
+void PluginGUI::mouseDrag (const juce::MouseEvent& e)
+{
+    lastPointer = e.getEventRelativeTo (this).position.roundToInt();
+}
+
+void PluginGUI::mouseDown (const juce::MouseEvent& e)
+{
+    lastPointer = e.getEventRelativeTo (this).position.roundToInt();
+
+    if (e.eventComponent == &scaleStepButton)
+        stepBox (scaleBox, e.mods);
+    else if (e.eventComponent == &matrixStepButton)
+        stepBox (matrixBox, e.mods);
+    else if (e.eventComponent == &flipEqButton)
+        flipSuppressed = 0;
+}
+
+void PluginGUI::stepBox (MComboBox& box, const juce::ModifierKeys& mods)
+{
+    const auto n = box.numItems();
+
+    if (n <= 0)
+        return;
+
+    if (mods.isLeftButtonDown())
+    {
+        const auto next = box.selectedIndex + 1;
+        box.setSelectedItemIndex (next < n ? next : 0);
+    }
+    else if (mods.isRightButtonDown())
+    {
+        const auto previous = box.selectedIndex - 1;
+        box.setSelectedItemIndex (previous < 0 ? n - 1 : previous);
+    }
+}
+
+//==============================================================================
+void PluginGUI::checktooltip (juce::Component* c)
+{
+    if (c == nullptr || ! tooltipSwitch.getToggleState())
+        return;
+
+    const auto show = [this] (int n) { helpStrip.sendChangedComponent ((LabelDisplay::TooltipEnum) n); };
+
+    for (auto* s : pages.minQSliders)
+        if (s == c)
+            show (LabelDisplay::MinQTooltip);
+
+    for (auto* s : pages.maxQSliders)
+        if (s == c)
+            show (LabelDisplay::MaxQTooltip);
+
+    for (int band = 0; band < pages.gainSliders.size(); ++band)
+        if (pages.gainSliders[band] == c)
+            showBandHelp (band, *pages.gainSliders[band]);
+
+    if (c == pages.minQReadout) { show (LabelDisplay::QMinReadoutTooltip); return; }
+    if (c == pages.maxQReadout) { show (LabelDisplay::QMaxReadoutTooltip); return; }
+    if (c == pages.currentQReadout) { show (LabelDisplay::CurrentQReadoutTooltip); return; }
+    if (c == pages.qLinkCaption) { show (LabelDisplay::QLinkMasterTooltip); return; }
+    if (c == pages.maxQCaption) { show (LabelDisplay::QMaxButtonTooltip); return; }
+    if (c == pages.minQCaption) { show (LabelDisplay::QMinButtonTooltip); return; }
+
+    for (int k = 0; k < pages.driveFaders.size(); ++k)
+        if (pages.driveFaders[k] == c)
+        {
+            show (LabelDisplay::Drive1Tooltip + k);
+            return;
+        }
+
+    const std::pair<juce::Component*, LabelDisplay::TooltipEnum> knobs[] = {
+        { &eqMultiKnob, LabelDisplay::EqMultiTooltip },   { &driveMultiKnob, LabelDisplay::DriveMultiTooltip },
+        { &driveKnob, LabelDisplay::DriveTooltip },       { &voicingKnob, LabelDisplay::VoicingTooltip },
+        { &eqSatKnob, LabelDisplay::DensityTooltip },     { &voiSatKnob, LabelDisplay::PlacementTooltip },
+        { &mainOutKnob, LabelDisplay::MainOutTooltip },   { &trimInKnob, LabelDisplay::TrimInTooltip },
+        { &trimOutKnob, LabelDisplay::TrimOutTooltip },   { &powerButton, LabelDisplay::PowerTooltip },
+        { &flipEqButton, LabelDisplay::FlipEqTooltip },
+    };
+
+    for (const auto& [component, tip] : knobs)
+        if (component == c)
+        {
+            show (tip);
+            return;
+        }
+
+    if (c == &panelSwitch)
+    {
+        const auto h = panelSwitch.getHeight();
+        const auto q = (int) (0.25f * (float) h);
+        const auto pos = panelSwitch.getLocalPoint (this, lastPointer);
+        const auto upper = pos.x >= 0 && pos.x < panelSwitch.getWidth() && pos.y >= 0 && pos.y < h - 2 * q;
+        show (upper ? LabelDisplay::EqPageTooltip : LabelDisplay::DrivePageTooltip);
+        return;
+    }
+
+    if (c == &matrixBox || c == &matrixStepButton)
+    {
+        if (juce::isPositiveAndBelow (matrixBox.selectedIndex, 5))
+            show (LabelDisplay::MatrixStereoTooltip + matrixBox.selectedIndex);
+        return;
+    }
+
+    if (pages.linkButtons.contains (dynamic_cast<juce::Button*> (c)))
+    {
+        show (LabelDisplay::QLinkButtonTooltip);
+        return;
+    }
+
+    if (c != nullptr && (c == pages.linkMinSlider || c == pages.linkMaxSlider))
+    {
+        show (LabelDisplay::QLinkSlidersTooltip);
+        return;
+    }
+
+    if (pages.bandOnButtons.contains (dynamic_cast<juce::Button*> (c)))
+    {
+        show (LabelDisplay::BandOnOffTooltip);
+        return;
+    }
+
+    if (c == &scaleBox || c == &scaleStepButton)
+    {
+        const auto s = scaleBox.selectedIndex;
+        if (s == 0)
+            show (LabelDisplay::ScaleIsoTooltip);
+        else if (s >= 1 && s <= 12)
+            show (LabelDisplay::ScaleKeyTooltip);
+        else if (s == 13)
+            show (LabelDisplay::ScaleMixTooltip);
+        else if (s == 14)
+            show (LabelDisplay::ScaleMasterTooltip);
+        return;
+    }
+
+    if (c == pages.graphTypeSelector)
+    {
+        const auto v = pages.graphTypeSelector->getValue();
+        if (v == 0.0)
+            show (LabelDisplay::GraphBarsTooltip);
+        else if (v == 1.0)
+            show (LabelDisplay::GraphResponseTooltip);
+        else if (v == 2.0)
+            show (LabelDisplay::GraphSlidersTooltip);
+    }
+}
+
+void PluginGUI::showBandHelp (int band, const MSlider& fader)
+{
+    const auto s = scaleBox.selectedIndex;
+    const auto m = matrixBox.selectedIndex;
+    const auto v = (float) fader.getValue();
+
+    if (! helpStrip.textEnabled)
+        return;
+
+    helpStrip.showBandHelp (juce::jlimit (0, 9, band), v, s, m);
+}
+
+//==============================================================================
+juce::Array<juce::Component*> PluginGUI::temporarilyDisableableControls()
+{
+    juce::Array<juce::Component*> controls { &driveKnob };
+
+    for (auto* fader : pages.driveFaders)
+        controls.add (fader);
+
+    controls.addArray (juce::Array<juce::Component*> { &eqMultiKnob, &driveMultiKnob, &voicingKnob, &eqSatKnob,
+                                                       &voiSatKnob, &mainOutKnob });
+    return controls;
+}
+
+namespace
+{
+bool isExactlyAltAndCommand (juce::ModifierKeys mods)
+{
+    // Off macOS JUCE reports Command as Ctrl, so there the chord is Ctrl + Alt.
+    const auto relevant = mods.getRawFlags() & (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
+                                                | juce::ModifierKeys::commandModifier);
+    return relevant == (juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
+}
+} // namespace
+
+void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
+{
+    if (! isExactlyAltAndCommand (currentModifiers()))
+        return;
+
+    if (! a.isMouseOverOrDragging() && ! b.isMouseOverOrDragging())
+        return;
+
+    if (! processor.getParam (a.getName()) && ! processor.getParam (b.getName()))
+        return;
+
+    processor.setParam (a.getName(), 0);
+    processor.setParam (b.getName(), 0);
+
+    for (auto* c : { &a, &b })
+    {
+        c->setAlpha (0.5f);
+        c->setEnabled (false);
+        c->repaint();
+    }
+
+    if (pages.showActualQValue != nullptr)
+        pages.showActualQValue (&a);
+
+    if (pages.currentQReadout != nullptr)
+        pages.currentQReadout->sendChangedComponent (0.707f);
+
+    if (pages.eqPage != nullptr)
+    {
+        pages.eqPage->resized();
+        pages.eqPage->repaint();
+    }
+}
+
+void PluginGUI::enableParam (juce::Component& a, juce::Component& b)
+{
+    const auto mods = currentModifiers();
+
+    if (mods.isAltDown() || mods.isCommandDown())
+        return;
+
+    if (processor.getParam (a.getName()) && processor.getParam (b.getName()))
+        return;
+
+    processor.setParam (a.getName(), 1);
+    processor.setParam (b.getName(), 1);
+
+    for (auto* c : { &a, &b })
+    {
+        c->setAlpha (1.0f);
+        c->setEnabled (true);
+        c->repaint();
+    }
+
+    if (pages.showActualQValue != nullptr)
+        pages.showActualQValue (&a);
+}
+
+void PluginGUI::enableAllParams()
+{
+    juce::StringArray ids { Globals::pDriveSldr, Globals::pEqMultiSldr, Globals::pDriveMultiSldr, Globals::pVoiSldr,
+                            Globals::pEqSatSldr, Globals::pVoiSatSldr, Globals::pMainOutSldr };
+    ids.addArray (Globals::pDriveSatSliderArray);
+    ids.addArray (Globals::pMinQArray);
+    ids.addArray (Globals::pEqGainArray);
+
+    for (const auto& id : ids)
+        if (! processor.getParam (id))
+            processor.setParam (id, 1);
+
+    for (auto* c : temporarilyDisableableControls())
+    {
+        c->setAlpha (1.0f);
+        c->setEnabled (true);
+    }
+}

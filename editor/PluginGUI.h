@@ -1,0 +1,257 @@
+#pragma once
+
+#include "controls/ButtonLAF.h"
+#include "controls/LabelDisplay.h"
+#include "controls/MComboBox.h"
+#include "controls/MComboBoxAttachment.h"
+#include "controls/MSlider.h"
+#include "controls/MToggleButton.h"
+#include "controls/SliderLAF.h"
+#include "controls/SliderLinker.h"
+#include "editor/IOMeter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class PluginProcessor;
+
+/** The main panel: fills the editor window and owns every control of the front panel, the page area
+    (EQ page and drive page) and the preset browser area. It binds the controls to their parameters,
+    keeps the editor-only settings (page, meter mode, help switch, window size) in the state's EXTRA
+    entries, runs the A/B compare, the EQ flip, the hover help and the temporary disabling of controls
+    (Alt + Command, which is Ctrl off macOS, held over a control), and lays everything out on the
+    931 x 489 design canvas scaled to its size.
+
+    The pages and the preset browser are separate classes that join the panel through attachPages()
+    and attachBrowser(): the panel never needs more of them than PageLinks and BrowserLinks name.
+    Message thread only. */
+class PluginGUI : public juce::AudioProcessorEditor,
+                  public juce::Button::Listener,
+                  public juce::Slider::Listener,
+                  public juce::MultiTimer,
+                  public MComboBox::Listener,
+                  private juce::ValueTree::Listener
+{
+public:
+    //==============================================================================
+    /** What the panel uses of the EQ page and the drive page. Every pointer may be null and every list
+        empty: the panel then simply has nothing of that kind to act on. */
+    struct PageLinks
+    {
+        juce::Component* eqPage = nullptr;     ///< placed in the page area; shown on page 0
+        juce::Component* drivePage = nullptr;  ///< placed in the page area; shown on page 1
+
+        // EQ page (its band slider panel included)
+        MSlider* graphTypeSelector = nullptr;  ///< 0 spectrum bars, 1 response graph, 2 sliders only
+        juce::Component* bandPanel = nullptr;  ///< repainted when the scale changes
+        juce::Array<MSlider*> gainSliders;     ///< band 1 … 10, named after Globals::pEqGainArray
+        juce::Array<MSlider*> minQSliders;     ///< named after Globals::pMinQArray
+        juce::Array<MSlider*> maxQSliders;     ///< named after Globals::pMaxQArray
+        juce::Array<juce::Button*> linkButtons;
+        juce::Array<juce::Button*> bandOnButtons;
+        MSlider* linkMinSlider = nullptr;
+        MSlider* linkMaxSlider = nullptr;
+        juce::Component* qLinkCaption = nullptr;
+        juce::Component* minQCaption = nullptr;
+        juce::Component* maxQCaption = nullptr;
+        LabelDisplay* minQReadout = nullptr;
+        LabelDisplay* maxQReadout = nullptr;
+        LabelDisplay* currentQReadout = nullptr;
+        /** EQGUI::showActualQValue. */
+        std::function<void (juce::Component*)> showActualQValue;
+
+        // Drive page
+        juce::Array<MSlider*> driveFaders;     ///< engine 1 … 6, named after Globals::pDriveSatSliderArray
+    };
+
+    /** What the panel and the editor use of the preset browser (MPresetManager). */
+    struct BrowserLinks
+    {
+        juce::Component* browser = nullptr;   ///< placed at the browser rectangle
+        bool* presetLoading = nullptr;        ///< set by the browser just before it loads a preset
+        int* presetApplied = nullptr;         ///< set by the browser whenever a preset became current
+        std::function<bool()> isOpen;         ///< its "Close" button is visible
+        std::function<void (bool)> setPMVisibility;
+        std::function<void()> clearRedDot;
+        std::function<void()> updatePresetNameBox;
+        /** After an A/B switch: rebuild the tree on the file's folder, list that folder, select the
+            file's row when there is one, refresh the list and make the file the current preset
+            (saveToState). */
+        std::function<void (const juce::File&)> followPreset;
+    };
+
+    //==============================================================================
+    explicit PluginGUI (PluginProcessor&);
+    ~PluginGUI() override;
+
+    /** Joins the pages to the panel: adds and shows them, listens to the graph-type selector, the band
+        gain faders and the drive faders, and applies the page visibility rules. Called once. */
+    void attachPages (PageLinks);
+
+    /** Joins the preset browser to the panel: adds and shows it in the browser rectangle. Its
+        presetChangedCallback must call presetChanged(). Called once. */
+    void attachBrowser (BrowserLinks);
+
+    /** The browser's presetChangedCallback: the help strip pauses for a second. */
+    void presetChanged (int);
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override {}
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void timerCallback (int timerID) override;
+    void comboBoxChanged (MComboBox*) override;
+
+    /** Shows the hover help of a component in the help strip (nothing while the help switch is off). */
+    void checktooltip (juce::Component*);
+    /** Disables a control (or a pair) while Alt + Command are held with the pointer on it. */
+    void disableParam (juce::Component& a, juce::Component& b);
+    /** Re-enables a control (or a pair) once neither Alt nor Command is held. */
+    void enableParam (juce::Component& a, juce::Component& b);
+    /** Re-enables every temporarily disabled control, whatever the keys (the panel is closing). */
+    void enableAllParams();
+    /** Page and bypass visibility rules. */
+    void checkComponents();
+    /** Stores the panel's (the editor's) size in the state and asks the host to save it. */
+    void saveCurrentPluginWindowSize();
+    void setupSlider (MSlider&, LAFs::SliderLAF&, juce::NotificationType);
+
+    /** True from the moment a state starts replacing the processor's state (host restore, preset load,
+        A/B switch) until the changes it caused have been delivered to the controls. Rules that react to
+        control changes (the EQ flip, the Q links) must not act on the restored values meanwhile. */
+    bool isApplyingState() const noexcept { return stateApplyDepth.load() > 0; }
+
+    /** The page area and the browser rectangle in the panel's pixels at its current size. */
+    juce::Rectangle<int> getPageArea() const;
+    juce::Rectangle<int> getPresetBrowserArea() const;
+
+    /** The main controls that take part in the temporary disabling, in timer order. */
+    juce::Array<juce::Component*> temporarilyDisableableControls();
+
+    /** The modifier keys as the temporary disabling sees them; replaceable in tests. */
+    std::function<juce::ModifierKeys()> currentModifiers = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
+
+    static constexpr int timerIntervalMs = 30;
+
+    //==============================================================================
+    // Members, in construction order.
+    juce::Image panelArtwork;
+    juce::Image pageBackground;
+    PluginProcessor& processor;
+
+    PageLinks pages;       // filled by attachPages
+    BrowserLinks browser;  // filled by attachBrowser
+
+    LAFs::ButtonLAF abCompareLAF { LAFs::ButtonLAF::AbCompareButton, false };
+    MToggleButton abCompareButton;
+    LAFs::ButtonLAF abCopyLAF { LAFs::ButtonLAF::AbCopyButton, true };
+    MToggleButton abCopyButton;
+    LAFs::ButtonLAF saveSizeLAF { LAFs::ButtonLAF::SaveSizeButton, true };
+    MToggleButton saveSizeButton;
+
+    LAFs::ButtonLAF meterModeLAFIn { LAFs::ButtonLAF::MeterModeButton, false };
+    LAFs::ButtonLAF meterModeLAFOut { LAFs::ButtonLAF::MeterModeButton, false };
+    MToggleButton meterModeButtonIn;
+    MToggleButton meterModeButtonOut;
+    IOMeter inputMeter;
+    IOMeter outputMeter;
+
+    MToggleButton infoDumpButton;
+    LAFs::ButtonLAF powerLAF { LAFs::ButtonLAF::PowerButton, false };
+    MToggleButton powerButton;
+    LAFs::ButtonLAF bypassLAF { LAFs::ButtonLAF::BypassButton, false };
+    MToggleButton bypassButton;
+    LAFs::ButtonLAF polarityLAF { LAFs::ButtonLAF::PhaseButton, false };
+    MToggleButton polarityButton;
+    LAFs::ButtonLAF flipEqLAF { LAFs::ButtonLAF::FlipEqButton, false };
+    MToggleButton flipEqButton;
+    LAFs::ButtonLAF scaleStepLAF { LAFs::ButtonLAF::StepButton, false };
+    MToggleButton scaleStepButton;
+    MComboBox scaleBox;
+
+    LAFs::SliderLAF eqMultiLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider eqMultiKnob;
+    LAFs::SliderLAF driveMultiLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider driveMultiKnob;
+    LAFs::SliderLAF driveLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider driveKnob;
+    LAFs::SliderLAF voicingLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider voicingKnob;
+    LAFs::SliderLAF eqSatLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider eqSatKnob;
+    LAFs::SliderLAF voiSatLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider voiSatKnob;
+    LAFs::SliderLAF mainOutLAF { LAFs::SliderLAF::MainKnob, LAFs::SliderLAF::Continuous };
+    MSlider mainOutKnob;
+    LAFs::SliderLAF panelSwitchLAF { LAFs::SliderLAF::PanelSwitch, LAFs::SliderLAF::RegionSwitch };
+    MSlider panelSwitch;
+
+    LAFs::ButtonLAF matrixStepLAF { LAFs::ButtonLAF::StepButton, false };
+    MToggleButton matrixStepButton;
+    MComboBox matrixBox;
+    LAFs::ButtonLAF soloLAF { LAFs::ButtonLAF::SoloButton, false };
+    MToggleButton soloButton;
+
+    LAFs::SliderLAF trimInLAF { LAFs::SliderLAF::TrimKnob, LAFs::SliderLAF::Continuous };
+    MSlider trimInKnob;
+    LAFs::SliderLAF trimOutLAF { LAFs::SliderLAF::TrimKnob, LAFs::SliderLAF::Continuous };
+    MSlider trimOutKnob;
+    SliderLinker trimLinker;
+
+    LabelDisplay helpStrip;
+    LAFs::ButtonLAF tooltipLAF { LAFs::ButtonLAF::TooltipSwitch, false };
+    MToggleButton tooltipSwitch;
+
+    /** Non-zero: the next flip-EQ click does not negate the band gains (set by an A/B switch). */
+    int flipSuppressed = 0;
+    /** The help switch (0 or 1); kept per instance. */
+    std::atomic<float> tooltipOn { 1.0f };
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    ButtonAttachment infoDumpAttachment;
+    SliderAttachment mainOutAttachment;
+    SliderAttachment driveAttachment;
+    ButtonAttachment bypassAttachment;
+    ButtonAttachment polarityAttachment;
+    SliderAttachment voicingAttachment;
+    SliderAttachment voiSatAttachment;
+    SliderAttachment eqSatAttachment;
+    SliderAttachment eqMultiAttachment;
+    SliderAttachment driveMultiAttachment;
+    ButtonAttachment soloAttachment;
+    SliderAttachment trimInAttachment;
+    SliderAttachment trimOutAttachment;
+    ButtonAttachment flipEqAttachment;
+    std::unique_ptr<MComboBoxAttachment> scaleAttachment;
+    std::unique_ptr<MComboBoxAttachment> matrixAttachment;
+
+private:
+    std::atomic<int> stateApplyDepth { 0 };
+    /** The pointer's last position in the panel (the page switch's help depends on it). */
+    juce::Point<int> lastPointer;
+
+private:
+    void valueTreeRedirected (juce::ValueTree&) override;
+    void setupButton (juce::Button&, LAFs::ButtonLAF&);
+    bool hasStereoInput() const;
+    bool isBypassed() const { return bypassButton.getToggleState(); }
+    void placeButton (juce::Button&, LAFs::ButtonLAF&, juce::Rectangle<int>);
+    void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>);
+    void switchCompareSlot();
+    void showBandHelp (int band, const MSlider&);
+    void stepBox (MComboBox&, const juce::ModifierKeys&);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
+};
