@@ -30,6 +30,9 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       panelArtwork (Images::get ("PluginGUI_Background")),
       pageBackground (Images::get ("PluginGUI_PageBackground")),
       processor (p),
+      presetManager (p),
+      eqPage (p),
+      drivePage (p),
       inputMeter (IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::inputRmsLeft, IOMeterProcessor::inputRmsRight)),
                   IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::inputPeakLeft, IOMeterProcessor::inputPeakRight))),
       outputMeter (IOMeter::LevelSource (MeterLevelSource (p, IOMeterProcessor::outputRmsLeft, IOMeterProcessor::outputRmsRight)),
@@ -92,7 +95,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     setupSlider (voiSatKnob, voiSatLAF, juce::dontSendNotification);
     setupSlider (eqSatKnob, eqSatLAF, juce::dontSendNotification);
 
-    // PAGES: the EQ page and the drive page are added here (attachPages) when they are built.
+    // PAGES: both pages share the page area, behind every other control.
+    attachPages (linksOfOwnPages());
 
     if (hasStereoInput())
     {
@@ -164,8 +168,10 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     tooltipSwitch.setToggleState (tooltipOn.load() != 0.0f, juce::dontSendNotification);
     helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
 
-    // PAGES: the panel listens to the band gain faders and the drive faders (attachPages).
-    // BROWSER: the preset browser is added here, in front of everything (attachBrowser).
+    // PAGES: the panel already listens to the band gain faders and the drive faders (attachPages).
+    // BROWSER: in front of everything, so that it covers the pages while it is open.
+    presetManager.presetChangedCallback = [this] (int n) { presetChanged (n); };
+    attachBrowser (linksOfOwnBrowser());
 
     helpStrip.tempDisableText();
 }
@@ -189,9 +195,84 @@ PluginGUI::~PluginGUI()
 }
 
 //==============================================================================
+PluginGUI::PageLinks PluginGUI::linksOfOwnPages()
+{
+    auto& bands = eqPage.sliderPanel;
+    PageLinks l;
+    l.eqPage = &eqPage;
+    l.drivePage = &drivePage;
+    l.graphTypeSelector = &eqPage.graphTypeSelector;
+    l.bandPanel = &bands;
+    l.gainSliders = bands.gainSliders;
+    l.minQSliders = bands.minQSliders;
+    l.maxQSliders = bands.maxQSliders;
+
+    for (auto* b : bands.linkButtons)
+        l.linkButtons.add (b);
+
+    for (auto& b : bands.activeSwitches)
+        l.bandOnButtons.add (b.get());
+
+    l.linkMinSlider = &bands.linkMinSlider;
+    l.linkMaxSlider = &bands.linkMaxSlider;
+    l.qLinkCaption = &bands.qLinkCaption;
+    l.minQCaption = &eqPage.minQCaption;
+    l.maxQCaption = &eqPage.maxQCaption;
+    l.minQReadout = &eqPage.minQReadout;
+    l.maxQReadout = &eqPage.maxQReadout;
+    l.currentQReadout = &eqPage.currentQReadout;
+    l.showActualQValue = [this] (juce::Component* c) { eqPage.showActualQValue (c); };
+
+    for (auto& f : drivePage.faders)
+        l.driveFaders.add (f.get());
+
+    return l;
+}
+
+PluginGUI::BrowserLinks PluginGUI::linksOfOwnBrowser()
+{
+    BrowserLinks l;
+    l.browser = &presetManager;
+    l.presetLoading = &presetManager.presetLoading;
+    l.presetApplied = &presetManager.presetApplied;
+    l.isOpen = [this] { return presetManager.isOpen(); };
+    l.setPMVisibility = [this] (bool v) { presetManager.setPMVisibility (v); };
+    l.clearRedDot = [this] { presetManager.clearRedDot(); };
+    l.updatePresetNameBox = [this] { presetManager.updatePresetNameBox(); };
+    l.followPreset = [this] (const juce::File& file) {
+        auto& list = presetManager.listModel;
+        const auto folder = file.getParentDirectory();
+
+        presetManager.rebuildTree (folder);
+        list.setDirectory (folder);
+
+        // No row for that file (it may be gone): the selection stays as it was.
+        if (const auto row = list.indexOfFile (file); row >= 0)
+            presetManager.presetList.selectRow (row);
+
+        list.setDirectory (list.currentDirectory);
+        presetManager.presetList.updateContent();
+        presetManager.saveToState (file);
+    };
+    return l;
+}
+
 void PluginGUI::attachPages (PageLinks links)
 {
-    jassert (pages.eqPage == nullptr && pages.drivePage == nullptr);
+    // Pages joined before are taken out and no longer heard.
+    if (pages.graphTypeSelector != nullptr)
+        pages.graphTypeSelector->removeListener (this);
+
+    for (auto* s : pages.gainSliders)
+        s->removeListener (this);
+
+    for (auto* s : pages.driveFaders)
+        s->removeListener (this);
+
+    for (auto* page : { pages.drivePage, pages.eqPage })
+        if (page != nullptr)
+            removeChildComponent (page);
+
     pages = std::move (links);
 
     // The pages lie behind every other control of the panel (the meters and trims sit on them).
@@ -214,6 +295,9 @@ void PluginGUI::attachPages (PageLinks links)
 
 void PluginGUI::attachBrowser (BrowserLinks links)
 {
+    if (browser.browser != nullptr)
+        removeChildComponent (browser.browser);
+
     browser = std::move (links);
 
     if (browser.browser != nullptr)

@@ -9,6 +9,9 @@
 #include "controls/SliderLAF.h"
 #include "controls/SliderLinker.h"
 #include "editor/IOMeter.h"
+#include "pages/DriveGUI.h"
+#include "pages/EQGUI.h"
+#include "presets/MPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,12 +91,18 @@ public:
     ~PluginGUI() override;
 
     /** Joins the pages to the panel: adds and shows them, listens to the graph-type selector, the band
-        gain faders and the drive faders, and applies the page visibility rules. Called once. */
+        gain faders and the drive faders, and applies the page visibility rules. The constructor joins
+        the panel's own pages; joining others replaces them (the ones joined before are taken out). */
     void attachPages (PageLinks);
 
-    /** Joins the preset browser to the panel: adds and shows it in the browser rectangle. Its
-        presetChangedCallback must call presetChanged(). Called once. */
+    /** Joins the preset browser to the panel: adds and shows it in the browser rectangle, in front of
+        everything. Its presetChangedCallback must call presetChanged(). The constructor joins the
+        panel's own browser; joining another replaces it. */
     void attachBrowser (BrowserLinks);
+
+    /** The links of the panel's own pages and browser. */
+    PageLinks linksOfOwnPages();
+    BrowserLinks linksOfOwnBrowser();
 
     /** The browser's presetChangedCallback: the help strip pauses for a second. */
     void presetChanged (int);
@@ -153,12 +162,17 @@ public:
     PageLinks pages;       // filled by attachPages
     BrowserLinks browser;  // filled by attachBrowser
 
+    MPresetManager presetManager;
+
     LAFs::ButtonLAF abCompareLAF { LAFs::ButtonLAF::AbCompareButton, false };
     MToggleButton abCompareButton;
     LAFs::ButtonLAF abCopyLAF { LAFs::ButtonLAF::AbCopyButton, true };
     MToggleButton abCopyButton;
     LAFs::ButtonLAF saveSizeLAF { LAFs::ButtonLAF::SaveSizeButton, true };
     MToggleButton saveSizeButton;
+
+    EQGUI eqPage;
+    DriveGUI drivePage;
 
     LAFs::ButtonLAF meterModeLAFIn { LAFs::ButtonLAF::MeterModeButton, false };
     LAFs::ButtonLAF meterModeLAFOut { LAFs::ButtonLAF::MeterModeButton, false };
