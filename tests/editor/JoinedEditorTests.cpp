@@ -1,0 +1,323 @@
+#include "EditorTestSupport.h"
+
+#include "controls/HelpTexts.h"
+
+// The main panel with its own EQ page, drive page and preset browser, as the editor shows them.
+
+using namespace EditorTests;
+
+namespace
+{
+using Mods = juce::ModifierKeys;
+constexpr int altCommand = Mods::altModifier | Mods::commandModifier;
+
+juce::String tooltipText (int n)
+{
+    return juce::String::fromUTF8 (HelpTexts::tooltipTexts[(size_t) n]);
+}
+} // namespace
+
+class JoinedPanel : public PanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        openPanel (false);
+        panel->currentModifiers = [this] { return Mods (heldKeys); };
+    }
+
+    void showPage (int page)
+    {
+        panel->panelSwitch.setValue (page, juce::sendNotificationSync);
+        (void) panel->createComponentSnapshot (panel->getLocalBounds());
+    }
+
+    void pointAt (juce::Component& c)
+    {
+        MouseDriver mouse (*window);
+        mouse.move (c, { c.getWidth() / 2, c.getHeight() / 2 }, heldKeys);
+    }
+
+    juce::String shownAfterHovering (juce::Component& c)
+    {
+        panel->helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
+        pointAt (c);
+        MouseDriver (*window).move (c, { c.getWidth() / 2 + 1, c.getHeight() / 2 }, heldKeys);
+        return panel->helpStrip.valueLabel.getText();
+    }
+
+    int heldKeys = 0;
+};
+
+TEST_F (JoinedPanel, PagesLieBehindTheControlsAndTheBrowserInFront)
+{
+    auto& gui = *panel;
+    EXPECT_EQ (gui.getIndexOfChildComponent (&gui.eqPage), 0);
+    EXPECT_EQ (gui.getIndexOfChildComponent (&gui.drivePage), 1);
+    EXPECT_EQ (gui.getIndexOfChildComponent (&gui.presetManager), gui.getNumChildComponents() - 1);
+    EXPECT_EQ (gui.eqPage.getBounds(), gui.getPageArea());
+    EXPECT_EQ (gui.drivePage.getBounds(), gui.getPageArea());
+    EXPECT_EQ (gui.presetManager.getBounds(), gui.getPresetBrowserArea());
+    EXPECT_FALSE (gui.presetManager.isOpen()) << "the browser opens closed";
+}
+
+TEST_F (JoinedPanel, PageSwitchShowsTheChosenPageUnlessBypassed)
+{
+    struct Case
+    {
+        int page;
+        bool bypassed, eqShown, driveShown;
+    };
+
+    const Case cases[] = { { 1, false, false, true }, { 0, false, true, false }, { 1, true, false, false }, { 0, true, false, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("page " + juce::String (c.page) + (c.bypassed ? " bypassed" : ""));
+        panel->bypassButton.setToggleState (c.bypassed, juce::sendNotificationSync);
+        showPage (c.page);
+
+        EXPECT_EQ (panel->eqPage.isVisible(), c.eqShown);
+        EXPECT_EQ (panel->drivePage.isVisible(), c.driveShown);
+        EXPECT_DOUBLE_EQ ((double) extra (Globals::pGraphRadioSldr), c.page + 1.0);
+    }
+}
+
+TEST_F (JoinedPanel, HoverHelpOverPageControlsReachesTheHelpStrip)
+{
+    auto& bands = panel->eqPage.sliderPanel;
+
+    showPage (0);
+    EXPECT_EQ (shownAfterHovering (*bands.linkButtons[3]), tooltipText (LabelDisplay::QLinkButtonTooltip));
+    EXPECT_EQ (shownAfterHovering (*bands.activeSwitches[6]), tooltipText (LabelDisplay::BandOnOffTooltip));
+    EXPECT_EQ (shownAfterHovering (panel->eqPage.minQCaption), tooltipText (LabelDisplay::QMinButtonTooltip));
+    EXPECT_FALSE (shownAfterHovering (*bands.gainSliders[2]).isEmpty()) << "the band help of band 3";
+
+    showPage (1);
+    for (int k = 0; k < Globals::numDrives; ++k)
+    {
+        SCOPED_TRACE ("drive " + juce::String (k + 1));
+        EXPECT_EQ (shownAfterHovering (*panel->drivePage.faders[(size_t) k]), tooltipText (LabelDisplay::Drive1Tooltip + k));
+    }
+}
+
+TEST_F (JoinedPanel, TemporaryDisablingReachesTheFadersOnThePages)
+{
+    struct Case
+    {
+        int page;
+        std::function<juce::Component&()> control;
+        juce::String parameter;
+    };
+
+    const Case cases[] = {
+        { 0, [this]() -> juce::Component& { return *panel->eqPage.sliderPanel.gainSliders[4]; }, Globals::pEqGainArray[4] },
+        { 0, [this]() -> juce::Component& { return *panel->eqPage.sliderPanel.minQSliders[7]; }, Globals::pMinQArray[7] },
+        { 1, [this]() -> juce::Component& { return *panel->drivePage.faders[2]; }, Globals::pDriveSatSliderArray[2] },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        showPage (c.page);
+        auto& control = c.control();
+
+        heldKeys = altCommand;
+        pointAt (control);
+        panel->timerCallback (0);
+
+        EXPECT_FALSE (processor->getParam (c.parameter));
+        EXPECT_FALSE (control.isEnabled());
+        EXPECT_NEAR (control.getAlpha(), 0.5f, 0.01f);
+
+        heldKeys = 0;
+        panel->timerCallback (0);
+
+        EXPECT_TRUE (processor->getParam (c.parameter));
+        EXPECT_TRUE (control.isEnabled());
+        EXPECT_FLOAT_EQ (control.getAlpha(), 1.0f);
+    }
+}
+
+TEST_F (JoinedPanel, PresetChangePausesTheHelpStrip)
+{
+    ASSERT_TRUE (panel->presetManager.presetChangedCallback != nullptr);
+    panel->helpStrip.textEnabled = true;
+    panel->presetManager.presetChangedCallback (1);
+    EXPECT_FALSE (panel->helpStrip.textEnabled);
+}
+
+//==============================================================================
+/** The whole editor with presets in the (temporary) presets folder. */
+class JoinedEditor : public PanelFixture
+{
+protected:
+    void TearDown() override
+    {
+        editor.reset();
+        PanelFixture::TearDown();
+    }
+
+    PluginEditor& openEditor()
+    {
+        editor = std::make_unique<PluginEditor> (*processor);
+        editor->mainPanel.currentModifiers = [this] { return Mods (heldKeys); };
+        window->setSize (editor->getWidth(), editor->getHeight());
+        window->addAndMakeVisible (*editor);
+        paint();
+        return *editor;
+    }
+
+    void paint()
+    {
+        (void) editor->createComponentSnapshot (editor->getLocalBounds());
+        pumpMessages();
+    }
+
+    /** Writes the current state, with band 1 at gainDb and the given graph type and meter mode, as a
+        preset; the processor's state itself is put back afterwards. */
+    juce::File writePreset (const juce::String& relativeName, float gainDb, int graphType, bool peakMeters)
+    {
+        juce::MemoryBlock before;
+        processor->getStateInformation (before);
+
+        setParameter (Globals::pEqGainArray[0], gainDb);
+        setExtra (graphType + 1, Globals::pGraphTypeSldr);
+        setExtra (peakMeters ? 2.0 : 1.0, Globals::pIOMeterMode);
+
+        juce::MemoryBlock data;
+        processor->getStateInformation (data);
+        processor->setStateInformation (before.getData(), (int) before.getSize());
+        pumpMessages();
+
+        const auto file = documents.presets().getChildFile (relativeName + Globals::PresetExtention);
+        EXPECT_TRUE (file.getParentDirectory().createDirectory());
+        EXPECT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+        return file;
+    }
+
+    std::unique_ptr<PluginEditor> editor;
+    int heldKeys = 0;
+};
+
+TEST_F (JoinedEditor, PresetLoadedInTheBrowserUpdatesTheNameBoxAndTheEditorReappliesItsSettings)
+{
+    auto& e = openEditor();
+    auto& browser = e.mainPanel.presetManager;
+    const auto file = writePreset ("Bank/Warm Bus", 5.0f, 1, true);
+
+    browser.loadPresetIntoProcessor (file);
+    EXPECT_EQ (browser.presetNameBox.getButtonText(), "Warm Bus");
+    EXPECT_EQ (browser.presetApplied, 1);
+
+    paint(); // the editor re-applies the preset's editor settings on its next paint
+
+    EXPECT_EQ (browser.presetApplied, 0);
+    EXPECT_DOUBLE_EQ (e.mainPanel.eqPage.graphTypeSelector.getValue(), 1.0);
+    EXPECT_TRUE (e.mainPanel.meterModeButtonIn.getToggleState());
+    EXPECT_TRUE (e.mainPanel.meterModeButtonOut.getToggleState());
+    EXPECT_EQ (e.mainPanel.inputMeter.meterMode, IOMeter::PeakView);
+    EXPECT_NEAR (e.mainPanel.eqPage.sliderPanel.gainSliders[0]->getValue(), 5.0, 1.0e-3);
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Bank/Warm Bus");
+
+    // The page handler stored the re-applied view, so the state carries it on.
+    EXPECT_EQ ((int) extra (Globals::pGraphTypeSldr), 2);
+
+    // The load's flip suppression ends with the panel's next tick.
+    e.mainPanel.timerCallback (0);
+    EXPECT_FALSE (browser.presetLoading);
+}
+
+TEST_F (JoinedEditor, CompareSwitchMakesTheBrowserFollowThePresetOfTheLoadedSlot)
+{
+    auto& e = openEditor();
+    auto& browser = e.mainPanel.presetManager;
+    const auto alpha = writePreset ("Bank/Alpha", 3.0f, 0, false);
+    writePreset ("Bank/Gamma", 1.0f, 0, false);
+    const auto beta = writePreset ("Beta", -6.0f, 2, true);
+
+    browser.loadPresetIntoProcessor (alpha); // slot A
+    paint();
+
+    e.mainPanel.abCompareButton.triggerClick(); // to B, empty: the settings stay
+    pumpMessages();
+    browser.loadPresetIntoProcessor (beta);
+    paint();
+    ASSERT_EQ (browser.presetNameBox.getButtonText(), "Beta");
+
+    e.mainPanel.abCompareButton.triggerClick(); // back to A
+    pumpMessages();
+    paint();
+
+    EXPECT_EQ (browser.presetNameBox.getButtonText(), "Alpha");
+    EXPECT_EQ (browser.currentPresetFile, alpha);
+    EXPECT_EQ (browser.listModel.currentDirectory, alpha.getParentDirectory());
+    EXPECT_EQ (browser.listModel.fileAt (browser.presetList.getSelectedRow()), alpha);
+    EXPECT_NEAR (e.mainPanel.eqPage.sliderPanel.gainSliders[0]->getValue(), 3.0, 1.0e-3) << "restored, not negated";
+    EXPECT_DOUBLE_EQ (e.mainPanel.eqPage.graphTypeSelector.getValue(), 0.0);
+    EXPECT_FALSE (e.mainPanel.meterModeButtonIn.getToggleState());
+
+    e.mainPanel.abCompareButton.triggerClick(); // to B again
+    pumpMessages();
+    paint();
+
+    EXPECT_EQ (browser.presetNameBox.getButtonText(), "Beta");
+    EXPECT_EQ (browser.listModel.currentDirectory, beta.getParentDirectory());
+    EXPECT_DOUBLE_EQ (e.mainPanel.eqPage.graphTypeSelector.getValue(), 2.0);
+    EXPECT_TRUE (e.mainPanel.meterModeButtonIn.getToggleState());
+}
+
+TEST_F (JoinedEditor, BrowserOpensFromItsNameBoxAndAPressOutsideClosesIt)
+{
+    auto& e = openEditor();
+    auto& browser = e.mainPanel.presetManager;
+    MouseDriver mouse (*window);
+
+    mouse.click (browser.presetNameBox, { 10, 5 });
+    ASSERT_TRUE (browser.isOpen());
+
+    mouse.click (browser.presetList, { 20, 20 }); // inside
+    EXPECT_TRUE (browser.isOpen());
+
+    mouse.click (e.mainPanel.driveKnob, { 10, 10 });
+    EXPECT_FALSE (browser.isOpen());
+}
+
+TEST_F (JoinedEditor, ClosingTheEditorReEnablesEveryTemporarilyDisabledControl)
+{
+    auto& e = openEditor();
+    auto& gui = e.mainPanel;
+    MouseDriver mouse (*window);
+    heldKeys = altCommand;
+
+    const auto disableUnderPointer = [&] (juce::Component& c) {
+        mouse.move (c, { c.getWidth() / 2, c.getHeight() / 2 }, heldKeys);
+        gui.timerCallback (0);
+    };
+
+    disableUnderPointer (*gui.eqPage.sliderPanel.gainSliders[4]);
+    disableUnderPointer (*gui.eqPage.sliderPanel.minQSliders[8]);
+    gui.panelSwitch.setValue (1.0, juce::sendNotificationSync);
+    paint();
+    disableUnderPointer (*gui.drivePage.faders[0]);
+    disableUnderPointer (gui.driveKnob);
+
+    const juce::StringArray ids { Globals::pEqGainArray[4], Globals::pMinQArray[8], Globals::pDriveSatSliderArray[0], Globals::pDriveSldr };
+
+    for (const auto& id : ids)
+        ASSERT_FALSE (processor->getParam (id)) << id;
+
+    editor.reset();
+
+    for (const auto& id : ids)
+        EXPECT_TRUE (processor->getParam (id)) << id;
+
+    using Flags = SubProcessor::ControlEnableFlags;
+    for (auto* engine : { &processor->mainProcessor, &processor->responseProcessor })
+    {
+        EXPECT_EQ (engine->controlEnableFlags.bandGain[4].load(), 1);
+        EXPECT_EQ (engine->controlEnableFlags.minQ[8].load(), 1);
+        EXPECT_EQ (engine->controlEnableFlags.controls[Flags::drive1].load(), 1);
+    }
+}
