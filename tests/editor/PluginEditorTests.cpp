@@ -439,6 +439,32 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
     // The artwork shows everywhere the controls leave free: no pixel of the window stays unpainted.
     EXPECT_EQ (image.getPixelAt (465, 470).getAlpha(), 255);
 
+    const auto writeSnapshot = [&folder] (const juce::Image& img, const juce::String& name) {
+        const auto f = folder.getChildFile (name);
+        f.deleteFile();
+        juce::FileOutputStream out (f);
+        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (img, out);
+    };
+
+    // The EQ page shows by default: its band faders are drawn where the page lies.
+    EXPECT_TRUE (e.mainPanel.eqPage.isVisible());
+    EXPECT_FALSE (e.mainPanel.drivePage.isVisible());
+
+    // The drive page.
+    e.mainPanel.panelSwitch.setValue (1.0, juce::sendNotificationSync);
+    (void) e.createComponentSnapshot (e.getLocalBounds());
+    EXPECT_TRUE (writeSnapshot (e.createComponentSnapshot (e.getLocalBounds()), "editor-drive.png"));
+    e.mainPanel.panelSwitch.setValue (0.0, juce::sendNotificationSync);
+
+    // The browser opened from its name box, over the EQ page.
+    MouseDriver (*window).click (e.mainPanel.presetManager.presetNameBox, { 20, 5 });
+    ASSERT_TRUE (e.mainPanel.presetManager.isOpen());
+    (void) e.createComponentSnapshot (e.getLocalBounds());
+    const auto browserOpen = e.createComponentSnapshot (e.getLocalBounds());
+    EXPECT_TRUE (writeSnapshot (browserOpen, "editor-browser.png"));
+    EXPECT_NE (browserOpen.getPixelAt (465, 150), image.getPixelAt (465, 150)) << "the open browser dims the page";
+    e.mainPanel.presetManager.setPMVisibility (false);
+
     // And with the about box open over the blurred picture.
     e.handleMenuResult (PluginEditor::aboutId);
     e.timerCallback (0);
