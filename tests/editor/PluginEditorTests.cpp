@@ -459,6 +459,7 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
     // The browser opened from its name box, over the EQ page.
     MouseDriver (*window).click (e.mainPanel.presetManager.presetNameBox, { 20, 5 });
     ASSERT_TRUE (e.mainPanel.presetManager.isOpen());
+    pumpMessages(); // the tree applies its item widths on the next message-loop turn
     (void) e.createComponentSnapshot (e.getLocalBounds());
     const auto browserOpen = e.createComponentSnapshot (e.getLocalBounds());
     EXPECT_TRUE (writeSnapshot (browserOpen, "editor-browser.png"));
