@@ -339,10 +339,12 @@ juce::Image PanelArtwork::driveMarkings() const
 
                                       for (int k = 0; k < DrivePage::numEngines; ++k)
                                       {
-                                          const auto indicator = px (DrivePage::indicator (k));
-                                          const auto frame = px (bottomAlignedFrame (DrivePage::fader (k), 115.0f, 349.0f));
-                                          const auto caption = Area (frame.getX(), indicator.getBottom() + 2.0f, frame.getWidth(), frame.getY() - indicator.getBottom() - 2.0f);
-                                          style.legendText (g, "DRIVE " + juce::String (k + 1), caption, 17.0f, ArtworkStyle::warm.withAlpha (0.85f));
+                                          // The fader's value box sits across its top edge, so the caption goes in the
+                                          // strip between the fader's foot and its on/off switch.
+                                          const auto fader = px (DrivePage::fader (k));
+                                          const auto onOff = px (DrivePage::onOffSwitch (k));
+                                          const auto caption = Area (fader.getX(), fader.getBottom(), fader.getWidth(), onOff.getY() - fader.getBottom());
+                                          style.legendText (g, "DRIVE " + juce::String (k + 1), caption, 15.0f, ArtworkStyle::warm.withAlpha (0.85f));
                                       }
                                   });
 }
