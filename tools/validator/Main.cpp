@@ -1,6 +1,7 @@
 // SkyloopValidator: loads the built LV2 or VST3 binary through JUCE's plug-in hosting code, checks it
 // and renders audio through it. Runs without a display.
 
+#include "EditorChecks.h"
 #include "OfflineRenderer.h"
 #include "PluginChecks.h"
 #include "PluginLoader.h"
@@ -15,11 +16,15 @@ namespace
 {
 const char* const usage = R"(SkyloopValidator: checks and renders through the built T226 Skyloop binaries.
 
-  SkyloopValidator --format lv2|vst3 --plugin <bundle> --check [--groups a,b,...]
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --check [--groups a,b,...] [--skip-groups c,...]
+                   [--require-display]
       Runs the test groups (all of them without --groups) and exits non-zero on any failure.
+      The editor group needs a display; --require-display makes its absence a failure.
   SkyloopValidator --format lv2|vst3 --plugin <bundle> --render <in.wav> <out.wav> [--double] [--block N]
       Renders a WAV file through the plug-in at the file's rate (latency compensated) and prints the
       input and output levels and the latency.
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --print-state
+      Prints the state a host stores for a fresh instance.
   SkyloopValidator --generate <out.wav> [--seconds S] [--rate R]
       Writes the stereo demo signal.
   SkyloopValidator --levels <file.wav> [--min-peak-db D]
@@ -87,8 +92,8 @@ private:
 struct Options
 {
     juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath;
-    juce::StringArray groups;
-    bool check = false, listGroups = false, useDouble = false, keepHome = false, help = false;
+    juce::StringArray groups, skippedGroups;
+    bool check = false, printState = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
     double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0;
     int blockSize = 512;
 };
@@ -113,6 +118,12 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
             options.pluginPath = args[++i];
         else if (arg == "--check")
             options.check = true;
+        else if (arg == "--skip-groups" && needs (1))
+            options.skippedGroups.addTokens (args[++i], ",", {});
+        else if (arg == "--require-display")
+            options.requireDisplay = true;
+        else if (arg == "--print-state")
+            options.printState = true;
         else if (arg == "--groups" && needs (1))
             options.groups.addTokens (args[++i], ",", {});
         else if (arg == "--render" && needs (2))
@@ -259,11 +270,38 @@ int render (PluginLoader& loader, const Options& options)
     return outLevels.allFinite ? 0 : 1;
 }
 
+int printState (PluginLoader& loader)
+{
+    juce::String error;
+    auto plugin = loader.createInstance (48000.0, 512, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load the plug-in: " << error << std::endl;
+        return 1;
+    }
+
+    OfflineRenderer renderer (*plugin);
+    renderer.prepare (48000.0, juce::AudioProcessor::singlePrecision);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    std::cout << state.getSize() << " bytes" << std::endl << state.toString() << std::endl;
+    return 0;
+}
+
 int check (PluginLoader& loader, const Options& options, const AssertionCountingLogger& logger)
 {
     ValidationReport report;
     PluginChecks checks (loader, report);
-    const auto groups = options.groups.isEmpty() ? PluginChecks::getGroupNames() : options.groups;
+    auto groups = options.groups.isEmpty() ? PluginChecks::getGroupNames() : options.groups;
+    for (const auto& skipped : options.skippedGroups)
+        groups.removeString (skipped.trim());
+
+    if (options.requireDisplay && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cerr << "no display (DISPLAY is not set)" << std::endl;
+        return 1;
+    }
 
     std::cout << "Validating " << loader.getBundle().getFullPathName() << " as " << PluginLoader::getFormatName (loader.getFormat())
               << std::endl;
@@ -301,7 +339,9 @@ int run (const Options& options, const AssertionCountingLogger& logger)
 
     const auto format = PluginLoader::parseFormat (options.format);
 
-    if (! format.has_value() || options.pluginPath.isEmpty() || (options.check == options.inputPath.isNotEmpty()))
+    const auto numActions = (options.check ? 1 : 0) + (options.printState ? 1 : 0) + (options.inputPath.isNotEmpty() ? 1 : 0);
+
+    if (! format.has_value() || options.pluginPath.isEmpty() || numActions != 1)
     {
         std::cerr << usage;
         return 2;
@@ -315,6 +355,9 @@ int run (const Options& options, const AssertionCountingLogger& logger)
         std::cerr << error << std::endl;
         return 1;
     }
+
+    if (options.printState)
+        return printState (loader);
 
     return options.check ? check (loader, options, logger) : render (loader, options);
 }
@@ -347,6 +390,8 @@ int main (int argc, char* argv[])
 
     if (! options.keepHome)
         home.emplace();
+
+    EditorChecks::prepareX11();
 
     int result = 0;
     {
