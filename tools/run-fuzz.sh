@@ -28,7 +28,7 @@ for target in State Preset; do
     echo "== ${target} fuzzer: ${SECONDS_PER_TARGET} s"
 
     # The fuzzer writes the default state into the corpus as its first seed; committed inputs are added.
-    if SKYLOOP_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 "$corpus" >/dev/null 2>&1; then :; fi
+    if SKYLOOP_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 -artifact_prefix="$CRASH_DIR/${name}-seed-" "$corpus" >/dev/null 2>&1; then :; fi
     [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
 
     if "$fuzzer" "$corpus" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 -rss_limit_mb=4096 \

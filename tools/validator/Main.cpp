@@ -30,6 +30,10 @@ const char* const usage = R"(SkyloopValidator: checks and renders through the bu
   SkyloopValidator --levels <file.wav> [--min-peak-db D]
       Prints a file's levels; exits non-zero when a sample is not finite or the loudest peak is
       below D dBFS (default -100).
+  SkyloopValidator --compare <a.wav> <b.wav> [--max-difference-db D] [--skip N]
+      Finds the best alignment of b against a (within 256 samples), prints the lag and the largest
+      difference after the first N samples (default 4096); exits non-zero when that difference is
+      above D dBFS (default -80).
   SkyloopValidator --list-groups
 
   <bundle> is the ".lv2" folder or the ".vst3" bundle. The run uses a private, temporary home folder
@@ -91,10 +95,11 @@ private:
 
 struct Options
 {
-    juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath;
+    juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath, compareA, compareB;
     juce::StringArray groups, skippedGroups;
     bool check = false, printState = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
-    double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0;
+    double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0, maxDifferenceDb = -80.0;
+    int skipSamples = 4096;
     int blockSize = 512;
 };
 
@@ -133,6 +138,15 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
         }
         else if (arg == "--generate" && needs (1))
             options.generatePath = args[++i];
+        else if (arg == "--compare" && needs (2))
+        {
+            options.compareA = args[++i];
+            options.compareB = args[++i];
+        }
+        else if (arg == "--max-difference-db" && needs (1))
+            options.maxDifferenceDb = args[++i].getDoubleValue();
+        else if (arg == "--skip" && needs (1))
+            options.skipSamples = juce::jmax (0, args[++i].getIntValue());
         else if (arg == "--levels" && needs (1))
             options.levelsPath = args[++i];
         else if (arg == "--min-peak-db" && needs (1))
@@ -213,6 +227,70 @@ int printLevels (const Options& options)
     }
 
     return levels.allFinite ? 0 : 1;
+}
+
+int compare (const Options& options)
+{
+    juce::AudioBuffer<float> a, b;
+    double rateA = 0.0, rateB = 0.0;
+    juce::String error;
+
+    if (! WavFile::read (absoluteFile (options.compareA), a, rateA, error) || ! WavFile::read (absoluteFile (options.compareB), b, rateB, error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    if (rateA != rateB || a.getNumChannels() != b.getNumChannels())
+    {
+        std::cerr << "the files differ in rate or channel count" << std::endl;
+        return 1;
+    }
+
+    // b[i + lag] is compared with a[i]; the lag with the smallest squared difference wins.
+    constexpr int maxLag = 256;
+    const auto start = options.skipSamples;
+    const auto end = juce::jmin (a.getNumSamples(), b.getNumSamples()) - maxLag;
+
+    if (end - start < 1024)
+    {
+        std::cerr << "the files are too short to compare" << std::endl;
+        return 1;
+    }
+
+    auto bestLag = 0;
+    auto bestError = std::numeric_limits<double>::max();
+
+    for (auto lag = -maxLag; lag <= maxLag; ++lag)
+    {
+        double sum = 0.0;
+
+        for (auto ch = 0; ch < a.getNumChannels(); ++ch)
+            for (auto i = start; i < end; ++i)
+            {
+                const auto d = (double) a.getSample (ch, i) - (double) b.getSample (ch, i + lag);
+                sum += d * d;
+            }
+
+        if (sum < bestError)
+        {
+            bestError = sum;
+            bestLag = lag;
+        }
+    }
+
+    auto largest = 0.0;
+
+    for (auto ch = 0; ch < a.getNumChannels(); ++ch)
+        for (auto i = start; i < end; ++i)
+            largest = std::max (largest, std::abs ((double) a.getSample (ch, i) - (double) b.getSample (ch, i + bestLag)));
+
+    const auto largestDb = SignalLevels::toDecibels (largest);
+    std::cout << "compare: " << absoluteFile (options.compareA).getFileName() << " | " << SignalLevels::measure (a).toString() << std::endl;
+    std::cout << "   with: " << absoluteFile (options.compareB).getFileName() << " | " << SignalLevels::measure (b).toString() << std::endl;
+    std::cout << "   best alignment: lag " << bestLag << " samples; largest difference " << juce::String (largestDb, 1)
+              << " dBFS over " << (end - start) << " samples (limit " << options.maxDifferenceDb << " dBFS)" << std::endl;
+    return largestDb <= options.maxDifferenceDb ? 0 : 1;
 }
 
 int render (PluginLoader& loader, const Options& options)
@@ -337,6 +415,9 @@ int run (const Options& options, const AssertionCountingLogger& logger)
     if (options.levelsPath.isNotEmpty())
         return printLevels (options);
 
+    if (options.compareA.isNotEmpty())
+        return compare (options);
+
     const auto format = PluginLoader::parseFormat (options.format);
 
     const auto numActions = (options.check ? 1 : 0) + (options.printState ? 1 : 0) + (options.inputPath.isNotEmpty() ? 1 : 0);
@@ -385,6 +466,8 @@ int main (int argc, char* argv[])
     options.outputPath = options.outputPath.isEmpty() ? juce::String() : absoluteFile (options.outputPath).getFullPathName();
     options.generatePath = options.generatePath.isEmpty() ? juce::String() : absoluteFile (options.generatePath).getFullPathName();
     options.levelsPath = options.levelsPath.isEmpty() ? juce::String() : absoluteFile (options.levelsPath).getFullPathName();
+    options.compareA = options.compareA.isEmpty() ? juce::String() : absoluteFile (options.compareA).getFullPathName();
+    options.compareB = options.compareB.isEmpty() ? juce::String() : absoluteFile (options.compareB).getFullPathName();
 
     std::optional<PrivateHome> home;
 
