@@ -9,6 +9,8 @@ export DEBIAN_FRONTEND=noninteractive
 echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 
 $SUDO apt-get update -q
+# fonts-dejavu-core is the system's sans-serif, which JUCE uses wherever the embedded font is not
+# installed (the tests of single controls, the standalone's own windows); the build does not need it.
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git \
     juce-modules-source juce-modules-source-data \

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The toggle button of every panel: a juce::ToggleButton with a configurable hit region, so a switch
+    drawn as a circle takes clicks only on the circle. Owners write the public members after
+    construction. Message thread only.
+
+    Hit-test modes: 1 the rectangle hitRect; 2 the circle; any other value the whole bounds.
+*/
+class MToggleButton : public juce::ToggleButton
+{
+public:
+    MToggleButton() = default;
+
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics& g) override { juce::Button::paint (g); }
+
+    /** Circle centre as factors of half the width and half the height: (1, 1) is the middle. */
+    juce::Point<float> circleCentre { 1.0f, 1.0f };
+    /** Circle radius as a factor of the smaller half-size. */
+    float circleRadius = 1.0f;
+
+    int hitTestMode = 0;
+    /** Rectangle region as fractions of the width (x, w) and height (y, h). */
+    juce::Rectangle<float> hitRect { 0.0f, 0.0f, 1.0f, 1.0f };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MToggleButton)
+};

@@ -1,0 +1,95 @@
+#include "controls/SliderLinker.h"
+
+namespace
+{
+struct LinkModifiers
+{
+    bool shiftOnly;
+    bool shiftAlt;
+};
+
+/** Ctrl is not consulted, except that off macOS JUCE reports Command as Ctrl, so Ctrl blocks there. */
+LinkModifiers currentLinkModifiers() noexcept
+{
+    const auto mods = juce::ModifierKeys::getCurrentModifiers();
+    const auto shift = mods.isShiftDown();
+    const auto alt = mods.isAltDown();
+    const auto command = mods.isCommandDown();
+    return { shift && ! alt && ! command, shift && alt && ! command };
+}
+} // namespace
+
+SliderLinker::SliderLinker (juce::AudioProcessor&, MSlider& first, MSlider& second,
+                            bool linkWithoutModifierKeys, bool invertUnmodified, bool bothWays)
+    : firstSlider (&first),
+      secondSlider (&second),
+      linkWithoutModifier (linkWithoutModifierKeys),
+      invertUnmodifiedLink (invertUnmodified),
+      linkBothWays (bothWays)
+{
+    for (auto* slider : { firstSlider.getComponent(), secondSlider.getComponent() })
+    {
+        slider->addListener (this);
+        slider->addMouseListener (this, true); // presses on a slider's value box count too
+    }
+}
+
+SliderLinker::~SliderLinker()
+{
+    // The owner may already have destroyed one or both sliders.
+    for (auto* slider : { firstSlider.getComponent(), secondSlider.getComponent() })
+    {
+        if (slider != nullptr)
+        {
+            slider->removeListener (this);
+            slider->removeMouseListener (this);
+        }
+    }
+}
+
+void SliderLinker::baseLink()
+{
+    if (firstSlider != nullptr)
+        storedFirst = firstSlider->getValue();
+
+    if (secondSlider != nullptr)
+        storedSecond = secondSlider->getValue();
+}
+
+void SliderLinker::mouseDown (const juce::MouseEvent&)
+{
+    const auto mods = currentLinkModifiers();
+
+    if (mods.shiftOnly || mods.shiftAlt)
+        baseLink();
+}
+
+void SliderLinker::sliderValueChanged (juce::Slider* slider)
+{
+    const auto mods = currentLinkModifiers();
+
+    if (mods.shiftOnly != lastShiftOnly || mods.shiftAlt != lastShiftAlt)
+        baseLink();
+
+    lastShiftOnly = mods.shiftOnly;
+    lastShiftAlt = mods.shiftAlt;
+
+    if (! (linkWithoutModifier || mods.shiftOnly || mods.shiftAlt))
+        return;
+
+    const auto opposite = mods.shiftOnly || (! mods.shiftAlt && invertUnmodifiedLink);
+
+    if (slider == nullptr || firstSlider == nullptr || secondSlider == nullptr)
+        return; // a slider that is gone neither leads nor follows
+
+    if (slider == firstSlider)
+    {
+        const auto delta = slider->getValue() - storedFirst;
+        secondSlider->setValue (opposite ? storedSecond - delta : storedSecond + delta, followerNotification);
+    }
+    else if (slider == secondSlider && linkBothWays)
+    {
+        const auto delta = slider->getValue() - storedSecond;
+        firstSlider->setValue (opposite ? storedFirst - delta : storedFirst + delta, followerNotification);
+    }
+}

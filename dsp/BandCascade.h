@@ -1,0 +1,25 @@
+#pragma once
+
+class MSIIR;
+
+/** Runs a series of band filters over a two-channel block in one pass: per sample, every filter in
+    turn, each filtering channel 0 with its section 0 and channel 1 with its section 1.
+
+    The result (samples, working coefficients, states) is exactly that of running each filter's own
+    process over the whole block in order: a filter's state only depends on its own input, and its
+    coefficient glides do not depend on the signal at all. Interleaving the filters removes the
+    per-sample dependency chain of each single recursion, and the glides of all filters are computed
+    side by side ahead of the filtering. Processing thread only; no allocation. */
+class BandCascade
+{
+public:
+    static constexpr int chunkSize = 32;
+    static constexpr int scratchPerFilter = 5 * chunkSize * 2; ///< doubles of scratch per filter
+
+    /** Processes the filters in order. Handles the block only when every filter is a second-order,
+        unbypassed design (the band filters of this system) and SSE2 is available; returns false and
+        leaves everything untouched otherwise. scratch holds scratchPerFilter doubles per filter,
+        16-byte aligned. */
+    static bool processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
+                               int numSamples, double* scratch) noexcept;
+};

@@ -1,0 +1,183 @@
+#include "dsp/IOMeterProcessor.h"
+
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+/** The largest |x| of the samples, or NaN when any sample is NaN. The maximum does not depend on the
+    order in which it is taken, so two lanes at a time give the plain loop's value. */
+double largestMagnitude (const double* samples, int numSamples) noexcept
+{
+    auto peak = 0.0;
+    auto sawNaN = false;
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto peaks = _mm_setzero_pd();
+    auto unordered = _mm_setzero_pd();
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const auto x = _mm_loadu_pd (samples + i);
+        unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
+        peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
+    }
+
+    sawNaN = _mm_movemask_pd (unordered) != 0;
+    peak = juce::jmax (_mm_cvtsd_f64 (peaks), _mm_cvtsd_f64 (_mm_unpackhi_pd (peaks, peaks)));
+#endif
+
+    for (; i < numSamples; ++i)
+    {
+        sawNaN = sawNaN || samples[i] != samples[i];
+        peak = juce::jmax (peak, std::abs (samples[i]));
+    }
+
+    return sawNaN ? std::numeric_limits<double>::quiet_NaN() : peak;
+}
+} // namespace
+
+IOMeterProcessor::IOMeterProcessor()
+{
+    for (auto& slot : meterSlot)
+        slot.store (-60.0);
+    for (auto& shown : meterLastShown)
+        shown.store (-90.0);
+    for (auto& flag : meterNewValue)
+        flag.store (false);
+}
+
+IOMeterProcessor::~IOMeterProcessor() = default;
+
+void IOMeterProcessor::prepareHistory (int numBlocks)
+{
+    historyLength = juce::jmax (1, numBlocks);
+
+    for (auto& history : rmsHistory)
+    {
+        history.clearQuick();
+        history.ensureStorageAllocated (historyLength);
+        history.insertMultiple (0, 0.0f, historyLength);
+    }
+}
+
+void IOMeterProcessor::io_calRMS (const juce::AudioBuffer<double>& buffer, int channel, std::atomic<double>& slot,
+                                  juce::Array<float>& history, std::atomic<bool>& newValueFlag) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    auto level = -100.0;
+
+    if (! buffer.hasBeenCleared() && numSamples >= 1 && buffer.getNumChannels() >= 1)
+    {
+        const auto* samples = buffer.getReadPointer (buffer.getNumChannels() < 2 ? 0 : channel);
+        auto sum = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+            sum += samples[i] * samples[i];
+
+        const auto rms = std::sqrt (sum / numSamples);
+
+        if (rms > 0.0)
+            level = juce::jmax (20.0 * std::log10 (rms), -100.0);
+
+        // A block with NaN or Inf has no level to show; the meter never displays a non-number.
+        if (! std::isfinite (level))
+            level = -100.0;
+    }
+
+    const auto n = historyLength;
+
+    for (int j = 0; j < n - 1; ++j)
+    {
+        const auto next = j + 1 < history.size() ? history.getUnchecked (j + 1) : 0.0f;
+
+        if (j < history.size())
+            history.setUnchecked (j, next);
+        else
+            history.add (next);
+    }
+
+    if (n - 1 < history.size())
+        history.setUnchecked (n - 1, static_cast<float> (level));
+    else
+        history.add (static_cast<float> (level));
+
+    auto sum = 0.0f;
+    for (int j = 0; j < n; ++j)
+        sum += j < history.size() ? history.getUnchecked (j) : 0.0f;
+
+    const auto mean = static_cast<double> (sum / static_cast<float> (n));
+
+    if (mean > slot.load())
+        slot.store (mean + 3.0);
+
+    newValueFlag.store (true);
+}
+
+void IOMeterProcessor::postRms (const juce::AudioBuffer<double>& buffer, int channel, int rmsSlot) noexcept
+{
+    jassert (juce::isPositiveAndBelow (rmsSlot, 4));
+    io_calRMS (buffer, channel, meterSlot[(size_t) rmsSlot], rmsHistory[(size_t) rmsSlot], meterNewValue[(size_t) rmsSlot]);
+}
+
+void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int channel, int peakSlot) noexcept
+{
+    jassert (peakSlot >= 4 && peakSlot < numSlots);
+    double value;
+
+    if (channel >= buffer.getNumChannels())
+    {
+        value = meterFloorDb;
+    }
+    else if (buffer.hasBeenCleared())
+    {
+        value = -100.0;
+    }
+    else
+    {
+        const auto peak = largestMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples());
+        value = peak > 0.0 && std::isfinite (peak) ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
+    }
+
+    auto& slot = meterSlot[(size_t) peakSlot];
+
+    if (value > slot.load())
+        slot.store (value);
+
+    meterNewValue[(size_t) peakSlot].store (true);
+}
+
+float IOMeterProcessor::takeAndReset (int leftSlot, int rightSlot) noexcept
+{
+    if (metersFrozen.load())
+        return meterFloorDb;
+
+    double values[2] {};
+    const int slots[2] { leftSlot, rightSlot };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto s = (size_t) slots[i];
+
+        if (meterNewValue[s].load())
+        {
+            values[i] = meterSlot[s].load();
+            meterLastShown[s].store (values[i]);
+            meterSlot[s].store (meterFloorDb);
+        }
+        else
+        {
+            values[i] = meterLastShown[s].load();
+        }
+
+        meterNewValue[s].store (false);
+    }
+
+    return static_cast<float> (juce::jmax (values[0], values[1]));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+
+/** The level readings the audio thread hands to the editor's meters. Slots 0 ... 3 hold RMS readings
+    (input L, input R, output L, output R), slots 4 ... 7 peak readings in the same order, all in dB.
+
+    A post only raises a slot and sets its new-value flag; a take returns the slot and resets it to
+    meterFloorDb. Slots and flags are lock-free atomics: posting (audio thread) and taking (message
+    thread) never tear a value. A take racing a post may show the previous value once. */
+class IOMeterProcessor : public juce::Component,
+                         private juce::MultiTimer
+{
+public:
+    enum Slot
+    {
+        inputRmsLeft = 0,
+        inputRmsRight,
+        outputRmsLeft,
+        outputRmsRight,
+        inputPeakLeft,
+        inputPeakRight,
+        outputPeakLeft,
+        outputPeakRight,
+        numSlots
+    };
+
+    IOMeterProcessor();
+    ~IOMeterProcessor() override;
+
+    /** Sets the history length N and refills the four RMS histories with N entries of 0 dB.
+        Called while no audio runs. */
+    void prepareHistory (int numBlocks);
+
+    /** Posts one RMS reading of the channel (channel 0 when the buffer has fewer than two): the mean of
+        the last N block levels plus 3 dB, if that raises the slot. Audio thread; no allocation once the
+        history holds N entries. */
+    void io_calRMS (const juce::AudioBuffer<double>& buffer, int channel, std::atomic<double>& slot,
+                    juce::Array<float>& history, std::atomic<bool>& newValueFlag) noexcept;
+
+    /** io_calRMS into RMS slot s (0 ... 3) with its own history and flag. */
+    void postRms (const juce::AudioBuffer<double>& buffer, int channel, int rmsSlot) noexcept;
+
+    /** Posts the channel's peak level into slot s (4 ... 7); meterFloorDb for a missing channel. */
+    void postPeak (const juce::AudioBuffer<double>& buffer, int channel, int peakSlot) noexcept;
+
+    /** The reader of one meter source: takes and resets both slots of a left/right pair and returns the
+        larger value. Message thread. */
+    float takeAndReset (int leftSlot, int rightSlot) noexcept;
+
+    float meterFloorDb = -60.0f;
+    std::array<juce::Array<float>, 4> rmsHistory;
+    int historyLength = 8;
+    std::array<std::atomic<double>, numSlots> meterSlot;
+    std::array<std::atomic<double>, numSlots> meterLastShown;
+    std::array<std::atomic<bool>, numSlots> meterNewValue;
+    std::atomic<bool> metersFrozen { false };
+
+private:
+    void timerCallback (int) override {}
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeterProcessor)
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** One coefficient that glides towards its target with a one-pole step and snaps once it is within
+    kMin of it:
+
+        current := current + (target - current) * k;   if |target - current| < kMin: current := target
+
+    k = clamp (k0, kMin, kMax) rounded to float, times fs / 44100, so the glide takes the same time at
+    every rate (63 % of a change after 1000 samples). Never shown; it is a component only by lineage. */
+class MSmoother : public juce::Component
+{
+public:
+    MSmoother() = default;
+
+    /** Stores the rate and spec and computes k for that rate. */
+    void prepare (double newSampleRate, const juce::dsp::ProcessSpec& newSpec);
+
+    /** One glide step towards target; returns the new current value. */
+    double getNextValue (double target) noexcept
+    {
+        current = current + (target - current) * k;
+
+        if (std::abs (target - current) < kMin)
+            current = target;
+
+        return current;
+    }
+
+    double sampleRate = 44100.0;
+    juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
+    double current = 0.0;
+    double k0 = 0.001;
+    double k = 0.001;
+    double kMin = static_cast<double> (1.0e-6f);
+    double kMax = static_cast<double> (0.1f);
+};

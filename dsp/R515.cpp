@@ -1,0 +1,267 @@
+#include "dsp/R515.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+ #define SKYLOOP_AVX_DISPATCH 1
+#else
+ #define SKYLOOP_AVX_DISPATCH 0
+#endif
+
+R_515::R_515 (stk::Stk& sharedContext)
+    : dcFilter { OnePoleLP (sharedContext), OnePoleLP (sharedContext) }
+{
+}
+
+void R_515::prepare (double newSampleRate)
+{
+    sampleRate = static_cast<int> (newSampleRate);
+
+    for (auto& filter : dcFilter)
+        filter.setCutoff (dcBlockerFc);
+
+    const auto rampSteps = static_cast<int> (std::floor (sampleRate * 0.05));
+
+    for (auto& ramp : mixRamp)
+    {
+        ramp.reset (rampSteps);
+        ramp.setCurrentAndTargetValue (0.0);
+    }
+}
+
+void R_515::setVolume (float amount)
+{
+    if (amount <= 0.0001f)
+    {
+        volume = 0.0f;
+        render = Render::clean;
+    }
+    else
+    {
+        volume = juce::jmin (amount, 1.0f);
+        render = Render::sat;
+    }
+
+    for (auto& ramp : mixRamp)
+        ramp.setTargetValue (static_cast<double> (volume));
+}
+
+void R_515::setDCBlockerCutoff (float cornerHz)
+{
+    dcBlockerFc = cornerHz;
+
+    for (auto& filter : dcFilter)
+        filter.setCutoff (cornerHz);
+}
+
+double R_515::satStageCascade (double s, int channel) noexcept
+{
+    const auto b = std::sin (static_cast<float> (s));
+    const auto b2 = b * b;
+    const auto b4 = b2 * b2;
+    const auto c = std::sin (b + b4 * b4 - 0.1f);
+    const auto c2 = c * c;
+    const auto d = std::sin (c + c2 * c2 - 0.1f);
+    auto e = d * d + d - 0.1f;
+
+    if (channel == 0 || channel == 1)
+    {
+        const auto dc = dcFilter[(size_t) channel].tick (static_cast<double> (e));
+        e = static_cast<float> (static_cast<double> (e) - dc);
+    }
+
+    return static_cast<double> (e * kAltGainCompensate);
+}
+
+namespace
+{
+#if SKYLOOP_AVX_DISPATCH
+/** Whether this processor runs AVX: decided once when the library loads, never on the audio thread. */
+const bool cpuHasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+
+/** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
+    as the scalar render (no fused multiply-add), so the samples are identical. Returns the number of
+    samples done (a multiple of 4). */
+__attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const float* mix, int numSamples) noexcept
+{
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto onePointFive = _mm256_set1_pd (1.5);
+    const auto one = _mm256_set1_pd (1.0);
+    const auto three = _mm256_set1_pd (3.0);
+    const auto oneFloat = _mm_set1_ps (1.0f);
+    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
+
+    auto pass = [&] (__m128 a) __attribute__ ((target ("avx")))
+    {
+        const auto ad = _mm256_cvtps_pd (a);
+        const auto inner = _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (ad, ad), three));
+        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
+    };
+
+    auto renderFour = [&] (int index) __attribute__ ((target ("avx")))
+    {
+        const auto x = _mm256_loadu_pd (samples + index);
+        const auto m = _mm_loadu_ps (mix + index);
+        const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m), x));
+        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
+        const auto y = _mm256_cvtps_pd (_mm_mul_ps (a, compensate));
+        const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m));
+        _mm256_storeu_pd (samples + index, _mm256_add_pd (_mm256_mul_pd (dry, x), y));
+    };
+
+    int i = 0;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        renderFour (i);
+        renderFour (i + 4);
+    }
+
+    for (; i + 4 <= numSamples; i += 4)
+        renderFour (i);
+
+    _mm256_zeroupper();
+    return i;
+}
+#endif
+
+/** The clip-cascade render of n samples with their mix values: the same operations, in the same
+    order and precision, as satRender, two samples at a time where SSE2 is available. */
+void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexcept
+{
+    int i = 0;
+
+#if SKYLOOP_AVX_DISPATCH
+    if (cpuHasAvx)
+        i = clipCascadeBlockAvx (samples, mix, numSamples);
+#endif
+
+#if defined(__SSE2__)
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto onePointFive = _mm_set1_pd (1.5);
+    const auto one = _mm_set1_pd (1.0);
+    const auto three = _mm_set1_pd (3.0);
+    const auto oneFloat = _mm_set1_ps (1.0f);
+    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
+
+    auto pass = [&] (__m128 a)
+    {
+        const auto ad = _mm_cvtps_pd (a);
+        const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
+        return _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
+    };
+
+    auto renderPair = [&] (int index)
+    {
+        const auto x = _mm_loadu_pd (samples + index);
+        const auto m = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + index))); // m0, m1
+        const auto s = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (m), x));
+
+        // jlimit (-1, 1, s): a value below -1 becomes -1, above 1 becomes 1, NaN stays NaN.
+        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
+        const auto y = _mm_cvtps_pd (_mm_mul_ps (a, compensate));
+        const auto dry = _mm_cvtps_pd (_mm_sub_ps (oneFloat, m));
+        _mm_storeu_pd (samples + index, _mm_add_pd (_mm_mul_pd (dry, x), y));
+    };
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        renderPair (i);
+        renderPair (i + 2);
+    }
+
+    for (; i + 2 <= numSamples; i += 2)
+        renderPair (i);
+#endif
+
+    for (; i < numSamples; ++i)
+        samples[i] = R_515::clipMix (samples[i], mix[i]);
+}
+
+/** The next n mix values of a ramp, as n getNextValue calls give them: a ramp at rest returns its
+    target, so only a moving ramp is stepped sample by sample. */
+void fillMix (juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>& ramp, float* mix, int n) noexcept
+{
+    int i = 0;
+
+    for (; i < n && ramp.isSmoothing(); ++i)
+        mix[i] = static_cast<float> (ramp.getNextValue());
+
+    std::fill (mix + i, mix + n, static_cast<float> (ramp.getTargetValue()));
+}
+} // namespace
+
+void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
+{
+    if (render != Render::sat || (channel != 0 && channel != 1))
+        return;
+
+    auto& ramp = mixRamp[(size_t) channel];
+
+    constexpr int chunkSize = 64;
+    float mix[chunkSize] {};
+
+    if (stageType == stageCascade)
+    {
+        // Stage by stage over a chunk: the three sines of one sample depend on each other, those of
+        // neighbouring samples do not, so computing them a stage at a time lets them overlap.
+        float stage[chunkSize];
+
+        for (int start = 0; start < numSamples; start += chunkSize)
+        {
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* x = samples + start;
+
+            fillMix (ramp, mix, n);
+
+            for (int i = 0; i < n; ++i)
+                stage[i] = std::sin (static_cast<float> (static_cast<double> (mix[i]) * x[i]));
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto b = stage[i];
+                const auto b2 = b * b;
+                const auto b4 = b2 * b2;
+                stage[i] = std::sin (b + b4 * b4 - 0.1f);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto c = stage[i];
+                const auto c2 = c * c;
+                stage[i] = std::sin (c + c2 * c2 - 0.1f);
+            }
+
+            auto& dc = dcFilter[(size_t) channel];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = stage[i];
+                auto e = d * d + d - 0.1f;
+                e = static_cast<float> (static_cast<double> (e) - dc.tick (static_cast<double> (e)));
+                x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (e * kAltGainCompensate);
+            }
+        }
+
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const auto n = juce::jmin (chunkSize, numSamples - start);
+
+        fillMix (ramp, mix, n);
+        clipCascadeBlock (samples + start, mix, n);
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/OnePoleLP.h"
+#include "dsp/Stk.h"
+
+#include <array>
+#include <cmath>
+
+/** The per-sample saturator behind every saturation of the chain: a linear mix ramp between the dry
+    sample and one of two waveshaping stages.
+
+        m = mix ramp (float), s = m * x (float), x := (1 - m) * x + stage (s)
+
+    Channels 0 and 1 are rendered; any other channel passes unchanged. An amount at or below 0.0001
+    switches the saturator off: it then passes the signal dry and its ramp stands still.
+
+    Thread: every member is owned by the thread that renders; the engine hands amount changes over at
+    the start of a block. */
+class R_515
+{
+public:
+    enum class Render
+    {
+        clean,
+        sat
+    };
+
+    /** Waveshaping stage selector (stageType). */
+    enum StageType
+    {
+        clipCascade = 0,
+        stageCascade = 1
+    };
+
+    explicit R_515 (stk::Stk& sharedContext);
+    virtual ~R_515() = default;
+
+    /** Rate in Hz (truncated to an integer); retunes the DC filters to this saturator's corner and
+        restarts both mix ramps at 0 with a 50 ms length. Keeps the DC-filter states. */
+    void prepare (double newSampleRate);
+
+    /** Amount 0..1 (limited to 1); at or below 0.0001 the saturator is switched off. */
+    void setVolume (float amount);
+
+    /** 0 = clip cascade, 1 = sine-stage cascade. */
+    void setStageType (int newStageType) noexcept { stageType = newStageType == stageCascade ? stageCascade : clipCascade; }
+
+    /** Corner of both channels' DC filters in Hz; also remembered for the next prepare. */
+    void setDCBlockerCutoff (float cornerHz);
+
+    /** Renders sample x of the channel in place with whichever operation setVolume selected. */
+    void renderSample (double& x, int channel) noexcept
+    {
+        if (render == Render::sat)
+            satRender (x, channel);
+    }
+
+    void satRender (double& x, int channel) noexcept
+    {
+        if (channel != 0 && channel != 1)
+            return;
+
+        const auto m = static_cast<float> (mixRamp[(size_t) channel].getNextValue());
+
+        if (stageType == stageCascade)
+        {
+            const auto s = static_cast<float> (static_cast<double> (m) * x);
+            x = static_cast<double> (1.0f - m) * x + satStageCascade (s, channel);
+        }
+        else
+        {
+            x = clipMix (x, m);
+        }
+    }
+
+    /** One clip-cascade render of x with the mix value m. */
+    static double clipMix (double x, float m) noexcept
+    {
+        const auto s = static_cast<float> (static_cast<double> (m) * x);
+        return static_cast<double> (1.0f - m) * x + satClipCascade (s, 0);
+    }
+
+    static void cleanRender (double&, int) noexcept {}
+
+    /** Renders n samples of one channel in place, exactly as n calls of renderSample. */
+    void renderBlock (double* samples, int numSamples, int channel) noexcept;
+
+    /** Three passes of 1.5 a (1 - a^2 / 3) on the input limited to -1..1, then -4 dB. */
+    static double satClipCascade (double s, int /*channel*/) noexcept
+    {
+        auto a = juce::jlimit (-1.0f, 1.0f, static_cast<float> (s));
+
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            const auto ad = static_cast<double> (a);
+            a = static_cast<float> (1.5 * ad * (1.0 - ad * ad / 3.0));
+        }
+
+        return static_cast<double> (a * kGainCompensate);
+    }
+
+    /** sin (s), then two sine stages with b^8 and c^4 terms, a squared stage and DC removal, then +4 dB. */
+    double satStageCascade (double s, int channel) noexcept;
+
+    bool isOn() const noexcept { return render == Render::sat; }
+
+    float volume = 0.5f;
+    Render render = Render::clean;
+    int stageType = clipCascade;
+    std::array<OnePoleLP, 2> dcFilter;
+    int sampleRate = 44100;
+    std::array<juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>, 2> mixRamp;
+
+    /** This saturator's DC-filter corner in Hz, used when it is prepared (3 Hz until set). */
+    float dcBlockerFc = 3.0f;
+
+    inline static const float kGainCompensate = static_cast<float> (std::pow (10.0, -0.2));   ///< -4 dB
+    inline static const float kAltGainCompensate = static_cast<float> (std::pow (10.0, 0.2)); ///< +4 dB
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (R_515)
+};

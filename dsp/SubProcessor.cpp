@@ -1,0 +1,854 @@
+#include "dsp/SubProcessor.h"
+
+#include "dsp/BandCascade.h"
+
+#include <cmath>
+
+namespace
+{
+/** Identifier comparison: the processor forwards the shared identifier strings themselves, so the
+    storage pointers usually match and the characters need not be compared. */
+bool sameId (const juce::String& a, const juce::String& b) noexcept
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
+}
+
+template <typename List>
+int indexIn (const juce::String& id, const List& list) noexcept
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (sameId (id, list.getReference (i)))
+            return i;
+
+    return -1;
+}
+
+// Fixed gains of the chain: single-precision values where the chain rounds them, double elsewhere.
+const double headroomCut = static_cast<double> (std::pow (10.0f, -0.35f));
+const double headroomRestore = static_cast<double> (std::pow (10.0f, 0.35f));
+const double voicingDown = std::pow (10.0, -18.0 / 20.0);
+const double voicingUp = std::pow (10.0, 18.0 / 20.0);
+const double flowDown = std::pow (10.0, -1.15);
+const double flowUp = std::pow (10.0, 1.15);
+
+constexpr float driveScale[Globals::numDrives] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
+constexpr float defaultMinQ[Globals::numBands] { 0.24f, 0.388f, 0.24f, 0.388f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
+constexpr float defaultMaxQ[Globals::numBands] { 0.71f, 1.2373f, 0.71f, 1.2373f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
+constexpr int firstOversampledBand = 7;
+constexpr int responseOversamplerBlock = 2048;
+
+/** Sum over channels of each channel's RMS; 0 for an empty or cleared block. */
+double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    if (numSamples == 0 || buffer.hasBeenCleared())
+        return 0.0;
+
+    auto total = 0.0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        auto sum = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+            sum += samples[i] * samples[i];
+
+        total += std::sqrt (sum / numSamples);
+    }
+
+    return total;
+}
+
+bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        auto sum = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+            sum += samples[i] * 0.0; // NaN or Inf anywhere makes the sum NaN
+
+        if (sum != 0.0)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+SubProcessor::ControlEnableFlags::ControlEnableFlags() noexcept
+{
+    for (auto& flag : controls)
+        flag.store (1);
+    for (auto& flag : minQ)
+        flag.store (1);
+    for (auto& flag : bandGain)
+        flag.store (1);
+}
+
+SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
+    : processorId (id), voicingStage (sharedContext), flowPath (sharedContext)
+{
+    for (size_t band = 0; band < (size_t) Globals::numBands; ++band)
+    {
+        bandActive[band] = 1.0f;
+        minQ[band] = defaultMinQ[band];
+        maxQ[band] = defaultMaxQ[band];
+        actualQ[band] = 0.707f;
+    }
+
+    for (auto& active : driveActive)
+        active = 1.0f;
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        bandFilterA[(size_t) band] = std::make_unique<MSIIR> (MSIIR::peak, band);
+        bandFilterB[(size_t) band] = std::make_unique<MSIIR> (MSIIR::peak, band);
+    }
+
+    mainOutGain = std::make_unique<MasterGain>();
+    inputTrim = std::make_unique<MasterGain>();
+    outputTrim = std::make_unique<MasterGain>();
+
+    for (auto& saturator : driveSaturators)
+        saturator = std::make_unique<R_515> (sharedContext);
+
+    for (auto& delay : latencyDelays)
+        delay = std::make_unique<MDelayLine2>();
+
+    oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
+        (size_t) 2, (size_t) 1, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+    oversampler->reset();
+
+    millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
+    cascadeScratch.allocate ((size_t) (2 * Globals::numBands * BandCascade::scratchPerFilter), true);
+}
+
+SubProcessor::~SubProcessor() = default;
+
+//==============================================================================
+void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
+{
+    spec = newSpec;
+    const auto fs = spec.sampleRate;
+    const auto hostBlock = static_cast<int> (spec.maximumBlockSize);
+    const auto channels = static_cast<int> (spec.numChannels);
+
+    // Drive bank: clip cascade, off until the Drive law is re-applied below.
+    for (auto& saturator : driveSaturators)
+    {
+        saturator->prepare (fs);
+        saturator->setStageType (R_515::clipCascade);
+        saturator->setVolume (-1.0f);
+    }
+
+    makeUpGain.reset (static_cast<int> (std::floor (fs * 0.00001)));
+    makeUpGain.setCurrentAndTargetValue (0.0f);
+    lastMakeUpGain = 0.0f;
+
+    driveDirty.store (false);
+    applyDriveVolumes();
+
+    // Voicing and flow end their preparation switched off; the plug-in re-sends every value next.
+    voicingStage.prepare (spec, voicingRangeMin);
+    flowPath.prepare (spec, voicingRangeMin);
+    voicingDirty.store (false);
+    voicingSatDirty.store (false);
+    eqSatDirty.store (false);
+
+    // A Scale change that arrived before preparing tunes the bands that are now designed.
+    if (scaleDirty.exchange (false))
+        applyScale();
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        const auto bandRate = band < firstOversampledBand ? fs : 2.0 * fs;
+        prepareIIRFilters ({ bandRate, spec.maximumBlockSize, spec.numChannels }, bandFilterA[(size_t) band],
+                           bandFilterB[(size_t) band]);
+    }
+
+    const auto oversamplerBlock = processorId == Globals::Response ? responseOversamplerBlock : hostBlock;
+    oversamplingSpec = { fs, (juce::uint32) oversamplerBlock, spec.numChannels };
+
+    for (auto& delay : latencyDelays)
+        delay->prepare (oversamplingSpec);
+
+    // JUCE's oversampler keeps the channel count it was built with.
+    oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
+        (size_t) juce::jmax (1, channels), (size_t) 1, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR,
+        true, false);
+    oversampler->initProcessing ((size_t) juce::jmax (1, oversamplerBlock));
+    oversampler->reset();
+    oversamplerReady = oversamplerBlock > 0 && channels > 0;
+    firOversampler.prepare (oversamplingSpec);
+
+    const auto latency = static_cast<int> (oversampler->getLatencyInSamples());
+
+    if (latency != lastAppliedLatency)
+    {
+        for (auto& delay : latencyDelays)
+            delay->setDelay (latency);
+
+        lastAppliedLatency = latency;
+    }
+
+    latencySamples.store (latency);
+
+    // The chain works in pieces the oversampler can take: the host's block in Main, and in Response the
+    // 2048 samples a measurement sends at once, whatever the host's block size.
+    preparedChannels = channels;
+    preparedBlockSize = oversamplerBlock;
+    workBuffer.setSize (channels, preparedBlockSize);
+    flowBuffer.setSize (channels, preparedBlockSize);
+    crossScratch.setSize (2, preparedBlockSize);
+
+    if (processorId == Globals::Main)
+    {
+        const auto length = hostBlock > 0 ? static_cast<int> (2.0 * std::pow (1024.0 / hostBlock, 0.2)) : 0;
+        meters.prepareHistory (length > 0 ? length : 16);
+    }
+}
+
+void SubProcessor::prepareIIRFilters (juce::dsp::ProcessSpec bandSpec, std::unique_ptr<MSIIR>& a,
+                                      std::unique_ptr<MSIIR>& b)
+{
+    a->prepare (bandSpec);
+    b->prepare (bandSpec);
+    actualQ[(size_t) a->index] = a->q[0];
+}
+
+//==============================================================================
+void SubProcessor::parameterChanged (const juce::String& id, float value)
+{
+    using namespace Globals;
+
+    // A value that is not a number never reaches the blocks; the plug-in maps such input to defaults.
+    if (! std::isfinite (value))
+        return;
+
+    if (sameId (id, pScaleBox))
+    {
+        scale = value;
+        scaleDirty.store (true);
+    }
+    else if (sameId (id, pMainOutSldr))
+    {
+        mainOut = value;
+        const auto enabled = controlEnableFlags.controls[ControlEnableFlags::mainOut].load() != 0;
+        mainOutGain->setTarget (dbToGain (enabled ? value : 0.0f));
+    }
+    else if (sameId (id, pDriveSldr))
+    {
+        drive = value;
+        driveDirty.store (true);
+    }
+    else if (sameId (id, pBypassBtn))
+        bypass = value;
+    else if (sameId (id, pPhaseBtn))
+        polarity = value;
+    else if (sameId (id, pFlipEqBtn))
+        flipEq = value;
+    else if (sameId (id, pVoiSldr))
+    {
+        voicing = mapVoicing (value);
+        voicingDirty.store (true);
+    }
+    else if (sameId (id, pVoiSatSldr))
+    {
+        voicingSat = value;
+        voicingSatDirty.store (true);
+    }
+    else if (sameId (id, pEqSatSldr))
+    {
+        eqSat = value;
+        eqSatDirty.store (true);
+    }
+    else if (sameId (id, pLinkMinSldr))
+        linkMin = value;
+    else if (sameId (id, pLinkMaxSldr))
+        linkMax = value;
+    else if (sameId (id, pLinkGainSldr))
+        linkGain = value;
+    else if (const auto driveIndex = indexIn (id, pDriveSatSliderArray); driveIndex >= 0)
+    {
+        driveSat[(size_t) driveIndex] = value;
+        driveDirty.store (true);
+    }
+    else if (const auto bandIndex = indexIn (id, pEqActvBtnArray); bandIndex >= 0)
+        bandActive[(size_t) bandIndex] = value;
+    else if (sameId (id, pEqMultiSldr))
+        eqMulti = value; // the band gains pick the new law up at their next update
+    else if (sameId (id, pDriveMultiSldr))
+    {
+        driveMulti = value;
+        driveDirty.store (true);
+    }
+    else if (const auto activeIndex = indexIn (id, pDriveSatActvBtnArray); activeIndex >= 0)
+    {
+        driveActive[(size_t) activeIndex] = value;
+        driveDirty.store (true);
+    }
+    else if (sameId (id, pMatrixMSDIBox))
+        matrix = value;
+    else if (sameId (id, pMatrixMSDISoloBtn))
+        matrixSolo = value;
+    else if (sameId (id, pInGainSldr))
+    {
+        inGain = value;
+        inputTrim->setTarget (dbToGain (value));
+    }
+    else if (sameId (id, pOutGainSldr))
+    {
+        outGain = value;
+        outputTrim->setTarget (dbToGain (value));
+    }
+    else if (const auto minIndex = indexIn (id, pMinQArray); minIndex >= 0)
+        minQ[(size_t) minIndex] = value;
+    else if (const auto maxIndex = indexIn (id, pMaxQArray); maxIndex >= 0)
+        maxQ[(size_t) maxIndex] = value;
+    else if (const auto gainIndex = indexIn (id, pEqGainArray); gainIndex >= 0)
+        bandGain[(size_t) gainIndex] = value;
+    else if (const auto linkIndex = indexIn (id, pLinkEqBtnArray); linkIndex >= 0)
+        linkEq[(size_t) linkIndex] = value;
+}
+
+int SubProcessor::findControlFlag (const juce::String& id)
+{
+    using namespace Globals;
+    const juce::String* names[] { &pDriveSldr,       &pDriveSat1Slider, &pDriveSat2Slider, &pDriveSat3Slider,
+                                  &pDriveSat4Slider, &pDriveSat5Slider, &pDriveSat6Slider, &pEqMultiSldr,
+                                  &pDriveMultiSldr,  &pVoiSldr,         &pEqSatSldr,       &pVoiSatSldr,
+                                  &pMainOutSldr };
+
+    for (int i = 0; i < ControlEnableFlags::numControls; ++i)
+        if (id.equalsIgnoreCase (*names[i]))
+            return i;
+
+    return -1;
+}
+
+const juce::String& SubProcessor::controlFlagParameter (int controlIndex)
+{
+    using namespace Globals;
+    const juce::String* names[] { &pDriveSldr,      &pDriveSldr, &pDriveSldr,  &pDriveSldr,  &pDriveSldr,
+                                  &pDriveSldr,      &pDriveSldr, &pEqMultiSldr, &pDriveMultiSldr, &pVoiSldr,
+                                  &pEqSatSldr,      &pVoiSatSldr, &pMainOutSldr };
+    jassert (juce::isPositiveAndBelow (controlIndex, (int) ControlEnableFlags::numControls));
+    return *names[juce::jlimit (0, (int) ControlEnableFlags::numControls - 1, controlIndex)];
+}
+
+//==============================================================================
+double SubProcessor::dbToGain (float v) noexcept
+{
+    return v > -100.0f ? static_cast<double> (std::pow (10.0f, 0.05f * v)) : 0.0;
+}
+
+std::array<float, Globals::numDrives> SubProcessor::computeDriveVolumes (
+    float driveValue, float driveMultiValue, const std::array<float, Globals::numDrives>& driveSatValues)
+{
+    std::array<float, Globals::numDrives> volumes {};
+    const auto m = (100.0f + driveMultiValue) / 200.0f + 0.5f;
+
+    for (size_t k = 0; k < volumes.size(); ++k)
+    {
+        const auto c = driveScale[k];
+        const auto floor = c / 1000.0f;
+        volumes[k] = ((c * m - floor) * driveSatValues[k] / 100.0f + floor - 0.1f) * driveValue / 100.0f + 0.1f;
+    }
+
+    return volumes;
+}
+
+float SubProcessor::mapVoicing (float v) const noexcept
+{
+    const auto m = voicingRangeMin;
+    const auto r = voicingRangeMax;
+
+    if (v > 0.0f)
+        return (1.0f + r) * v / r - 1.0f;
+
+    if (v < 0.0f)
+        return (v - m) * (-1.0f - m) / (0.0f - m) + m;
+
+    return -1.0f;
+}
+
+float SubProcessor::bandQ (float gainDb, float minQValue, float maxQValue) noexcept
+{
+    if (gainDb > 0.0f)
+        return minQValue + (maxQValue - minQValue) * gainDb / 14.0f;
+
+    return maxQValue + (gainDb + 14.0f) * (minQValue - maxQValue) / 14.0f;
+}
+
+float SubProcessor::bandLinearGain (float gainDb, float eqMultiValue, bool gainEnabled, bool eqMultiEnabled) noexcept
+{
+    auto g = gainDb > -100.0f ? std::pow (10.0f, 0.05f * gainDb) : 0.0f;
+
+    if (! gainEnabled)
+        g = 1.0f;
+
+    const auto t = eqMultiValue;
+
+    if (t != 0.0f && eqMultiEnabled)
+    {
+        if (t > 0.0f)
+        {
+            if (g > 1.0f)
+                g *= 1.0f + t / 200.0f;
+            else if (g < 1.0f)
+                g *= 1.0f - t / 200.0f;
+        }
+        else
+        {
+            if (g > 1.0f)
+                g *= (t + 100.0f) / 200.0f + 0.5f;
+            else if (g < 1.0f)
+                g *= 1.5f - (t + 100.0f) / 200.0f;
+        }
+    }
+
+    return g;
+}
+
+void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b, juce::Atomic<float> gainDb,
+                                   float qOffsetA, float qOffsetB, bool offsetGain)
+{
+    const auto band = a->index;
+    const auto g = gainDb.get();
+    const auto inRange = juce::isPositiveAndBelow (band, Globals::numBands);
+    const auto index = (size_t) juce::jlimit (0, Globals::numBands - 1, band);
+
+    auto q = bandQ (g, minQ[index].get(), maxQ[index].get());
+
+    if (inRange)
+        actualQ[index] = q;
+
+    if (! inRange || controlEnableFlags.minQ[index].load() == 0)
+        q = 0.707f;
+
+    const auto gainEnabled = inRange && controlEnableFlags.bandGain[index].load() != 0;
+    const auto eqMultiEnabled = controlEnableFlags.controls[ControlEnableFlags::eqMulti].load() != 0;
+    const auto G = bandLinearGain (g, eqMulti.get(), gainEnabled, eqMultiEnabled);
+
+    if (offsetGain)
+    {
+        a->gain[0] = (1.0f + qOffsetA) * G;
+        const auto gain1 = (1.0f + qOffsetB) * G;
+        a->gain[1] = gain1 > 0.0f ? gain1 : a->gain[0];
+    }
+    else
+    {
+        a->gain[0] = G;
+        a->gain[1] = G;
+    }
+
+    a->q[0] = (1.0f + qOffsetA) * q;
+    const auto q1 = (1.0f + qOffsetB) * q;
+    a->q[1] = q1 > 0.0f ? q1 : a->q[0];
+    a->updateCoefficients();
+
+    b->gain[0] = 1.0f;
+    b->gain[1] = 1.0f;
+    b->q[0] = 2.0f * a->q[0];
+    const auto bq1 = 2.0f * a->q[1];
+    b->q[1] = bq1 > 0.0f ? bq1 : b->q[0];
+    b->updateCoefficients();
+}
+
+//==============================================================================
+void SubProcessor::applyPendingChanges() noexcept
+{
+    if (scaleDirty.exchange (false))
+        applyScale();
+
+    if (driveDirty.exchange (false))
+        applyDriveVolumes();
+
+    if (voicingDirty.exchange (false))
+        applyVoicing();
+
+    if (voicingSatDirty.exchange (false))
+    {
+        const auto enabled = controlEnableFlags.controls[ControlEnableFlags::voicingSat].load() != 0;
+        const auto s = enabled ? voicingSat.get() : 0.0f;
+        voicingStage.update (Globals::MainSat, 0.09f * s / 100.0f + 0.01f);
+    }
+
+    if (eqSatDirty.exchange (false))
+    {
+        const auto enabled = controlEnableFlags.controls[ControlEnableFlags::eqSat].load() != 0;
+        const auto e = enabled ? eqSat.get() : 0.0f;
+        flowPath.update (Globals::MainSat, e / 100.0f);
+    }
+}
+
+void SubProcessor::applyDriveVolumes() noexcept
+{
+    const auto& flags = controlEnableFlags.controls;
+    const auto d = flags[ControlEnableFlags::drive].load() != 0 ? drive.get() : 0.0f;
+    const auto dm = flags[ControlEnableFlags::driveMulti].load() != 0 ? driveMulti.get() : 0.0f;
+    std::array<float, Globals::numDrives> s {};
+
+    for (size_t k = 0; k < s.size(); ++k)
+    {
+        const auto enabled = flags[(size_t) ControlEnableFlags::drive1 + k].load() != 0;
+        s[k] = enabled && driveActive[k].get() != 0.0f ? driveSat[k].get() : 0.0f;
+    }
+
+    const auto volumes = computeDriveVolumes (d, dm, s);
+
+    for (size_t k = 0; k < volumes.size(); ++k)
+        driveSaturators[k]->setVolume (volumes[k]);
+}
+
+void SubProcessor::applyVoicing() noexcept
+{
+    const auto enabled = controlEnableFlags.controls[ControlEnableFlags::voicing].load() != 0;
+    const auto u = enabled ? voicing.get() : 0.0f;
+    const auto m = voicingRangeMin;
+    const auto r = voicingRangeMax;
+
+    voicingStage.soul.update (u);
+    flowPath.update (Globals::Soul, u);
+    flowPath.update (Globals::Flow, (u - m) * 100.0f / (r - m));
+}
+
+void SubProcessor::applyScale() noexcept
+{
+    const auto& tables = Globals::scaleWraperArray;
+    const auto index = juce::jlimit (0, tables.size() - 1, static_cast<int> (scale.get()));
+    const auto& table = tables.getReference (index);
+
+    for (size_t band = 0; band < (size_t) Globals::numBands; ++band)
+    {
+        auto f = table[(int) band];
+
+        if (f <= 0.0f)
+            f = 5.0f;
+
+        auto& a = *bandFilterA[band];
+        auto& b = *bandFilterB[band];
+        a.frequency[0] = a.frequency[1] = f;
+        a.updateCoefficients();
+        b.frequency[0] = a.frequency[0];
+        b.frequency[1] = a.frequency[1];
+        b.updateCoefficients();
+    }
+}
+
+void SubProcessor::runBandUpdates() noexcept
+{
+    float qOffsetA = 0.0f, qOffsetB = 0.0f;
+    std::array<float, Globals::numBands> jitter {};
+
+    if (processorId == Globals::Main)
+    {
+        auto draw = [this] { return static_cast<float> (random.nextInt (10000)) / 10000.0f / 100.0f; };
+        qOffsetA = 0.15f * draw();
+        qOffsetB = 0.2f * draw();
+
+        for (auto& j : jitter)
+            j = 0.0927f * draw();
+    }
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        const auto k = (size_t) band;
+        const auto interval = static_cast<double> (Globals::bandUpdateIntervalMs (band, bandGain[k].get()));
+        const auto now = static_cast<juce::uint64> (millisecondCounter());
+        const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
+
+        if (elapsed >= (1.0 + static_cast<double> (jitter[k])) * interval)
+        {
+            updateBandGain (bandFilterA[k], bandFilterB[k], bandGain[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
+            bandUpdateTime[k] = static_cast<juce::uint64> (millisecondCounter());
+        }
+    }
+}
+
+//==============================================================================
+void SubProcessor::process (juce::AudioBuffer<double>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    applyPendingChanges();
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    const auto totalSamples = buffer.getNumSamples();
+
+    // An empty block passes through untouched; nothing below divides by its length.
+    if (numChannels == 0 || totalSamples == 0 || preparedBlockSize == 0)
+        return;
+
+    // A host that exceeds the prepared block size is served in prepared-size pieces.
+    for (int start = 0; start < totalSamples; start += preparedBlockSize)
+        processBlockPiece (buffer, start, juce::jmin (preparedBlockSize, totalSamples - start), numChannels);
+}
+
+void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int start, int numSamples,
+                                      int numChannels) noexcept
+{
+    const auto isMain = processorId == Globals::Main;
+
+    // 1. The chain works on its own copy.
+    workBuffer.setSize (numChannels, numSamples, false, false, true);
+
+    if (buffer.hasBeenCleared())
+        workBuffer.clear();
+    else
+        for (int channel = 0; channel < numChannels; ++channel)
+            workBuffer.copyFrom (channel, 0, buffer, channel, start, numSamples);
+
+    // 2.-4. Trim IN, input meters, headroom.
+    inputTrim->process (workBuffer);
+
+    if (isMain)
+        postMeters (0);
+
+    workBuffer.applyGain (headroomCut);
+
+    // 5.-7.
+    runBandUpdates();
+    processDriveBank (numChannels, numSamples);
+    processVoicing (numChannels, numSamples);
+
+    // 8.-9.
+    processBands (numChannels, numSamples);
+
+    // 10. Parallel saturation path.
+    processFlow (numChannels, numSamples);
+
+    // 11.-14.
+    mainOutGain->process (workBuffer);
+    workBuffer.applyGain (headroomRestore);
+    outputTrim->process (workBuffer);
+
+    if (polarity.get() != 0.0f)
+        workBuffer.applyGain (-1.0);
+
+    // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
+    if (! workBuffer.hasBeenCleared() && ! allFinite (workBuffer, numChannels, numSamples))
+    {
+        resetAfterNonFiniteInput();
+        workBuffer.clear();
+    }
+
+    // 15.-16.
+    if (isMain)
+        postMeters (2);
+
+    if (workBuffer.hasBeenCleared())
+        for (int channel = 0; channel < numChannels; ++channel)
+            buffer.clear (channel, start, numSamples);
+    else
+        for (int channel = 0; channel < numChannels; ++channel)
+            buffer.copyFrom (channel, start, workBuffer, channel, 0, numSamples);
+}
+
+void SubProcessor::postMeters (int firstRmsSlot) noexcept
+{
+    meters.postRms (workBuffer, 0, firstRmsSlot);
+    meters.postRms (workBuffer, 1, firstRmsSlot + 1);
+    meters.postPeak (workBuffer, 0, firstRmsSlot + 4);
+    meters.postPeak (workBuffer, 1, firstRmsSlot + 5);
+}
+
+void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
+{
+    makeUpGain.skip (numSamples);
+
+    const auto levelIn = summedRms (workBuffer, numChannels, numSamples);
+
+    R_515* active[Globals::numDrives];
+    int numActive = 0;
+
+    for (auto& saturator : driveSaturators)
+        if (saturator->isOn())
+            active[numActive++] = saturator.get();
+
+    // Each saturator's state is its own, so running the whole block through one saturator before the
+    // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
+    if (numActive > 0 && ! workBuffer.hasBeenCleared())
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int s = 0; s < numActive; ++s)
+                active[s]->renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
+
+    const auto levelOut = summedRms (workBuffer, numChannels, numSamples);
+
+    float g;
+
+    if (numChannels == 0 || ! (levelIn > 0.0))
+    {
+        g = 1.0f;
+    }
+    else
+    {
+        const auto r = static_cast<float> (levelIn / levelOut);
+
+        if (! (levelOut > 0.0) || ! std::isfinite (r))
+        {
+            // The saturators silenced or broke the signal: hold the gain instead of an infinite ratio.
+            g = lastMakeUpGain;
+        }
+        else if (r <= makeUpGain.getCurrentValue())
+        {
+            makeUpGain.setCurrentAndTargetValue (r);
+            g = r;
+        }
+        else
+        {
+            makeUpGain.setTargetValue (r);
+            g = makeUpGain.getCurrentValue();
+        }
+    }
+
+    if (numChannels >= 1 && numSamples >= 1 && ! workBuffer.hasBeenCleared())
+    {
+        const auto start = static_cast<double> (lastMakeUpGain);
+        const auto step = (static_cast<double> (g) - start) / numSamples;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = workBuffer.getWritePointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= start + i * step;
+        }
+    }
+
+    lastMakeUpGain = g;
+}
+
+void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
+{
+    workBuffer.applyGain (voicingDown);
+    voicingStage.soul.process (workBuffer);
+
+    auto& pair = voicingStage.mainSat;
+
+    if (pair.firstSat.isOn() || pair.secondSat.isOn())
+        for (int channel = 0; channel < numChannels; ++channel)
+            pair.renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
+
+    workBuffer.applyGain (voicingUp);
+
+    const auto x = (voicingStage.satAmount - 0.01f) * 0.8f / 0.09f;
+    workBuffer.applyGain (static_cast<double> (std::pow (10.0f, -x / 20.0f)));
+}
+
+void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels,
+                                   int numSamples) noexcept
+{
+    // The filters that run, in chain order: a band that is on runs filter A, and filter B after it
+    // when its gain is below 0 dB.
+    MSIIR* order[2 * Globals::numBands];
+    int count = 0;
+
+    for (auto band = (size_t) firstBand; band < (size_t) endBand; ++band)
+    {
+        if (bandActive[band].get() != 0.0f)
+        {
+            order[count++] = bandFilterA[band].get();
+
+            if (bandGain[band].get() < 0.0f)
+                order[count++] = bandFilterB[band].get();
+        }
+    }
+
+    if (count == 0)
+        return;
+
+    if (numChannels >= 2
+        && BandCascade::processStereo (order, count, channels[0], channels[1], numSamples, cascadeScratch.get()))
+        return;
+
+    juce::dsp::AudioBlock<double> block (channels, (size_t) numChannels, (size_t) numSamples);
+
+    for (int f = 0; f < count; ++f)
+        order[f]->process (block);
+}
+
+void SubProcessor::processBands (int numChannels, int numSamples) noexcept
+{
+    runBandFilters (0, firstOversampledBand, workBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+
+    if (! oversamplerReady)
+        return;
+
+    juce::dsp::AudioBlock<double> block (workBuffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+    auto upsampled = oversampler->processSamplesUp (block);
+
+    double* upsampledChannels[2] { upsampled.getChannelPointer (0),
+                                   upsampled.getNumChannels() > 1 ? upsampled.getChannelPointer (1) : nullptr };
+    runBandFilters (firstOversampledBand, Globals::numBands, upsampledChannels, (int) upsampled.getNumChannels(),
+                    (int) upsampled.getNumSamples());
+
+    oversampler->processSamplesDown (block);
+}
+
+void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
+{
+    flowBuffer.setSize (numChannels, numSamples, false, false, true);
+
+    if (workBuffer.hasBeenCleared())
+        flowBuffer.clear();
+    else
+        for (int channel = 0; channel < numChannels; ++channel)
+            flowBuffer.copyFrom (channel, 0, workBuffer, channel, 0, numSamples);
+
+    flowBuffer.applyGain (flowDown);
+    flowPath.soul.process (flowBuffer);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        flowPath.renderCrossBlock (flowBuffer.getWritePointer (channel), crossScratch.getWritePointer (0),
+                                   crossScratch.getWritePointer (1), numSamples, channel);
+
+    auto& pair = flowPath.mainSat;
+
+    if (pair.firstSat.isOn() || pair.secondSat.isOn())
+        for (int channel = 0; channel < numChannels; ++channel)
+            pair.renderBlock (flowBuffer.getWritePointer (channel), numSamples, channel);
+
+    flowBuffer.applyGain (flowUp);
+
+    const auto f = static_cast<double> (flowPath.amount);
+    flowBuffer.applyGain (f * std::pow (10.0, (-12.0 * f - 30.0) / 20.0));
+
+    if (! flowBuffer.hasBeenCleared())
+        for (int channel = 0; channel < numChannels; ++channel)
+            workBuffer.addFrom (channel, 0, flowBuffer, channel, 0, numSamples);
+}
+
+void SubProcessor::resetAfterNonFiniteInput() noexcept
+{
+    for (auto* filters : { &bandFilterA, &bandFilterB })
+        for (auto& filter : *filters)
+            for (auto& section : filter->filters)
+                section.resetState();
+
+    oversampler->reset();
+
+    auto resetSaturator = [] (R_515& saturator)
+    {
+        for (auto& filter : saturator.dcFilter)
+            filter.state = OnePoleLP::silentStageState;
+    };
+
+    for (auto& saturator : driveSaturators)
+        resetSaturator (*saturator);
+
+    for (auto* saturator : { &voicingStage.soul.satA, &voicingStage.soul.satB, &voicingStage.mainSat.firstSat,
+                             &voicingStage.mainSat.secondSat, &flowPath.soul.satA, &flowPath.soul.satB,
+                             &flowPath.mainSat.firstSat, &flowPath.mainSat.secondSat, &flowPath.referenceFirst,
+                             &flowPath.drivenFirst, &flowPath.referenceSecond, &flowPath.drivenSecond })
+        resetSaturator (*saturator);
+
+    if (! std::isfinite (lastMakeUpGain) || ! std::isfinite (makeUpGain.getCurrentValue()))
+    {
+        makeUpGain.setCurrentAndTargetValue (1.0f);
+        lastMakeUpGain = 1.0f;
+    }
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include "dsp/IOMeterProcessor.h"
+#include "dsp/MDelayLine2.h"
+#include "dsp/MSIIR.h"
+#include "dsp/MasterGain.h"
+#include "dsp/OverSampling.h"
+#include "dsp/R515.h"
+#include "dsp/Stk.h"
+#include "dsp/SubFlow.h"
+#include "dsp/Voicing.h"
+#include "processor/Globals.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The complete signal engine: input trim, drive bank with make-up gain, voicing stage, ten EQ bands
+    (8 to 10 at twice the rate), parallel saturation path, main output, output trim and polarity, with
+    the level meters and the reported latency.
+
+    The plug-in owns two: Main processes the host's audio, posts the meters and jitters the band Q
+    values; Response is driven with an impulse to draw the EQ curve, without jitter or meters.
+
+    Contract:
+    - Latency: latencySamples (the integer part of the 2x oversampler's latency; 3 samples at every rate
+      and block size), 0 until prepared.
+    - prepareToPlay and construction run while no audio runs on this instance.
+    - parameterChanged may run on any thread while process runs. It writes atomics only; the engine
+      brings saturator amounts, gain laws and Scale redesigns to its blocks at the start of the next
+      block, on the processing thread, so no block state is ever shared between threads.
+    - process never allocates or locks. Blocks of any length (0 passes untouched; longer than prepared
+      is served in prepared-size pieces), one or two channels (channels beyond the prepared count are
+      left as they are).
+    - A block with NaN or Inf comes out silent, and the recursive state it touched is cleared, so the
+      next finite block comes out finite. */
+class SubProcessor : public juce::MultiTimer
+{
+public:
+    /** The editor's temporary-disable switches: 1 enabled, 0 makes the control act at its neutral
+        value. Written on the message thread, read wherever the engine applies a value. */
+    struct ControlEnableFlags
+    {
+        enum Control
+        {
+            drive = 0,
+            drive1,
+            drive2,
+            drive3,
+            drive4,
+            drive5,
+            drive6,
+            eqMulti,
+            driveMulti,
+            voicing,
+            eqSat,
+            voicingSat,
+            mainOut,
+            numControls
+        };
+
+        ControlEnableFlags() noexcept;
+
+        std::array<std::atomic<int>, numControls> controls;
+        std::array<std::atomic<int>, Globals::numBands> minQ;
+        std::array<std::atomic<int>, Globals::numBands> bandGain;
+    };
+
+    using ParameterValue = juce::Atomic<float>;
+    template <size_t N>
+    using ParameterArray = std::array<ParameterValue, N>;
+
+    SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id);
+    ~SubProcessor() override;
+
+    /** Prepares every block for the spec's rate, block size and channel count and recomputes
+        latencySamples. Main: the host's spec; Response: {rate, block, 1} (its oversampler and delays
+        then work on 2048-sample blocks). */
+    void prepareToPlay (juce::dsp::ProcessSpec newSpec);
+
+    /** Same as prepareToPlay. */
+    void prepare (const juce::dsp::ProcessSpec& newSpec) { prepareToPlay (newSpec); }
+
+    /** Runs the whole chain over the block in place. Only after prepareToPlay. */
+    void process (juce::AudioBuffer<double>& buffer);
+
+    /** Stores a parameter's value (the tree's unnormalised value: dB, %, choice index, 0/1) and
+        schedules its effect for the next block. Unknown identifiers are ignored. Any thread. */
+    void parameterChanged (const juce::String& parameterID, float newValue);
+
+    /** Prepares one band's filter pair and records the band's Q in actualQ. */
+    void prepareIIRFilters (juce::dsp::ProcessSpec bandSpec, std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b);
+
+    /** Turns the band's stored gain into new targets for its two filters (gain-dependent Q law, Eq Multi,
+        enable flags, Q offsets). Processing thread only. */
+    void updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b, juce::Atomic<float> gainDb,
+                         float qOffsetA, float qOffsetB, bool offsetGain);
+
+    /** The delay line through which the plug-in delays its bypassed audio (the third latency delay). */
+    MDelayLine2& getBypassDelay() noexcept { return *latencyDelays[2]; }
+
+    /** The meters the editor reads (posted by Main only). */
+    IOMeterProcessor& getMeters() noexcept { return meters; }
+
+    /** Index 0 ... 12 of the control flag that the identifier names, compared ignoring case in the order
+        Drive, Drive 1 ... 6, Eq Multi, Drive Multi, Voicing, Eq Sat, Voicing Sat, MainOut; -1 if none. */
+    static int findControlFlag (const juce::String& parameterID);
+
+    /** The identifier of control flag i (Drive's for Drive 1 ... 6), the parameter that re-applies it. */
+    static const juce::String& controlFlagParameter (int controlIndex);
+
+    /** The six drive amounts for the given values (the drive law); exposed for the editor's display and
+        for tests. */
+    static std::array<float, Globals::numDrives> computeDriveVolumes (float drive, float driveMulti,
+                                                                      const std::array<float, Globals::numDrives>& driveSatValues);
+
+    /** The voicing mapping of the Voicing parameter value through (-6, -6), (0, -1), (6, 6). */
+    float mapVoicing (float v) const noexcept;
+
+    /** The band gain law: linear G for gainDb after the Eq Multi value t (0 leaves it alone). */
+    static float bandLinearGain (float gainDb, float eqMultiValue, bool gainEnabled, bool eqMultiEnabled) noexcept;
+
+    /** The band Q law: min-Q at 0 dB, max-Q at +-14 dB, linear in between. */
+    static float bandQ (float gainDb, float minQValue, float maxQValue) noexcept;
+
+    /** 10^(0.05 v) in single precision widened to double; 0 at -100 dB or below. */
+    static double dbToGain (float v) noexcept;
+
+    void timerCallback (int) override {}
+
+    //==============================================================================
+    // 1.-3.
+    Globals::ProcessorIDs processorId;
+    juce::AudioBuffer<double> workBuffer;
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+
+    // 4. Parameter values, initialised to the parameters' defaults (the layout reads them from Main).
+    ParameterValue infoDump { 0.0f };
+    ParameterValue bypass { 0.0f };
+    ParameterValue polarity { 0.0f };
+    ParameterValue flipEq { 0.0f };
+    ParameterValue mainOut { 0.0f };
+    ParameterValue drive { 0.0f };
+    ParameterValue scale { 0.0f };
+    ParameterArray<Globals::numBands> bandActive;
+    ParameterValue linkMin { 0.0f };
+    ParameterValue linkMax { 0.0f };
+    ParameterValue linkGain { 0.0f };
+    ParameterArray<Globals::numDrives> driveSat;
+    ParameterArray<Globals::numDrives> driveActive;
+    ParameterArray<Globals::numBands> linkEq;
+    ParameterArray<Globals::numBands> minQ;
+    ParameterArray<Globals::numBands> maxQ;
+    ParameterArray<Globals::numBands> bandGain;
+    ParameterValue voicing { 0.0f };
+    ParameterValue voicingSat { 0.0f };
+    ParameterValue eqSat { 0.0f };
+    ParameterValue eqMulti { 0.0f };
+    ParameterValue driveMulti { 0.0f };
+    ParameterValue matrix { 0.0f };
+    ParameterValue matrixSolo { 0.0f };
+    ParameterValue inGain { 0.0f };
+    ParameterValue outGain { 0.0f };
+    float voicingRangeMin = -6.0f;
+    float voicingRangeMax = 6.0f;
+
+    // 5.-8.
+    std::array<juce::uint64, Globals::numBands> bandUpdateTime {};
+    std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterA;
+    std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterB;
+    std::unique_ptr<MasterGain> mainOutGain, inputTrim, outputTrim;
+
+    /** The Q each band last received (before the min-Q flag), band order; fixed storage the EQ page
+        reads from the message thread. */
+    std::array<juce::Atomic<float>, Globals::numBands> actualQ;
+
+    // 9.-12.
+    std::array<std::unique_ptr<R_515>, Globals::numDrives> driveSaturators;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeUpGain;
+    float lastMakeUpGain = 1.0f;
+    Voicing voicingStage;
+    SubFlow flowPath;
+
+    // 13.-18.
+    std::array<std::unique_ptr<MDelayLine2>, 3> latencyDelays;
+    std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
+    juce::dsp::ProcessSpec oversamplingSpec { 44100.0, 512, 2 };
+
+    /** The FIR oversampler kept prepared next to JUCE's; nothing selects it, so it changes neither the
+        sound nor the latency. */
+    OverSampling firOversampler;
+    IOMeterProcessor meters;
+    std::atomic<int> latencySamples { 0 };
+    ControlEnableFlags controlEnableFlags;
+
+    //==============================================================================
+    /** Source of the band-update jitter (Main). Each engine owns its own; tests may seed it while no
+        audio runs. */
+    juce::Random random;
+
+    /** Millisecond clock of the band update rule; tests may replace it while no audio runs. */
+    std::function<juce::uint32()> millisecondCounter;
+
+private:
+    void applyPendingChanges() noexcept;
+    void applyDriveVolumes() noexcept;
+    void applyVoicing() noexcept;
+    void applyScale() noexcept;
+    void runBandUpdates() noexcept;
+    void processBlockPiece (juce::AudioBuffer<double>& buffer, int start, int numSamples, int numChannels) noexcept;
+    void postMeters (int firstRmsSlot) noexcept;
+    void processDriveBank (int numChannels, int numSamples) noexcept;
+    void processVoicing (int numChannels, int numSamples) noexcept;
+    void processBands (int numChannels, int numSamples) noexcept;
+    void runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels, int numSamples) noexcept;
+    void processFlow (int numChannels, int numSamples) noexcept;
+    void resetAfterNonFiniteInput() noexcept;
+
+    juce::AudioBuffer<double> flowBuffer;
+    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path
+    juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
+    int lastAppliedLatency = 0;
+    int preparedChannels = 0;
+    int preparedBlockSize = 0;
+    bool oversamplerReady = false;
+
+    // Hand-over of parameter effects to the processing thread: parameterChanged stores the atomics and
+    // raises a flag; the next block re-derives the blocks' settings from the atomics.
+    std::atomic<bool> scaleDirty { false };
+    std::atomic<bool> driveDirty { false };
+    std::atomic<bool> voicingDirty { false };
+    std::atomic<bool> voicingSatDirty { false };
+    std::atomic<bool> eqSatDirty { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubProcessor)
+};

@@ -1,0 +1,190 @@
+#pragma once
+
+/** Where every control of the editor sits, in design units. The panels place their children from these
+    tables and the artwork generator draws the captions, frames and scales around the same rectangles,
+    so artwork and controls line up by construction. Plain numbers only: the generator compiles this
+    header without the plug-in's code.
+
+    Canvases: the editor's 931 x 489 units and a page's 642 x 306 units, each scaled to the current size
+    in pixels. The artwork is drawn at twice the canvas (1862 x 978 and 1284 x 612 pixels). */
+namespace LayoutTables
+{
+struct UnitRect
+{
+    float x, y, w, h;
+
+    constexpr float right() const noexcept { return x + w; }
+    constexpr float bottom() const noexcept { return y + h; }
+    constexpr float centreX() const noexcept { return x + w * 0.5f; }
+    constexpr float centreY() const noexcept { return y + h * 0.5f; }
+};
+
+struct PixelRect
+{
+    int x, y, w, h;
+};
+
+constexpr float editorWidth = 931.0f;
+constexpr float editorHeight = 489.0f;
+constexpr float pageWidth = 642.0f;
+constexpr float pageHeight = 306.0f;
+constexpr float artworkScale = 2.0f; // artwork pixels per design unit
+
+/** A design rectangle on a canvas of canvasW x canvasH units, as whole pixels of a component that is
+    widthPx x heightPx: each product formed in single precision, divided, then truncated. */
+inline PixelRect toPixels (UnitRect r, float canvasW, float canvasH, int widthPx, int heightPx) noexcept
+{
+    const auto w = static_cast<float> (widthPx);
+    const auto h = static_cast<float> (heightPx);
+    return { static_cast<int> (r.x * w / canvasW), static_cast<int> (r.y * h / canvasH),
+             static_cast<int> (r.w * w / canvasW), static_cast<int> (r.h * h / canvasH) };
+}
+
+inline PixelRect editorToPixels (UnitRect r, int widthPx, int heightPx) noexcept
+{
+    return toPixels (r, editorWidth, editorHeight, widthPx, heightPx);
+}
+
+inline PixelRect pageToPixels (UnitRect r, int widthPx, int heightPx) noexcept
+{
+    return toPixels (r, pageWidth, pageHeight, widthPx, heightPx);
+}
+
+/** The editor window's own children. */
+namespace Editor
+{
+constexpr UnitRect menuButton { 900.0f, 4.0f, 31.0f, 19.0f };
+constexpr UnitRect versionWindow { 186.0f, 97.5f, 558.5f, 293.0f };
+} // namespace Editor
+
+/** The main panel (editor canvas). The two drop-downs take their height from their item counts. */
+namespace MainPanel
+{
+constexpr UnitRect presetManager { 232.5f, 4.0f, 465.5f, 244.5f };
+constexpr UnitRect page { 146.5f, 46.0f, 642.0f, 306.0f }; // EQ page and drive page
+constexpr UnitRect bypassButton { 4.0f, 4.0f, 30.0f, 19.0f };
+constexpr UnitRect powerButton { 28.5f, 49.5f, 92.0f, 99.0f };
+constexpr UnitRect polarityButton { 35.0f, 4.0f, 29.0f, 19.0f };
+constexpr UnitRect flipEqButton { 28.5f, 148.0f, 92.0f, 99.0f };
+constexpr UnitRect scaleStepButton { 28.5f, 246.5f, 92.0f, 99.0f };
+constexpr float scaleBoxX = 17.0f, scaleBoxY = 299.0f, scaleBoxW = 118.0f;
+constexpr UnitRect eqMultiKnob { 118.5f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect driveMultiKnob { 220.0f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect driveKnob { 322.5f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect voicingKnob { 424.5f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect eqSatKnob { 526.5f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect voiSatKnob { 628.0f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect mainOutKnob { 730.5f, 392.0f, 83.5f, 100.0f };
+constexpr UnitRect panelSwitch { 811.5f, 49.5f, 92.0f, 198.0f };
+constexpr UnitRect matrixStepButton { 811.5f, 246.5f, 92.0f, 99.0f };
+constexpr float matrixBoxX = 829.0f, matrixBoxY = 299.0f, matrixBoxW = 61.0f;
+constexpr UnitRect soloButton { 866.0f, 298.0f, 20.0f, 20.0f };
+constexpr UnitRect inputMeter { 169.0f, 115.0f, 25.0f, 200.0f };
+constexpr UnitRect outputMeter { 738.0f, 115.0f, 25.0f, 200.0f };
+constexpr UnitRect meterModeButtonIn { 169.0f, 302.5f, 25.0f, 8.5f };
+constexpr UnitRect meterModeButtonOut { 738.0f, 302.5f, 25.0f, 8.5f };
+constexpr UnitRect trimInKnob { 144.5f, 316.5f, 75.0f, 40.0f };
+constexpr UnitRect trimOutKnob { 714.0f, 316.5f, 75.0f, 40.0f };
+constexpr UnitRect abCompareButton { 640.0f, 4.0f, 48.0f, 19.0f };
+constexpr UnitRect abCopyButton { 690.0f, 4.0f, 32.0f, 19.0f };
+constexpr UnitRect saveSizeButton { 896.0f, 471.5f, 32.5f, 16.0f };
+constexpr UnitRect helpStrip { 146.0f, 26.5f, 639.0f, 22.5f };
+constexpr UnitRect tooltipSwitch { 872.5f, 4.0f, 25.0f, 19.0f };
+
+/** Height of the scale drop-down for n items: ceil(n/2) rows of 33 plus a 33 header, halved. */
+constexpr float scaleBoxHeight (int numItems) noexcept
+{
+    return 0.5f * static_cast<float> (((numItems + 1) / 2) * 33 + 33);
+}
+
+/** Height of the matrix drop-down for n items: n rows of 34 plus a 34 header, halved. */
+constexpr float matrixBoxHeight (int numItems) noexcept
+{
+    return 0.5f * static_cast<float> (34 * numItems + 34);
+}
+
+/** The closed drop-downs show only their header row. */
+constexpr float scaleBoxHeaderHeight = 16.5f;
+constexpr float matrixBoxHeaderHeight = 17.0f;
+
+/** The seven main knobs from left to right, as they stand on the panel. */
+constexpr UnitRect mainKnobs[] = { eqMultiKnob, driveMultiKnob, driveKnob, voicingKnob, eqSatKnob, voiSatKnob, mainOutKnob };
+} // namespace MainPanel
+
+/** The EQ page's own children (page canvas). */
+namespace EQPage
+{
+constexpr UnitRect graphTypeSelector { 22.0f, 10.0f, 63.0f, 21.0f };
+constexpr UnitRect maxQCaption { 53.5f, 32.0f, 35.0f, 15.0f };
+constexpr UnitRect minQCaption { 53.5f, 47.0f, 35.0f, 15.0f };
+constexpr UnitRect maxQReadout { 33.5f, 33.5f, 25.0f, 15.0f };
+constexpr UnitRect minQReadout { 33.5f, 48.5f, 25.0f, 15.0f };
+constexpr UnitRect currentQReadout { 11.0f, 39.0f, 25.0f, 15.0f };
+
+/** The response graph panel, as fractions of the page's pixel size (x, y, w, h). */
+constexpr double responseGraphFractions[] = { 0.009, 0.18, 0.966, 0.72 };
+} // namespace EQPage
+
+/** The band slider panel: buttons on the page canvas, knobs and faders on a doubled grid whose origin
+    lies at (293, 92); a grid rectangle becomes the page rectangle ((x - 293) / 2, (y - 92) / 2, w / 2, h / 2). */
+namespace BandPanel
+{
+constexpr int numBands = 10;
+constexpr float gridOriginX = 293.0f;
+constexpr float gridOriginY = 92.0f;
+
+constexpr UnitRect linkButton (int k) noexcept { return { 96.5f + 46.5f * static_cast<float> (k), 10.0f, 28.0f, 21.0f }; }
+constexpr UnitRect onOffSwitch (int k) noexcept { return { 94.5f + 46.5f * static_cast<float> (k), 265.0f, 32.5f, 32.5f }; }
+constexpr UnitRect frequencyLabel (int k) noexcept { return { 94.5f + 46.5f * static_cast<float> (k), 255.0f, 32.5f, 13.5f }; }
+constexpr UnitRect qLinkCaption { 572.5f, 14.0f, 45.5f, 18.0f };
+
+// Grid rectangles (doubled grid).
+constexpr UnitRect gainFaderGrid (int k) noexcept { return { 468.0f + 93.0f * static_cast<float> (k), 234.0f, 92.0f, 369.0f }; }
+constexpr UnitRect maxQKnobGrid (int k) noexcept { return { 469.0f + 93.0f * static_cast<float> (k), 154.0f, 91.0f, 32.0f }; }
+constexpr UnitRect minQKnobGrid (int k) noexcept { return { 469.0f + 93.0f * static_cast<float> (k), 185.0f, 91.0f, 32.0f }; }
+constexpr UnitRect linkMaxKnobGrid { 1438.0f, 154.0f, 91.0f, 32.0f };
+constexpr UnitRect linkMinKnobGrid { 1438.0f, 185.0f, 91.0f, 32.0f };
+
+/** A grid rectangle in page units. */
+constexpr UnitRect gridToPage (UnitRect g) noexcept
+{
+    return { (g.x - gridOriginX) * 0.5f, (g.y - gridOriginY) * 0.5f, g.w * 0.5f, g.h * 0.5f };
+}
+
+/** A grid rectangle as whole pixels of a page that is widthPx x heightPx. */
+inline PixelRect gridToPixels (UnitRect g, int widthPx, int heightPx) noexcept
+{
+    const auto w = static_cast<float> (widthPx);
+    const auto h = static_cast<float> (heightPx);
+    return { static_cast<int> ((g.x - gridOriginX) * 0.5f * w / pageWidth), static_cast<int> ((g.y - gridOriginY) * 0.5f * h / pageHeight),
+             static_cast<int> (g.w * 0.5f * w / pageWidth), static_cast<int> (g.h * 0.5f * h / pageHeight) };
+}
+} // namespace BandPanel
+
+/** The spectrum bar display (page canvas): one bar behind each band fader. */
+namespace SpectrumPanel
+{
+constexpr UnitRect barMeter (int k) noexcept { return { 87.5f + 46.5f * static_cast<float> (k), 81.0f, 46.0f, 174.5f }; }
+} // namespace SpectrumPanel
+
+/** The drive page (page canvas), engines k = 0 ... 5. */
+namespace DrivePage
+{
+constexpr int numEngines = 6;
+constexpr float indicatorX[] = { 111.0f, 182.5f, 254.0f, 325.5f, 397.0f, 468.5f };
+constexpr float faderX[] = { 110.0f, 181.5f, 253.0f, 324.5f, 396.0f, 467.5f };
+constexpr float switchX[] = { 123.0f, 194.0f, 266.0f, 337.0f, 408.5f, 480.5f };
+
+constexpr UnitRect indicator (int k) noexcept { return { indicatorX[k], 26.0f, 55.5f, 38.5f }; }
+constexpr UnitRect fader (int k) noexcept { return { faderX[k], 71.5f, 57.5f, 183.5f }; }
+constexpr UnitRect onOffSwitch (int k) noexcept { return { switchX[k], 265.0f, 32.5f, 32.5f }; }
+} // namespace DrivePage
+
+/** Where a look-and-feel draws a fader's frame inside the fader: the frame keeps its strip's aspect at
+    the fader's full width and stands on the fader's bottom edge. */
+constexpr UnitRect bottomAlignedFrame (UnitRect fader, float frameWidthPx, float frameHeightPx) noexcept
+{
+    const auto frameHeight = fader.w * frameHeightPx / frameWidthPx;
+    return { fader.x, fader.bottom() - frameHeight, fader.w, frameHeight };
+}
+} // namespace LayoutTables

@@ -1,0 +1,84 @@
+#include "resources/EmbeddedFont.h"
+
+#include <SkyloopBinaryData.h>
+
+namespace
+{
+const char* resourceNameFor (bool bold, bool italic)
+{
+    if (bold)
+        return italic ? "EmbeddedFont_BoldItalic_ttf" : "EmbeddedFont_Bold_ttf";
+
+    return italic ? "EmbeddedFont_Italic_ttf" : "EmbeddedFont_Regular_ttf";
+}
+
+/** The default look-and-feel while the embedded font is installed: JUCE's standard look, with the
+    embedded face of the matching style for every font that asks for the default sans-serif typeface. */
+class EmbeddedFontLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    EmbeddedFontLookAndFeel()
+    {
+        for (int i = 0; i < 4; ++i)
+            faces[i] = EmbeddedFont::createTypeface ((i & 1) != 0, (i & 2) != 0);
+
+        setDefaultSansSerifTypeface (faces[0]);
+    }
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
+    {
+        if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+            if (auto face = faces[(font.isBold() ? 1 : 0) + (font.isItalic() ? 2 : 0)])
+                return face;
+
+        return LookAndFeel_V4::getTypefaceForFont (font);
+    }
+
+private:
+    juce::Typeface::Ptr faces[4]; // regular, bold, italic, bold italic
+};
+} // namespace
+
+/** Shared by every EmbeddedFont alive: the first one installs, the last one restores. */
+class EmbeddedFont::Installation
+{
+public:
+    Installation()
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        auto& desktop = juce::Desktop::getInstance();
+        previous = &desktop.getDefaultLookAndFeel();
+        desktop.setDefaultLookAndFeel (&lookAndFeel);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~Installation()
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        // A previous default that has gone meanwhile leaves JUCE's own default in place.
+        juce::Desktop::getInstance().setDefaultLookAndFeel (previous.get());
+        juce::Typeface::clearTypefaceCache();
+    }
+
+private:
+    EmbeddedFontLookAndFeel lookAndFeel;
+    juce::WeakReference<juce::LookAndFeel> previous;
+};
+
+EmbeddedFont::EmbeddedFont() = default;
+EmbeddedFont::~EmbeddedFont() = default;
+
+juce::String EmbeddedFont::familyName()
+{
+    return "Skyloop Sans";
+}
+
+juce::Typeface::Ptr EmbeddedFont::createTypeface (bool bold, bool italic)
+{
+    int size = 0;
+
+    if (const auto* data = SkyloopBinaryData::getNamedResource (resourceNameFor (bold, italic), size); data != nullptr && size > 0)
+        return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+
+    return nullptr;
+}

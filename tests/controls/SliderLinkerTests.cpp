@@ -1,0 +1,236 @@
+#include "ControlTestSupport.h"
+
+#include "controls/SliderLinker.h"
+
+#include <optional>
+
+using namespace ControlTests;
+using Mods = juce::ModifierKeys;
+
+namespace
+{
+/** The two trims of the main panel, linked as the main panel links them. */
+struct TrimPair
+{
+    TrimPair()
+        : mouse (window)
+    {
+        for (auto* trim : { &trimIn, &trimOut })
+        {
+            trim->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+            trim->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+            trim->setRange (-12.0, 12.0, 0.01);
+            // As the trims' look-and-feel sets it: only Ctrl switches to fine (velocity) dragging.
+            trim->setVelocityModeParameters (1.0, 1, 0.0, true, Mods::ctrlModifier);
+            window.addAndMakeVisible (*trim);
+        }
+
+        trimIn.setBounds (20, 100, 80, 80);
+        trimOut.setBounds (200, 100, 80, 80);
+    }
+
+    /** Drags a trim up by steps of 5 px (0.48 dB each), letting the queued notifications through after
+        every step as the message loop would. */
+    void drag (MSlider& trim, int keys, int steps)
+    {
+        const juce::Point<int> start { 40, 40 };
+        mouse.move (trim, start, keys);
+        mouse.down (trim, start, keys);
+        pumpMessages();
+
+        for (int step = 1; step <= steps; ++step)
+        {
+            mouse.drag (trim, start.translated (0, -5 * step), keys);
+            pumpMessages();
+        }
+
+        mouse.up (trim, start.translated (0, -5 * steps), keys);
+        pumpMessages();
+    }
+
+    TestWindow window { { 0, 0, 400, 300 } };
+    MouseDriver mouse;
+    TestProcessor processor;
+    MSlider trimIn, trimOut;
+    SliderLinker linker { processor, trimIn, trimOut };
+};
+
+struct LinkCase
+{
+    const char* keys;
+    int modifiers;
+    int direction; // −1 opposite, +1 same, 0 no link
+};
+
+class SliderLinkerDirectionTest : public ::testing::TestWithParam<LinkCase>
+{
+};
+} // namespace
+
+// Off macOS JUCE reports Command as Ctrl, so Ctrl blocks the link here as Command does on macOS.
+TEST_P (SliderLinkerDirectionTest, OtherTrimFollowsAsTheModifiersSay)
+{
+    const auto& c = GetParam();
+
+    for (const auto leaderIsIn : { true, false })
+    {
+        SCOPED_TRACE (leaderIsIn ? "dragging Trim IN" : "dragging Trim OUT");
+        TrimPair pair;
+        auto& leader = leaderIsIn ? pair.trimIn : pair.trimOut;
+        auto& follower = leaderIsIn ? pair.trimOut : pair.trimIn;
+
+        pair.drag (leader, c.modifiers, 1); // a first gesture with the same keys, so the press bases the link
+        const auto leaderStart = leader.getValue();
+        const auto followerStart = follower.getValue();
+
+        pair.drag (leader, c.modifiers, 8);
+        const auto moved = leader.getValue() - leaderStart;
+
+        ASSERT_GT (moved, 0.05);
+        EXPECT_NEAR (follower.getValue() - followerStart, c.direction * moved, 1.0e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryModifierCombination, SliderLinkerDirectionTest,
+                          ::testing::Values (LinkCase { "none", 0, 0 },
+                                             LinkCase { "Ctrl", Mods::ctrlModifier, 0 },
+                                             LinkCase { "Alt", Mods::altModifier, 0 },
+                                             LinkCase { "Shift", Mods::shiftModifier, -1 },
+                                             LinkCase { "Shift+Alt", Mods::shiftModifier | Mods::altModifier, 1 },
+                                             LinkCase { "Shift+Ctrl", Mods::shiftModifier | Mods::ctrlModifier, 0 },
+                                             LinkCase { "Shift+Alt+Ctrl",
+                                                        Mods::shiftModifier | Mods::altModifier | Mods::ctrlModifier, 0 }),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.keys).replace ("+", "_").toStdString();
+                          });
+
+TEST (SliderLinker, ShiftDragByFourMovesTheOtherTrimByMinusFourFromTheBase)
+{
+    TrimPair pair;
+    pair.trimOut.setValue (-2.0, juce::sendNotificationSync);
+    pair.drag (pair.trimIn, Mods::shiftModifier, 1);
+    pair.linker.storedFirst = pair.trimIn.getValue();
+    pair.linker.storedSecond = pair.trimOut.getValue();
+
+    Mods::currentModifiers = Mods (Mods::shiftModifier);
+    pair.trimIn.setValue (pair.linker.storedFirst + 4.0, juce::sendNotificationSync);
+    pumpMessages();
+    EXPECT_NEAR (pair.trimOut.getValue(), pair.linker.storedSecond - 4.0, 1.0e-9);
+
+    Mods::currentModifiers = Mods (Mods::shiftModifier | Mods::altModifier);
+    pair.trimIn.setValue (pair.trimIn.getValue(), juce::sendNotificationSync); // no change, no rebase
+    pair.drag (pair.trimIn, Mods::shiftModifier | Mods::altModifier, 1);
+    const auto inBase = pair.trimIn.getValue();
+    const auto outBase = pair.trimOut.getValue();
+    pair.trimIn.setValue (inBase + 4.0, juce::sendNotificationSync);
+    pumpMessages();
+    EXPECT_NEAR (pair.trimOut.getValue(), outBase + 4.0, 1.0e-9);
+    Mods::currentModifiers = Mods();
+}
+
+TEST (SliderLinker, FirstChangeAfterTheKeysChangedMovesOnlyTheDraggedTrim)
+{
+    TrimPair pair;
+    pair.drag (pair.trimIn, 0, 2); // a change without Shift
+
+    const auto outBefore = pair.trimOut.getValue();
+    const juce::Point<int> start { 40, 40 };
+    pair.mouse.move (pair.trimIn, start, Mods::shiftModifier);
+    pair.mouse.down (pair.trimIn, start, Mods::shiftModifier);
+    pair.mouse.drag (pair.trimIn, start.translated (0, -5), Mods::shiftModifier);
+    pumpMessages();
+    EXPECT_EQ (pair.trimOut.getValue(), outBefore); // the link was based again at this change
+
+    const auto inAtBase = pair.trimIn.getValue();
+    pair.mouse.drag (pair.trimIn, start.translated (0, -30), Mods::shiftModifier);
+    pumpMessages();
+    EXPECT_NEAR (pair.trimOut.getValue(), outBefore - (pair.trimIn.getValue() - inAtBase), 1.0e-9);
+    pair.mouse.up (pair.trimIn, start.translated (0, -30), Mods::shiftModifier);
+}
+
+TEST (SliderLinker, AltMidDragRebasesAndReleasingShiftEndsTheLink)
+{
+    TrimPair pair;
+    pair.drag (pair.trimIn, Mods::shiftModifier, 1);
+    const juce::Point<int> start { 40, 40 };
+    const auto shift = Mods::shiftModifier;
+    const auto shiftAlt = Mods::shiftModifier | Mods::altModifier;
+
+    pair.mouse.move (pair.trimIn, start, shift);
+    pair.mouse.down (pair.trimIn, start, shift);
+    pair.mouse.drag (pair.trimIn, start.translated (0, -20), shift);
+    pumpMessages();
+    EXPECT_LT (pair.trimOut.getValue(), 0.0); // opposite so far
+
+    pair.mouse.drag (pair.trimIn, start.translated (0, -25), shiftAlt);
+    pumpMessages();
+    const auto inAtRebase = pair.trimIn.getValue();
+    const auto outAtRebase = pair.trimOut.getValue();
+
+    pair.mouse.drag (pair.trimIn, start.translated (0, -45), shiftAlt);
+    pumpMessages();
+    EXPECT_NEAR (pair.trimOut.getValue() - outAtRebase, pair.trimIn.getValue() - inAtRebase, 1.0e-9);
+    EXPECT_GT (pair.trimOut.getValue(), outAtRebase); // now the same way
+
+    const auto outWhenShiftReleased = pair.trimOut.getValue();
+    pair.mouse.drag (pair.trimIn, start.translated (0, -60), 0);
+    pumpMessages();
+    EXPECT_EQ (pair.trimOut.getValue(), outWhenShiftReleased);
+    pair.mouse.up (pair.trimIn, start.translated (0, -60), 0);
+}
+
+TEST (SliderLinker, FollowerTargetIsClampedToItsRange)
+{
+    TrimPair pair;
+    pair.trimOut.setValue (11.0, juce::sendNotificationSync);
+    pair.drag (pair.trimIn, Mods::shiftModifier, 1);
+
+    // Trim IN goes down by several dB: Trim OUT would pass +12.
+    const juce::Point<int> start { 40, 40 };
+    pair.mouse.move (pair.trimIn, start, Mods::shiftModifier);
+    pair.mouse.down (pair.trimIn, start, Mods::shiftModifier);
+    for (int step = 1; step <= 10; ++step)
+    {
+        pair.mouse.drag (pair.trimIn, start.translated (0, 5 * step), Mods::shiftModifier);
+        pumpMessages();
+    }
+    pair.mouse.up (pair.trimIn, start.translated (0, 50), Mods::shiftModifier);
+    pumpMessages();
+
+    EXPECT_EQ (pair.trimOut.getValue(), 12.0);
+}
+
+TEST (SliderLinker, PressOnAValueBoxBasesTheLinkToo)
+{
+    TrimPair pair;
+    pair.trimIn.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 16);
+    pair.trimIn.setValue (1.0, juce::sendNotificationSync);
+    pair.trimOut.setValue (2.0, juce::sendNotificationSync);
+
+    Mods::currentModifiers = Mods (Mods::shiftModifier);
+    auto* box = pair.trimIn.getChildComponent (0);
+    ASSERT_NE (box, nullptr);
+    pair.mouse.click (*box, box->getLocalBounds().getCentre(), Mods::shiftModifier);
+    EXPECT_EQ (pair.linker.storedFirst, 1.0);
+    EXPECT_EQ (pair.linker.storedSecond, 2.0);
+    Mods::currentModifiers = Mods();
+}
+
+TEST (SliderLinker, SlidersDestroyedFirstAreNotTouchedAgain)
+{
+    // An owner may destroy the trims before the linker; what is left must not reach into them.
+    TestProcessor processor;
+    std::optional<MSlider> trimIn (std::in_place), trimOut (std::in_place);
+    trimOut->setRange (-12.0, 12.0, 0.01);
+    auto linker = std::make_unique<SliderLinker> (processor, *trimIn, *trimOut);
+
+    trimIn.reset();
+    Mods::currentModifiers = Mods (Mods::shiftModifier);
+    trimOut->setValue (3.0, juce::sendNotificationSync);
+    Mods::currentModifiers = Mods();
+    EXPECT_EQ (trimOut->getValue(), 3.0);
+
+    trimOut.reset();
+    linker.reset();
+}

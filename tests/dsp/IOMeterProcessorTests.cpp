@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "dsp/IOMeterProcessor.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+juce::AudioBuffer<double> sine (int channels, double amplitude, int samples = 480)
+{
+    juce::AudioBuffer<double> buffer (channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, amplitude * std::sin (juce::MathConstants<double>::twoPi * i / 48.0));
+    return buffer;
+}
+
+double db (double gain) { return 20.0 * std::log10 (gain); }
+
+struct Meters : ::testing::Test
+{
+    IOMeterProcessor meters;
+};
+} // namespace
+
+TEST_F (Meters, StartValues)
+{
+    for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
+    {
+        EXPECT_EQ (meters.meterSlot[(size_t) s].load(), -60.0);
+        EXPECT_FALSE (meters.meterNewValue[(size_t) s].load());
+    }
+
+    // Before anything is posted the readers show -90 dB.
+    EXPECT_EQ (meters.takeAndReset (0, 1), -90.0f);
+    EXPECT_EQ (meters.takeAndReset (4, 5), -90.0f);
+}
+
+TEST_F (Meters, FullScaleSineReadsThreeDecibelsAboveItsRms)
+{
+    meters.prepareHistory (2);
+    auto block = sine (2, 1.0);
+    meters.postRms (block, 0, 0);
+    meters.postRms (block, 0, 0); // history now full of the sine
+    meters.meterSlot[0] = -100.0;
+    meters.postRms (block, 0, 0);
+    EXPECT_NEAR (meters.takeAndReset (0, 1), db (std::sqrt (0.5)) + 3.0, 1e-4);
+    EXPECT_NEAR (db (std::sqrt (0.5)) + 3.0, -0.0103, 1e-4);
+}
+
+TEST_F (Meters, HistoryStartsAtZeroDecibelsAfterPreparing)
+{
+    meters.prepareHistory (2);
+    auto quiet = sine (2, 0.01 * std::sqrt (2.0)); // RMS -40 dB
+
+    meters.postRms (quiet, 1, 1);
+    EXPECT_NEAR (meters.takeAndReset (0, 1), -17.0, 1e-3); // (0 - 40) / 2 + 3
+
+    meters.postRms (quiet, 1, 1);
+    EXPECT_NEAR (meters.takeAndReset (0, 1), -37.0, 1e-3);
+}
+
+TEST_F (Meters, SlotsOnlyRiseUntilTaken)
+{
+    meters.prepareHistory (1);
+    auto loud = sine (2, std::sqrt (2.0) * std::pow (10.0, -13.0 / 20.0)); // posts -10 dB
+    auto soft = sine (2, std::sqrt (2.0) * std::pow (10.0, -23.0 / 20.0)); // posts -20 dB
+
+    meters.postRms (loud, 0, 2);
+    meters.postRms (soft, 0, 2);
+    EXPECT_NEAR (meters.takeAndReset (2, 3), -10.0, 1e-6);
+
+    // No new post: the reader repeats the last value it took.
+    EXPECT_NEAR (meters.takeAndReset (2, 3), -10.0, 1e-6);
+
+    // After a take the slot restarts at the floor: a -80 dB reading shows as -60 dB.
+    auto faint = sine (2, std::sqrt (2.0) * std::pow (10.0, -83.0 / 20.0));
+    meters.postRms (faint, 0, 2);
+    EXPECT_EQ (meters.takeAndReset (2, 3), -60.0f);
+}
+
+TEST_F (Meters, PeaksAndMissingChannels)
+{
+    auto mono = sine (1, 0.5);
+    meters.postPeak (mono, 0, 4);
+    meters.postPeak (mono, 1, 5);
+    EXPECT_NEAR (meters.meterSlot[4].load(), db (0.5), 1e-9);
+    EXPECT_EQ (meters.meterSlot[5].load(), -60.0); // floor for the missing right channel
+    EXPECT_TRUE (meters.meterNewValue[5].load());
+
+    // A mono buffer gives both RMS slots of a side the level of channel 0.
+    meters.prepareHistory (1);
+    meters.meterSlot[0] = -100.0;
+    meters.meterSlot[1] = -100.0;
+    meters.postRms (mono, 0, 0);
+    meters.postRms (mono, 1, 1);
+    EXPECT_EQ (meters.meterSlot[0].load(), meters.meterSlot[1].load());
+}
+
+TEST_F (Meters, EmptyClearedAndNonFiniteBlocksPostSilence)
+{
+    meters.prepareHistory (1);
+
+    juce::AudioBuffer<double> empty (2, 0), cleared (2, 64), broken (2, 4);
+    cleared.clear();
+    broken.clear();
+    broken.setSample (0, 1, std::numeric_limits<double>::quiet_NaN());
+    broken.setSample (1, 2, std::numeric_limits<double>::infinity());
+
+    for (auto* buffer : { &empty, &cleared, &broken })
+    {
+        for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
+            meters.meterSlot[(size_t) s] = -200.0;
+
+        meters.postRms (*buffer, 0, 0);
+        meters.postRms (*buffer, 1, 1);
+        meters.postPeak (*buffer, 0, 4);
+        meters.postPeak (*buffer, 1, 5);
+
+        for (int s : { 0, 1 })
+            EXPECT_EQ (meters.meterSlot[(size_t) s].load(), -100.0 + 3.0);
+        for (int s : { 4, 5 })
+            EXPECT_EQ (meters.meterSlot[(size_t) s].load(), -100.0);
+    }
+}
+
+TEST_F (Meters, FrozenMetersShowTheFloor)
+{
+    meters.metersFrozen = true;
+    EXPECT_EQ (meters.takeAndReset (0, 1), -60.0f);
+}
+
+// Posting on one thread and taking on another: no torn or invented values.
+TEST (ConcurrencyMeters, PostAndTakeOnTwoThreads)
+{
+    IOMeterProcessor meters;
+    meters.prepareHistory (2);
+    std::atomic<bool> running { true };
+    auto block = sine (2, 0.25);
+    const auto expectedPeak = static_cast<float> (db (0.25));
+
+    std::thread poster ([&]
+    {
+        while (running.load())
+        {
+            meters.postRms (block, 0, 2);
+            meters.postRms (block, 1, 3);
+            meters.postPeak (block, 0, 6);
+            meters.postPeak (block, 1, 7);
+        }
+    });
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto peak = meters.takeAndReset (6, 7);
+        ASSERT_TRUE (peak == -90.0f || peak == -60.0f || std::abs (peak - expectedPeak) < 1e-4f) << peak;
+        const auto rms = meters.takeAndReset (2, 3);
+        ASSERT_TRUE (std::isfinite (rms) && rms <= 3.0f) << rms;
+    }
+
+    running = false;
+    poster.join();
+}

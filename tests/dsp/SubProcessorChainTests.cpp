@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestHelpers.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace enginetest;
+
+namespace
+{
+constexpr double fs = 48000.0;
+
+void runBlocks (SubProcessor& engine, juce::AudioBuffer<double>& block, int numBlocks, double amplitude,
+                juce::int64& position, double frequency = 750.0)
+{
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        fillSine (block, frequency, fs, amplitude, position);
+        position += block.getNumSamples();
+        engine.process (block);
+    }
+}
+
+bool allFinite (const juce::AudioBuffer<double>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                return false;
+    return true;
+}
+
+/** Small-signal gain of the chain at default settings, from the stage definitions: the drive bank is
+    made up to unity, the voicing saturators at control value -1 (light curve) and Voicing Sat 0 act
+    linearly, the bands at 0 dB pass, and the parallel path adds nothing. */
+double expectedDefaultGain()
+{
+    const auto shaped = 3.375 * (double) R_515::kGainCompensate; // clip cascade slope at 0
+    const auto t = (-1.0f + 6.0f) / 6.0f;
+    const auto soulAmount = t * (0.19f - 0.01f) + 0.01f;
+    const auto soulGain = (double) (1.0f - soulAmount) + (double) soulAmount * shaped;
+    const auto soulTrim = (double) std::pow (10.0f, -(1.6f * t + 0.1f) / 20.0f);
+    const auto pairGain = (double) (1.0f - 0.01f) + 0.01 * shaped;
+    return soulGain * soulTrim * pairGain;
+}
+} // namespace
+
+TEST (SubProcessorChain, DefaultSmallSignalGain)
+{
+    Engine e (Globals::Response, fs, 512, 2);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 200, 1.0e-3, position);
+
+    const auto inputRms = 1.0e-3 / std::sqrt (2.0);
+    EXPECT_NEAR (rms (block, 0) / inputRms, expectedDefaultGain(), 2e-5);
+    EXPECT_NEAR (rms (block, 1) / inputRms, expectedDefaultGain(), 2e-5);
+    EXPECT_NEAR (20.0 * std::log10 (expectedDefaultGain()), 0.107, 0.001);
+}
+
+TEST (SubProcessorChain, MainEngineDefaultGainIncludesTheJitter)
+{
+    Engine e (Globals::Main, fs, 512, 2);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 200, 1.0e-3, position);
+    EXPECT_NEAR (rms (block, 0) / (1.0e-3 / std::sqrt (2.0)), expectedDefaultGain(), 0.003);
+}
+
+TEST (SubProcessorChain, MonoBlockEqualsEachChannelOfAStereoBlock)
+{
+    Engine stereo (Globals::Response, fs, 512, 2), mono (Globals::Response, fs, 512, 1);
+    juce::AudioBuffer<double> two (2, 512), one (1, 512);
+    juce::int64 position = 0;
+
+    for (int b = 0; b < 40; ++b)
+    {
+        fillSine (two, 330.0, fs, 0.6, position);
+        fillSine (one, 330.0, fs, 0.6, position);
+        position += 512;
+        stereo->process (two);
+        mono->process (one);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_EQ (one.getSample (0, i), two.getSample (0, i)) << b << " " << i;
+            ASSERT_EQ (two.getSample (1, i), two.getSample (0, i)) << b << " " << i;
+        }
+    }
+}
+
+TEST (SubProcessorChain, StereoEngineAcceptsMonoBlocks)
+{
+    Engine e (Globals::Main, fs, 512, 2);
+    juce::AudioBuffer<double> one (1, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, one, 20, 0.5, position);
+    EXPECT_TRUE (allFinite (one));
+    EXPECT_GT (rms (one, 0), 0.3);
+
+    // The missing right channel posts the meter floor as its peak.
+    e->meters.meterSlot[5] = -100.0;
+    runBlocks (*e, one, 1, 0.5, position);
+    EXPECT_EQ (e->meters.meterSlot[5].load(), -60.0);
+}
+
+TEST (SubProcessorChain, BlocksOfAnyLength)
+{
+    Engine e (Globals::Main, fs, 512, 2);
+    juce::int64 position = 0;
+
+    // A block of no samples passes untouched; nothing divides by its length.
+    juce::AudioBuffer<double> empty (2, 0), noChannels (0, 64);
+    e->process (empty);
+    e->process (noChannels);
+
+    for (int length : { 1, 7, 333, 1, 512, 511, 2 })
+    {
+        SCOPED_TRACE (length);
+        juce::AudioBuffer<double> block (2, length);
+        runBlocks (*e, block, 30, 0.3, position);
+        EXPECT_TRUE (allFinite (block));
+    }
+
+    // Longer than prepared: served in prepared-size pieces, still the same gain.
+    juce::AudioBuffer<double> longBlock (2, 3000);
+    runBlocks (*e, longBlock, 4, 1.0e-3, position);
+    EXPECT_TRUE (allFinite (longBlock));
+    EXPECT_NEAR (rms (longBlock, 0, 1000, 3000) / (1.0e-3 / std::sqrt (2.0)), expectedDefaultGain(), 0.01);
+}
+
+TEST (SubProcessorChain, PolarityNegatesEverySample)
+{
+    Engine straight (Globals::Response, fs, 256, 2), flipped (Globals::Response, fs, 256, 2);
+    flipped->parameterChanged (Globals::pPhaseBtn, 1.0f);
+    juce::AudioBuffer<double> a (2, 256), b (2, 256);
+    juce::int64 position = 0;
+
+    for (int block = 0; block < 10; ++block)
+    {
+        fillSine (a, 440.0, fs, 0.8, position);
+        fillSine (b, 440.0, fs, 0.8, position);
+        position += 256;
+        straight->process (a);
+        flipped->process (b);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (b.getSample (c, i), -a.getSample (c, i));
+    }
+}
+
+TEST (SubProcessorChain, OnlyMainPostsMeters)
+{
+    Engine main (Globals::Main, fs, 512, 2), response (Globals::Response, fs, 512, 2);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*main, block, 3, 0.5, position);
+    runBlocks (*response, block, 3, 0.5, position);
+
+    for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
+    {
+        EXPECT_TRUE (main->meters.meterNewValue[(size_t) s].load()) << s;
+        EXPECT_FALSE (response->meters.meterNewValue[(size_t) s].load()) << s;
+    }
+
+    EXPECT_NEAR (main->meters.meterSlot[4].load(), 20.0 * std::log10 (0.5), 0.01); // input peak, 0 dB trim
+}
+
+TEST (SubProcessorChain, SilenceMakesUpToUnityAndPostsSilentPeaks)
+{
+    Engine e (Globals::Main, fs, 512, 2);
+    e->parameterChanged (Globals::pDriveSldr, 100.0f);
+    for (auto& id : Globals::pDriveSatSliderArray)
+        e->parameterChanged (id, 100.0f);
+
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 20, 0.9, position);
+    EXPECT_LT (e->lastMakeUpGain, 0.9f); // the saturators made it louder
+
+    block.clear();
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.0, 512);
+    for (int s = 4; s < 8; ++s)
+        e->meters.meterSlot[(size_t) s] = -200.0;
+    e->process (block);
+
+    EXPECT_EQ (e->lastMakeUpGain, 1.0f);
+    for (int s : { 4, 5 }) // the input peaks; the output still carries the filters' tails
+        EXPECT_EQ (e->meters.meterSlot[(size_t) s].load(), -100.0);
+}
+
+TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
+{
+    // Whatever the drive does to the waveform, the make-up gain brings each block back to the level it
+    // had before the saturators (the sum of the channels' RMS), so the chain's level barely moves.
+    Engine clean (Globals::Response, fs, 512, 2), driven (Globals::Response, fs, 512, 2);
+    driven->parameterChanged (Globals::pDriveSldr, 100.0f);
+    for (auto& id : Globals::pDriveSatSliderArray)
+        driven->parameterChanged (id, 100.0f);
+
+    juce::AudioBuffer<double> a (2, 512), b (2, 512);
+    juce::int64 pa = 0, pb = 0;
+    runBlocks (*clean, a, 30, 0.9, pa);
+    runBlocks (*driven, b, 30, 0.9, pb);
+
+    EXPECT_LT (driven->lastMakeUpGain, 0.8f); // the bank made the signal louder ...
+    EXPECT_NEAR (rms (b, 0) / rms (a, 0), 1.0, 0.05); // ... and the make-up took it back
+
+    auto difference = 0.0;
+    for (int i = 0; i < 512; ++i)
+        difference += std::abs (a.getSample (0, i) - b.getSample (0, i));
+    EXPECT_GT (difference / 512.0, 0.01); // while the waveform did change
+}
+
+TEST (SubProcessorChain, FirstBlockAfterPreparing)
+{
+    struct Case { double rate; bool firstSilent; };
+    for (const auto& c : { Case { 44100.0, false }, Case { 192000.0, true } })
+    {
+        SCOPED_TRACE (c.rate);
+        stk::Stk context;
+        SubProcessor engine (context, Globals::Response);
+        context.setSampleRate (c.rate);
+        engine.prepareToPlay ({ c.rate, 256, 2 });
+        send (engine, defaultParameterValues());
+
+        juce::AudioBuffer<double> block (2, 256);
+        fillSine (block, 1000.0, c.rate, 0.5);
+        engine.process (block);
+        EXPECT_EQ (block.getMagnitude (0, 256) == 0.0, c.firstSilent);
+
+        fillSine (block, 1000.0, c.rate, 0.5, 256);
+        engine.process (block);
+        EXPECT_GT (block.getMagnitude (0, 256), 0.0);
+    }
+}
+
+TEST (SubProcessorChain, EqSatZeroAddsNothingFromTheParallelPath)
+{
+    Engine a (Globals::Response, fs, 512, 2), b (Globals::Response, fs, 512, 2);
+    b->parameterChanged (Globals::pEqSatSldr, 50.0f);
+    juce::AudioBuffer<double> x (2, 512), y (2, 512);
+    juce::int64 pa = 0, pb = 0;
+    runBlocks (*a, x, 20, 0.9, pa);
+    runBlocks (*b, y, 20, 0.9, pb);
+    EXPECT_GT (std::abs (rms (x, 0) - rms (y, 0)), 1e-4); // with Eq Sat up the path is heard
+}
+
+//==============================================================================
+// Robustness of the chain against inputs and states that the plain formulas cannot handle.
+
+TEST (SubProcessorRobustness, NonFiniteInputDoesNotPoisonLaterBlocks)
+{
+    const double values[] { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 1.0e300 };
+
+    for (auto bad : values)
+    {
+        SCOPED_TRACE (bad);
+        Engine e (Globals::Main, fs, 512, 2);
+        e->parameterChanged (Globals::pEqGainArray[3], 6.0f);
+        e->parameterChanged (Globals::pEqSatSldr, 60.0f);
+        e->parameterChanged (Globals::pDriveSldr, 50.0f);
+
+        juce::AudioBuffer<double> block (2, 512);
+        juce::int64 position = 0;
+        runBlocks (*e, block, 10, 0.5, position);
+
+        fillSine (block, 750.0, fs, 0.5, position);
+        block.setSample (0, 100, bad);
+        block.setSample (1, 300, bad);
+        e->process (block);
+        EXPECT_TRUE (allFinite (block));
+
+        for (int b = 0; b < 5; ++b)
+        {
+            runBlocks (*e, block, 1, 0.5, position);
+            ASSERT_TRUE (allFinite (block)) << b;
+        }
+
+        EXPECT_GT (rms (block, 0), 0.1); // and the signal is back
+        EXPECT_TRUE (std::isfinite (e->lastMakeUpGain));
+    }
+}
+
+TEST (SubProcessorRobustness, MakeUpGainHoldsWhenTheDriveBankSilencesTheSignal)
+{
+    Engine e (Globals::Response, fs, 512, 2);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 10, 0.5, position);
+
+    // A saturator fully wet turns a tiny input (below single precision) into exact zeros.
+    e->driveSaturators[0]->setVolume (1.0f);
+    runBlocks (*e, block, 10, 0.5, position); // its 50 ms ramp completes
+    const auto before = e->lastMakeUpGain;
+
+    runBlocks (*e, block, 1, 1.0e-50, position);
+    EXPECT_TRUE (allFinite (block));
+    EXPECT_EQ (e->lastMakeUpGain, before);
+
+    runBlocks (*e, block, 3, 0.5, position);
+    EXPECT_TRUE (allFinite (block));
+    EXPECT_GT (rms (block, 0), 0.1);
+}

@@ -1,0 +1,177 @@
+// CPU milliseconds spent by the Main engine per second of stereo audio, for the default and a busy
+// setting, at several rates and block sizes, and for a long stretch of digital silence after noise
+// (which would reveal denormal slow-downs). Run: SkyloopBench [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include "dsp/EngineTestHelpers.h"
+
+namespace
+{
+enum Setting
+{
+    defaults = 0,
+    busy = 1
+};
+
+constexpr double secondsPerIteration = 1.0;
+
+void fillNoise (juce::AudioBuffer<double>& buffer, juce::Random& random, double amplitude)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, amplitude * (2.0 * random.nextDouble() - 1.0));
+}
+
+/** Reports milliseconds of CPU per second of audio as the counter "ms_cpu_per_s". */
+void reportCost (benchmark::State& state, double audioSecondsPerIteration)
+{
+    state.counters["ms_cpu_per_s"] = benchmark::Counter (audioSecondsPerIteration / 1000.0,
+                                                         benchmark::Counter::kIsIterationInvariantRate
+                                                             | benchmark::Counter::kInvert);
+}
+
+void mainChain (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+    const auto setting = static_cast<Setting> (state.range (2));
+
+    enginetest::Engine engine (Globals::Main, rate, blockSize, 2);
+
+    if (setting == busy)
+        enginetest::send (*engine, enginetest::busyParameterValues());
+
+    // Music-like input: a sine pair plus noise at about -12 dBFS.
+    const auto numBlocks = static_cast<int> (rate * secondsPerIteration) / blockSize;
+    juce::AudioBuffer<double> input (2, numBlocks * blockSize);
+    juce::Random random (42);
+    fillNoise (input, random, 0.1);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.addSample (c, i, 0.2 * std::sin (0.05 * i) + 0.1 * std::sin (0.31 * i + c));
+
+    juce::AudioBuffer<double> block (2, blockSize);
+
+    // Settle ramps and glides before measuring.
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+        engine->process (block);
+    }
+
+    for (auto _ : state)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+
+            engine->process (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    }
+
+    reportCost (state, numBlocks * blockSize / rate);
+}
+
+void silenceAfterNoise (benchmark::State& state)
+{
+    const auto rate = 48000.0;
+    const auto blockSize = 512;
+    const auto setting = static_cast<Setting> (state.range (0));
+    enginetest::Engine engine (Globals::Main, rate, blockSize, 2);
+
+    if (setting == busy)
+        enginetest::send (*engine, enginetest::busyParameterValues());
+
+    juce::AudioBuffer<double> block (2, blockSize);
+    const auto silentBlocks = static_cast<int> (30.0 * rate) / blockSize;
+    juce::Random random (7);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int b = 0; b < static_cast<int> (rate) / blockSize; ++b)
+        {
+            fillNoise (block, random, 0.5);
+            engine->process (block);
+        }
+        state.ResumeTiming();
+
+        for (int b = 0; b < silentBlocks; ++b)
+        {
+            // Digital silence as a host delivers it: zeros, not a buffer flagged as cleared.
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.0, blockSize);
+
+            engine->process (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    }
+
+    reportCost (state, silentBlocks * blockSize / rate);
+}
+} // namespace
+
+BENCHMARK (mainChain)
+    ->ArgNames ({ "rate", "block", "busy" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 }, { defaults, busy } })
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK (silenceAfterNoise)->ArgNames ({ "busy" })->Arg (defaults)->Arg (busy)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+namespace
+{
+/** The console output, followed by one table of milliseconds of CPU per second of stereo audio. */
+class CostTableReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+        {
+            const auto counter = run.counters.find ("ms_cpu_per_s");
+
+            // Single runs, or the median when the runs are repeated.
+            const auto wanted = run.run_type == Run::RT_Iteration ? run.repetitions <= 1
+                                                                 : run.aggregate_name == "median";
+
+            if (counter != run.counters.end() && wanted)
+                rows.emplace_back (run.run_name.function_name + "/" + run.run_name.args, counter->second.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto& out = GetOutputStream();
+        out << "\n| case | ms CPU per s of stereo audio |\n|---|---:|\n";
+
+        for (const auto& [name, value] : rows)
+            out << "| " << name << " | " << juce::String (value, 2) << " |\n";
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> rows;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    CostTableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
