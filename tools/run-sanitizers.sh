@@ -21,7 +21,7 @@ WHICH="${1:-all}" # all | asan | tsan
 RUNTIME_DIR="$(clang -print-resource-dir)/lib/linux"
 
 configure() {
-    local dir="$1" flags="$2 -fno-omit-frame-pointer" extra="${3:-}"
+    local dir="$1" flags="$2 -fno-omit-frame-pointer -Wno-unknown-warning-option" extra="${3:-}"
     local link="$flags -Wl,-rpath,$RUNTIME_DIR"
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOP_LOG_ASSERTIONS=ON \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
@@ -43,7 +43,9 @@ if [ "$WHICH" = all ] || [ "$WHICH" = asan ]; then
     # UBSan's "function" check compares type identities that each module has its own copy of; calls
     # from a host into a plug-in's exported C entry points always trip it, so it is off.
     configure build-asan "-fsanitize=address,undefined -fno-sanitize=function -fsanitize=fuzzer-no-link -shared-libsan" "-DSKYLOOP_FUZZ=ON"
-    cmake --build build-asan --parallel "$JOBS" --target "${TARGETS[@]}" SkyloopStateFuzzer
+    FUZZERS=(SkyloopStateFuzzer)
+    [ -f presets/PresetManager.h ] && FUZZERS+=(SkyloopPresetFuzzer)
+    cmake --build build-asan --parallel "$JOBS" --target "${TARGETS[@]}" "${FUZZERS[@]}"
     # jalv is not sanitized, so it cannot load the sanitized LV2: that check runs in the main build only.
     ctest --test-dir build-asan --output-on-failure --parallel 2 -E '^Host\.'
 fi

@@ -57,7 +57,8 @@ private:
     }
 };
 
-/** Points HOME and the XDG folders at a temporary folder for the life of the object. */
+/** Points HOME, the XDG folders and the plug-in's documents folder at a temporary folder for the
+    life of the object. */
 class PrivateHome
 {
 public:
@@ -66,7 +67,7 @@ public:
     {
         folder.createDirectory();
 
-        for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+        for (const auto* name : variables)
             if (auto* value = std::getenv (name))
                 saved.emplace_back (name, value);
 
@@ -75,11 +76,14 @@ public:
         setenv ("XDG_DATA_HOME", folder.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CACHE_HOME", folder.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_STATE_HOME", folder.getChildFile (".local/state").getFullPathName().toRawUTF8(), 1);
+
+        // The plug-in keeps its presets and settings where this variable points.
+        setenv ("SKYLOOP_DOCUMENTS_DIR", folder.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
     }
 
     ~PrivateHome()
     {
-        for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+        for (const auto* name : variables)
             unsetenv (name);
 
         for (const auto& [name, value] : saved)
@@ -89,6 +93,8 @@ public:
     }
 
 private:
+    static constexpr const char* variables[] { "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                               "XDG_CACHE_HOME", "XDG_STATE_HOME",  "SKYLOOP_DOCUMENTS_DIR" };
     juce::File folder;
     std::vector<std::pair<std::string, std::string>> saved;
 };
@@ -461,13 +467,10 @@ int main (int argc, char* argv[])
     }
 
     // Paths given on the command line are resolved before the home folder changes.
-    options.pluginPath = options.pluginPath.isEmpty() ? juce::String() : absoluteFile (options.pluginPath).getFullPathName();
-    options.inputPath = options.inputPath.isEmpty() ? juce::String() : absoluteFile (options.inputPath).getFullPathName();
-    options.outputPath = options.outputPath.isEmpty() ? juce::String() : absoluteFile (options.outputPath).getFullPathName();
-    options.generatePath = options.generatePath.isEmpty() ? juce::String() : absoluteFile (options.generatePath).getFullPathName();
-    options.levelsPath = options.levelsPath.isEmpty() ? juce::String() : absoluteFile (options.levelsPath).getFullPathName();
-    options.compareA = options.compareA.isEmpty() ? juce::String() : absoluteFile (options.compareA).getFullPathName();
-    options.compareB = options.compareB.isEmpty() ? juce::String() : absoluteFile (options.compareB).getFullPathName();
+    for (auto* path : { &options.pluginPath, &options.inputPath, &options.outputPath, &options.generatePath, &options.levelsPath,
+                        &options.compareA, &options.compareB })
+        if (path->isNotEmpty())
+            *path = absoluteFile (*path).getFullPathName();
 
     std::optional<PrivateHome> home;
 
