@@ -519,7 +519,8 @@ void SubProcessor::applyVoicing() noexcept
 void SubProcessor::applyScale() noexcept
 {
     const auto& tables = Globals::scaleWraperArray;
-    const auto index = juce::jlimit (0, tables.size() - 1, static_cast<int> (scale.get()));
+    // Limited before the conversion: a float beyond the int range has no defined int value.
+    const auto index = static_cast<int> (juce::jlimit (0.0f, static_cast<float> (tables.size() - 1), scale.get()));
     const auto& table = tables.getReference (index);
 
     for (size_t band = 0; band < (size_t) Globals::numBands; ++band)
@@ -671,7 +672,8 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
     // Each saturator's state is its own, so running the whole block through one saturator before the
     // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
-    if (numActive > 0 && ! workBuffer.hasBeenCleared())
+    // A block marked clear is rendered too: its silence moves the mix ramps like any other.
+    if (numActive > 0)
         for (int channel = 0; channel < numChannels; ++channel)
             for (int s = 0; s < numActive; ++s)
                 active[s]->renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
@@ -707,15 +709,18 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
     if (numChannels >= 1 && numSamples >= 1 && ! workBuffer.hasBeenCleared())
     {
+        // start + i * (g - start) / N, divided per sample: a precomputed step rounds differently for
+        // block lengths that are not powers of two.
         const auto start = static_cast<double> (lastMakeUpGain);
-        const auto step = (static_cast<double> (g) - start) / numSamples;
+        const auto change = static_cast<double> (g) - start;
+        const auto length = static_cast<double> (numSamples);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = workBuffer.getWritePointer (channel);
 
             for (int i = 0; i < numSamples; ++i)
-                samples[i] *= start + i * step;
+                samples[i] *= start + i * change / length;
         }
     }
 

@@ -228,4 +228,9 @@ enum Circuits
     Flow = 1,
     MainSat = 2
 };
+//==============================================================================
+// Preset files
+/** Preset files larger than this are never read (a state blob is a few kilobytes). */
+inline constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+
 } // namespace Globals

@@ -1,14 +1,85 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
-#include "processor/Globals.h"
+#include "processor/PlatformPaths.h"
+#include "processor/StateBlob.h"
 
+#include <cmath>
+
+namespace
+{
+/** A view of part of a buffer, made without allocating (up to 32 channels live inside the view). */
+template <typename SampleType>
+juce::AudioBuffer<SampleType> makeView (juce::AudioBuffer<SampleType>& buffer, int numChannels, int start, int length)
+{
+    return juce::AudioBuffer<SampleType> (buffer.getArrayOfWritePointers(), numChannels, start, length);
+}
+
+/** Copies the first numChannels channels of one buffer into another of at least that shape. */
+template <typename Source, typename Destination>
+void copyConverting (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Destination>& destination,
+                     int numChannels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* in = source.getReadPointer (channel);
+        auto* out = destination.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = static_cast<Destination> (in[i]);
+    }
+}
+
+bool isOn (const juce::Atomic<float>& value) noexcept
+{
+    return value.get() != 0.0f;
+}
+} // namespace
+
+//==============================================================================
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, Globals::PluginNameInPresetFile, createParameterLayout())
 {
+    // Set once: it never changes, so a measurement can never meet it half assigned.
+    irProcessor.processCallback = [this] (juce::AudioBuffer<double>& buffer)
+    {
+        // Only measure while nothing prepares the engine (the lock is ours when we came through
+        // calculateImpulseResponse on this thread).
+        const juce::ScopedTryLock guard (responseLock);
+
+        if (guard.isLocked())
+            responseProcessor.process (buffer);
+    };
+
+    wrapperTypeName = PlatformPaths::wrapperTypeName (wrapperType);
+    osDescription = PlatformPaths::osDescription();
+
+    for (const auto& id : parameterIds)
+        apvts.addParameterListener (id, this);
+
+    // JUCE's LV2 build step constructs the plug-in to write its metadata; that is no reason to create
+    // presets in the build user's documents folder.
+    if (! wrapperTypeName.equalsIgnoreCase ("AAX") && ! PlatformPaths::isBuildHelperProcess())
+    {
+        presetManager.apvts = &apvts;
+        presetManager.undoManager = &undoManager;
+        presetManager.loadDefaultPreset (*this);
+    }
+
     setProcessingPrecision (doublePrecision);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    // The timers call back into members; stop them before any member goes.
+    MultiTimer::stopTimer (fifoTimerId);
+    MultiTimer::stopTimer (modifiedTimerId);
+
+    for (const auto& id : parameterIds)
+        apvts.removeParameterListener (id, this);
 }
 
 const juce::String PluginProcessor::getName() const
@@ -16,11 +87,10 @@ const juce::String PluginProcessor::getName() const
     return Globals::ProjectName;
 }
 
-void PluginProcessor::prepareToPlay (double, int) {}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
+{
+    return apvts.getParameter (Globals::pBypassBtn);
+}
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
@@ -37,6 +107,710 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return layouts.getMainInputChannelSet() == out;
 }
 
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    // A host that reports no usable rate or block size still gets a working engine.
+    const auto rate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
+    const auto maxBlock = juce::jmax (1, samplesPerBlock);
+
+    const juce::ScopedLock responseGuard (responseLock);
+
+    hostSampleRate = rate;
+    hostBlockSize = maxBlock;
+    numInputChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+
+    stkContext.setSampleRate (rate);
+    stkContext.rateFactor = 1;
+
+    mainProcessor.prepareToPlay ({ rate, (juce::uint32) maxBlock, (juce::uint32) juce::jmax (1, numInputChannels) });
+    setLatencySamples (mainProcessor.latencySamples.load());
+
+    MultiTimer::startTimer (fifoTimerId, fifoTimerIntervalMs);
+
+    irProcessor.prepare ({ rate, (juce::uint32) maxBlock, 1 });
+    responseProcessor.prepareToPlay ({ rate, (juce::uint32) maxBlock, 1 });
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        prepareFifos();
+    else
+        fifoPrepareRequested.store (true); // the analyser reads them on the message thread
+
+    {
+        const juce::ScopedLock analyserGuard (analyserLock);
+        snapshots.prepare (maxBlock);
+    }
+
+    const auto numChannels = juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    for (auto* buffer : { &doubleBuffer, &workCopy, &alignedInput, &midBuffer, &sideBuffer })
+    {
+        buffer->setSize (numChannels, maxBlock, false, false, false);
+        buffer->clear();
+    }
+
+    alignmentDelay.prepare ({ rate, (juce::uint32) maxBlock, 2 });
+    alignmentDelay.setDelay (mainProcessor.latencySamples.load());
+
+    for (const auto& id : parameterIds)
+        parameterChanged (id, 0.0f);
+}
+
+void PluginProcessor::prepareFifos()
+{
+    preFifo.prepare (hostBlockSize.load());
+    postFifo.prepare (hostBlockSize.load());
+}
+
+//==============================================================================
+void PluginProcessor::startTimer (int timerID, int intervalInMilliseconds) noexcept
+{
+    if (timerID == modifiedTimerId)
+        modifiedWatchRunning.store (intervalInMilliseconds > 0);
+
+    MultiTimer::startTimer (timerID, intervalInMilliseconds);
+}
+
+void PluginProcessor::stopTimer (int timerID) noexcept
+{
+    if (timerID == modifiedTimerId)
+        modifiedWatchRunning.store (false);
+
+    MultiTimer::stopTimer (timerID);
+}
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID == fifoTimerId)
+    {
+        feedAnalyser();
+
+        // Host automation writes every parameter change into the tree through the undo manager;
+        // closing a transaction on every tick lets the manager drop old ones, so its history stays
+        // bounded however long a session runs. Nothing in the product undoes.
+        undoManager.beginNewTransaction();
+    }
+    else if (timerID == modifiedTimerId)
+    {
+        if (parametersTouched.exchange (false))
+        {
+            setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+            redDotShown = true;
+        }
+
+        if (mainProcessor.latencySamples.load() != getLatencySamples())
+            setLatencySamples (mainProcessor.latencySamples.load());
+    }
+}
+
+void PluginProcessor::feedAnalyser()
+{
+    if (fifoPrepareRequested.exchange (false))
+        prepareFifos();
+
+    const juce::ScopedTryLock guard (analyserLock);
+
+    if (! guard.isLocked())
+        return;
+
+    snapshots.fetchLatest();
+    const auto length = snapshots.getReadLength();
+
+    if (length < 2)
+        return;
+
+    if (! hostIsPlaying.load())
+        snapshots.clearHeld();
+
+    const auto* before = snapshots.getReadPointer (0);
+    const auto* after = snapshots.getReadPointer (1);
+
+    for (int i = 0; i < length; ++i)
+        preFifo.pushNextSampleIntoFifo (before[i]);
+
+    for (int i = 0; i < length; ++i)
+        postFifo.pushNextSampleIntoFifo (after[i]);
+}
+
+void PluginProcessor::calculateImpulseResponse()
+{
+    const juce::ScopedTryLock guard (responseLock);
+
+    if (guard.isLocked())
+        irProcessor.calculateImpulseResponse();
+}
+
+//==============================================================================
+float PluginProcessor::currentValueOrDefault (const juce::String& parameterID) const
+{
+    if (auto* value = apvts.getRawParameterValue (parameterID))
+    {
+        const auto v = value->load();
+
+        if (std::isfinite (v))
+            return v;
+
+        if (auto* parameter = apvts.getParameter (parameterID))
+            return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
+
+    return 0.0f;
+}
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (modifiedWatchRunning.load() && parameterID != Globals::pBypassBtn && parameterID != Globals::pInfoDump)
+        parametersTouched.store (true);
+
+    mainProcessor.parameterChanged (parameterID, currentValueOrDefault (parameterID));
+    responseProcessor.parameterChanged (parameterID, currentValueOrDefault (parameterID));
+}
+
+bool PluginProcessor::getParam (const juce::String& parameterID)
+{
+    const auto& flags = mainProcessor.controlEnableFlags;
+
+    if (const auto control = SubProcessor::findControlFlag (parameterID); control >= 0)
+        return flags.controls[(size_t) control].load() != 0;
+
+    for (int band = 0; band < Globals::numBands; ++band)
+        if (parameterID.equalsIgnoreCase (Globals::pMinQArray[band]))
+            return flags.minQ[(size_t) band].load() != 0;
+
+    for (int band = 0; band < Globals::numBands; ++band)
+        if (parameterID.equalsIgnoreCase (Globals::pEqGainArray[band]))
+            return flags.bandGain[(size_t) band].load() != 0;
+
+    return true;
+}
+
+void PluginProcessor::setParam (const juce::String& parameterID, int enabled)
+{
+    if (const auto control = SubProcessor::findControlFlag (parameterID); control >= 0)
+    {
+        for (auto* engine : { &mainProcessor, &responseProcessor })
+            engine->controlEnableFlags.controls[(size_t) control].store (enabled);
+
+        const auto& reapplied = SubProcessor::controlFlagParameter (control);
+        parameterChanged (reapplied, 0.0f);
+        parameterChanged (reapplied, 0.0f);
+        return;
+    }
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        if (parameterID.equalsIgnoreCase (Globals::pMinQArray[band]))
+        {
+            for (auto* engine : { &mainProcessor, &responseProcessor })
+                engine->controlEnableFlags.minQ[(size_t) band].store (enabled);
+            return;
+        }
+    }
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        if (parameterID.equalsIgnoreCase (Globals::pEqGainArray[band]))
+        {
+            for (auto* engine : { &mainProcessor, &responseProcessor })
+                engine->controlEnableFlags.bandGain[(size_t) band].store (enabled);
+            return;
+        }
+    }
+}
+
+//==============================================================================
+// Audio road
+
+void PluginProcessor::updateHostIsPlaying()
+{
+    if (auto* currentPlayHead = getPlayHead())
+    {
+        if (const auto position = currentPlayHead->getPosition())
+        {
+            hostIsPlaying.store (position->getIsPlaying());
+            return;
+        }
+    }
+
+    hostIsPlaying.store (false);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    updateHostIsPlaying();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), doubleBuffer.getNumChannels());
+    const auto capacity = doubleBuffer.getNumSamples();
+
+    if (numSamples == 0 || numChannels == 0 || capacity == 0)
+        return;
+
+    // Blocks longer than the prepared size run in prepared-size pieces, so no storage ever grows here.
+    for (int start = 0; start < numSamples; start += capacity)
+    {
+        const auto length = juce::jmin (capacity, numSamples - start);
+        auto hostPiece = makeView (buffer, numChannels, start, length);
+        auto piece = makeView (doubleBuffer, numChannels, 0, length);
+        copyConverting (hostPiece, piece, numChannels, length);
+
+        if (isOn (mainProcessor.bypass))
+            runBypassDelay (piece);
+        else
+            processBlockInDouble (piece, midi);
+
+        copyConverting (piece, hostPiece, numChannels, length);
+    }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    updateHostIsPlaying();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    const auto capacity = doubleBuffer.getNumSamples();
+
+    if (numSamples == 0 || numChannels == 0 || capacity == 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += capacity)
+    {
+        auto piece = makeView (buffer, numChannels, start, juce::jmin (capacity, numSamples - start));
+
+        if (isOn (mainProcessor.bypass))
+            runBypassDelay (piece);
+        else
+            processBlockInDouble (piece, midi);
+    }
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    processBlockBypassedTyped (buffer);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    processBlockBypassedTyped (buffer);
+}
+
+template <typename SampleType>
+void PluginProcessor::processBlockBypassedTyped (juce::AudioBuffer<SampleType>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), doubleBuffer.getNumChannels());
+    const auto capacity = doubleBuffer.getNumSamples();
+
+    if (numSamples == 0 || numChannels == 0 || capacity == 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += capacity)
+    {
+        const auto length = juce::jmin (capacity, numSamples - start);
+        auto hostPiece = makeView (buffer, numChannels, start, length);
+        auto piece = makeView (doubleBuffer, numChannels, 0, length);
+        copyConverting (hostPiece, piece, numChannels, length);
+        runBypassDelay (piece);
+        copyConverting (piece, hostPiece, numChannels, length);
+
+        // Both snapshots show the delayed block's left channel, the one the analyser reads.
+        const auto snapshotLength = juce::jmin (length, snapshots.getCapacity());
+        const auto* left = hostPiece.getReadPointer (0);
+        auto* before = snapshots.getWritePointer (0);
+        auto* after = snapshots.getWritePointer (1);
+
+        for (int i = 0; i < snapshotLength; ++i)
+            before[i] = after[i] = static_cast<float> (left[i]);
+
+        snapshots.setWriteLength (snapshotLength);
+        snapshots.publish();
+    }
+}
+
+void PluginProcessor::runBypassDelay (juce::AudioBuffer<double>& buffer) noexcept
+{
+    mainProcessor.getBypassDelay().process (buffer);
+}
+
+void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    if (isOn (mainProcessor.bypass))
+        return;
+
+    processFIFO (buffer, 0);
+
+    const auto stereo = numInputChannels >= 2 && buffer.getNumChannels() >= 2;
+    const auto matrixMode = mainProcessor.matrix.get();
+
+    if (! stereo || matrixMode == 0.0f)
+    {
+        // The aligned copy follows the input in every mode, so a switch to another mode finds the
+        // unprocessed part's history already in the delay.
+        if (stereo)
+        {
+            auto aligned = makeView (alignedInput, 2, 0, buffer.getNumSamples());
+            copyConverting (buffer, aligned, 2, buffer.getNumSamples());
+            alignmentDelay.process (aligned);
+        }
+
+        mainProcessor.process (buffer);
+    }
+    else
+    {
+        const auto solo = isOn (mainProcessor.matrixSolo);
+        const auto mode = matrixMode == 1.0f ? 1 : matrixMode == 2.0f ? 2 : matrixMode == 3.0f ? 3 : matrixMode == 4.0f ? 4 : 0;
+        routeThroughMatrix (buffer, mode, solo);
+    }
+
+    processFIFO (buffer, 1);
+    snapshots.publish();
+}
+
+void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int mode, bool solo)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    // The part the chain leaves alone is taken from the input delayed by the chain's latency, so the
+    // two parts meet again in step.
+    auto aligned = makeView (alignedInput, 2, 0, numSamples);
+    copyConverting (buffer, aligned, 2, numSamples);
+    alignmentDelay.process (aligned);
+
+    if (mode == 0)
+        return; // not a Matrix value: the block stays dry
+
+    if (mode == 1 || mode == 2)
+    {
+        const auto processed = mode == 1 ? 0 : 1;
+        const auto dry = 1 - processed;
+
+        workCopy.setSize (numChannels, numSamples, false, false, true);
+        copyConverting (buffer, workCopy, numChannels, numSamples);
+        mainProcessor.process (workCopy);
+
+        buffer.copyFrom (processed, 0, workCopy, processed, 0, numSamples);
+
+        if (solo)
+            buffer.clear (dry, 0, numSamples);
+        else
+            buffer.copyFrom (dry, 0, aligned, dry, 0, numSamples);
+
+        return;
+    }
+
+    midBuffer.setSize (numChannels, numSamples, false, false, true);
+    sideBuffer.setSize (numChannels, numSamples, false, false, true);
+
+    const auto processMidHere = mode == 3;
+    copyConverting (processMidHere ? buffer : aligned, midBuffer, 2, numSamples);
+    copyConverting (processMidHere ? aligned : buffer, sideBuffer, 2, numSamples);
+
+    for (int channel = 2; channel < numChannels; ++channel)
+    {
+        midBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+        sideBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+    }
+
+    processMid (midBuffer);
+
+    {
+        auto* left = sideBuffer.getWritePointer (0);
+        auto* right = sideBuffer.getWritePointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = right[i] = (left[i] - right[i]) * 0.5;
+    }
+
+    mainProcessor.process (processMidHere ? midBuffer : sideBuffer);
+    mixMidAndSide (midBuffer, sideBuffer, buffer, mode, solo);
+}
+
+void PluginProcessor::processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept
+{
+    const auto length = juce::jmin (buffer.getNumSamples(), snapshots.getCapacity());
+    auto* out = snapshots.getWritePointer (snapshotChannel);
+    const auto* left = buffer.getReadPointer (0);
+
+    if (numInputChannels >= 2 && buffer.getNumChannels() >= 2)
+    {
+        const auto* right = buffer.getReadPointer (1);
+
+        for (int i = 0; i < length; ++i)
+            out[i] = static_cast<float> ((left[i] + right[i]) * 0.5);
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+            out[i] = static_cast<float> (left[i]);
+    }
+
+    snapshots.setWriteLength (length);
+}
+
+void PluginProcessor::processMid (juce::AudioBuffer<double>& buffer) noexcept
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        left[i] = right[i] = static_cast<double> (static_cast<float> ((left[i] + right[i]) * 0.5));
+}
+
+void PluginProcessor::mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
+                                     juce::AudioBuffer<double>& out, int mode, bool solo) noexcept
+{
+    out.clear();
+
+    const auto* m = mid.getReadPointer (0);
+    const auto* s = side.getReadPointer (0);
+    auto* left = out.getWritePointer (0);
+    auto* right = out.getWritePointer (1);
+
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        if (mode == 4 && solo)
+        {
+            left[i] = s[i];
+            right[i] = -s[i];
+        }
+        else if (mode == 3 && solo)
+        {
+            left[i] = right[i] = m[i];
+        }
+        else
+        {
+            left[i] = m[i] + s[i];
+            right[i] = m[i] - s[i];
+        }
+    }
+}
+
+//==============================================================================
+// Parameter layout
+
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
+{
+    using namespace Globals;
+    using ParameterText::fixedStyle;
+    using ParameterText::generalStyle;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    auto& engine = mainProcessor;
+
+    addToTree (layout, pInfoDump, "InfoDump", engine.infoDump);
+    addToTree (layout, pBypassBtn, "Bypass", engine.bypass, ParameterText::onOff);
+    addToTree (layout, pPhaseBtn, "Polarity Flip", engine.polarity, ParameterText::onOff);
+    addToTree (layout, pFlipEqBtn, "Flip Eq", engine.flipEq, ParameterText::onOff);
+
+    for (int band = 0; band < numBands; ++band)
+        addToTree (layout, pEqGainArray[band], "EQ " + juce::String (band + 1), engine.bandGain[(size_t) band],
+                   -14.0f, 14.0f, 0.1f, 0.5f, true, fixedStyle (1));
+
+    {
+        parameterIds.add (pScaleBox);
+        auto attributes = juce::AudioParameterChoiceAttributes().withStringFromValueFunction (
+            [] (int index, int maximumLength) { return scaleBoxToString ((float) index, maximumLength); });
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { pScaleBox, 1 }, "Scale",
+                                                                  juce::StringArray (tuneDisplayName),
+                                                                  (int) std::trunc (engine.scale.get()), attributes));
+    }
+
+    addToTree (layout, pMainOutSldr, "MainOut", engine.mainOut, -24.0f, 14.0f, 0.01f, 1.53f, false, fixedStyle (2, " dB"));
+    addToTree (layout, pDriveSldr, "Drive", engine.drive, 0.0f, 100.0f, 1.0f, 0.5f, false, generalStyle (" %"));
+
+    for (int band = 0; band < numBands; ++band)
+        addToTree (layout, pMinQArray[band], "Q" + juce::String (band + 1) + " Min", engine.minQ[(size_t) band],
+                   0.1f, 2.0f, 0.01f, 1.0f, false);
+
+    for (int band = 0; band < numBands; ++band)
+        addToTree (layout, pMaxQArray[band], "Q" + juce::String (band + 1) + " Max", engine.maxQ[(size_t) band],
+                   0.1f, 2.0f, 0.01f, 1.0f, false);
+
+    addToTree (layout, pVoiSldr, "Voicing", engine.voicing, voicingRangeMin, voicingRangeMax, 0.1f, 1.0f, false,
+               fixedStyle (1, " dB"));
+    addToTree (layout, pVoiSatSldr, "Voicing Sat", engine.voicingSat, 0.0f, 100.0f, 0.1f, 1.0f, false, fixedStyle (1, " %"));
+    addToTree (layout, pEqSatSldr, "Eq Sat", engine.eqSat, 0.0f, 100.0f, 0.1f, 1.0f, false, fixedStyle (1, " %"));
+    addToTree (layout, pLinkMinSldr, "Link Min", engine.linkMin, 0.1f, 2.0f, 0.0001f, 1.0f, false);
+    addToTree (layout, pLinkMaxSldr, "Link Max", engine.linkMax, 0.1f, 2.0f, 0.0001f, 1.0f, false);
+    addToTree (layout, pLinkGainSldr, "Link Gain", engine.linkGain, -14.0f, 14.0f, 0.1f, 1.0f, false, fixedStyle (1));
+
+    for (int drive = 0; drive < numDrives; ++drive)
+        addToTree (layout, pDriveSatSliderArray[drive], "Drive " + juce::String (drive + 1), engine.driveSat[(size_t) drive],
+                   0.0f, 100.0f, 0.1f, 1.0f, false, fixedStyle (1));
+
+    for (int drive = 0; drive < numDrives; ++drive)
+        addToTree (layout, pDriveSatActvBtnArray[drive], "Drive " + juce::String (drive + 1) + " Actv",
+                   engine.driveActive[(size_t) drive]);
+
+    for (int band = 0; band < numBands; ++band)
+        addToTree (layout, pLinkEqBtnArray[band], "LinkEQ" + juce::String (band + 1), engine.linkEq[(size_t) band],
+                   0.0f, 1.0f, 1.0f, 1.0f, false);
+
+    for (int band = 0; band < numBands; ++band)
+        addToTree (layout, pEqActvBtnArray[band], "EQ" + juce::String (band + 1) + " Actv", engine.bandActive[(size_t) band],
+                   ParameterText::onOff);
+
+    addToTree (layout, pEqMultiSldr, "Eq Multi", engine.eqMulti, -50.0f, 50.0f, 0.1f, 1.0f, false, fixedStyle (1, " %"));
+    addToTree (layout, pDriveMultiSldr, "Drive Multi", engine.driveMulti, -50.0f, 50.0f, 0.1f, 1.0f, false,
+               fixedStyle (1, " %"));
+
+    {
+        parameterIds.add (pMatrixMSDIBox);
+        auto attributes = juce::AudioParameterChoiceAttributes().withStringFromValueFunction (
+            [] (int index, int maximumLength) { return matrixBoxToString ((float) index, maximumLength); });
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { pMatrixMSDIBox, 1 }, "Matrix",
+                                                                  juce::StringArray (MatrixOptionsNames),
+                                                                  (int) std::trunc (engine.matrix.get()), attributes));
+    }
+
+    addToTree (layout, pMatrixMSDISoloBtn, "Matrix Solo", engine.matrixSolo);
+    addToTree (layout, pInGainSldr, "Trim IN", engine.inGain, -12.0f, 12.0f, 0.01f, 1.0f, false, fixedStyle (2, " dB"));
+    addToTree (layout, pOutGainSldr, "Trim OUT ", engine.outGain, -12.0f, 12.0f, 0.01f, 1.0f, false, fixedStyle (2, " dB"));
+
+    return layout;
+}
+
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& parameterID,
+                                 juce::String name, juce::Atomic<float>& defaultSource,
+                                 ParameterText::ValueToText valueToText, ParameterText::TextToValue textToValue)
+{
+    parameterIds.add (parameterID);
+
+    const auto defaultOn = defaultSource.get() != 0.0f;
+
+    auto attributes = juce::AudioParameterBoolAttributes()
+                          .withStringFromValueFunction ([valueToText] (bool on, int maximumLength)
+                                                        { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
+                          .withValueFromStringFunction ([textToValue, defaultOn] (const juce::String& text)
+                                                        {
+                                                            const auto value = textToValue (text);
+                                                            return std::isfinite (value) ? value != 0.0f : defaultOn;
+                                                        });
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { parameterID, 1 }, juce::translate (name),
+                                                            defaultOn, attributes));
+}
+
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& parameterID,
+                                 juce::String name, juce::Atomic<float>& defaultSource, float start, float end,
+                                 float interval, float skew, bool symmetricSkew, ParameterText::ValueToText valueToText,
+                                 ParameterText::TextToValue textToValue)
+{
+    parameterIds.add (parameterID);
+
+    const auto defaultValue = defaultSource.get();
+
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction (std::move (valueToText))
+                          .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& text)
+                                                        {
+                                                            const auto value = textToValue (text);
+                                                            return std::isfinite (value) ? value : defaultValue;
+                                                        });
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterID, 1 }, juce::translate (name),
+                                                             juce::NormalisableRange<float> (start, end, interval, skew, symmetricSkew),
+                                                             defaultValue, attributes));
+}
+
+juce::String PluginProcessor::scaleBoxToString (float index, int)
+{
+    return ParameterText::choiceName (Globals::tuneDisplayName, index);
+}
+
+juce::String PluginProcessor::matrixBoxToString (float index, int)
+{
+    return ParameterText::choiceName (Globals::MatrixOptionsNames, index);
+}
+
+//==============================================================================
+// State
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock guard (stateLock);
+
+    if (auto xml = apvts.copyState().createXml())
+        StateBlob::write (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock guard (stateLock);
+
+    auto xml = StateBlob::read (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+        return;
+
+    auto newState = juce::ValueTree::fromXml (*xml);
+
+    if (! newState.isValid())
+        return;
+
+    StateBlob::sanitiseParameterValues (newState, apvts);
+    apvts.replaceState (newState);
+}
+
+void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::String tag)
+{
+    const juce::ScopedLock guard (stateLock);
+
+    if (tag.isEmpty())
+        return;
+
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    auto& state = apvts.state;
+    auto matched = false;
+
+    for (auto child : state)
+    {
+        if (child.getType().toString().equalsIgnoreCase (tag)
+            && child.getProperty (idProperty).toString().equalsIgnoreCase (key))
+        {
+            child.setProperty (valueProperty, value, &undoManager);
+            matched = true;
+        }
+    }
+
+    if (! matched)
+    {
+        juce::ValueTree child (tag);
+        child.setProperty (idProperty, key, &undoManager);
+        child.setProperty (valueProperty, value, &undoManager);
+        state.appendChild (child, &undoManager);
+    }
+}
+
+juce::var PluginProcessor::getEXTRAState (juce::String key, juce::String tag)
+{
+    const juce::ScopedLock guard (stateLock);
+
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    const auto& state = apvts.state;
+
+    if (tag.isEmpty() || ! state.getChildWithName (tag).isValid())
+        return missingExtraText;
+
+    for (const auto& child : state)
+        if (child.getProperty (idProperty).toString().equalsIgnoreCase (key)
+            && child.getType().toString().equalsIgnoreCase (tag))
+            return child.getProperty (valueProperty);
+
+    return missingExtraText;
+}
+
+void PluginProcessor::setDefaultPresetParam (juce::var value, juce::String key, juce::String tag)
+{
+    presetManager.writeExtraIntoDefaultPreset (value, key, tag);
+}
+
+//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new PluginProcessor();

@@ -2,26 +2,56 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in object the host creates: stereo (or mono) in, same width out. */
-class PluginProcessor : public juce::AudioProcessor
+#include "dsp/IRProcessor.h"
+#include "dsp/MDelayLine2.h"
+#include "dsp/Stk.h"
+#include "dsp/SubProcessor.h"
+#include "pages/SingleChannelSampleFifo.h"
+#include "presets/PresetManager.h"
+#include "processor/Globals.h"
+#include "processor/ParameterText.h"
+#include "processor/SnapshotExchange.h"
+
+#include <atomic>
+
+/** The plug-in object the host creates, one per instance.
+
+    It declares a stereo (or mono) bus pair, owns the two signal engines (Main processes the audio,
+    Response is measured by the response graph), the 81 host parameters and their tree, the state blob
+    with its EXTRA settings, the Default preset, the analyser snapshots and FIFOs and the A/B slots.
+
+    Threads:
+    - processBlock and its siblings run on the host's audio thread: no allocation, no locks.
+    - parameterChanged runs on whatever thread changed a parameter; it forwards the tree's value to
+      both engines and touches only atomics.
+    - The state operations run wherever the host calls them (never on the audio thread); the EXTRA
+      operations on the message thread. One lock keeps them from overlapping.
+    - Both timers, the editor, the analyser and the response measurement run on the message thread.
+*/
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MultiTimer
 {
 public:
     PluginProcessor();
-    ~PluginProcessor() override = default;
+    ~PluginProcessor() override;
 
+    //==============================================================================
     const juce::String getName() const override;
-
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
 
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
 
     bool supportsDoublePrecisionProcessing() const override { return true; }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -32,11 +62,162 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    /** Replaces the block's content with the state blob (also the content of every preset file). */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores a state blob. Anything that is not a complete state of this plug-in changes nothing;
+        non-finite parameter values in it become the parameters' defaults. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==============================================================================
+    /** Timer 8 feeds the analyser FIFOs, timer 0 watches for modifications (see the identifiers). */
+    void timerCallback (int timerID) override;
+
+    /** Forwards the tree's current value of the parameter to Main, then Response. Any thread. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Starts one of the processor's timers. The preset browser arms the modified-state watch
+        (modifiedTimerId) with these; they keep an atomic copy of its state for the audio thread. */
+    void startTimer (int timerID, int intervalInMilliseconds) noexcept;
+    void stopTimer (int timerID) noexcept;
+
+    //==============================================================================
+    /** Writes one EXTRA entry (every child of type tag whose "id" equals key, both ignoring case), or
+        appends one; through the undo manager, without notifying the host. Message thread. */
+    void setEXTRAState (juce::var value, juce::String key, juce::String tag);
+
+    /** Reads one EXTRA entry; the text "Invalid Tree!!" when there is none. Message thread. */
+    juce::var getEXTRAState (juce::String key, juce::String tag);
+
+    /** Writes one EXTRA entry into the Default preset file of the presets folder; nothing happens when
+        that file is missing or not a state of this plug-in. Message thread. */
+    void setDefaultPresetParam (juce::var value, juce::String key, juce::String tag);
+
+    /** The Main engine's temporary-enable flag for a control (identifiers compared ignoring case);
+        true for identifiers without a flag. */
+    bool getParam (const juce::String& parameterID);
+
+    /** Sets a control's temporary-enable flag (1 enabled, 0 disabled) in both engines and re-applies
+        the control's value at once; a band's min-Q and gain flags take effect at its next update. */
+    void setParam (const juce::String& parameterID, int enabled);
+
+    /** Runs one response measurement unless the engines are being prepared at that moment, in which
+        case the previous measurement stays. Message thread; use instead of calling irProcessor directly. */
+    void calculateImpulseResponse();
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& parameterID,
+                    juce::String name, juce::Atomic<float>& defaultSource,
+                    ParameterText::ValueToText valueToText = ParameterText::empty,
+                    ParameterText::TextToValue textToValue = ParameterText::readNumber);
+
+    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& parameterID,
+                    juce::String name, juce::Atomic<float>& defaultSource, float start, float end, float interval,
+                    float skew, bool symmetricSkew, ParameterText::ValueToText valueToText = ParameterText::general,
+                    ParameterText::TextToValue textToValue = ParameterText::readNumber);
+
+    static juce::String scaleBoxToString (float index, int maximumLength);
+    static juce::String matrixBoxToString (float index, int maximumLength);
+
+    //==============================================================================
+    /** The engine with the given identifier. */
+    SubProcessor& getSubProcessor (Globals::ProcessorIDs id) noexcept { return id == Globals::Main ? mainProcessor : responseProcessor; }
+
+    static constexpr int fifoTimerId = 8;
+    static constexpr int modifiedTimerId = 0;
+    static constexpr int fifoTimerIntervalMs = 50;
+    static constexpr int modifiedTimerIntervalMs = 1000;
+
+    //==============================================================================
+    // Members, in construction order.
+    stk::Stk stkContext;
+    SubProcessor mainProcessor { stkContext, Globals::Main };
+    SubProcessor responseProcessor { stkContext, Globals::Response };
+
+    juce::String wrapperTypeName;
+    juce::String osDescription;
+    juce::String previousVersion;
+    PresetManager presetManager;
+
+    /** A parameter changed while the modified-state watch runs (set from any thread). */
+    std::atomic<bool> parametersTouched { false };
+    /** EXTRA settings changed that the host should save again (message thread). */
+    bool extraStateChanged = false;
+
+    /** The host's rate and maximum block size (written by prepareToPlay, read by the editor's pages). */
+    std::atomic<double> hostSampleRate { 44100.0 };
+    std::atomic<int> hostBlockSize { 512 };
+    int numInputChannels = 2;
+
+    juce::MemoryBlock compareStateSlot0, compareStateSlot1;
+    int compareSlot = 0;
+
+    juce::Array<juce::String> parameterIds;
+    float voicingRangeMin = -6.0f;
+    float voicingRangeMax = 6.0f;
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState apvts;
+    IRProcessor irProcessor;
+
+    SingleChannelSampleFifo<juce::AudioBuffer<float>> preFifo { 0 };
+    SingleChannelSampleFifo<juce::AudioBuffer<float>> postFifo { 0 };
+
+    /** The host transport plays (written every block; no play head means not playing). */
+    std::atomic<bool> hostIsPlaying { false };
+
+    juce::AudioBuffer<double> midBuffer, sideBuffer;
+
+    /** The main panel stores the EQ graph type here. */
+    std::atomic<float> graphTypeMirror { 0.0f };
+
+    /** The modified-state dot is shown (message thread). */
+    bool redDotShown = false;
+
+    /** The text getEXTRAState returns for a missing entry. */
+    static inline const juce::String missingExtraText { "Invalid Tree!!" };
+
 private:
+    //==============================================================================
+    template <typename SampleType>
+    void processBlockBypassedTyped (juce::AudioBuffer<SampleType>& buffer);
+
+    void processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    void processChunk (juce::AudioBuffer<double>& buffer);
+    void routeThroughMatrix (juce::AudioBuffer<double>& buffer, int matrixMode, bool solo);
+    void processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept;
+    static void processMid (juce::AudioBuffer<double>& buffer) noexcept;
+    void mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
+                        juce::AudioBuffer<double>& out, int matrixMode, bool solo) noexcept;
+    void runBypassDelay (juce::AudioBuffer<double>& buffer) noexcept;
+    void updateHostIsPlaying();
+    void feedAnalyser();
+    void prepareFifos();
+    float currentValueOrDefault (const juce::String& parameterID) const;
+
+    //==============================================================================
+    // Preallocated work storage of the audio thread (sized in prepareToPlay).
+    juce::AudioBuffer<double> doubleBuffer;
+    juce::AudioBuffer<double> workCopy;
+    juce::AudioBuffer<double> alignedInput;
+    /** Delays the part of the signal the chain does not process in the L, R, Mid and Side modes, so it
+        stays aligned with the processed part. */
+    MDelayLine2 alignmentDelay;
+    SnapshotExchange snapshots;
+
+    std::atomic<bool> modifiedWatchRunning { false };
+    std::atomic<bool> fifoPrepareRequested { false };
+
+    /** Held while the engines and the response calculator are prepared, and while a measurement runs. */
+    juce::CriticalSection responseLock;
+    /** Held while prepareToPlay resizes the snapshots and while timer 8 reads them. */
+    juce::CriticalSection analyserLock;
+    /** Keeps the host's state calls and the EXTRA operations from overlapping. */
+    juce::CriticalSection stateLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

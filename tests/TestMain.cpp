@@ -2,6 +2,10 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "processor/PlatformPaths.h"
+
+#include <cstdlib>
+
 namespace
 {
 /** Turns every JUCE assertion logged during a test into a failure of that test. */
@@ -25,8 +29,16 @@ int main (int argc, char** argv)
     AssertionFailingLogger logger;
     juce::Logger::setCurrentLogger (&logger);
 
+    // Every plug-in instance the tests build reads and writes its presets below the documents folder:
+    // point that at a temporary folder before anything is built, so no test touches a user's files.
+    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getNonexistentChildFile ("SkyloopTestDocuments", {}, false);
+    documents.createDirectory();
+    setenv (PlatformPaths::documentsOverrideVariable, documents.getFullPathName().toRawUTF8(), 1);
+
     const auto result = RUN_ALL_TESTS();
 
+    documents.deleteRecursively();
     juce::Logger::setCurrentLogger (nullptr);
     return result;
 }

@@ -238,6 +238,51 @@ TEST (SubProcessorChain, FirstBlockAfterPreparing)
     }
 }
 
+TEST (SubProcessorChain, BlockMarkedClearActsAsDigitalSilence)
+{
+    // The same history into two engines, except that one block reaches the first as a buffer JUCE
+    // marks as clear and the second as written zeros: everything after it must be identical, ramps
+    // that were moving during that block included.
+    Engine a (Globals::Main, fs, 512, 2), b (Globals::Main, fs, 512, 2);
+    for (auto* e : { &a, &b })
+    {
+        e->engine->millisecondCounter = [] { return (juce::uint32) 5000; };
+        send (**e, busyParameterValues());
+    }
+
+    juce::AudioBuffer<double> x (2, 512), y (2, 512);
+    juce::int64 pa = 0, pb = 0;
+    runBlocks (*a, x, 6, 0.7, pa);
+    runBlocks (*b, y, 6, 0.7, pb);
+
+    // New amounts start fresh 50 ms ramps in every saturator, then the silent block arrives.
+    for (auto* e : { &a, &b })
+    {
+        (*e)->parameterChanged (Globals::pDriveSldr, 20.0f);
+        (*e)->parameterChanged (Globals::pVoiSldr, -5.0f);
+        (*e)->parameterChanged (Globals::pEqSatSldr, 15.0f);
+    }
+
+    x.clear();
+    y.setSize (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (y.getWritePointer (c), 0.0, 512);
+    ASSERT_TRUE (x.hasBeenCleared());
+    ASSERT_FALSE (y.hasBeenCleared());
+    a->process (x);
+    b->process (y);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        runBlocks (*a, x, 1, 0.7, pa);
+        runBlocks (*b, y, 1, 0.7, pb);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (x.getSample (c, i), y.getSample (c, i)) << "block " << block << " channel " << c << " sample " << i;
+    }
+}
+
 TEST (SubProcessorChain, EqSatZeroAddsNothingFromTheParallelPath)
 {
     Engine a (Globals::Response, fs, 512, 2), b (Globals::Response, fs, 512, 2);
@@ -254,24 +299,31 @@ TEST (SubProcessorChain, EqSatZeroAddsNothingFromTheParallelPath)
 
 TEST (SubProcessorRobustness, NonFiniteInputDoesNotPoisonLaterBlocks)
 {
-    const double values[] { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), 1.0e300 };
+    const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case { double bad; int channels, sample; };
 
-    for (auto bad : values)
+    // Anywhere in the block, including its last sample (which leaves the oversampler only in the next
+    // block), in stereo and mono.
+    const Case cases[] { { nan, 2, 100 }, { inf, 2, 300 }, { -inf, 2, 0 }, { 1.0e300, 2, 200 },
+                         { nan, 2, 511 }, { inf, 2, 511 }, { nan, 1, 511 }, { -inf, 1, 7 } };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (bad);
-        Engine e (Globals::Main, fs, 512, 2);
+        SCOPED_TRACE (testing::Message() << c.bad << " at " << c.sample << ", " << c.channels << " channels");
+        Engine e (Globals::Main, fs, 512, c.channels);
         e->parameterChanged (Globals::pEqGainArray[3], 6.0f);
+        e->parameterChanged (Globals::pEqGainArray[8], -6.0f);
         e->parameterChanged (Globals::pEqSatSldr, 60.0f);
         e->parameterChanged (Globals::pDriveSldr, 50.0f);
 
-        juce::AudioBuffer<double> block (2, 512);
+        juce::AudioBuffer<double> block (c.channels, 512);
         juce::int64 position = 0;
         runBlocks (*e, block, 10, 0.5, position);
 
         fillSine (block, 750.0, fs, 0.5, position);
-        block.setSample (0, 100, bad);
-        block.setSample (1, 300, bad);
+        position += 512;
+        block.setSample (0, c.sample, c.bad);
+        block.setSample (c.channels - 1, (c.sample * 3) % 512, c.bad);
         e->process (block);
         EXPECT_TRUE (allFinite (block));
 
@@ -283,6 +335,8 @@ TEST (SubProcessorRobustness, NonFiniteInputDoesNotPoisonLaterBlocks)
 
         EXPECT_GT (rms (block, 0), 0.1); // and the signal is back
         EXPECT_TRUE (std::isfinite (e->lastMakeUpGain));
+        for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
+            EXPECT_TRUE (std::isfinite (e->meters.meterSlot[(size_t) s].load())) << s;
     }
 }
 

@@ -359,6 +359,57 @@ TEST_F (SubProcessorParameters, ControlFlagsApplyNeutralValues)
         EXPECT_FLOAT_EQ (sat->volume, 0.1f);
 }
 
+TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
+{
+    // A control whose flag is 0 must sound exactly as the control set to its neutral value, while the
+    // engine keeps the parameter's own value.
+    using Flags = SubProcessor::ControlEnableFlags;
+    struct Case { int flag; const juce::String* id; float value, neutral; };
+    const Case cases[] {
+        { Flags::drive, &Globals::pDriveSldr, 80.0f, 0.0f },
+        { Flags::drive1, &Globals::pDriveSat1Slider, 90.0f, 0.0f },
+        { Flags::drive4, &Globals::pDriveSat4Slider, 70.0f, 0.0f },
+        { Flags::drive6, &Globals::pDriveSat6Slider, 100.0f, 0.0f },
+        { Flags::eqMulti, &Globals::pEqMultiSldr, 45.0f, 0.0f },
+        { Flags::driveMulti, &Globals::pDriveMultiSldr, -35.0f, 0.0f },
+        { Flags::eqSat, &Globals::pEqSatSldr, 90.0f, 0.0f },
+        { Flags::voicingSat, &Globals::pVoiSatSldr, 75.0f, 0.0f },
+        { Flags::mainOut, &Globals::pMainOutSldr, -8.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (*c.id);
+        ClockedEngine disabled, neutral;
+
+        for (auto* e : { &disabled, &neutral })
+        {
+            send (*e->engine, busyParameterValues());
+            e->engine->parameterChanged (Globals::pDriveSldr, 60.0f);
+        }
+
+        disabled->controlEnableFlags.controls[(size_t) c.flag] = 0;
+        disabled->parameterChanged (*c.id, c.value);
+        disabled->parameterChanged (SubProcessor::controlFlagParameter (c.flag), c.flag >= Flags::drive1 && c.flag <= Flags::drive6 ? 60.0f : c.value);
+        neutral->parameterChanged (*c.id, c.neutral);
+
+        juce::AudioBuffer<double> a (2, 512), b (2, 512);
+
+        for (int block = 0; block < 12; ++block)
+        {
+            disabled.clock.now = neutral.clock.now = 1000 + 11 * (juce::uint32) block;
+            fillSine (a, 300.0, fs, 0.8, block * 512);
+            fillSine (b, 300.0, fs, 0.8, block * 512);
+            disabled->process (a);
+            neutral->process (b);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " sample " << i;
+        }
+    }
+}
+
 TEST_F (SubProcessorParameters, FlagLookupIgnoresCase)
 {
     EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSldr), 0);
@@ -395,7 +446,8 @@ TEST_F (SubProcessorParameters, ScaleRetunesEveryBandAtTheNextBlock)
 {
     struct Case { float scale; int band; float hz; };
     const Case cases[] { { 14, 0, 60.0f }, { 14, 9, 16000.0f }, { 13, 4, 440.0f }, { 1, 2, 82.4075f }, { 0, 9, 16000.0f },
-                         { 99, 0, 60.0f }, { -3, 0, 31.25f } }; // out-of-range indices stay inside the tables
+                         { 99, 0, 60.0f }, { -3, 0, 31.25f }, // out-of-range indices stay inside the tables
+                         { 1.0e10f, 0, 60.0f }, { -1.0e10f, 1, 62.5f }, { 13.9f, 4, 440.0f } };
 
     for (const auto& c : cases)
     {

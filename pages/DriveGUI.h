@@ -1,0 +1,64 @@
+#pragma once
+
+#include "controls/ButtonLAF.h"
+#include "controls/MSlider.h"
+#include "controls/MToggleButton.h"
+#include "controls/SliderLAF.h"
+#include "pages/ExtraComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+class PluginProcessor;
+
+/** The drive page: for each of the six drive engines a fader, an on/off switch below it and a gauge
+    above it that follows the fader. Every control is bound to its parameter; the page itself only
+    builds, lays out and paints (always on the lit screen: it is hidden while bypassed). Covers a
+    642 x 306 unit page. Message thread only. */
+class DriveGUI : public juce::AudioProcessorEditor,
+                 public juce::Button::Listener,
+                 public juce::Slider::Listener,
+                 public juce::MultiTimer
+{
+public:
+    static constexpr int numEngines = 6;
+
+    explicit DriveGUI (PluginProcessor& p);
+    ~DriveGUI() override;
+
+    void mouseMove (const juce::MouseEvent&) override {}
+    void mouseEnter (const juce::MouseEvent&) override {}
+    void mouseExit (const juce::MouseEvent&) override {}
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override {}
+    void sliderValueChanged (juce::Slider*) override {}
+    void timerCallback (int) override {}
+
+    /** Drive fader k's (0 ... 5) value as a proportion of its 0 ... 100 range. */
+    float driveLevelSource (int engine) const;
+
+    void setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Slider::SliderStyle style);
+
+    juce::Image driveOverlayImage;
+    PluginProcessor& processor;
+    juce::Image litScreenImage;
+
+    std::array<std::unique_ptr<ExtraComponent>, numEngines> indicators;
+    std::array<std::unique_ptr<LAFs::SliderLAF>, numEngines> faderLAFs;
+    std::array<std::unique_ptr<MSlider>, numEngines> faders;
+    std::array<std::unique_ptr<LAFs::ButtonLAF>, numEngines> switchLAFs;
+    std::array<std::unique_ptr<MToggleButton>, numEngines> switches;
+
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numEngines> faderAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numEngines> switchAttachments;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriveGUI)
+};

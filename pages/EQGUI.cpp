@@ -1,0 +1,234 @@
+#include "pages/EQGUI.h"
+
+#include "editor/LayoutTables.h"
+#include "processor/PluginProcessor.h"
+#include "resources/Images.h"
+
+#include <cmath>
+
+namespace
+{
+juce::Rectangle<int> toBounds (LayoutTables::PixelRect r)
+{
+    return { r.x, r.y, r.w, r.h };
+}
+
+void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
+{
+    // An image that failed to load is skipped rather than scaled by its zero size.
+    if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
+        g.drawImage (image, area.toFloat());
+}
+} // namespace
+
+EQGUI::EQGUI (PluginProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      sliderPanel (p),
+      irPanel (p),
+      spectrumPanel (p),
+      minQReadout (p, LabelDisplay::ReadoutMode),
+      maxQReadout (p, LabelDisplay::ReadoutMode),
+      currentQReadout (p, LabelDisplay::ReadoutMode)
+{
+    addAndMakeVisible (irPanel);
+    addAndMakeVisible (spectrumPanel);
+    addAndMakeVisible (sliderPanel);
+    addMouseListener (this, true);
+
+    unlitScreenImage = Images::get ("EQGUI_UnlitScreen");
+    litScreenImage = Images::get ("EQGUI_LitScreen");
+
+    graphTypeSelector.setName (Globals::pGraphTypeSldr);
+    graphTypeSelector.setRange (SpectrumBars, SlidersOnly, 1.0);
+    graphTypeSelector.setValue (graphTypeFromStored (processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree)),
+                                juce::sendNotificationAsync);
+    graphTypeSelector.addListener (this);
+
+    graphTypeSelector.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 20);
+    graphTypeSelector.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    graphTypeSelector.setLookAndFeel (&graphTypeLAF);
+    graphTypeSelector.wheelEnabled = false;
+    addAndMakeVisible (graphTypeSelector);
+
+    checkGUIs();
+
+    addAndMakeVisible (minQReadout);
+    addAndMakeVisible (maxQReadout);
+    addAndMakeVisible (currentQReadout);
+
+    for (int k = 0; k < sliderPanel.minQSliders.size(); ++k)
+    {
+        sliderPanel.minQSliders[k]->addListener (this);
+        sliderPanel.maxQSliders[k]->addListener (this);
+        sliderPanel.gainSliders[k]->addListener (this);
+    }
+
+    sliderPanel.linkMinSlider.addListener (this);
+    sliderPanel.linkMaxSlider.addListener (this);
+
+    for (auto [caption, laf] : { std::pair<juce::TextButton*, LAFs::ButtonLAF*> { &minQCaption, &minQCaptionLAF },
+                                 std::pair<juce::TextButton*, LAFs::ButtonLAF*> { &maxQCaption, &maxQCaptionLAF } })
+    {
+        caption->setClickingTogglesState (true);
+        caption->setLookAndFeel (laf);
+        addAndMakeVisible (*caption);
+        caption->addListener (this);
+        caption->setAlpha (0.0f);
+    }
+}
+
+EQGUI::~EQGUI()
+{
+    removeMouseListener (this);
+    graphTypeSelector.removeListener (this);
+
+    for (int k = 0; k < sliderPanel.minQSliders.size(); ++k)
+    {
+        sliderPanel.minQSliders[k]->removeListener (this);
+        sliderPanel.maxQSliders[k]->removeListener (this);
+        sliderPanel.gainSliders[k]->removeListener (this);
+    }
+
+    sliderPanel.linkMinSlider.removeListener (this);
+    sliderPanel.linkMaxSlider.removeListener (this);
+
+    graphTypeSelector.setLookAndFeel (nullptr);
+    minQCaption.setLookAndFeel (nullptr);
+    maxQCaption.setLookAndFeel (nullptr);
+}
+
+int EQGUI::graphTypeFromStored (const juce::var& stored)
+{
+    // A missing entry is a text (numeric value 0), so it gives -1 like any other foreign value: the bars.
+    const auto value = (double) stored;
+
+    if (! std::isfinite (value))
+        return SpectrumBars;
+
+    const auto type = (int) juce::jlimit (-1.0, 1.0e6, value) - 1;
+    return juce::isPositiveAndNotGreaterThan (type, (int) SlidersOnly) ? type : (type < 0 ? (int) SpectrumBars : (int) SlidersOnly);
+}
+
+void EQGUI::checkGUIs()
+{
+    const auto v = (int) graphTypeSelector.getValue();
+    const auto overlay = v == ResponseGraph || v == SlidersOnly;
+
+    for (int k = 0; k < EQ_SldrGUI::numBands; ++k)
+    {
+        sliderPanel.gainLAFs[(size_t) k]->showGainOverlay = overlay;
+
+        if (sliderPanel.gainLAFs[(size_t) k]->attachedSlider != nullptr)
+            sliderPanel.gainFaders[(size_t) k]->repaint();
+    }
+
+    const auto known = v >= SpectrumBars && v <= SlidersOnly;
+    sliderPanel.setVisible (known);
+    spectrumPanel.setVisible (v == SpectrumBars);
+    irPanel.setVisible (v == ResponseGraph);
+    minQReadout.setVisible (known);
+    maxQReadout.setVisible (known);
+}
+
+void EQGUI::showActualQValue (juce::Component* c)
+{
+    if (c == nullptr)
+        return;
+
+    auto& panel = sliderPanel;
+
+    for (int i = 0; i < panel.minQSliders.size(); ++i)
+    {
+        if (c == panel.minQSliders[i] || c == panel.maxQSliders[i] || c == panel.gainSliders[i])
+        {
+            const auto& actualQ = processor.mainProcessor.actualQ;
+            currentQReadout.sendChangedComponent (juce::isPositiveAndBelow (i, (int) actualQ.size()) ? actualQ[(size_t) i].get() : 0.0f);
+            currentBandPosition = 486 + 93 * i;
+            resized();
+            repaint();
+            minQReadout.sendChangedComponent (*panel.minQSliders[i]);
+            maxQReadout.sendChangedComponent (*panel.maxQSliders[i]);
+        }
+    }
+
+    if (c == &panel.linkMinSlider || c == &panel.linkMaxSlider)
+    {
+        minQReadout.sendChangedComponent (panel.linkMinSlider);
+        maxQReadout.sendChangedComponent (panel.linkMaxSlider);
+    }
+}
+
+void EQGUI::sliderValueChanged (juce::Slider* s)
+{
+    if (s == &graphTypeSelector)
+    {
+        checkGUIs();
+        processor.setEXTRAState ((int) graphTypeSelector.getValue() + 1, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+    }
+
+    showActualQValue (s);
+}
+
+void EQGUI::mouseEnter (const juce::MouseEvent& e)
+{
+    showActualQValue (e.eventComponent);
+}
+
+void EQGUI::mouseDown (const juce::MouseEvent& e)
+{
+    showActualQValue (e.eventComponent);
+}
+
+void EQGUI::mouseExit (const juce::MouseEvent& e)
+{
+    for (auto* link : sliderPanel.linkButtons)
+    {
+        if (e.eventComponent == link)
+        {
+            currentQReadout.sendChangedComponent (LabelDisplay::NoTooltip);
+            repaint();
+            return;
+        }
+    }
+}
+
+void EQGUI::resized()
+{
+    using namespace LayoutTables;
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    sliderPanel.setBounds (0, 0, w, h);
+
+    const auto* f = EQPage::responseGraphFractions;
+    irPanel.setBounds ((int) (f[0] * w), (int) (f[1] * h), (int) (f[2] * w), (int) (f[3] * h));
+    spectrumPanel.setBounds (0, 0, w, h);
+
+    graphTypeSelector.setBounds (toBounds (pageToPixels (EQPage::graphTypeSelector, w, h)));
+    graphTypeLAF.sliderSize = { (float) graphTypeSelector.getWidth(), (float) graphTypeSelector.getHeight() };
+    graphTypeLAF.attachPending = true;
+
+    for (auto [caption, laf, rect] : { std::tuple<juce::TextButton*, LAFs::ButtonLAF*, UnitRect> { &maxQCaption, &maxQCaptionLAF, EQPage::maxQCaption },
+                                       std::tuple<juce::TextButton*, LAFs::ButtonLAF*, UnitRect> { &minQCaption, &minQCaptionLAF, EQPage::minQCaption } })
+    {
+        caption->setBounds (toBounds (pageToPixels (rect, w, h)));
+        const juce::Point<float> size { (float) caption->getWidth(), (float) caption->getHeight() };
+        laf->textArea = size;
+        laf->imageSize = size;
+        laf->imageCentre = size * 0.5f;
+        laf->attachPending = true;
+    }
+
+    maxQReadout.setBounds (toBounds (pageToPixels (EQPage::maxQReadout, w, h)));
+    minQReadout.setBounds (toBounds (pageToPixels (EQPage::minQReadout, w, h)));
+    currentQReadout.setBounds (toBounds (pageToPixels (EQPage::currentQReadout, w, h)));
+}
+
+void EQGUI::paint (juce::Graphics& g)
+{
+    drawStretched (g, unlitScreenImage, getLocalBounds());
+
+    if (processor.mainProcessor.bypass.get() == 0.0f)
+        drawStretched (g, litScreenImage, getLocalBounds());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "pages/Graph.h"
+
+/** The response curve: magnitudes (linear, one per bin i at i * rate / (2 * count)) drawn in dB over
+    1 Hz ... rate / 2, as a glowing line, with a level range that glides towards +-(largest |dB| + 2)
+    and level labels on both sides. While the mouse is held on the plot, a dot marks the nearest curve
+    point and its frequency and level are written above the plot. Every 28 ms the curve is rebuilt and,
+    when the parent is visible, repainted. Message thread only. */
+class IRGraph : public Graph,
+                public juce::Timer,
+                public juce::Button::Listener
+{
+public:
+    static constexpr int intervalMs = 28;
+    static constexpr int rangeSteps = 100;
+    static constexpr int rangeStepsPerUpdate = 20;
+    static constexpr float startRangeDb = 3.0f;
+    static constexpr float rangeMarginDb = 2.0f;
+    static constexpr float floorDb = -100.0f;
+
+    IRGraph();
+    ~IRGraph() override;
+
+    void resized() override;
+    void paintOverChildren (juce::Graphics&) override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button*) override {}
+
+    void updateCalculation() override;
+    void drawYAxisGuides (juce::Graphics&) override;
+    juce::String getPopupTextForNormalizedScopePosition (float x, float y) override;
+
+    /** The curve point nearest to p (the path flattened at tolerance 0.6). */
+    juce::Point<float> nearestCurvePoint (juce::Point<float> p) const;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> upperRange;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lowerRange;
+    float minFrequency = 1.0f;
+    float peakAbsDb = 0.0f;
+
+private:
+    static void setTargetIfChanged (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>&, float target);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IRGraph)
+};

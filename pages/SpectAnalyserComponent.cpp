@@ -1,0 +1,21 @@
+#include "pages/SpectAnalyserComponent.h"
+
+#include "processor/PluginProcessor.h"
+
+SpectAnalyserComponent::SpectAnalyserComponent (PluginProcessor& p)
+    : processor (p),
+      producer (p.postFifo)
+{
+    setInterceptsMouseClicks (false, false);
+    startTimer (intervalMs);
+}
+
+SpectAnalyserComponent::~SpectAnalyserComponent()
+{
+    stopTimer();
+}
+
+void SpectAnalyserComponent::update()
+{
+    producer.process (processor.getSampleRate());
+}

@@ -1,0 +1,224 @@
+#include "presets/MListBoxModel.h"
+
+#include "presets/MListBox.h"
+#include "processor/Globals.h"
+
+namespace
+{
+bool isDefaultName (const juce::File& f) { return f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); }
+bool isPresetName (const juce::File& f) { return f.getFileName().endsWithIgnoreCase (Globals::PresetExtention); }
+bool isHiddenName (const juce::File& f) { return f.getFileName().startsWithChar ('.'); }
+} // namespace
+
+juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> files)
+{
+    const auto n = files.size();
+
+    for (int pass = 0; pass < n - 1; ++pass)
+        for (int j = 1; j < n; ++j)
+            if (juce::CharacterFunctions::compareIgnoreCase (files[j - 1].getFileNameWithoutExtension().getCharPointer(),
+                                                             files[j].getFileNameWithoutExtension().getCharPointer())
+                > 0)
+                files.swap (j - 1, j);
+
+    return files;
+}
+
+void MListBoxModel::setDirectory (const juce::File& folder)
+{
+    favoritesMode = false;
+    currentDirectory = folder;
+    rows.clear();
+
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+        return;
+
+    const auto listed = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::noCycles);
+
+    for (const auto& f : listed)
+        if (! isDefaultName (f) && ! isHiddenName (f) && isPresetName (f))
+            rows.add (f);
+
+    rows = sortThePresetsAlphabetically (rows);
+
+    for (const auto& f : listed)
+        if (isDefaultName (f) && ! isHiddenName (f) && isPresetName (f))
+            rows.insert (0, f);
+}
+
+void MListBoxModel::setFavoritesMode (bool on)
+{
+    favoritesMode = on;
+    rows.clear();
+
+    if (! on)
+    {
+        setDirectory (currentDirectory);
+        return;
+    }
+
+    for (const auto& path : favorites)
+    {
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+
+        const juce::File f (path);
+
+        if (f.existsAsFile() && isPresetName (f))
+            rows.add (f);
+    }
+
+    rows = sortThePresetsAlphabetically (rows);
+
+    if (listBox != nullptr)
+        listBox->updateContent();
+}
+
+void MListBoxModel::setFavorite (const juce::File& preset)
+{
+    favorites.addIfNotAlreadyThere (preset.getFullPathName());
+    saveFavoritesToSettings();
+}
+
+void MListBoxModel::clearFavorite (const juce::File& preset)
+{
+    for (int i = favorites.size(); --i >= 0;)
+        if (favorites[i].equalsIgnoreCase (preset.getFullPathName()))
+            favorites.remove (i);
+
+    if (settingsFile != nullptr)
+        saveFavoritesToSettings();
+}
+
+int MListBoxModel::indexOfFile (const juce::File& preset) const
+{
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].getFullPathName() == preset.getFullPathName())
+            return i;
+
+    return -1;
+}
+
+void MListBoxModel::saveFavoritesToSettings() const
+{
+    if (settingsFile != nullptr)
+        settingsFile->setValue (favoritesKey, favorites.joinIntoString ("\n"));
+}
+
+void MListBoxModel::loadFavoritesFromSettings()
+{
+    favorites.clear();
+
+    if (settingsFile == nullptr)
+        return;
+
+    juce::StringArray lines;
+    lines.addLines (settingsFile->getValue (favoritesKey));
+
+    for (const auto& line : lines)
+        if (line.trim().isNotEmpty() && ! favorites.contains (line, true))
+            favorites.add (line);
+}
+
+juce::Rectangle<int> MListBoxModel::starArea (int rowHeight)
+{
+    const auto m = juce::jmax (2, rowHeight / 8);
+    const auto s = juce::jmax (14, rowHeight - 2 * m);
+    return { m, m, s, s };
+}
+
+void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
+{
+    if (rowIsSelected)
+        g.fillAll (juce::Colour (0xff555555));
+
+    if (! juce::isPositiveAndBelow (row, rows.size()))
+        return;
+
+    const auto& file = rows.getReference (row);
+    const auto star = starArea (height);
+    const auto favourite = isFavorite (file);
+
+    g.setColour (favourite ? juce::Colours::yellow : juce::Colours::white);
+    g.setFont (juce::Font ((float) star.getHeight() * 0.9f));
+    g.drawFittedText (favourite ? juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))
+                                : juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x86")),
+                      star, juce::Justification::centred, 1);
+
+    const auto x = star.getRight() + juce::jmax (6, height / 6);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font ((float) height * 0.8f));
+    g.drawText (file.getFileNameWithoutExtension(), x, 0, juce::jmax (0, width - x - 4), height,
+                juce::Justification::centredLeft, true);
+}
+
+void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    if (! juce::isPositiveAndBelow (row, rows.size()) || listBox == nullptr)
+        return;
+
+    const auto file = rows[row];
+    const auto inList = e.getEventRelativeTo (listBox).getPosition();
+    const auto rowTop = listBox->getRowPosition (row, true).getPosition();
+    const auto local = inList - rowTop;
+
+    if (starArea (listBox->getRowHeight()).contains (local))
+    {
+        if (isFavorite (file))
+        {
+            for (int i = favorites.size(); --i >= 0;)
+                if (favorites[i].equalsIgnoreCase (file.getFullPathName()))
+                    favorites.remove (i);
+
+            saveFavoritesToSettings();
+        }
+        else
+        {
+            setFavorite (file);
+        }
+
+        listBox->updateContent();
+        listBox->repaintRow (row);
+
+        if (onFavoriteToggled)
+            onFavoriteToggled (file);
+        return;
+    }
+
+    listBox->selectRow (row, true, true);
+
+    if (onPresetClicked)
+        onPresetClicked (file);
+}
+
+void MListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
+{
+    if (juce::isPositiveAndBelow (row, rows.size()) && onPresetDoubleClicked)
+        onPresetDoubleClicked (rows[row]);
+}
+
+juce::var MListBoxModel::getDragSourceDescription (const juce::SparseSet<int>& selected)
+{
+    juce::Array<juce::var> paths;
+
+    for (int i = 0; i < selected.size(); ++i)
+    {
+        const auto row = selected[i];
+
+        if (! juce::isPositiveAndBelow (row, rows.size()))
+            continue;
+
+        if (! rows[row].hasFileExtension (Globals::PresetExtention))
+            return {};
+
+        paths.add (rows[row].getFullPathName());
+    }
+
+    if (paths.isEmpty())
+        return {};
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("kind", "files");
+    object->setProperty ("paths", paths);
+    return juce::var (object);
+}

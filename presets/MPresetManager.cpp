@@ -1,0 +1,1472 @@
+#include "presets/MPresetManager.h"
+
+#include "presets/FavoritesTreeItem.h"
+#include "presets/MTreeViewItem.h"
+#include "presets/PresetManager.h"
+#include "presets/SuperRootItem.h"
+#include "processor/Globals.h"
+#include "processor/PlatformPaths.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
+
+namespace
+{
+const juce::Colour lightGrey { 0xffd3d3d3 };
+const juce::Colour darkGrey { 0xff555555 };
+
+void placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> area)
+{
+    b.setBounds (area);
+    const auto w = (float) area.getWidth();
+    const auto h = (float) area.getHeight();
+    laf.textArea = { w, h };
+    laf.imageSize = { w, h };
+    laf.imageCentre = { w / 2.0f, h / 2.0f };
+    laf.attachPending = true;
+}
+
+void setUpTextButton (MToggleButton& b, LAFs::ButtonLAF& laf, const juce::String& text, const juce::String& tooltip = {})
+{
+    b.setLookAndFeel (&laf);
+    b.setButtonText (text);
+    b.setTooltip (tooltip);
+    b.setClickingTogglesState (true);
+}
+
+bool isProtectedName (const juce::File& f) { return f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); }
+
+bool isEnabledUpwards (const juce::Component& c)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (! p->isEnabled())
+            return false;
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+MPresetManager::WarningInlinePanel::WarningInlinePanel()
+{
+    setUpTextButton (checkButton, checkLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x94")), "Save");
+    setUpTextButton (crossButton, crossLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x98")), "Cancel");
+    addAndMakeVisible (checkButton);
+    addAndMakeVisible (crossButton);
+    checkButton.onClick = [this] { if (onConfirm) onConfirm(); };
+    crossButton.onClick = [this] { if (onCancel) onCancel(); else setVisible (false); };
+    setVisible (false);
+}
+
+void MPresetManager::WarningInlinePanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    g.fillAll (darkGrey.withAlpha ((juce::uint8) 0x4c));
+    g.setColour (lightGrey);
+    g.drawRect (getLocalBounds(), 1);
+
+    const auto h = getHeight();
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font ((float) h * 0.18f));
+    g.drawFittedText (message, 0, (int) (0.3 * h), getWidth(), (int) (0.2 * h), juce::Justification::centred, 1);
+}
+
+void MPresetManager::WarningInlinePanel::resized()
+{
+    const auto w = (double) getWidth();
+    const auto h = (double) getHeight();
+    const auto area = [&] (double x) { return juce::Rectangle<int> ((int) (x * w), (int) (0.7 * h), (int) (0.2 * w), (int) (0.25 * h)); };
+
+    crossButton.setVisible (! infoOnly);
+    placeButton (crossButton, crossLAF, area (0.3));
+    placeButton (checkButton, checkLAF, area (infoOnly ? 0.4 : 0.5));
+}
+
+MPresetManager::SaveAsInlinePanel::SaveAsInlinePanel()
+{
+    nameEditor.setMultiLine (false);
+    nameEditor.setSelectAllWhenFocused (true);
+    nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colour (0xff808080));
+    nameEditor.addListener (this);
+    nameEditor.onReturnKey = [this] { submit(); };
+    nameEditor.onEscapeKey = [this] { cancel(); };
+    addAndMakeVisible (nameEditor);
+
+    setUpTextButton (checkButton, checkLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x94")), "Save");
+    setUpTextButton (crossButton, crossLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x98")), "Cancel");
+    addAndMakeVisible (checkButton);
+    addAndMakeVisible (crossButton);
+    checkButton.onClick = [this] { submit(); };
+    crossButton.onClick = [this] { cancel(); };
+    setVisible (false);
+}
+
+MPresetManager::SaveAsInlinePanel::~SaveAsInlinePanel()
+{
+    nameEditor.removeListener (this);
+}
+
+void MPresetManager::SaveAsInlinePanel::submit()
+{
+    if (onSubmit)
+        onSubmit (nameEditor.getText());
+}
+
+void MPresetManager::SaveAsInlinePanel::cancel()
+{
+    if (onCancel)
+        onCancel();
+    else
+        setVisible (false);
+}
+
+void MPresetManager::SaveAsInlinePanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    g.fillAll (darkGrey.withAlpha ((juce::uint8) 0x4c));
+    g.setColour (lightGrey);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void MPresetManager::SaveAsInlinePanel::resized()
+{
+    const auto w = (double) getWidth();
+    const auto h = (double) getHeight();
+    const auto area = [&] (double x) { return juce::Rectangle<int> ((int) (x * w), (int) (0.7 * h), (int) (0.2 * w), (int) (0.25 * h)); };
+
+    placeButton (crossButton, crossLAF, area (0.3));
+    placeButton (checkButton, checkLAF, area (0.5));
+    nameEditor.setBounds ((int) (0.2 * w), (int) (0.2 * h), (int) (0.6 * w), (int) (0.2 * h));
+    nameEditor.applyFontToAllText (juce::Font ((float) (0.15 * h)));
+}
+
+//==============================================================================
+MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
+{
+    messageBox = [] (const juce::String& title, const juce::String& text)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+    };
+    launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done)
+    {
+        fileChooser = std::make_unique<juce::FileChooser> (TRANS ("Save Current Preset"), start,
+                                                           "*" + Globals::PresetExtention);
+        const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                           | juce::FileBrowserComponent::warnAboutOverwriting;
+        fileChooser->launchAsync (chooserFlags, [safe = juce::WeakReference<MPresetManager> (this), done] (const juce::FileChooser& fc)
+        {
+            const auto chosen = fc.getResult();
+
+            if (safe != nullptr)
+            {
+                auto keepAlive = std::move (safe->fileChooser);
+                done (chosen);
+            }
+        });
+    };
+    moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
+
+    presetsRoot = PlatformPaths::presetsFolder();
+
+    if (! presetsRoot.isDirectory())
+        presetsRoot.createDirectory();
+
+    presetTree.setRootItemVisible (true);
+    presetTree.setDefaultOpenness (true);
+    presetTree.setLookAndFeel (&treeLookAndFeel);
+    presetTree.onWarning = [this] (const juce::String& t, const juce::String& m) { warnAsync (t, m); };
+
+    folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
+    makeHierarchy();
+
+    listModel.setDirectory (presetsRoot);
+    presetList.updateContent();
+
+    listModel.onPresetClicked = [this] (const juce::File& f)
+    {
+        loadPresetIntoProcessor (f);
+
+        if (listModel.favoritesMode)
+            deleteButton.setEnabled (true);
+    };
+    listModel.onPresetDoubleClicked = [this] (const juce::File& f)
+    {
+        loadPresetIntoProcessor (f);
+        setPMVisibility (false);
+    };
+    listModel.onFavoriteToggled = [this] (const juce::File&) { onFavoriteToggled(); };
+    listModel.listBox = &presetList;
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = Globals::PluginFolderName + "_Presets";
+    options.filenameSuffix = "settings";
+    options.folderName = "Korvane Lumet";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 200;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    favoritesSettings = std::make_unique<juce::PropertiesFile> (
+        PlatformPaths::settingsFolder().getChildFile (options.applicationName + "." + options.filenameSuffix), options);
+    listModel.settingsFile = favoritesSettings.get();
+    listModel.loadFavoritesFromSettings();
+
+    addAndMakeVisible (presetTree);
+    addAndMakeVisible (presetList);
+    presetList.setModel (&listModel);
+    presetTree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+    presetList.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+    presetList.onKeyPress = [this] (const juce::KeyPress& k) { return listKey (k); };
+    presetTree.onKeyPress = [this] (const juce::KeyPress& k) { return treeKey (k); };
+
+    const std::pair<MToggleButton*, LAFs::ButtonLAF*> buttons[] = {
+        { &newFolderButton, &newFolderLAF }, { &deleteButton, &deleteLAF },         { &renameButton, &renameLAF },
+        { &closeButton, &closeLAF },         { &prevPresetButton, &prevPresetLAF }, { &nextPresetButton, &nextPresetLAF },
+        { &presetNameBox, &nameBoxLAF },     { &saveButton, &saveLAF },             { &saveAsButton, &saveAsLAF },
+    };
+
+    for (auto [button, laf] : buttons)
+    {
+        button->setLookAndFeel (laf);
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (*button);
+        button->addListener (this);
+    }
+
+    newFolderButton.setButtonText ("New Folder");
+    deleteButton.setButtonText ("Delete");
+    renameButton.setButtonText ("Rename");
+    closeButton.setButtonText ("Close");
+    saveButton.setButtonText ("Save");
+    saveAsButton.setButtonText ("Save as");
+
+    newFolderButton.onClick = [this] { createNewFolder(); };
+    deleteButton.onClick = [this] { deleteButtonClicked(); };
+    renameButton.onClick = [this] { renameButtonClicked(); };
+    closeButton.onClick = [this] { setPMVisibility (false); };
+    presetNameBox.onClick = [this] { nameBoxClicked(); };
+    saveButton.onClick = [this] { saveButtonClicked(); };
+    saveAsButton.onClick = [this] { saveAsButtonClicked(); };
+    cutButton.onClick = [this] { cutSelected(); };
+    pasteButton.onClick = [this] { pasteIntoCurrentFolder(); };
+
+    for (auto* panel : { &overwritePanel, &deletePanel, &renameInfoPanel })
+        addChildComponent (*panel);
+
+    for (auto* panel : { &saveAsPanel, &renamePanel })
+    {
+        addChildComponent (*panel);
+        panel->nameEditor.setLookAndFeel (&editorLookAndFeel);
+    }
+
+    overwritePanel.onConfirm = [this] { saveCurrentPreset(); };
+    overwritePanel.onCancel = [this] { hidePanelIfEnabled (overwritePanel); resized(); };
+    deletePanel.onConfirm = [this] { deleteConfirmed(); };
+    deletePanel.onCancel = [this] { hidePanelIfEnabled (deletePanel); resized(); };
+    renameInfoPanel.onConfirm = [this] { renamePanel.setVisible (false); renameInfoPanel.setVisible (false); };
+    renameInfoPanel.onCancel = renameInfoPanel.onConfirm;
+    saveAsPanel.onSubmit = [this] (juce::String name) { saveAs (name); };
+    saveAsPanel.onCancel = [this] { hidePanelIfEnabled (saveAsPanel); repaint(); };
+    renamePanel.onSubmit = [this] (juce::String name) { renameSubmit (name); };
+    renamePanel.onCancel = [this] { hidePanelIfEnabled (renamePanel); resized(); };
+
+    addAndMakeVisible (cutButton);
+    addAndMakeVisible (pasteButton);
+    cutButton.setVisible (false);
+    pasteButton.setVisible (false);
+    pasteButton.setEnabled (false);
+
+    setWantsKeyboardFocus (true);
+    presetList.setClickingTogglesRowSelection (false);
+    presetList.setMouseMoveSelectsRows (false);
+    presetList.setMultipleSelectionEnabled (false);
+    addKeyListener (this);
+
+    updatePresetNameBox();
+
+    prevPresetLAF.pressFollowsMouse = 1;
+    nextPresetLAF.pressFollowsMouse = 1;
+
+    setOpaque (false);
+    setInterceptsMouseClicks (false, true);
+
+    startTimer (dotTimerId, 500);
+    startTimer (resumeWatchTimerId, 1000);
+
+    setPMVisibility (false);
+
+    processor.redDotShown = processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
+}
+
+MPresetManager::~MPresetManager()
+{
+    stopTimer (dotTimerId);
+    stopTimer (resumeWatchTimerId);
+    removeKeyListener (this);
+    presetList.setModel (nullptr);
+    listModel.onPresetDoubleClicked = nullptr;
+    presetTree.setLookAndFeel (nullptr);
+
+    std::unique_ptr<juce::TreeViewItem> hierarchy (presetTree.getRootItem());
+    presetTree.setRootItem (nullptr);
+    hierarchy.reset();
+    superRoot = nullptr;
+    favoritesItem = nullptr;
+    presetsRootItem = nullptr;
+
+    if (favoritesSettings != nullptr && favoritesSettings->needsToBeSaved())
+        favoritesSettings->save();
+
+    listModel.settingsFile = nullptr;
+    favoritesSettings.reset();
+
+    for (auto* b : { &newFolderButton, &deleteButton, &renameButton, &closeButton, &prevPresetButton,
+                     &nextPresetButton, &presetNameBox, &saveButton, &saveAsButton })
+        b->setLookAndFeel (nullptr);
+
+    for (auto* panel : { &saveAsPanel, &renamePanel })
+        panel->nameEditor.setLookAndFeel (nullptr);
+
+    // A load or save may have paused the processor's modified-state watch; the timer that would resume
+    // it dies with this browser, so resume it here or the dot would never show again.
+    processor.startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+}
+
+//==============================================================================
+void MPresetManager::makeHierarchy()
+{
+    auto* root = new SuperRootItem();
+    auto* favourites = new FavoritesTreeItem (folderSelectedHandler);
+    auto* presets = new MTreeViewItem (presetsRoot, folderSelectedHandler);
+    superRoot = root;
+    favoritesItem = favourites;
+    presetsRootItem = presets;
+
+    root->addSubItem (favourites, 0);
+    root->addSubItem (presets, 1);
+    presetTree.setRootItem (root);
+    presetTree.setRootItemVisible (false);
+    root->setOpen (true);
+    root->setSelected (true, true);
+    presets->itemOpennessChanged (true);
+}
+
+void MPresetManager::forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& fn)
+{
+    fn (item);
+
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        if (auto* sub = dynamic_cast<MTreeViewItem*> (item.getSubItem (i)))
+            forEachSubtree (*sub, fn);
+}
+
+MTreeViewItem* MPresetManager::findItemForDir (MTreeViewItem* start, const juce::File& folder)
+{
+    return MTreeViewItem::findItemFor (start, folder);
+}
+
+void MPresetManager::rebuildTree (const juce::File& folder)
+{
+    if (auto* old = presetTree.getRootItem())
+    {
+        presetTree.setRootItem (nullptr);
+        delete old;
+        superRoot = nullptr;
+        favoritesItem = nullptr;
+        presetsRootItem = nullptr;
+    }
+
+    folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
+    makeHierarchy();
+
+    if (folder.getFullPathName().isEmpty())
+        return;
+
+    showItemOfFolder (folder);
+}
+
+void MPresetManager::showItemOfFolder (const juce::File& folder)
+{
+    if (auto* item = findItemForDir (superRoot, folder))
+    {
+        item->setOpen (true);
+        item->setSelected (true, true);
+        presetTree.scrollToKeepItemVisible (item);
+    }
+}
+
+//==============================================================================
+void MPresetManager::resized()
+{
+    const auto W = (double) getWidth();
+    const auto H = (double) getHeight();
+
+    placeButton (presetNameBox, nameBoxLAF, { (int) (W * 120.0 / 465.5), 0, (int) (W * 225.0 / 465.5), (int) (H * 20.0 / 244.5) });
+    const auto arrowW = (int) (W * 15.0 / 465.5);
+    const auto arrowH = (int) (H * 20.0 / 244.5);
+    placeButton (prevPresetButton, prevPresetLAF, { (int) (W * 105.0 / 465.5), 0, arrowW, arrowH });
+    placeButton (nextPresetButton, nextPresetLAF, { (int) (W * 345.0 / 465.5), 0, arrowW, arrowH });
+
+    const juce::Rectangle<int> panelArea ((int) (0.1 * W), (int) (0.3 * H), (int) (0.8 * W), (int) (0.4 * H));
+
+    for (juce::Component* panel : { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel,
+                                    (juce::Component*) &renameInfoPanel, (juce::Component*) &saveAsPanel,
+                                    (juce::Component*) &renamePanel })
+        panel->setBounds (panelArea);
+
+    const auto N = nameBoxHeight();
+    presetTree.setBounds (0, N, (int) (0.5 * W), (int) (H - 2.0 * N));
+    presetList.setBounds ((int) (0.5 * W), N, (int) (0.5 * W), (int) (H - 2.0 * N));
+
+    presetTree.setIndentSize ((int) (0.03 * W));
+    const auto indent = presetTree.getIndentSize();
+
+    if (auto* root = dynamic_cast<MTreeViewItem*> (presetTree.getRootItem()))
+        forEachSubtree (*root, [&] (MTreeViewItem& item)
+        {
+            int depth = 0;
+
+            for (auto* p = item.getParentItem(); p != nullptr; p = p->getParentItem())
+                ++depth;
+
+            item.itemHeight = (int) (0.08 * H);
+            item.itemWidth = (int) (0.3 * W + depth * indent);
+        });
+
+    if (auto* root = presetTree.getRootItem())
+        root->treeHasChanged();
+    presetList.setRowHeight (juce::jmax (1, (int) (0.08 * H)));
+    presetList.updateContent();
+
+    MToggleButton* bottom[] = { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton };
+    LAFs::ButtonLAF* lafs[] = { &newFolderLAF, &saveLAF, &saveAsLAF, &renameLAF, &deleteLAF, &closeLAF };
+    const auto slotWidth = getWidth() / 6;
+
+    for (int k = 0; k < 6; ++k)
+        placeButton (*bottom[k], *lafs[k], { (int) (k * (float) getWidth() / 6.0f), getHeight() - N, slotWidth, N });
+}
+
+void MPresetManager::setPMVisibility (bool visible)
+{
+    for (juce::Component* c : { (juce::Component*) &presetTree, (juce::Component*) &presetList,
+                                (juce::Component*) &newFolderButton, (juce::Component*) &saveButton,
+                                (juce::Component*) &saveAsButton, (juce::Component*) &renameButton,
+                                (juce::Component*) &deleteButton, (juce::Component*) &closeButton,
+                                (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel,
+                                (juce::Component*) &renameInfoPanel, (juce::Component*) &saveAsPanel,
+                                (juce::Component*) &renamePanel })
+        c->setVisible (visible);
+
+    backdropAlpha = visible ? 0.7f : 0.0f;
+    repaint();
+    resized();
+}
+
+void MPresetManager::paint (juce::Graphics& g)
+{
+    if (backdropAlpha > 0.0f)
+    {
+        g.setColour (juce::Colours::black.withAlpha (backdropAlpha));
+        g.fillRect (juce::Rectangle<int> (0, (int) (0.1 * getHeight()), getWidth(), getHeight()));
+    }
+}
+
+juce::Rectangle<int> MPresetManager::dotArea() const
+{
+    const auto side = (int) ((float) nameBoxHeight() / 2.5f);
+    return { presetNameBox.getX(), presetNameBox.getY(), side, side };
+}
+
+void MPresetManager::paintOverChildren (juce::Graphics& g)
+{
+    const auto N = nameBoxHeight();
+
+    if (closeButton.isVisible())
+    {
+        g.setColour (lightGrey.withAlpha ((juce::uint8) 0xb2));
+        g.drawRect (juce::Rectangle<float> (0.0f, (float) N, (float) getWidth(), (float) getHeight()), 1.0f);
+    }
+
+    if (processor.redDotShown)
+    {
+        g.setColour (juce::Colour (0xffff0000));
+        const auto side = (float) N / 2.5f;
+        g.fillEllipse ((float) presetNameBox.getX(), (float) presetNameBox.getY(), side, side);
+    }
+}
+
+void MPresetManager::timerCallback (int timerID)
+{
+    if (timerID == dotTimerId)
+    {
+        repaint (dotArea().getIntersection (getLocalBounds()));
+    }
+    else if (timerID == resumeWatchTimerId)
+    {
+        stopTimer (resumeWatchTimerId);
+        processor.startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+    }
+}
+
+void MPresetManager::buttonClicked (juce::Button* button)
+{
+    int offset = 0;
+
+    if (button == &prevPresetButton)
+        offset = -1;
+    else if (button == &nextPresetButton)
+        offset = 1;
+    else
+        return;
+
+    // The current preset's folder only when it lies inside the presets root: a name taken from a
+    // stored state must never make the browser list or load files elsewhere.
+    if (! isInsidePresetsRoot (currentPresetFile))
+        return;
+
+    const auto folder = currentPresetFile.getParentDirectory();
+    rebuildTree (folder);
+    listModel.setDirectory (folder);
+    presetList.updateContent();
+
+    const auto row = listModel.indexOfFile (currentPresetFile);
+
+    if (row >= 0)
+    {
+        presetList.selectRow (row, false, true);
+    }
+    else
+    {
+        presetList.deselectAllRows();
+    }
+
+    loadPresetWithOffset (offset);
+}
+
+//==============================================================================
+bool MPresetManager::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.getModifiers().isCommandDown())
+        return false;
+
+    const auto c = juce::CharacterFunctions::toUpperCase (key.getTextCharacter() != 0 ? key.getTextCharacter()
+                                                                                       : (juce::juce_wchar) key.getKeyCode());
+
+    if (c == 'S')
+        saveCurrentPreset();
+    else if (c == 'X')
+        cutSelected();
+    else if (c == 'V')
+        pasteIntoCurrentFolder();
+    else
+        return false;
+
+    return true;
+}
+
+bool MPresetManager::treeKey (const juce::KeyPress& key)
+{
+    if (superRoot == nullptr || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::returnKey)
+        presetTree.toggleOpenSelectedItem();
+    else if (code == juce::KeyPress::upKey)
+        presetTree.moveSelectedRow (-1);
+    else if (code == juce::KeyPress::downKey)
+        presetTree.moveSelectedRow (1);
+    else if (code == juce::KeyPress::homeKey)
+        presetTree.moveSelectedRow (-0x3fffffff);
+    else if (code == juce::KeyPress::endKey)
+        presetTree.moveSelectedRow (0x3fffffff);
+    else if (code == juce::KeyPress::pageUpKey)
+        presetTree.moveByPages (-1);
+    else if (code == juce::KeyPress::pageDownKey)
+        presetTree.moveByPages (1);
+    else if (code == juce::KeyPress::rightKey)
+    {
+        const auto row = presetList.isRowSelected (lastListRow) ? lastListRow : 0;
+        presetList.selectRow (row, false, true);
+        lastListRow = presetList.getSelectedRow();
+
+        if (! listModel.favoritesMode)
+        {
+            loadPresetWithOffset (0);
+        }
+        else if (presetList.getSelectedRow() >= 0)
+        {
+            loadPresetIntoProcessor (selectedPreset());
+            deleteButton.setEnabled (true);
+        }
+
+        presetList.grabKeyboardFocus();
+    }
+    else
+        return false;
+
+    return true;
+}
+
+bool MPresetManager::listKey (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto last = presetList.isRowSelected (lastListRow) ? lastListRow : -1;
+
+    if (code == juce::KeyPress::returnKey)
+    {
+        setPMVisibility (false);
+        repaint();
+        return true;
+    }
+
+    if (code == juce::KeyPress::leftKey)
+    {
+        presetTree.grabKeyboardFocus();
+        presetList.deselectAllRows();
+
+        if (listModel.favoritesMode)
+            deleteButton.setEnabled (false);
+        return true;
+    }
+
+    int target = 0;
+
+    if (code == juce::KeyPress::upKey)
+        target = juce::jmax (last, 1) - 1;
+    else if (code == juce::KeyPress::downKey)
+        target = juce::jmin (last + 1, listModel.getNumRows() - 1);
+    else
+        return false;
+
+    if (target < 0)
+        return true;
+
+    presetList.selectRow (target, false, true);
+    lastListRow = target;
+
+    if (! listModel.favoritesMode)
+        loadPresetWithOffset (0);
+    else if (presetList.getSelectedRow() >= 0)
+        loadPresetIntoProcessor (selectedPreset());
+
+    return true;
+}
+
+//==============================================================================
+juce::File MPresetManager::selectedPreset() const
+{
+    return listModel.fileAt (presetList.getSelectedRow());
+}
+
+bool MPresetManager::isInsidePresetsRoot (const juce::File& file) const
+{
+    return file == presetsRoot || file.isAChildOf (presetsRoot);
+}
+
+void MPresetManager::selectOnly (const juce::File& file, bool scroll)
+{
+    const auto row = listModel.indexOfFile (file);
+
+    if (row >= 0)
+    {
+        presetList.selectRow (row, ! scroll, true);
+        lastListRow = row;
+    }
+    else
+    {
+        presetList.deselectAllRows();
+    }
+}
+
+void MPresetManager::relist (const juce::File& folder)
+{
+    const auto wasSelected = selectedPreset();
+    const auto hadSelection = hasSelectedRow();
+    listModel.setDirectory (folder);
+    presetList.updateContent();
+
+    // The row numbers now belong to the new listing: keep a selection only on the file it named.
+    if (hadSelection)
+        selectOnly (wasSelected);
+}
+
+void MPresetManager::hidePanelIfEnabled (juce::Component& panel)
+{
+    if (isEnabledUpwards (panel))
+        panel.setVisible (false);
+}
+
+void MPresetManager::ask (WarningInlinePanel& panel, const juce::String& message, bool infoOnly)
+{
+    panel.infoOnly = infoOnly;
+    panel.resized();
+    panel.message = message;
+    panel.repaint();
+    panel.setVisible (true);
+    panel.toFront (false);
+}
+
+void MPresetManager::openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal)
+{
+    panel.nameEditor.setText (proposal, false);
+    panel.nameEditor.selectAll();
+    panel.setVisible (true);
+    panel.toFront (false);
+
+    if (isShowing())
+        panel.nameEditor.grabKeyboardFocus();
+}
+
+void MPresetManager::warnAsync (const juce::String& title, const juce::String& message) const
+{
+    if (messageBox)
+        messageBox (title, message);
+}
+
+//==============================================================================
+// Loading and the current preset
+
+void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (file.getSize() > Globals::maxPresetFileBytes)
+    {
+        warnAsync ("Load Preset", "The preset file is too large to be a preset.");
+        return;
+    }
+
+    if (! PresetManager::readPresetFile (file, data))
+    {
+        warnAsync ("Load Preset", "Couldn't read the preset file.");
+        return;
+    }
+
+    const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+    {
+        warnAsync ("Load Preset", "The file is not a preset of this plug-in.");
+        return;
+    }
+
+    processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
+    presetLoading = true;
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    saveToState (file);
+    repaint();
+}
+
+void MPresetManager::saveToState (const juce::File& file)
+{
+    const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
+    const auto n = Globals::PresetExtention.length();
+    const auto name = relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
+
+    processor.setEXTRAState (name, Globals::pPresetName, Globals::pEXTRATree);
+    presetApplied = 1;
+
+    if (presetChangedCallback)
+        presetChangedCallback (1);
+
+    clearRedDot();
+    currentPresetFile = file;
+
+    const auto title = file.getFileNameWithoutExtension();
+
+    if (presetNameBox.getButtonText() != title)
+    {
+        presetNameBox.setButtonText (title);
+        presetNameBox.repaint();
+    }
+}
+
+void MPresetManager::loadPresetWithOffset (int offset)
+{
+    const auto row = presetList.getSelectedRow() + offset;
+
+    if (row < 0 || row >= listModel.getNumRows())
+        return;
+
+    const auto file = listModel.fileAt (row);
+    juce::MemoryBlock data;
+
+    if (! PresetManager::readPresetFile (file, data))
+    {
+        warnAsync ("Load Preset", "Couldn't read the preset file.");
+        return;
+    }
+
+    const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+    {
+        warnAsync ("Load Preset", "The file is not a preset of this plug-in.");
+        return;
+    }
+
+    processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
+    presetLoading = true;
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+
+    listModel.setDirectory (listModel.currentDirectory);
+    presetList.updateContent();
+    selectOnly (file);
+    saveToState (file);
+    repaint();
+}
+
+void MPresetManager::updatePresetNameBox()
+{
+    const auto stored = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto file = presetsRoot.getChildFile (stored + Globals::PresetExtention);
+    const auto title = file.getFileNameWithoutExtension();
+
+    if (title.isEmpty())
+        return;
+
+    if (presetNameBox.getButtonText() != title)
+    {
+        presetNameBox.setButtonText (title);
+        presetNameBox.repaint();
+    }
+
+    // A stored name that climbs out of the presets root is shown but never used as a path.
+    currentPresetFile = isInsidePresetsRoot (file) ? file : juce::File();
+}
+
+void MPresetManager::clearRedDot()
+{
+    processor.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    processor.redDotShown = false;
+    processor.stopTimer (PluginProcessor::modifiedTimerId);
+    startTimer (resumeWatchTimerId, 1000);
+    processor.parametersTouched = false;
+}
+
+void MPresetManager::nameBoxClicked()
+{
+    updatePresetNameBox();
+    const auto file = currentPresetFile;
+
+    if (file.getFullPathName().isNotEmpty() && file.exists() && isInsidePresetsRoot (file))
+    {
+        if (file.isDirectory())
+        {
+            showItemOfFolder (file);
+            listModel.setDirectory (file);
+            presetList.updateContent();
+        }
+        else
+        {
+            const auto folder = file.getParentDirectory();
+
+            if (folder.isDirectory())
+            {
+                showItemOfFolder (folder);
+                listModel.setDirectory (folder);
+                presetList.updateContent();
+                selectOnly (file);
+            }
+        }
+    }
+
+    setPMVisibility (! closeButton.isVisible());
+
+    for (juce::Component* panel : { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel,
+                                    (juce::Component*) &renameInfoPanel, (juce::Component*) &saveAsPanel,
+                                    (juce::Component*) &renamePanel })
+        panel->setVisible (false);
+
+    resized();
+
+    if (presetList.isVisible() && isShowing())
+        presetList.grabKeyboardFocus();
+}
+
+void MPresetManager::onFolderSelected (const juce::File& folder)
+{
+    if (folder.getFullPathName().equalsIgnoreCase (FavoritesTreeItem::favoritesFolder().getFullPathName()))
+    {
+        listModel.setFavoritesMode (true);
+    }
+    else
+    {
+        listModel.setFavoritesMode (false);
+        listModel.setDirectory (folder);
+    }
+
+    presetList.updateContent();
+    presetList.deselectAllRows();
+
+    newFolderButton.setEnabled (! listModel.favoritesMode);
+    deleteButton.setEnabled (! listModel.favoritesMode);
+    resized();
+    repaint();
+}
+
+void MPresetManager::onFavoriteToggled()
+{
+    if (! listModel.favoritesMode)
+        return;
+
+    listModel.setDirectory (listModel.currentDirectory);
+    rebuildTree ({});
+
+    if (favoritesItem != nullptr)
+        favoritesItem->setSelected (true, true);
+}
+
+//==============================================================================
+// Saving
+
+juce::String MPresetManager::makeLegalName (const juce::String& name)
+{
+    auto legal = juce::File::createLegalFileName (name.trim());
+
+    // Trailing dots and blanks vanish on some systems; leading dots would hide the file.
+    while (legal.endsWithChar ('.') || legal.endsWithChar (' '))
+        legal = legal.dropLastCharacters (1);
+
+    while (legal.startsWithChar ('.') || legal.startsWithChar (' '))
+        legal = legal.substring (1);
+
+    return legal;
+}
+
+bool MPresetManager::writeStateTo (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    processor.getStateInformation (data);
+    return PresetManager::replaceFileContent (file, data);
+}
+
+void MPresetManager::saveButtonClicked()
+{
+    if (hasSelectedRow())
+    {
+        overwriteTarget = selectedPreset();
+        ask (overwritePanel, "Overwrite the preset '" + overwriteTarget.getFileNameWithoutExtension() + "'?", false);
+    }
+    else
+    {
+        overwriteTarget = juce::File();
+        ask (overwritePanel, "Pick a preset to save!", true);
+    }
+}
+
+void MPresetManager::saveCurrentPreset()
+{
+    // From the question: the preset it named. From Cmd+S: the selected row, which is never left on a
+    // file other than the one it was selected for.
+    const auto fromQuestion = overwritePanel.isVisible();
+    const auto target = fromQuestion ? overwriteTarget : selectedPreset();
+
+    if (fromQuestion ? overwriteTarget.getFullPathName().isEmpty() : ! hasSelectedRow())
+    {
+        overwritePanel.setVisible (false);
+        return;
+    }
+
+    if (! target.existsAsFile())
+    {
+        overwritePanel.setVisible (false);
+        openSaveChooser();
+        return;
+    }
+
+    if (! writeStateTo (target))
+    {
+        warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        return;
+    }
+
+    relist (listModel.currentDirectory);
+    selectOnly (target);
+    saveToState (target);
+    setPMVisibility (false);
+}
+
+void MPresetManager::openSaveChooser()
+{
+    const auto start = listModel.currentDirectory.getFullPathName().isNotEmpty()
+                           ? listModel.currentDirectory
+                           : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    launchSaveChooser (start, [safe = juce::WeakReference<MPresetManager> (this)] (const juce::File& chosen)
+    {
+        if (safe == nullptr || chosen.getFullPathName().isEmpty())
+            return;
+
+        auto file = chosen;
+
+        // Appended, not replaced: "Warm.Pad" stays "Warm.Pad" + extension.
+        if (! file.getFileName().endsWith (Globals::PresetExtention))
+        {
+            file = file.getSiblingFile (file.getFileName() + Globals::PresetExtention);
+
+            // The dialog asked about the name without the extension only.
+            if (file.exists())
+            {
+                safe->warnAsync (TRANS ("Error whilst saving"),
+                                 TRANS ("A preset of that name already exists. Please choose another name."));
+                return;
+            }
+        }
+
+        if (! safe->writeStateTo (file))
+        {
+            safe->warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't write to the specified file!"));
+            return;
+        }
+
+        safe->clearRedDot();
+        safe->rebuildTree (file.getParentDirectory());
+        safe->relist (safe->listModel.currentDirectory);
+
+        juce::MemoryBlock data;
+
+        if (PresetManager::readPresetFile (file, data))
+        {
+            safe->presetLoading = true;
+            safe->processor.setStateInformation (data.getData(), (int) data.getSize());
+        }
+    });
+}
+
+void MPresetManager::saveAsButtonClicked()
+{
+    if (saveAsPanel.isVisible())
+    {
+        saveAsPanel.setVisible (false);
+        resized();
+        return;
+    }
+
+    openNamePanel (saveAsPanel, "New Preset");
+}
+
+void MPresetManager::saveAs (const juce::String& typedName)
+{
+    const auto folder = listModel.currentDirectory;
+
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! isInsidePresetsRoot (folder))
+    {
+        warnAsync ("Save Preset", "Destination folder is invalid.");
+        return;
+    }
+
+    const auto name = makeLegalName (typedName);
+
+    if (name.isEmpty())
+    {
+        warnAsync ("Save Preset", "Please enter a name.");
+        return;
+    }
+
+    auto file = folder.getChildFile (name + Globals::PresetExtention);
+
+    if (file.exists())
+        file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
+
+    if (! writeStateTo (file))
+    {
+        warnAsync ("Save Preset", "Couldn't write the preset file.");
+        return;
+    }
+
+    relist (folder);
+    selectOnly (file);
+    saveToState (file);
+    setPMVisibility (false);
+    hidePanelIfEnabled (saveAsPanel);
+    resized();
+}
+
+//==============================================================================
+// Rename, delete, new folder
+
+void MPresetManager::renameButtonClicked()
+{
+    if (hasSelectedRow())
+    {
+        const auto preset = selectedPreset();
+
+        if (! preset.existsAsFile())
+            return;
+
+        if (isProtectedName (preset))
+        {
+            ask (renameInfoPanel, "Cannot rename the Default Preset!", true);
+            return;
+        }
+
+        renameInfoPanel.infoOnly = false;
+        renameInfoPanel.resized();
+    }
+
+    beginRenameSelectedFile();
+}
+
+void MPresetManager::beginRenameSelectedFile()
+{
+    juce::File target;
+    bool isFolder = false;
+
+    if (hasSelectedRow())
+    {
+        target = selectedPreset();
+
+        if (! target.existsAsFile())
+            target = juce::File();
+    }
+    else
+    {
+        const auto folder = listModel.currentDirectory;
+
+        if (folder.isDirectory() && ! folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName())
+            && isInsidePresetsRoot (folder))
+        {
+            target = folder;
+            isFolder = true;
+        }
+    }
+
+    if (target.getFullPathName().isEmpty())
+        return;
+
+    if (! renamePanel.isVisible())
+    {
+        renameTarget = target;
+        renameTargetIsFolder = isFolder;
+        openNamePanel (renamePanel, isFolder ? target.getFileName() : target.getFileNameWithoutExtension());
+    }
+    else
+    {
+        renamePanel.setVisible (false);
+    }
+
+    resized();
+}
+
+void MPresetManager::renameSubmit (const juce::String& typedName)
+{
+    renamePanel.setVisible (false);
+    const auto target = renameTarget;
+
+    if (! renameTargetIsFolder)
+    {
+        if (! target.existsAsFile() || isProtectedName (target))
+            return;
+
+        const auto oldName = target.getFileNameWithoutExtension();
+        const auto name = makeLegalName (typedName);
+
+        if (name.isEmpty())
+            return;
+
+        const auto renamed = target.getSiblingFile (name + Globals::PresetExtention);
+
+        if (renamed.getFullPathName() == target.getFullPathName())
+            return;
+
+        if (renamed.exists())
+        {
+            warnAsync ("Rename Preset", "A file with that name already exists.");
+            return;
+        }
+
+        if (! target.moveFileTo (renamed))
+        {
+            warnAsync ("Rename Preset", "Could not rename preset.");
+            return;
+        }
+
+        if (listModel.favorites.contains (target.getFullPathName()))
+        {
+            listModel.clearFavorite (target);
+            listModel.setFavorite (renamed);
+        }
+
+        if (listModel.favoritesMode)
+        {
+            listModel.setFavoritesMode (true);
+        }
+        else
+        {
+            listModel.setDirectory (listModel.currentDirectory);
+            presetList.updateContent();
+            repaint();
+        }
+
+        const auto stored = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+        const auto current = presetsRoot.getChildFile (stored + Globals::PresetExtention);
+
+        if (current.getParentDirectory().getFullPathName() == renamed.getParentDirectory().getFullPathName()
+            && current.getFileNameWithoutExtension() == oldName)
+            saveToState (renamed);
+
+        selectOnly (renamed, false);
+        return;
+    }
+
+    if (target.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()) || ! target.isDirectory())
+        return;
+
+    const auto name = makeLegalName (typedName);
+
+    if (name.isEmpty())
+        return;
+
+    const auto renamed = target.getParentDirectory().getChildFile (name);
+
+    if (renamed.getFullPathName() == target.getFullPathName())
+        return;
+
+    if (renamed.exists())
+    {
+        warnAsync ("Rename Folder", "A folder with that name already exists.");
+        return;
+    }
+
+    if (! target.moveFileTo (renamed))
+    {
+        warnAsync ("Rename Folder", "Could not rename folder.");
+        return;
+    }
+
+    listModel.setDirectory (renamed);
+    presetList.updateContent();
+    rebuildTree (renamed);
+    resized();
+}
+
+void MPresetManager::deleteButtonClicked()
+{
+    if (hasSelectedRow())
+    {
+        const auto preset = selectedPreset();
+
+        if (! preset.existsAsFile())
+            return;
+
+        deleteTarget = preset;
+        deleteTargetIsFolder = false;
+
+        if (isProtectedName (preset))
+        {
+            deleteTarget = juce::File();
+            ask (deletePanel, "Cannot delete the Default Preset!", true);
+        }
+        else
+        {
+            ask (deletePanel, "Delete preset '" + preset.getFileNameWithoutExtension() + "'?", false);
+        }
+
+        return;
+    }
+
+    const auto folder = listModel.currentDirectory;
+
+    if (folder.isDirectory() && ! folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName())
+        && isInsidePresetsRoot (folder))
+    {
+        deleteTarget = folder;
+        deleteTargetIsFolder = true;
+        ask (deletePanel, "Delete folder '" + folder.getFileName() + "'?", false);
+    }
+}
+
+void MPresetManager::deleteConfirmed()
+{
+    deletePanel.setVisible (false);
+    const auto target = deleteTarget;
+    deleteTarget = juce::File();
+
+    if (target.getFullPathName().isEmpty())
+        return;
+
+    if (! deleteTargetIsFolder)
+    {
+        if (! target.existsAsFile() || isProtectedName (target))
+            return;
+
+        if (! moveToTrash (target) && ! target.deleteFile())
+        {
+            warnAsync ("Delete Preset", "Could not delete the preset.");
+            return;
+        }
+
+        listModel.setDirectory (listModel.currentDirectory);
+        presetList.updateContent();
+        presetList.deselectAllRows();
+        return;
+    }
+
+    if (! target.isDirectory() || target.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName())
+        || ! isInsidePresetsRoot (target))
+        return;
+
+    if (! moveToTrash (target) && ! target.deleteRecursively (false))
+    {
+        warnAsync ("Delete Folder", "Could not delete the folder.");
+        return;
+    }
+
+    const auto parent = target.getParentDirectory();
+    listModel.setDirectory (parent);
+    presetList.updateContent();
+    rebuildTree (parent);
+    resized();
+}
+
+void MPresetManager::createNewFolder()
+{
+    auto folder = listModel.currentDirectory;
+
+    if (folder.getFullPathName().isEmpty() || ! isInsidePresetsRoot (folder))
+        folder = presetsRoot;
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    auto created = folder.getChildFile ("New Folder");
+
+    for (int n = 2; created.exists(); ++n)
+        created = folder.getChildFile ("New Folder (" + juce::String (n) + ")");
+
+    if (! created.createDirectory())
+    {
+        warnAsync ("New Folder", "Could not create the folder.");
+        return;
+    }
+
+    listModel.setDirectory (created);
+    presetList.updateContent();
+    rebuildTree (created);
+    resized();
+    folderSelectedHandler (created);
+
+    beginRenameSelectedFile();
+}
+
+//==============================================================================
+// Cut and paste
+
+void MPresetManager::cutSelected()
+{
+    if (hasSelectedRow())
+    {
+        const auto preset = selectedPreset();
+
+        if (preset.getFileName().isEmpty() || ! preset.existsAsFile())
+        {
+            warnAsync ("Cut", "Selected preset no longer exists.");
+            return;
+        }
+
+        cutItem = preset;
+        cutIsFolder = false;
+    }
+    else
+    {
+        const auto folder = listModel.currentDirectory;
+
+        if (folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()))
+        {
+            warnAsync ("Cut Folder", "Cannot cut the main preset folder.");
+            return;
+        }
+
+        if (! folder.isDirectory() || ! isInsidePresetsRoot (folder))
+        {
+            warnAsync ("Cut Folder", "Folder no longer exists.");
+            return;
+        }
+
+        cutItem = folder;
+        cutIsFolder = true;
+    }
+
+    hasCut = true;
+    pasteButton.setEnabled (true);
+}
+
+void MPresetManager::pasteIntoCurrentFolder()
+{
+    if (! hasCut)
+        return;
+
+    if (cutItem.getFileName().isEmpty() || ! cutItem.exists())
+    {
+        hasCut = false;
+        pasteButton.setEnabled (false);
+        warnAsync ("Paste", "The item you cut no longer exists.");
+        return;
+    }
+
+    const auto destination = listModel.currentDirectory;
+
+    if (! destination.isDirectory() || ! isInsidePresetsRoot (destination))
+    {
+        warnAsync ("Paste", "Destination is not a folder.");
+        return;
+    }
+
+    if (! cutIsFolder
+        && cutItem.getParentDirectory().getFullPathName().equalsIgnoreCase (destination.getFullPathName()))
+    {
+        warnAsync ("Paste", "That preset is already in this folder.");
+        return;
+    }
+
+    if (cutIsFolder)
+    {
+        const auto item = cutItem.getFullPathName();
+        const auto there = destination.getFullPathName();
+
+        if (item.equalsIgnoreCase (presetsRoot.getFullPathName()))
+        {
+            warnAsync ("Paste Folder", "Cannot move the main preset folder.");
+            return;
+        }
+
+        if (there.equalsIgnoreCase (item) || there.startsWithIgnoreCase (item + juce::File::getSeparatorString()))
+        {
+            warnAsync ("Paste Folder", "Cannot paste a folder into itself or its subfolder.");
+            return;
+        }
+    }
+
+    const auto title = cutIsFolder ? juce::String ("Paste Folder") : juce::String ("Paste Preset");
+    const auto target = destination.getChildFile (cutItem.getFileName());
+
+    if (target.exists())
+    {
+        warnAsync (title, "An item with the same name already exists here.");
+        return;
+    }
+
+    if (! cutItem.moveFileTo (target))
+    {
+        warnAsync (title, "Move failed. Check permissions or disk.");
+        return;
+    }
+
+    if (cutIsFolder)
+    {
+        rebuildTree (destination);
+        resized();
+    }
+    else
+    {
+        listModel.setDirectory (destination);
+        presetList.updateContent();
+        selectOnly (target);
+    }
+
+    hasCut = false;
+    pasteButton.setEnabled (false);
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "controls/ButtonLAF.h"
+#include "controls/MToggleButton.h"
+#include "presets/LookAndFeel_MTree.h"
+#include "presets/MListBox.h"
+#include "presets/MListBoxModel.h"
+#include "presets/MTreeView.h"
+#include "presets/TreeEditorLAF.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class PluginProcessor;
+class MTreeViewItem;
+class FavoritesTreeItem;
+class SuperRootItem;
+
+/** The preset browser: a name box with previous/next arrows and the modified-state dot; opened, a
+    folder tree, a preset list with favourites, six operation buttons and inline question panels.
+
+    The user's files come first. Every write goes through a complete temporary file that then replaces
+    the target, and the dot is cleared only after success; every failed write, rename, move, delete or
+    folder creation is reported and nothing else follows it; unreadable, foreign or oversized presets
+    are reported and the current state stays; a question acts on the item it named, whatever is
+    selected when the answer comes; a list re-read never leaves a selection on another file; names
+    never become hidden files and every path derived from the state stays inside the presets root.
+
+    Messages go through messageBox (JUCE's asynchronous alert unless replaced, e.g. by tests); the save
+    chooser and the trash are replaceable the same way. Message thread only. */
+class MPresetManager : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public juce::Button::Listener,
+                       public juce::Slider::Listener,
+                       public juce::KeyListener,
+                       public juce::MultiTimer
+{
+public:
+    //==============================================================================
+    /** A yes/no question or a notice shown over the middle of the browser. */
+    class WarningInlinePanel : public juce::Component
+    {
+    public:
+        WarningInlinePanel();
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+        LAFs::ButtonLAF checkLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+        LAFs::ButtonLAF crossLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+        MToggleButton checkButton;
+        MToggleButton crossButton;
+        std::function<void()> onConfirm;
+        std::function<void()> onCancel;
+        juce::String message;
+        bool infoOnly = false;
+    };
+
+    /** Takes a name over the middle of the browser. */
+    class SaveAsInlinePanel : public juce::Component,
+                              public juce::TextEditor::Listener
+    {
+    public:
+        SaveAsInlinePanel();
+        ~SaveAsInlinePanel() override;
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+        void textEditorFocusLost (juce::TextEditor&) override {}
+
+        juce::TextEditor nameEditor;
+        LAFs::ButtonLAF checkLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+        LAFs::ButtonLAF crossLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+        MToggleButton checkButton;
+        MToggleButton crossButton;
+        std::function<void (juce::String)> onSubmit;
+        std::function<void()> onCancel;
+
+    private:
+        void submit();
+        void cancel();
+    };
+
+    //==============================================================================
+    explicit MPresetManager (PluginProcessor& processor);
+    ~MPresetManager() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+
+    //==============================================================================
+    void setPMVisibility (bool visible);
+    bool isOpen() const { return closeButton.isVisible(); }
+    void rebuildTree (const juce::File& folder);
+    static void forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& fn);
+    static MTreeViewItem* findItemForDir (MTreeViewItem* start, const juce::File& folder);
+
+    // Loading (the current preset)
+    void loadPresetIntoProcessor (const juce::File& file);
+    void saveToState (const juce::File& file);
+    void loadPresetWithOffset (int offset);
+    void updatePresetNameBox();
+    void clearRedDot();
+
+    // Saving
+    void saveCurrentPreset();
+    void saveAs (const juce::String& typedName);
+    static juce::String makeLegalName (const juce::String& name);
+
+    // Rename, delete, new folder
+    void beginRenameSelectedFile();
+    void renameSubmit (const juce::String& typedName);
+    void deleteConfirmed();
+    void createNewFolder();
+
+    // Cut and paste
+    void cutSelected();
+    void pasteIntoCurrentFolder();
+    void warnAsync (const juce::String& title, const juce::String& message) const;
+
+    /** The preset of the list's first selected row (empty when none or out of range). */
+    juce::File selectedPreset() const;
+    bool hasSelectedRow() const { return presetList.getSelectedRow() >= 0; }
+    /** Whether a file lies inside (or is) the presets root. */
+    bool isInsidePresetsRoot (const juce::File& file) const;
+
+    //==============================================================================
+    int presetApplied = 0;
+    bool presetLoading = false;
+    std::function<void (int)> presetChangedCallback;
+    juce::File currentPresetFile;
+    std::unique_ptr<juce::PropertiesFile> favoritesSettings;
+    std::function<void (const juce::File&)> folderSelectedHandler;
+    LookAndFeel_MTree treeLookAndFeel;
+    juce::File presetsRoot;
+    MTreeView presetTree;
+    MTreeViewItem* presetsRootItem = nullptr;
+    FavoritesTreeItem* favoritesItem = nullptr;
+    SuperRootItem* superRoot = nullptr;
+    MListBoxModel listModel;
+    MListBox presetList;
+
+    LAFs::ButtonLAF newFolderLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton newFolderButton;
+    LAFs::ButtonLAF deleteLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton deleteButton;
+    LAFs::ButtonLAF renameLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton renameButton;
+    LAFs::ButtonLAF closeLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton closeButton;
+    LAFs::ButtonLAF prevPresetLAF { LAFs::ButtonLAF::PrevPresetArrow, false };
+    MToggleButton prevPresetButton;
+    LAFs::ButtonLAF nextPresetLAF { LAFs::ButtonLAF::NextPresetArrow, false };
+    MToggleButton nextPresetButton;
+    LAFs::ButtonLAF nameBoxLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton presetNameBox;
+    LAFs::ButtonLAF saveLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton saveButton;
+    LAFs::ButtonLAF saveAsLAF { LAFs::ButtonLAF::TextOnlyButton, false };
+    MToggleButton saveAsButton;
+    juce::TextButton cutButton { "Cut" };
+    juce::TextButton pasteButton { "Paste" };
+
+    PluginProcessor& processor;
+    float backdropAlpha = 0.0f;
+    WarningInlinePanel overwritePanel, deletePanel, renameInfoPanel;
+    TreeEditorLAF editorLookAndFeel;
+    SaveAsInlinePanel saveAsPanel, renamePanel;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::File cutItem;
+    bool cutIsFolder = false;
+    bool hasCut = false;
+
+    //==============================================================================
+    /** Shows a warning with one "OK" button; JUCE's asynchronous alert unless replaced. */
+    std::function<void (const juce::String& title, const juce::String& message)> messageBox;
+    /** Asks for a file to save into and calls back with it (empty: cancelled). The default opens JUCE's
+        save dialog, which warns before overwriting. */
+    std::function<void (const juce::File& start, std::function<void (const juce::File&)> done)> launchSaveChooser;
+    /** Moves a file or folder to the system's trash; false when there is none. */
+    std::function<bool (const juce::File&)> moveToTrash;
+
+    /** The items the open questions named: a confirmation acts on these, not on a later selection. */
+    juce::File overwriteTarget, deleteTarget, renameTarget;
+    bool deleteTargetIsFolder = false, renameTargetIsFolder = false;
+
+    static constexpr int dotTimerId = 0;
+    static constexpr int resumeWatchTimerId = 2;
+
+private:
+    void makeHierarchy();
+    void onFolderSelected (const juce::File& folder);
+    void onFavoriteToggled();
+    void nameBoxClicked();
+    void saveButtonClicked();
+    void saveAsButtonClicked();
+    void renameButtonClicked();
+    void deleteButtonClicked();
+    void openSaveChooser();
+    bool writeStateTo (const juce::File& file);
+    /** Lists a folder and keeps a selection only where it still names the same file. */
+    void relist (const juce::File& folder);
+    void selectOnly (const juce::File& file, bool scroll = true);
+    void showItemOfFolder (const juce::File& folder);
+    void hidePanelIfEnabled (juce::Component& panel);
+    void ask (WarningInlinePanel& panel, const juce::String& message, bool infoOnly);
+    void openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal);
+    bool treeKey (const juce::KeyPress& key);
+    bool listKey (const juce::KeyPress& key);
+    int nameBoxHeight() const { return presetNameBox.getHeight(); }
+    juce::Rectangle<int> dotArea() const;
+
+    int lastListRow = -1;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MPresetManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The preset browser's folder tree: JUCE's tree view (rows, selection, mouse, drag highlights and
+    drop targets) with the browser's own look and keyboard rule.
+
+    - It paints a fixed translucent background and an outline whose right edge lies outside the view.
+    - Every key goes to onKeyPress and counts as handled, so keys typed in the tree never reach the
+      browser's own shortcuts.
+    - The indentation is 8 pixels until the owner sets one; the look-and-feel is not asked.
+    - Items report failures through warn(), which the owner can redirect (tests capture it).
+    Message thread only. */
+class MTreeView : public juce::TreeView
+{
+public:
+    MTreeView();
+    ~MTreeView() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Opens or closes the first selected item when it may hold sub-folders; false otherwise. */
+    bool toggleOpenSelectedItem();
+    /** Moves the selection by pages of the view's height (negative: up). */
+    void moveByPages (int numPages);
+
+    /** Shows an asynchronous warning with one "OK" button, or hands it to onWarning when set. */
+    void warn (const juce::String& title, const juce::String& message) const;
+
+    std::function<bool (const juce::KeyPress&)> onKeyPress;
+    std::function<void (const juce::String& title, const juce::String& message)> onWarning;
+
+    static constexpr int unsetIndent = 8;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeView)
+};

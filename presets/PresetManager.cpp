@@ -1,0 +1,192 @@
+#include "presets/PresetManager.h"
+
+#include "processor/Globals.h"
+#include "processor/PlatformPaths.h"
+#include "processor/StateBlob.h"
+
+#include <cstdio>
+
+namespace
+{
+/** The editor's design size, stored in a Default preset made from scratch. */
+constexpr double designWidth = 931.0;
+constexpr double designHeight = 489.0;
+
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+
+void appendExtra (juce::ValueTree& state, const juce::String& key, const juce::var& value, juce::UndoManager* undo)
+{
+    juce::ValueTree child (Globals::pEXTRATree);
+    child.setProperty (idProperty, key, undo);
+    child.setProperty (valueProperty, value, undo);
+    state.appendChild (child, undo);
+}
+} // namespace
+
+PresetManager::PresetManager()
+    : presetsFolder (PlatformPaths::presetsFolder())
+{
+}
+
+juce::Array<juce::File> PresetManager::fillTheFileArray (juce::Array<juce::File> files) const
+{
+    files.clearQuick();
+
+    if (! presetsFolder.isDirectory())
+        return files;
+
+    // The directory iterator matches wildcards ignoring case; the extension must match exactly.
+    for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, false, "*" + Globals::PresetExtention,
+                                                              juce::File::findFiles | juce::File::ignoreHiddenFiles))
+        if (entry.getFile().getFileName().endsWith (Globals::PresetExtention))
+            files.add (entry.getFile());
+
+    return files;
+}
+
+bool PresetManager::isDefaultPresetName (const juce::File& file)
+{
+    return file.getFileName() == "Default" + Globals::PresetExtention;
+}
+
+juce::File PresetManager::getDefaultPresetFile() const
+{
+    return presetsFolder.getChildFile ("Default" + Globals::PresetExtention);
+}
+
+juce::File PresetManager::findDefaultPreset (const juce::Array<juce::File>& files) const
+{
+    for (const auto& file : files)
+        if (isDefaultPresetName (file))
+            return file;
+
+    return {};
+}
+
+void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
+{
+    fileArray = fillTheFileArray ({});
+    auto defaultPreset = findDefaultPreset (fileArray);
+
+    // An empty Default file (a failed write of an older version, a touched file) counts as missing.
+    if (defaultPreset == juce::File() || defaultPreset.getSize() == 0)
+    {
+        const auto target = getDefaultPresetFile();
+
+        // On a file system that ignores case, a "default" preset answers for "Default": it holds the
+        // user's data, so it is never overwritten.
+        const auto occupiedByOtherCase = target.existsAsFile() && target.getSize() > 0;
+
+        if (apvts != nullptr && ! occupiedByOtherCase)
+        {
+            auto& state = apvts->state;
+            appendExtra (state, Globals::pPresetName, "Default", undoManager);
+            appendExtra (state, Globals::pWindowWidth, designWidth, undoManager);
+            appendExtra (state, Globals::pWindowHeight, designHeight, undoManager);
+
+            juce::MemoryBlock blob;
+
+            if (auto xml = apvts->copyState().createXml())
+                StateBlob::write (*xml, blob);
+
+            if (blob.getSize() > 0 && replaceFileContent (target, blob))
+            {
+                defaultPreset = target;
+                fileArray.addIfNotAlreadyThere (target);
+            }
+        }
+    }
+
+    if (defaultPreset == juce::File())
+        return;
+
+    juce::MemoryBlock data;
+
+    if (readPresetFile (defaultPreset, data) && data.getSize() > 0)
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+}
+
+void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const juce::String& key,
+                                                 const juce::String& tag) const
+{
+    const auto defaultPreset = findDefaultPreset (fillTheFileArray ({}));
+    juce::MemoryBlock data;
+
+    if (defaultPreset == juce::File() || ! readPresetFile (defaultPreset, data))
+        return;
+
+    auto xml = StateBlob::read (data.getData(), (int) data.getSize());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile) || tag.isEmpty())
+        return;
+
+    auto matched = false;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase (tag) && child->getNumAttributes() > 0
+            && child->getAttributeValue (0) == key)
+        {
+            child->setAttribute (valueProperty, value.toString());
+            matched = true;
+        }
+    }
+
+    if (! matched)
+    {
+        auto* child = xml->createNewChildElement (tag);
+        child->setAttribute (idProperty, key);
+        child->setAttribute (valueProperty, value.toString());
+    }
+
+    juce::MemoryBlock blob;
+    StateBlob::write (*xml, blob);
+    replaceFileContent (defaultPreset, blob);
+}
+
+bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& destination)
+{
+    destination.reset();
+
+    if (! file.existsAsFile() || file.getSize() > Globals::maxPresetFileBytes)
+        return false;
+
+    return file.loadFileAsData (destination);
+}
+
+bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (target.isDirectory() || ! folder.createDirectory())
+        return false;
+
+    // Hidden and without the preset extension, so no listing ever shows a left-over.
+    const auto temporary = folder.getChildFile ("." + target.getFileName() + ".tmp").getNonexistentSibling (false);
+
+    auto written = false;
+
+    {
+        juce::FileOutputStream out (temporary);
+
+        if (out.openedOk())
+        {
+            written = out.write (data.getData(), data.getSize());
+            out.flush(); // also syncs the file to the disk
+            written = written && out.getStatus().wasOk();
+        }
+    }
+
+    juce::MemoryBlock check;
+    const auto verified = written && temporary.loadFileAsData (check) && check == data;
+
+    // rename() replaces the target in one step; JUCE's move would fall back to delete-and-copy.
+    if (! verified || std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        temporary.deleteFile();
+        return false;
+    }
+
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "presets/SuperRootItem.h"
+
+SuperRootItem::SuperRootItem() : MTreeViewItem ({}, {}) {}

@@ -1,0 +1,125 @@
+#include "processor/StateBlob.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace StateBlob
+{
+namespace
+{
+constexpr juce::uint32 magicNumber = 0x21324356; // "VC2!" in file order
+} // namespace
+
+void write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
+{
+    juce::AudioProcessor::copyXmlToBinary (xml, destination);
+}
+
+std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicNumber)
+        return {};
+
+    const auto lengthField = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (lengthField == 0 || lengthField > (juce::uint32) std::numeric_limits<int>::max())
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = juce::jmin (sizeInBytes - 8, (int) lengthField);
+
+    // The text ends at the first zero byte; only that part has to be valid UTF-8.
+    int length = 0;
+    while (length < available && text[length] != 0)
+        ++length;
+
+    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length)
+        || ! nestingDepthWithin (text, length, maxNestingDepth))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, length));
+}
+
+bool nestingDepthWithin (const char* text, int length, int maxDepth)
+{
+    // Every byte of a multi-byte UTF-8 character is above 0x7f, so the ASCII syntax can be scanned
+    // byte by byte.
+    const std::string_view xml (text, (size_t) juce::jmax (0, length));
+    size_t pos = 0;
+    int depth = 0;
+
+    auto skipPast = [&xml, &pos] (std::string_view terminator)
+    {
+        const auto end = xml.find (terminator, pos);
+        pos = end == std::string_view::npos ? xml.size() : end + terminator.size();
+    };
+
+    while ((pos = xml.find ('<', pos)) != std::string_view::npos)
+    {
+        const auto rest = xml.substr (pos);
+
+        if (rest.substr (0, 4) == "<!--")
+            skipPast ("-->");
+        else if (rest.substr (0, 9) == "<![CDATA[")
+            skipPast ("]]>");
+        else if (rest.size() > 1 && (rest[1] == '?' || rest[1] == '!'))
+            skipPast (">");
+        else if (rest.size() > 1 && rest[1] == '/')
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            // An opening tag: walk to its end, stepping over quoted attribute values.
+            char quote = 0, previous = 0;
+
+            for (++pos; pos < xml.size(); ++pos)
+            {
+                const auto c = xml[pos];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+
+                previous = c;
+            }
+
+            if (pos < xml.size())
+                ++pos;
+
+            if (previous != '/' && ++depth > maxDepth)
+                return false;
+        }
+    }
+
+    return true;
+}
+
+void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        if (! child.hasProperty (valueProperty))
+            continue;
+
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto value = static_cast<double> (child.getProperty (valueProperty));
+
+        if (! std::isfinite (value))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+}
+} // namespace StateBlob

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The plug-in state blob: JUCE's binary wrapping of the state XML (magic "VC2!", the little-endian
+    length of the text, the XML on one line, a zero byte). It is what the host stores and the whole
+    content of every preset file.
+
+    Reading is strict, because a blob may come from a damaged or foreign file: anything that is not
+    complete, valid UTF-8 XML of a sane shape yields nothing, and nothing is ever half-read.
+*/
+namespace StateBlob
+{
+/** The deepest element nesting a blob may have. The state is two levels deep; the limit only keeps
+    a damaged file from exhausting the stack of the recursive XML parser. */
+inline constexpr int maxNestingDepth = 32;
+
+/** Replaces the block's content with the blob of the element. */
+void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
+
+/** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
+    text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
+    text that is not valid UTF-8 or nests elements deeper than maxNestingDepth. */
+std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
+
+/** True when the UTF-8 XML text nests no element deeper than maxDepth levels (comments, CDATA,
+    declarations and quoted attribute values are skipped). */
+bool nestingDepthWithin (const char* text, int length, int maxDepth);
+
+/** Replaces every non-finite "value" of a child that a parameter of the tree would read (a child
+    whose "id" names a parameter, whatever its type) with that parameter's default. */
+void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
+} // namespace StateBlob

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "../controls/ControlTestSupport.h"
+#include "../processor/ProcessorTestSupport.h"
+#include "pages/EQ_SldrGUI.h"
+#include "processor/PluginProcessor.h"
+
+using namespace ControlTests;
+
+namespace
+{
+/** The band panel of a real processor at the page's design size, in a headless window. */
+struct BandPanelFixture : testing::Test
+{
+    BandPanelFixture()
+    {
+        window.addAndMakeVisible (panel);
+        panel.setBounds (0, 0, 642, 306);
+        // The first paint attaches the look-and-feels (and hides the Q knobs' value boxes) as on screen.
+        window.createComponentSnapshot (window.getLocalBounds());
+        pumpMessages();
+    }
+
+    MSlider& minQ (int band) { return *panel.minQSliders[band]; }
+    MSlider& maxQ (int band) { return *panel.maxQSliders[band]; }
+    MToggleButton& link (int band) { return *panel.linkButtons[band]; }
+
+    float parameter (const juce::String& id) { return skyloop::test::plainValue (processor, id); }
+    double backup (const juce::String& key) { return (double) processor.getEXTRAState (key, Globals::pEXTRATree); }
+    double minBackup (int band) { return backup (Globals::pMinQBackupArray[band]); }
+    double maxBackup (int band) { return backup (Globals::pMaxQBackupArray[band]); }
+
+    /** The user turns a knob: the value changes and every listener hears of it. */
+    void turn (MSlider& knob, double value)
+    {
+        knob.setValue (value, juce::sendNotificationAsync);
+        pumpMessages();
+    }
+
+    /** The link window (timer 7) has closed. */
+    void closeLinkWindow() { panel.stopTimer (EQ_SldrGUI::linkTimerId); }
+
+    void setPair (int band, double minValue, double maxValue)
+    {
+        turn (maxQ (band), maxValue);
+        turn (minQ (band), minValue);
+        turn (maxQ (band), maxValue);
+        closeLinkWindow();
+    }
+
+    void clickLink (int band)
+    {
+        mouse.click (link (band), { link (band).getWidth() / 2, link (band).getHeight() / 2 });
+        pumpMessages();
+    }
+
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    TestWindow window { { 0, 0, 642, 306 } };
+    MouseDriver mouse { window };
+    EQ_SldrGUI panel { processor };
+};
+} // namespace
+
+//==============================================================================
+struct OrderCase
+{
+    const char* name;
+    bool moveMax;
+    double value;
+    double expectedMin, expectedMax;
+};
+
+class BandQOrder : public BandPanelFixture,
+                   public testing::WithParamInterface<OrderCase>
+{
+};
+
+TEST_P (BandQOrder, TheKnobThatMovesPushesTheOtherAlong)
+{
+    const auto& c = GetParam();
+    setPair (1, 0.39, 1.24);
+    turn (c.moveMax ? maxQ (1) : minQ (1), c.value);
+    EXPECT_NEAR (minQ (1).getValue(), c.expectedMin, 1.0e-6);
+    EXPECT_NEAR (maxQ (1).getValue(), c.expectedMax, 1.0e-6);
+    EXPECT_NEAR (parameter (Globals::pMinQArray[1]), c.expectedMin, 1.0e-6);
+    EXPECT_NEAR (parameter (Globals::pMaxQArray[1]), c.expectedMax, 1.0e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Band2, BandQOrder,
+                          testing::Values (OrderCase { "MinAboveMaxDragsMax", false, 1.5, 1.5, 1.5 },
+                                           OrderCase { "MaxBelowMinDragsMin", true, 0.3, 0.3, 0.3 },
+                                           OrderCase { "MinBelowMaxAlone", false, 1.0, 1.0, 1.24 },
+                                           OrderCase { "MaxAboveMinAlone", true, 1.8, 0.39, 1.8 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+TEST_F (BandPanelFixture, ListsHoldTheTenBandsInOrder)
+{
+    ASSERT_EQ (panel.minQSliders.size(), 10);
+    ASSERT_EQ (panel.maxQSliders.size(), 10);
+    ASSERT_EQ (panel.gainSliders.size(), 10);
+    ASSERT_EQ (panel.linkButtons.size(), 10);
+
+    for (int k = 0; k < 10; ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (panel.minQSliders[k]->getName(), Globals::pMinQArray[k]);
+        EXPECT_EQ (panel.maxQSliders[k]->getName(), Globals::pMaxQArray[k]);
+        EXPECT_EQ (panel.gainSliders[k]->getName(), Globals::pEqGainArray[k]);
+        EXPECT_EQ (panel.bandOfLinkButton (panel.linkButtons[k]), k);
+    }
+}
+
+TEST_F (BandPanelFixture, LinkingSeedsJoinsAndUnlinkingRestoresBackups)
+{
+    setPair (3, 0.4, 1.1);
+    setPair (6, 0.3, 0.9);
+    setPair (0, 0.25, 0.8);
+
+    clickLink (3); // band 4 starts the group
+    EXPECT_TRUE (link (3).getToggleState());
+    EXPECT_FLOAT_EQ (parameter (Globals::pLinkEqBtnArray[3]), 1.0f);
+    EXPECT_NEAR (panel.linkMinSlider.getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (panel.linkMaxSlider.getValue(), 1.1, 1.0e-6);
+    EXPECT_NEAR (minBackup (0), 0.25, 1.0e-6); // every band's backups rewritten
+    EXPECT_NEAR (maxBackup (6), 0.9, 1.0e-6);
+
+    closeLinkWindow();
+    clickLink (6); // band 7 joins and takes the group's pair
+    EXPECT_NEAR (minQ (6).getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (maxQ (6).getValue(), 1.1, 1.0e-6);
+    EXPECT_NEAR (minBackup (6), 0.3, 1.0e-6);
+    EXPECT_NEAR (maxBackup (6), 0.9, 1.0e-6);
+
+    closeLinkWindow();
+    clickLink (6); // band 7 leaves: its own pair comes back, band 4 stays linked
+    EXPECT_FALSE (link (6).getToggleState());
+    EXPECT_NEAR (minQ (6).getValue(), 0.3, 1.0e-6);
+    EXPECT_NEAR (maxQ (6).getValue(), 0.9, 1.0e-6);
+    EXPECT_TRUE (link (3).getToggleState());
+
+    closeLinkWindow();
+    clickLink (3); // the last one leaves: link knobs drop to their lowest value
+    EXPECT_NEAR (minQ (3).getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (maxQ (3).getValue(), 1.1, 1.0e-6);
+    EXPECT_NEAR (panel.linkMinSlider.getValue(), 0.1, 1.0e-6);
+    EXPECT_NEAR (panel.linkMaxSlider.getValue(), 0.1, 1.0e-6);
+}
+
+TEST_F (BandPanelFixture, LinkKnobsMoveTheGroupWithoutUnlinking)
+{
+    setPair (3, 0.4, 1.1);
+    clickLink (3);
+    closeLinkWindow();
+    clickLink (6);
+    closeLinkWindow();
+
+    turn (panel.linkMinSlider, 0.6);
+    EXPECT_NEAR (minQ (3).getValue(), 0.6, 1.0e-6);
+    EXPECT_NEAR (minQ (6).getValue(), 0.6, 1.0e-6);
+    EXPECT_TRUE (link (3).getToggleState());
+    EXPECT_TRUE (link (6).getToggleState());
+
+    // Link-max below link-min drags link-min down, and the group follows both.
+    closeLinkWindow();
+    turn (panel.linkMaxSlider, 0.5);
+    EXPECT_NEAR (panel.linkMinSlider.getValue(), 0.5, 1.0e-6);
+    pumpMessages();
+
+    for (const int band : { 3, 6 })
+    {
+        SCOPED_TRACE (band);
+        EXPECT_NEAR (minQ (band).getValue(), 0.5, 1.0e-6);
+        EXPECT_NEAR (maxQ (band).getValue(), 0.5, 1.0e-6);
+        EXPECT_TRUE (link (band).getToggleState());
+    }
+}
+
+TEST_F (BandPanelFixture, OwnKnobOutsideTheWindowUnlinksThatBandOnly)
+{
+    setPair (3, 0.4, 1.1);
+    clickLink (3);
+    closeLinkWindow();
+    clickLink (6);
+    closeLinkWindow();
+
+    turn (maxQ (6), 1.7);
+    EXPECT_FALSE (link (6).getToggleState());
+    EXPECT_EQ (link (6).getButtonText(), "UnLinked");
+    EXPECT_FLOAT_EQ (parameter (Globals::pLinkEqBtnArray[6]), 0.0f);
+    EXPECT_NEAR (maxQ (6).getValue(), 1.7, 1.0e-6); // no restore
+    EXPECT_TRUE (link (3).getToggleState());
+
+    turn (panel.linkMinSlider, 0.7);
+    EXPECT_NEAR (minQ (3).getValue(), 0.7, 1.0e-6);
+    EXPECT_NEAR (minQ (6).getValue(), 0.4, 1.0e-6);
+}
+
+TEST_F (BandPanelFixture, AltClickResetsAQKnobToTheBandDefaultAndUnlinksIt)
+{
+    setPair (9, 0.5, 1.5);
+    clickLink (9);
+    closeLinkWindow();
+
+    auto& knob = maxQ (9);
+    const juce::Point<int> centre { knob.getWidth() / 2, knob.getHeight() / 2 };
+    mouse.click (knob, centre, juce::ModifierKeys::altModifier);
+    pumpMessages();
+    EXPECT_NEAR (knob.getValue(), 0.21, 1.0e-6);
+    EXPECT_FALSE (link (9).getToggleState());
+
+    // 0.19 is below max-Q 0.21, so nothing else moves.
+    mouse.click (minQ (9), centre, juce::ModifierKeys::altModifier);
+    pumpMessages();
+    EXPECT_NEAR (minQ (9).getValue(), 0.19, 1.0e-6);
+    EXPECT_NEAR (maxQ (9).getValue(), 0.21, 1.0e-6);
+}
+
+TEST_F (BandPanelFixture, ApplyingAStateLeavesBackupsLinksAndPairsAsStored)
+{
+    // The stored state: bands 4 and 7 linked at the group's pair, with their own pairs in the backups.
+    setPair (3, 0.4, 1.1);
+    setPair (6, 0.3, 0.9);
+    clickLink (3);
+    closeLinkWindow();
+    clickLink (6);
+    closeLinkWindow();
+    const auto stored = skyloop::test::stateOf (processor);
+
+    // Something else entirely before the restore.
+    clickLink (6);
+    closeLinkWindow();
+    clickLink (3);
+    closeLinkWindow();
+    setPair (3, 1.5, 1.9);
+    setPair (6, 1.2, 1.3);
+    processor.setEXTRAState (0.77, Globals::pMinQBackupArray[6], Globals::pEXTRATree);
+    pumpMessages();
+
+    processor.setStateInformation (stored.getData(), (int) stored.getSize());
+    pumpMessages();
+
+    EXPECT_FALSE (panel.isApplyingState());
+    EXPECT_TRUE (link (3).getToggleState());
+    EXPECT_TRUE (link (6).getToggleState());
+    EXPECT_EQ (link (6).getButtonText(), juce::String()); // not unlinked on the way
+    EXPECT_NEAR (minBackup (6), 0.3, 1.0e-6);
+    EXPECT_NEAR (maxBackup (6), 0.9, 1.0e-6);
+    EXPECT_NEAR (minBackup (3), 0.4, 1.0e-6);
+
+    for (const int band : { 3, 6 })
+    {
+        SCOPED_TRACE (band);
+        EXPECT_NEAR (minQ (band).getValue(), 0.4, 1.0e-6);
+        EXPECT_NEAR (maxQ (band).getValue(), 1.1, 1.0e-6);
+        EXPECT_NEAR (parameter (Globals::pMinQArray[band]), 0.4f, 1.0e-6);
+    }
+
+    EXPECT_NEAR (panel.linkMinSlider.getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (panel.linkMaxSlider.getValue(), 1.1, 1.0e-6);
+}
+
+TEST_F (BandPanelFixture, BandSwitchTakesClicksOnItsCircleOnlyLinkButtonEverywhere)
+{
+    auto& bandSwitch = *panel.activeSwitches[2];
+    const auto before = bandSwitch.getToggleState();
+    mouse.click (bandSwitch, { 1, 1 });
+    pumpMessages();
+    EXPECT_EQ (bandSwitch.getToggleState(), before);
+    mouse.click (bandSwitch, { bandSwitch.getWidth() / 2, bandSwitch.getHeight() / 2 });
+    pumpMessages();
+    EXPECT_NE (bandSwitch.getToggleState(), before);
+
+    mouse.click (link (2), { 1, 1 });
+    pumpMessages();
+    EXPECT_TRUE (link (2).getToggleState());
+}

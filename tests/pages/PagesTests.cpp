@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "../controls/ControlTestSupport.h"
+#include "../processor/ProcessorTestSupport.h"
+#include "pages/DriveGUI.h"
+#include "pages/EQGUI.h"
+#include "processor/PluginProcessor.h"
+
+using namespace ControlTests;
+
+namespace
+{
+/** A page of a real processor at its design size in a headless window. */
+template <typename Page>
+struct PageFixture
+{
+    explicit PageFixture (std::function<void (PluginProcessor&)> beforePage = {})
+    {
+        if (beforePage)
+            beforePage (processor);
+
+        page = std::make_unique<Page> (processor);
+        window.addAndMakeVisible (*page);
+        page->setBounds (0, 0, 642, 306);
+        // The first paint attaches the look-and-feels (and hides the Q knobs' value boxes) as on screen.
+        window.createComponentSnapshot (window.getLocalBounds());
+        pumpMessages();
+    }
+
+    juce::Point<int> pageUnits (float x, float y) const
+    {
+        return { (int) (x * (float) page->getWidth() / 642.0f), (int) (y * (float) page->getHeight() / 306.0f) };
+    }
+
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    TestWindow window { { 0, 0, 642, 306 } };
+    MouseDriver mouse { window };
+    std::unique_ptr<Page> page;
+};
+
+void writeSnapshot (juce::Component& c, const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("snapshots");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f);
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+int storedGraphType (PluginProcessor& p)
+{
+    return (int) p.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree);
+}
+} // namespace
+
+//==============================================================================
+struct StoredTypeCase
+{
+    const char* name;
+    juce::var stored; // void: no entry
+    int type;
+};
+
+class EQPageStoredType : public testing::TestWithParam<StoredTypeCase>
+{
+};
+
+TEST_P (EQPageStoredType, OpensInTheStoredViewLimitedToThree)
+{
+    const auto& c = GetParam();
+    PageFixture<EQGUI> f ([&c] (PluginProcessor& p) {
+        if (! c.stored.isVoid())
+            p.setEXTRAState (c.stored, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+    });
+    auto& page = *f.page;
+
+    EXPECT_EQ ((int) page.graphTypeSelector.getValue(), c.type);
+    EXPECT_EQ (page.spectrumPanel.isVisible(), c.type == EQGUI::SpectrumBars);
+    EXPECT_EQ (page.irPanel.isVisible(), c.type == EQGUI::ResponseGraph);
+    EXPECT_TRUE (page.sliderPanel.isVisible());
+    EXPECT_TRUE (page.minQReadout.isVisible());
+    EXPECT_TRUE (page.maxQReadout.isVisible());
+    EXPECT_EQ (page.sliderPanel.gainLAFs[0]->showGainOverlay, c.type != EQGUI::SpectrumBars);
+
+    if (c.stored.isVoid())
+    {
+        EXPECT_EQ (f.processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EQGUI, EQPageStoredType,
+                          testing::Values (StoredTypeCase { "Missing", juce::var(), 0 },
+                                           StoredTypeCase { "Bars", 1, 0 },
+                                           StoredTypeCase { "Response", 2, 1 },
+                                           StoredTypeCase { "SlidersOnly", 3, 2 },
+                                           StoredTypeCase { "TooLarge", 9, 2 },
+                                           StoredTypeCase { "Negative", -4, 0 },
+                                           StoredTypeCase { "Text", "abc", 0 },
+                                           StoredTypeCase { "NotANumber", std::numeric_limits<double>::quiet_NaN(), 0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (EQGUI, SelectorClicksStepTheViewsAndStoreThem)
+{
+    PageFixture<EQGUI> f;
+    auto& selector = f.page->graphTypeSelector;
+    const juce::Point<int> centre { selector.getWidth() / 2, selector.getHeight() / 2 };
+
+    const int expected[] = { 1, 2, 0 };
+
+    for (const auto type : expected)
+    {
+        SCOPED_TRACE (type);
+        f.mouse.click (selector, centre);
+        pumpMessages();
+        EXPECT_EQ ((int) selector.getValue(), type);
+        EXPECT_EQ (storedGraphType (f.processor), type + 1);
+        EXPECT_EQ (f.page->irPanel.isVisible(), type == 1);
+    }
+
+    f.mouse.wheel (selector, centre, 1.0f); // the wheel does not change the view
+    pumpMessages();
+    EXPECT_EQ ((int) selector.getValue(), 0);
+}
+
+TEST (EQGUI, ReadOutsFollowTheBandPointedAt)
+{
+    PageFixture<EQGUI> f;
+    auto& panel = f.page->sliderPanel;
+    panel.minQSliders[2]->setValue (0.33, juce::dontSendNotification);
+    panel.maxQSliders[2]->setValue (1.44, juce::dontSendNotification);
+    f.processor.mainProcessor.actualQ[2] = 0.875f;
+
+    auto& fader = *panel.gainSliders[2];
+    f.mouse.move (fader, { fader.getWidth() / 2, fader.getHeight() / 2 });
+    EXPECT_EQ (f.page->minQReadout.valueLabel.getText(), "0.33");
+    EXPECT_EQ (f.page->maxQReadout.valueLabel.getText(), "1.44");
+    EXPECT_EQ (f.page->currentQReadout.valueLabel.getText(), "0.88");
+
+    auto& linkKnob = panel.linkMaxSlider;
+    f.mouse.move (linkKnob, { linkKnob.getWidth() / 2, linkKnob.getHeight() / 2 });
+    EXPECT_EQ (f.page->minQReadout.valueLabel.getText(), juce::String (std::round (panel.linkMinSlider.getValue() * 100.0) / 100.0));
+    EXPECT_EQ (f.page->currentQReadout.valueLabel.getText(), "0.88");
+
+    auto& link = *panel.linkButtons[4];
+    f.mouse.move (link, { link.getWidth() / 2, link.getHeight() / 2 });
+    f.mouse.move (fader, { fader.getWidth() / 2, fader.getHeight() / 2 });
+    EXPECT_EQ (f.page->currentQReadout.valueLabel.getText(), "0.88");
+    f.mouse.move (link, { link.getWidth() / 2, link.getHeight() / 2 });
+    f.mouse.move (*f.page, f.pageUnits (5.0f, 300.0f));
+    EXPECT_EQ (f.page->currentQReadout.valueLabel.getText(), juce::String());
+    EXPECT_EQ (f.page->minQReadout.valueLabel.getText(), "0.33");
+}
+
+TEST (EQGUI, ClicksWhereTheBandPanelHasNoControlReachTheResponseGraph)
+{
+    PageFixture<EQGUI> f ([] (PluginProcessor& p) { p.setEXTRAState (2, Globals::pGraphTypeSldr, Globals::pEXTRATree); });
+    auto& graph = f.page->irPanel.graph;
+    ASSERT_TRUE (f.page->irPanel.isVisible());
+
+    const auto point = f.pageUnits (565.0f, 150.0f); // right of the last fader, inside the plot
+    const auto target = f.page->getComponentAt (point);
+    EXPECT_EQ (target, &graph);
+
+    f.mouse.move (*f.page, point);
+    f.mouse.down (*f.page, point);
+    EXPECT_TRUE (graph.mouseIsDown);
+    f.mouse.up (*f.page, point);
+
+    // Where a band control stands, the control gets the click.
+    auto& fader = *f.page->sliderPanel.gainSliders[4];
+    EXPECT_EQ (f.page->getComponentAt (f.page->getLocalPoint (&fader, juce::Point<int> (fader.getWidth() / 2, fader.getHeight() / 2))),
+               &fader);
+}
+
+TEST (EQGUI, SnapshotsOfTheThreeViews)
+{
+    for (const int type : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (type);
+        PageFixture<EQGUI> f ([type] (PluginProcessor& p) {
+            p.prepareToPlay (44100.0, 512);
+            p.setEXTRAState (type + 1, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+            skyloop::test::setPlainValue (p, Globals::pEqGainArray[5], 9.0f);
+            skyloop::test::setPlainValue (p, Globals::pEqGainArray[1], -6.0f);
+        });
+
+        // Some output at 1 kHz for the bars, a measured response for the graph.
+        for (int i = 0; i < 3 * 4096; ++i)
+            f.processor.postFifo.pushNextSampleIntoFifo (0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 44100.0));
+
+        f.page->spectrumPanel.analyser.update();
+
+        for (int i = 0; i < 8; ++i)
+        {
+            for (auto& meter : f.page->spectrumPanel.meters)
+                meter->timerCallback (0);
+
+            f.page->irPanel.timerCallback (EQ_IRGUI::measureTimerId);
+            f.page->irPanel.graph.updateCalculation();
+            juce::Thread::sleep (40);
+        }
+
+        writeSnapshot (*f.page, "eq-page-view" + juce::String (type) + ".png");
+    }
+}
+
+//==============================================================================
+TEST (DriveGUI, ControlsAreBoundToTheEngineParameters)
+{
+    PageFixture<DriveGUI> f;
+
+    for (int k = 0; k < DriveGUI::numEngines; ++k)
+    {
+        SCOPED_TRACE (k);
+        auto& fader = *f.page->faders[(size_t) k];
+        EXPECT_EQ (fader.getName(), Globals::pDriveSatSliderArray[k]);
+        EXPECT_EQ (f.page->switches[(size_t) k]->getName(), Globals::pDriveSatActvBtnArray[k]);
+        EXPECT_DOUBLE_EQ (fader.getMinimum(), 0.0);
+        EXPECT_DOUBLE_EQ (fader.getMaximum(), 100.0);
+        EXPECT_EQ (fader.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+    }
+}
+
+TEST (DriveGUI, IndicatorFollowsItsFaderFromAutomation)
+{
+    PageFixture<DriveGUI> f;
+    auto& indicator = *f.page->indicators[2];
+
+    struct Case
+    {
+        float value;
+        int frame;
+    };
+
+    for (const auto& c : { Case { 50.0f, 79 }, Case { 100.0f, 157 }, Case { 0.0f, 0 } })
+    {
+        SCOPED_TRACE (c.value);
+        skyloop::test::setPlainValue (f.processor, Globals::pDriveSat3Slider, c.value);
+        pumpMessages();
+        indicator.timerCallback (ExtraComponent::timerId);
+        EXPECT_EQ (indicator.currentFrame(), c.frame);
+    }
+}
+
+TEST (DriveGUI, IndicatorsPassClicksAndSwitchCornersToggle)
+{
+    PageFixture<DriveGUI> f;
+    auto& indicator = *f.page->indicators[0];
+    const auto inIndicator = f.page->getLocalPoint (&indicator, juce::Point<int> (indicator.getWidth() / 2, indicator.getHeight() / 2));
+    EXPECT_NE (f.page->getComponentAt (inIndicator), &indicator);
+
+    auto& driveSwitch = *f.page->switches[1];
+    const auto before = driveSwitch.getToggleState();
+    f.mouse.click (driveSwitch, { 1, 1 });
+    pumpMessages();
+    EXPECT_NE (driveSwitch.getToggleState(), before);
+    EXPECT_EQ (skyloop::test::plainValue (f.processor, Globals::pDriveSat2ActvBtn) > 0.5f, driveSwitch.getToggleState());
+}
+
+TEST (DriveGUI, FaderDragOverNinetyPercentOfItsHeightSweepsTheRange)
+{
+    PageFixture<DriveGUI> f;
+    auto& fader = *f.page->faders[0];
+    fader.setValue (0.0, juce::sendNotificationSync);
+    const auto x = fader.getWidth() / 2;
+    const auto travel = (int) (0.9 * fader.getHeight());
+    f.mouse.move (fader, { x, fader.getHeight() - 2 });
+    f.mouse.down (fader, { x, fader.getHeight() - 2 });
+    f.mouse.drag (fader, { x, fader.getHeight() - 2 - travel / 2 });
+    f.mouse.drag (fader, { x, fader.getHeight() - 2 - travel });
+    f.mouse.up (fader, { x, fader.getHeight() - 2 - travel });
+    EXPECT_NEAR (fader.getValue(), 100.0, 0.5);
+}
+
+TEST (DriveGUI, Snapshot)
+{
+    PageFixture<DriveGUI> f;
+
+    for (int k = 0; k < DriveGUI::numEngines; ++k)
+    {
+        skyloop::test::setPlainValue (f.processor, Globals::pDriveSatSliderArray[k], 15.0f * (float) k + 10.0f);
+        pumpMessages();
+        f.page->indicators[(size_t) k]->timerCallback (0);
+    }
+
+    writeSnapshot (*f.page, "drive-page.png");
+}
+
+//==============================================================================
+/** Strips that failed to load, or hold fewer pixel rows than frames, give no frames and draw nothing. */
+TEST (FilmStripIndicators, MissingOrShortStripsDrawNothing)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Image strip;
+    };
+
+    const Case cases[] = { { "missing", juce::Image() },
+                           { "short", juce::Image (juce::Image::ARGB, 111, 20, true) } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ExtraComponent gauge (ExtraComponent::ValueIndicator, [] { return 0.5f; }, c.strip);
+        EQBarMeter bar ([] { return 1.0f; }, c.strip);
+        EXPECT_TRUE (gauge.indicatorFrames.isEmpty());
+        EXPECT_TRUE (bar.barFrames.isEmpty());
+
+        gauge.setBounds (0, 0, 55, 38);
+        bar.setBounds (0, 0, 46, 174);
+        gauge.timerCallback (0);
+        bar.timerCallback (0);
+        EXPECT_EQ (gauge.createComponentSnapshot (gauge.getLocalBounds()).getPixelAt (27, 19).getAlpha(), 0);
+        EXPECT_EQ (bar.createComponentSnapshot (bar.getLocalBounds()).getPixelAt (23, 87).getAlpha(), 0);
+    }
+}
+
+TEST (FilmStripIndicators, ValueOutsideTheStripDrawsNothing)
+{
+    float value = 1.5f;
+    juce::Image strip (juce::Image::ARGB, 111, 158 * 2, true);
+    strip.clear (strip.getBounds(), juce::Colours::red);
+    ExtraComponent gauge (ExtraComponent::ValueIndicator, [&value] { return value; }, strip);
+    gauge.setBounds (0, 0, 55, 38);
+
+    gauge.timerCallback (0);
+    EXPECT_EQ (gauge.createComponentSnapshot (gauge.getLocalBounds()).getPixelAt (27, 19).getAlpha(), 0);
+
+    value = 1.0f;
+    gauge.timerCallback (0);
+    EXPECT_EQ (gauge.currentFrame(), 157);
+    EXPECT_EQ (gauge.createComponentSnapshot (gauge.getLocalBounds()).getPixelAt (27, 19).getAlpha(), 255);
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "../controls/ControlTestSupport.h"
+#include "../processor/ProcessorTestSupport.h"
+#include "pages/EQ_IRGUI.h"
+#include "pages/IRGraph.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+/** A graph on its own, 400 x 200 pixels, plotting whatever the test puts into data. */
+struct GraphFixture : testing::Test
+{
+    GraphFixture()
+    {
+        graph.stopTimer();
+        graph.dataSource = [this] { return data; };
+        graph.setBounds (0, 0, 400, 200);
+    }
+
+    void runUpdates (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            graph.updateCalculation();
+    }
+
+    IRGraph graph;
+    std::vector<double> data;
+};
+} // namespace
+
+TEST_F (GraphFixture, FlatZeroDecibelsLiesOnTheMiddleRowAndTheRangeHeadsForTwoDecibels)
+{
+    data.assign (1024, 1.0);
+    runUpdates (1);
+    EXPECT_FLOAT_EQ (graph.peakAbsDb, 0.0f);
+    EXPECT_FLOAT_EQ (graph.upperRange.getTargetValue(), 2.0f);
+    EXPECT_FLOAT_EQ (graph.lowerRange.getTargetValue(), -2.0f);
+
+    runUpdates (10);
+    EXPECT_NEAR (graph.upperRange.getCurrentValue(), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (graph.lowerRange.getCurrentValue(), -2.0f, 1.0e-4f);
+
+    const auto bounds = graph.curvePath.getBounds();
+    const auto middle = (float) graph.scopeRect.getY() + 0.5f * (float) graph.scopeRect.getHeight();
+    EXPECT_NEAR (bounds.getBottom(), middle, 0.01f);
+    EXPECT_NEAR (bounds.getRight(), (float) graph.scopeRect.getRight(), 1.0f);
+}
+
+TEST_F (GraphFixture, ASilentBinForcesTheFloorIntoTheRange)
+{
+    for (const double silent : { 0.0, 1.0e-6, std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (silent);
+        data.assign (1024, 1.0);
+        data[300] = silent;
+        runUpdates (1);
+        // A NaN counts as 1 (0 dB); zero and tiny magnitudes sit on the -100 dB floor.
+        EXPECT_FLOAT_EQ (graph.peakAbsDb, std::isnan (silent) ? 0.0f : 100.0f);
+        EXPECT_FLOAT_EQ (graph.upperRange.getTargetValue(), std::isnan (silent) ? 2.0f : 102.0f);
+    }
+}
+
+TEST_F (GraphFixture, ReadOutTextAtTheScopeEdges)
+{
+    graph.graphSampleRate = 44100.0f;
+    graph.upperRange.setCurrentAndTargetValue (5.0f);
+    graph.lowerRange.setCurrentAndTargetValue (-5.0f);
+
+    EXPECT_EQ (graph.getPopupTextForNormalizedScopePosition (1.0f, 0.0f), "Freq: 22050.0Hz | Amp: 5.0dB");
+    EXPECT_EQ (graph.getPopupTextForNormalizedScopePosition (0.0f, 1.0f), "Freq: 1.0Hz | Amp: -5.0dB");
+    EXPECT_EQ (graph.getPopupTextForNormalizedScopePosition (-3.0f, 0.5f), "Freq: 1.0Hz | Amp: 0.0dB");
+}
+
+TEST_F (GraphFixture, ZeroRateDrawsNoCurveInsteadOfNaN)
+{
+    data.assign (1024, 2.0);
+    graph.graphSampleRate = 0.0f;
+    runUpdates (1);
+    EXPECT_FLOAT_EQ (graph.curvePath.getBounds().getWidth(), 0.0f);
+    EXPECT_TRUE (graph.curvePath.getBounds().isFinite());
+}
+
+TEST (IRGraph, PressInsideTheScopeFollowsTheMouseOutsideIt)
+{
+    ControlTests::TestWindow window ({ 0, 0, 400, 200 });
+    ControlTests::MouseDriver mouse (window);
+    IRGraph graph;
+    graph.stopTimer();
+    window.addAndMakeVisible (graph);
+    graph.setBounds (0, 0, 400, 200);
+
+    mouse.click (graph, { 5, 5 }); // outside the scope (it starts at 7 % of the width)
+    EXPECT_FALSE (graph.mouseIsDown);
+
+    mouse.move (graph, { 200, 100 });
+    mouse.down (graph, { 200, 100 });
+    EXPECT_TRUE (graph.mouseIsDown);
+    mouse.drag (graph, { 395, 195 });
+    EXPECT_TRUE (graph.mouseIsDown);
+    EXPECT_EQ (graph.mousePosition, juce::Point<int> (395, 195));
+    mouse.up (graph, { 395, 195 });
+    EXPECT_FALSE (graph.mouseIsDown);
+}
+
+//==============================================================================
+/** The measured response of a known EQ setting: band 6 (1 kHz, ISO) at +12 dB, every other band flat. */
+TEST (EQ_IRGUI, MeasuresTheResponseChainOfAKnownEqSetting)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    skyloop::test::DeterministicProcessor processor;
+    EQ_IRGUI panel (*processor);
+    EXPECT_TRUE (panel.responseDataSource().empty()); // before preparation: nothing to plot
+    EXPECT_FALSE (panel.isCalculatorPrepared());
+    panel.timerCallback (EQ_IRGUI::measureTimerId); // does nothing yet
+
+    processor.prepare (44100.0, 512);
+    skyloop::test::setPlainValue (*processor, Globals::pEqGainArray[5], 12.0f);
+    ASSERT_TRUE (panel.isCalculatorPrepared());
+
+    std::vector<double> magnitudes;
+
+    // The response engine brings band gains in at its periodic band update; let its clock run on.
+    for (int i = 0; i < 20; ++i)
+    {
+        processor.clockMs += 100;
+        panel.timerCallback (EQ_IRGUI::measureTimerId);
+        magnitudes = panel.responseDataSource();
+    }
+
+    ASSERT_EQ (magnitudes.size(), 1024u);
+    const auto dbAt = [&] (double hz) { return 20.0 * std::log10 (magnitudes[(size_t) std::lround (hz * 2048.0 / 44100.0)]); };
+    EXPECT_NEAR (dbAt (1000.0) - dbAt (100.0), 12.0, 1.0);
+    EXPECT_NEAR (dbAt (1000.0) - dbAt (10000.0), 12.0, 1.0);
+
+    // The graph follows a new host rate at its next rate tick.
+    processor->prepareToPlay (48000.0, 512);
+    panel.timerCallback (EQ_IRGUI::rateTimerId);
+    EXPECT_FLOAT_EQ (panel.graph.graphSampleRate, 48000.0f);
+}

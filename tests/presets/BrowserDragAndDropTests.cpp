@@ -1,0 +1,172 @@
+#include "BrowserTestSupport.h"
+
+using namespace skyloop::test;
+
+namespace
+{
+juce::DragAndDropTarget::SourceDetails detailsOf (const juce::var& description)
+{
+    return { description, nullptr, {} };
+}
+
+juce::var dirDrag (const juce::File& folder)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("kind", "dir");
+    o->setProperty ("path", folder.getFullPathName());
+    return juce::var (o);
+}
+
+juce::var filesDrag (const juce::File& file)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("kind", "files");
+    o->setProperty ("paths", juce::Array<juce::var> { file.getFullPathName() });
+    return juce::var (o);
+}
+
+class BrowserDragAndDrop : public BrowserFixture
+{
+protected:
+    MTreeViewItem& itemFor (const juce::File& folder)
+    {
+        browser->rebuildTree ({});
+        auto* item = MPresetManager::findItemForDir (browser->superRoot, folder);
+        EXPECT_NE (item, nullptr) << folder.getFullPathName();
+        return *item;
+    }
+};
+} // namespace
+
+TEST_F (BrowserDragAndDrop, AFolderIsNeverDroppedOntoItselfOrBelowItself)
+{
+    const auto a = presets().getChildFile ("A");
+    a.getChildFile ("B").createDirectory();
+    presets().getChildFile ("C").createDirectory();
+
+    EXPECT_FALSE (itemFor (a).isInterestedInDragSource (detailsOf (dirDrag (a))));
+    EXPECT_FALSE (itemFor (a.getChildFile ("B")).isInterestedInDragSource (detailsOf (dirDrag (a))));
+    EXPECT_FALSE (itemFor (presets().getChildFile ("C")).isInterestedInDragSource (detailsOf (dirDrag (presets()))));
+    EXPECT_FALSE (browser->favoritesItem->isInterestedInDragSource (detailsOf (dirDrag (a))));
+    EXPECT_TRUE (itemFor (presets().getChildFile ("C")).isInterestedInDragSource (detailsOf (dirDrag (a))));
+}
+
+TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
+{
+    const auto p = writePreset ("P");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    auto& item = itemFor (dest);
+    ASSERT_TRUE (item.isInterestedInDragSource (detailsOf (filesDrag (p))));
+
+    item.itemDropped (detailsOf (filesDrag (p)), 0);
+    ControlTests::pumpMessages();
+
+    EXPECT_TRUE (dest.getChildFile (p.getFileName()).existsAsFile());
+    EXPECT_FALSE (p.exists());
+    EXPECT_EQ (browser->listModel.currentDirectory, dest);
+    EXPECT_TRUE (messages.empty());
+}
+
+TEST_F (BrowserDragAndDrop, ANameClashIsReportedAndNothingIsOverwritten)
+{
+    const auto p = writePreset ("P");
+    const auto clash = writePreset ("Dest/P");
+    clash.replaceWithText ("keep me");
+    auto& item = itemFor (clash.getParentDirectory());
+
+    item.itemDropped (detailsOf (filesDrag (p)), 0);
+    ControlTests::pumpMessages();
+
+    EXPECT_EQ (messages.size(), 1u);
+    EXPECT_EQ (lastMessage(), "Some files could not be moved.");
+    EXPECT_EQ (clash.loadFileAsString(), "keep me");
+    EXPECT_TRUE (p.existsAsFile());
+}
+
+TEST_F (BrowserDragAndDrop, FilesFromOutsideAreCopiedButNeverTheDefaultOrForeignFiles)
+{
+    const auto outside = documents.get().getChildFile ("Downloads");
+    outside.createDirectory();
+    juce::MemoryBlock data;
+    processor->getStateInformation (data);
+    const auto import = outside.getChildFile ("Import.T226Preset");
+    import.replaceWithData (data.getData(), data.getSize());
+    const auto otherDefault = outside.getChildFile ("DEFAULT.T226Preset");
+    otherDefault.replaceWithData (data.getData(), data.getSize());
+    const auto text = outside.getChildFile ("notes.txt");
+    text.replaceWithText ("x");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    auto& item = itemFor (dest);
+
+    EXPECT_FALSE (item.isInterestedInFileDrag ({ import.getFullPathName(), text.getFullPathName() }));
+    EXPECT_FALSE (item.isInterestedInFileDrag ({ otherDefault.getFullPathName() }));
+    ASSERT_TRUE (item.isInterestedInFileDrag ({ import.getFullPathName() }));
+
+    item.filesDropped ({ import.getFullPathName() }, 0);
+
+    EXPECT_TRUE (dest.getChildFile ("Import.T226Preset").existsAsFile());
+    EXPECT_TRUE (import.existsAsFile());
+    EXPECT_EQ (browser->listModel.indexOfFile (dest.getChildFile ("Import.T226Preset")), 0);
+}
+
+TEST_F (BrowserDragAndDrop, CopyingAFolderDoesNotFollowALinkIntoItsAncestors)
+{
+    const auto a = presets().getChildFile ("A");
+    a.getChildFile ("Inner").createDirectory();
+    ASSERT_TRUE (a.createSymbolicLink (a.getChildFile ("Inner/Loop"), true));
+    writePreset ("A/Inner/P");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    auto& item = itemFor (dest);
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    item.itemDropped (detailsOf (dirDrag (a)), 0);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    ControlTests::pumpMessages();
+
+    EXPECT_TRUE (dest.getChildFile ("A/Inner/P.T226Preset").existsAsFile());
+    EXPECT_FALSE (dest.getChildFile ("A/Inner/Loop").exists());
+    EXPECT_TRUE (a.isDirectory());
+}
+
+TEST_F (BrowserDragAndDrop, ListDragDescriptionsNameOnlyPresets)
+{
+    const auto p = writePreset ("P");
+    showFolder (presets());
+    juce::SparseSet<int> rows;
+    rows.addRange ({ browser->listModel.indexOfFile (p), browser->listModel.indexOfFile (p) + 1 });
+    juce::Array<juce::File> files;
+    ASSERT_TRUE (MTreeViewItem::parseFilesDrag (browser->listModel.getDragSourceDescription (rows), files));
+    EXPECT_EQ (files, juce::Array<juce::File> { p });
+    EXPECT_TRUE (browser->listModel.getDragSourceDescription ({}).isVoid());
+}
+
+//==============================================================================
+TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
+{
+    for (auto name : { "Guitars/Warm", "Guitars/Crunch", "Keys/Rhodes", "Bass 2/Sub", "Bass 10/Growl" })
+        writePreset (name);
+    const auto warm = presets().getChildFile ("Guitars/Warm.T226Preset");
+    browser->rebuildTree ({}); // the folders were written after the browser was built
+    browser->loadPresetIntoProcessor (warm);
+    browser->listModel.setFavorite (warm);
+    processor->redDotShown = true;
+    browser->presetNameBox.triggerClick();
+    ControlTests::pumpMessages();
+    browser->resized();
+    ControlTests::pumpMessages();
+
+    window->createComponentSnapshot (window->getLocalBounds()); // the first paint attaches the looks
+    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f);
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile ("snapshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("preset-browser.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}

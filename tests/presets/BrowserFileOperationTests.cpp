@@ -1,0 +1,443 @@
+#include "BrowserTestSupport.h"
+
+using namespace skyloop::test;
+
+namespace
+{
+juce::MemoryBlock contentOf (const juce::File& f)
+{
+    juce::MemoryBlock data;
+    f.loadFileAsData (data);
+    return data;
+}
+
+/** A name of 255 bytes with the extension: the longest a file may have here, so the hidden temporary
+    file beside it (a longer name) can't be created, which makes every write to it fail, also for root. */
+juce::String longestName()
+{
+    return juce::String::repeatedString ("a", 255 - Globals::PresetExtention.length());
+}
+
+using BrowserSaving = BrowserFixture;
+using BrowserRenaming = BrowserFixture;
+using BrowserDeleting = BrowserFixture;
+using BrowserNewFolder = BrowserFixture;
+using BrowserCutPaste = BrowserFixture;
+} // namespace
+
+//==============================================================================
+TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
+{
+    const auto target = writePreset ("Target");
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    selectRow (target);
+
+    browser->saveButton.triggerClick();
+    ControlTests::pumpMessages();
+    ASSERT_TRUE (browser->overwritePanel.isVisible());
+    EXPECT_EQ (browser->overwritePanel.message, "Overwrite the preset 'Target'?");
+
+    browser->overwritePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_FALSE (browser->isOpen());
+    EXPECT_EQ (storedName(), "Target");
+
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    browser->loadPresetIntoProcessor (target);
+    EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+}
+
+TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
+{
+    const auto target = writePreset ("Target");
+    const auto before = contentOf (target);
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    browser->saveButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_EQ (browser->overwritePanel.message, "Pick a preset to save!");
+    EXPECT_FALSE (browser->overwritePanel.crossButton.isVisible());
+
+    selectRow (target); // selected after the notice: the notice named no preset
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    browser->overwritePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_FALSE (browser->overwritePanel.isVisible());
+    EXPECT_EQ (contentOf (target), before);
+}
+
+TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
+{
+    const auto named = writePreset ("Named");
+    const auto other = writePreset ("Other");
+    const auto otherBefore = contentOf (other);
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    selectRow (named);
+    browser->saveButton.triggerClick();
+    ControlTests::pumpMessages();
+
+    selectRow (other);
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    browser->overwritePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+
+    EXPECT_EQ (contentOf (other), otherBefore);
+    EXPECT_EQ (storedName(), "Named");
+}
+
+TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
+{
+    const auto target = presets().getChildFile (longestName() + Globals::PresetExtention);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    {
+        juce::FileOutputStream out (target); // straight to the file: a temporary one couldn't be named
+        ASSERT_TRUE (out.openedOk());
+        out.write (state.getData(), state.getSize());
+    }
+    const auto before = contentOf (target);
+    showFolder (presets());
+    selectRow (target);
+    processor->redDotShown = true;
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
+
+    EXPECT_EQ (messages.size(), 1u);
+    EXPECT_EQ (lastMessage(), "Couldn't overwrite the selected preset!");
+    EXPECT_EQ (contentOf (target), before);
+    EXPECT_TRUE (processor->redDotShown);
+}
+
+TEST_F (BrowserSaving, CommandSWithoutSelectionWritesNothing)
+{
+    showFolder (presets());
+    const auto filesBefore = presets().getNumberOfChildFiles (juce::File::findFiles);
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), filesBefore);
+    EXPECT_TRUE (messages.empty());
+}
+
+TEST_F (BrowserSaving, ASelectionIsClearedWhenTheListNoLongerShowsItsFile)
+{
+    const auto b = writePreset ("B");
+    showFolder (presets());
+    selectRow (b);
+    b.deleteFile();
+    writePreset ("A"); // would now take B's row number if rows were kept by number
+
+    browser->saveAsPanel.onSubmit ("C"); // re-lists the folder
+    showFolder (presets());
+    EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
+}
+
+/** Save as: the typed name, what file it gives, or the message it gives. */
+struct SaveAsCase
+{
+    const char* typed;
+    const char* expectedFile;
+    const char* message;
+};
+
+class BrowserSaveAs : public BrowserFixture, public testing::WithParamInterface<SaveAsCase>
+{
+};
+
+TEST_P (BrowserSaveAs, WritesTheCleanedNameWithTheExtension)
+{
+    const auto& c = GetParam();
+    writePreset ("Taken");
+    showFolder (presets());
+
+    browser->saveAs (c.typed);
+
+    if (c.message != nullptr)
+    {
+        EXPECT_EQ (lastMessage(), c.message);
+        return;
+    }
+
+    EXPECT_TRUE (messages.empty()) << lastMessage();
+    const auto file = presets().getChildFile (c.expectedFile);
+    EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    EXPECT_EQ (browser->currentPresetFile, file);
+    EXPECT_FALSE (browser->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveAs, testing::Values (
+    SaveAsCase { "  Warm Pad. ", "Warm Pad.T226Preset", nullptr },
+    SaveAsCase { "Lead v1.2", "Lead v1.2.T226Preset", nullptr },
+    SaveAsCase { "...hidden", "hidden.T226Preset", nullptr },
+    SaveAsCase { "a/b:c", "abc.T226Preset", nullptr },
+    SaveAsCase { "Taken", "Taken(2).T226Preset", nullptr },
+    SaveAsCase { " . . ", nullptr, "Please enter a name." }));
+
+TEST_F (BrowserSaving, SaveAsIntoAVanishedFolderOrAFailingWriteIsReported)
+{
+    const auto gone = presets().getChildFile ("Gone");
+    gone.createDirectory();
+    showFolder (gone);
+    gone.deleteRecursively();
+    browser->saveAs ("X");
+    EXPECT_EQ (lastMessage(), "Destination folder is invalid.");
+
+    showFolder (presets());
+    // 126 two-byte characters stay under the 128-character limit, but not under 255 bytes.
+    browser->saveAs (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
+    EXPECT_EQ (lastMessage(), "Couldn't write the preset file.");
+}
+
+TEST_F (BrowserSaving, TheSaveDialogAppendsTheExtensionKeepingDots)
+{
+    const auto vanished = writePreset ("Vanished");
+    showFolder (presets());
+    selectRow (vanished);
+    vanished.deleteFile();
+    chooserAnswer = presets().getChildFile ("My.Pad");
+
+    browser->saveCurrentPreset();
+
+    EXPECT_TRUE (presets().getChildFile ("My.Pad.T226Preset").existsAsFile());
+    EXPECT_FALSE (presets().getChildFile ("My.T226Preset").exists());
+}
+
+TEST_F (BrowserSaving, TheSaveDialogNeverOverwritesAFileItDidNotAskAbout)
+{
+    const auto existing = writePreset ("Pad");
+    const auto before = contentOf (existing);
+    const auto vanished = writePreset ("Vanished");
+    showFolder (presets());
+    selectRow (vanished);
+    vanished.deleteFile();
+    chooserAnswer = presets().getChildFile ("Pad");
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+
+    browser->saveCurrentPreset();
+
+    EXPECT_EQ (contentOf (existing), before);
+    EXPECT_FALSE (messages.empty());
+}
+
+//==============================================================================
+TEST_F (BrowserRenaming, RenamesAPresetKeepingItFavouriteAndCurrent)
+{
+    const auto old = writePreset ("Old");
+    browser->listModel.setFavorite (old);
+    browser->loadPresetIntoProcessor (old);
+    showFolder (presets());
+    selectRow (old);
+
+    browser->renameButton.triggerClick();
+    ControlTests::pumpMessages();
+    ASSERT_TRUE (browser->renamePanel.isVisible());
+    EXPECT_EQ (browser->renamePanel.nameEditor.getText(), "Old");
+    browser->renamePanel.onSubmit ("New");
+
+    const auto renamed = presets().getChildFile ("New.T226Preset");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_FALSE (old.exists());
+    EXPECT_TRUE (browser->listModel.isFavorite (renamed));
+    EXPECT_EQ (storedName(), "New");
+    EXPECT_EQ (browser->selectedPreset(), renamed);
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+}
+
+TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
+{
+    const auto a = writePreset ("A");
+    const auto b = writePreset ("B");
+    showFolder (presets());
+    selectRow (a);
+    browser->beginRenameSelectedFile();
+    browser->renamePanel.onSubmit ("B");
+    EXPECT_EQ (lastMessage(), "A file with that name already exists.");
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_TRUE (b.existsAsFile());
+
+    const auto subDefault = writePreset ("Sub/default");
+    showFolder (subDefault.getParentDirectory());
+    selectRow (subDefault);
+    browser->renameButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_TRUE (browser->renameInfoPanel.isVisible());
+    EXPECT_EQ (browser->renameInfoPanel.message, "Cannot rename the Default Preset!");
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+}
+
+TEST_F (BrowserRenaming, TheAnswerActsOnThePresetTheQuestionNamed)
+{
+    const auto named = writePreset ("Named");
+    const auto other = writePreset ("Other");
+    showFolder (presets());
+    selectRow (named);
+    browser->beginRenameSelectedFile();
+    selectRow (other);
+    browser->renamePanel.onSubmit ("Renamed");
+
+    EXPECT_TRUE (presets().getChildFile ("Renamed.T226Preset").existsAsFile());
+    EXPECT_FALSE (named.exists());
+    EXPECT_TRUE (other.existsAsFile());
+}
+
+TEST_F (BrowserRenaming, RenamesTheListedFolderAndReportsAClash)
+{
+    const auto folder = presets().getChildFile ("Drums");
+    folder.createDirectory();
+    presets().getChildFile ("Keys").createDirectory();
+    browser->rebuildTree (folder);
+    browser->beginRenameSelectedFile();
+    browser->renamePanel.onSubmit ("Keys");
+    EXPECT_EQ (lastMessage(), "A folder with that name already exists.");
+
+    browser->beginRenameSelectedFile();
+    browser->renamePanel.onSubmit ("Perc");
+    EXPECT_TRUE (presets().getChildFile ("Perc").isDirectory());
+    EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Perc"));
+}
+
+TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
+{
+    const auto a = writePreset ("A");
+    showFolder (presets());
+    selectRow (a);
+    browser->beginRenameSelectedFile();
+    browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
+    EXPECT_EQ (lastMessage(), "Could not rename preset.");
+    EXPECT_TRUE (a.existsAsFile());
+}
+
+//==============================================================================
+TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
+{
+    const auto victim = writePreset ("Victim");
+    const auto other = writePreset ("Other");
+    showFolder (presets());
+    selectRow (victim);
+    browser->deleteButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Victim'?");
+    selectRow (other);
+    browser->deletePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_FALSE (victim.exists());
+    EXPECT_TRUE (other.existsAsFile());
+    EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
+
+    const auto defaultPreset = presets().getChildFile ("Default.T226Preset");
+    ASSERT_TRUE (defaultPreset.existsAsFile());
+    showFolder (presets());
+    selectRow (defaultPreset);
+    browser->deleteButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
+    browser->deletePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_TRUE (defaultPreset.existsAsFile());
+}
+
+TEST_F (BrowserDeleting, DeletesTheListedFolderAndListsItsParent)
+{
+    const auto folder = presets().getChildFile ("Old/Inner");
+    writePreset ("Old/Inner/P");
+    browser->rebuildTree (folder);
+    browser->deleteButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Delete folder 'Inner'?");
+    browser->deletePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Old"));
+}
+
+//==============================================================================
+TEST_F (BrowserNewFolder, TakesTheNextFreeNumberAndOffersARename)
+{
+    presets().getChildFile ("New Folder").createDirectory();
+    presets().getChildFile ("New Folder (2)").createDirectory();
+    showFolder (presets());
+    browser->newFolderButton.triggerClick();
+    ControlTests::pumpMessages();
+
+    const auto created = presets().getChildFile ("New Folder (3)");
+    EXPECT_TRUE (created.isDirectory());
+    EXPECT_EQ (browser->listModel.currentDirectory, created);
+    EXPECT_TRUE (browser->renamePanel.isVisible());
+    EXPECT_EQ (browser->renamePanel.nameEditor.getText(), "New Folder (3)");
+}
+
+TEST_F (BrowserNewFolder, AFolderThatCannotBeCreatedIsReportedAndNothingFollows)
+{
+    const auto notAFolder = presets().getChildFile ("plain file");
+    notAFolder.replaceWithText ("x");
+    browser->listModel.setDirectory (notAFolder);
+
+    browser->createNewFolder();
+
+    EXPECT_EQ (lastMessage(), "Could not create the folder.");
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+}
+
+//==============================================================================
+TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
+{
+    const auto p = writePreset ("P");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    showFolder (presets());
+    selectRow (p);
+    browser->cutSelected();
+    EXPECT_TRUE (browser->pasteButton.isEnabled());
+
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (lastMessage(), "That preset is already in this folder.");
+    EXPECT_TRUE (browser->hasCut);
+
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+    EXPECT_TRUE (dest.getChildFile ("P.T226Preset").existsAsFile());
+    EXPECT_FALSE (p.exists());
+    EXPECT_FALSE (browser->hasCut);
+    EXPECT_FALSE (browser->pasteButton.isEnabled());
+    EXPECT_EQ (browser->selectedPreset(), dest.getChildFile ("P.T226Preset"));
+}
+
+TEST_F (BrowserCutPaste, RefusesAFolderIntoItselfItsSubfolderOrAVanishedItem)
+{
+    const auto a = presets().getChildFile ("A");
+    a.getChildFile ("B").createDirectory();
+    showFolder (a);
+    browser->cutSelected();
+    showFolder (a.getChildFile ("B"));
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (lastMessage(), "Cannot paste a folder into itself or its subfolder.");
+    EXPECT_TRUE (a.getChildFile ("B").isDirectory());
+
+    showFolder (presets());
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (lastMessage(), "An item with the same name already exists here.");
+
+    browser->cutSelected();
+    EXPECT_EQ (lastMessage(), "Cannot cut the main preset folder.");
+
+    a.deleteRecursively();
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (lastMessage(), "The item you cut no longer exists.");
+    EXPECT_FALSE (browser->pasteButton.isEnabled());
+}
+
+TEST_F (BrowserCutPaste, CommandXAndVReachTheBrowser)
+{
+    const auto folder = presets().getChildFile ("Moving");
+    folder.createDirectory();
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    showFolder (folder);
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 'x')));
+    showFolder (dest);
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 'v')));
+    EXPECT_TRUE (dest.getChildFile ("Moving").isDirectory());
+    EXPECT_FALSE (folder.exists());
+}

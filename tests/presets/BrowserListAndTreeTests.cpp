@@ -1,0 +1,323 @@
+#include "BrowserTestSupport.h"
+
+#include "presets/FavoritesTreeItem.h"
+#include "presets/MTreeItemFoldersFirstNaturalComparator.h"
+#include "presets/SuperRootItem.h"
+
+using namespace skyloop::test;
+
+namespace
+{
+juce::StringArray namesOf (const juce::Array<juce::File>& files)
+{
+    juce::StringArray names;
+    for (const auto& f : files)
+        names.add (f.getFileNameWithoutExtension());
+    return names;
+}
+
+juce::StringArray subFolderNames (juce::TreeViewItem& item)
+{
+    juce::StringArray names;
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        names.add (dynamic_cast<MTreeViewItem*> (item.getSubItem (i))->folder.getFileName());
+    return names;
+}
+
+using BrowserList = BrowserFixture;
+using BrowserTree = BrowserFixture;
+using BrowserLoading = BrowserFixture;
+} // namespace
+
+//==============================================================================
+TEST_F (BrowserList, DefaultFirstThenNamesIgnoringCaseWithoutHiddenOrForeignFiles)
+{
+    for (auto name : { "b", "A", "Preset 2", "Preset 10", ".hidden" })
+        writePreset (juce::String ("Folder/") + name);
+    writePreset ("Folder/Default");
+    presets().getChildFile ("Folder/notes.txt").replaceWithText ("x");
+
+    browser->listModel.setDirectory (presets().getChildFile ("Folder"));
+
+    EXPECT_EQ (namesOf (browser->listModel.rows), juce::StringArray ({ "Default", "A", "b", "Preset 10", "Preset 2" }));
+}
+
+TEST_F (BrowserList, FavouritesAreStoredAndReadBackByTheNextBrowser)
+{
+    const auto warm = writePreset ("Warm");
+    const auto cold = writePreset ("Cold");
+    browser->listModel.setFavorite (warm);
+    browser->listModel.setFavorite (cold);
+    browser->listModel.clearFavorite (cold);
+    browser.reset(); // writes the pending settings at once
+    makeBrowser();
+
+    EXPECT_EQ (browser->listModel.favorites, juce::StringArray (warm.getFullPathName()));
+    browser->listModel.setFavoritesMode (true);
+    EXPECT_EQ (namesOf (browser->listModel.rows), juce::StringArray ("Warm"));
+}
+
+TEST_F (BrowserList, ReadingFavouritesDropsBlanksAndCaseDuplicates)
+{
+    browser->favoritesSettings->setValue (MListBoxModel::favoritesKey, "/a/X.T226Preset\n\n  \n/a/x.t226preset\r\n/b/Y.T226Preset");
+    browser->listModel.loadFavoritesFromSettings();
+    EXPECT_EQ (browser->listModel.favorites, juce::StringArray ({ "/a/X.T226Preset", "/b/Y.T226Preset" }));
+}
+
+TEST_F (BrowserList, StarClickTogglesTheFavouriteWithoutLoading)
+{
+    const auto warm = writePreset ("Warm");
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    const auto row = browser->listModel.indexOfFile (warm);
+    const auto star = MListBoxModel::starArea (browser->presetList.getRowHeight()).getCentre();
+    const auto rowTop = browser->presetList.getRowPosition (row, true).getPosition();
+    const auto nameBefore = storedName();
+
+    ControlTests::MouseDriver mouse (*window);
+    mouse.click (browser->presetList, rowTop + star);
+    EXPECT_TRUE (browser->listModel.isFavorite (warm));
+    EXPECT_EQ (storedName(), nameBefore);
+
+    mouse.click (browser->presetList, rowTop + star);
+    EXPECT_FALSE (browser->listModel.isFavorite (warm));
+}
+
+TEST_F (BrowserList, ExternalChangesShowWhenTheFolderIsShownAgain)
+{
+    showFolder (presets());
+    const auto rowsBefore = browser->listModel.getNumRows();
+    writePreset ("Added Outside");
+    showFolder (presets());
+    EXPECT_EQ (browser->listModel.getNumRows(), rowsBefore + 1);
+}
+
+TEST_F (BrowserList, KeysTypedInTheListNeverReachTheBrowserShortcuts)
+{
+    auto selected = writePreset ("Keep");
+    showFolder (presets());
+    selectRow (selected);
+    const auto before = selected.getLastModificationTime();
+    EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
+    EXPECT_EQ (selected.getLastModificationTime(), before);
+    EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 'x')));
+    EXPECT_FALSE (browser->hasCut);
+}
+
+//==============================================================================
+TEST (FolderOrder, NaturalNumbersAndCaseAsTheTreeShowsThem)
+{
+    const std::tuple<const char*, const char*, int> cases[] = {
+        { "Bass 2", "Bass 10", -1 }, { "Take01", "Take1", 0 }, { "bass", "Bass", 0 },
+        { "Bass", "Bass 2", -1 },    { "1abc", "abc", -1 },    { "b", "A", 1 },
+    };
+
+    for (auto [a, b, expected] : cases)
+    {
+        SCOPED_TRACE (juce::String (a) + " / " + b);
+        EXPECT_EQ (juce::jlimit (-1, 1, MTreeItemFoldersFirstNaturalComparator::compareNames (a, b)), expected);
+    }
+}
+
+TEST_F (BrowserTree, FavouritesFirstThenFoldersInNaturalOrderWithoutHiddenOnes)
+{
+    for (auto name : { "Bass 10", "bass 2", "Bass 1", ".secret" })
+        presets().getChildFile (name).createDirectory();
+
+    browser->rebuildTree ({});
+
+    ASSERT_EQ (browser->superRoot->getNumSubItems(), 2);
+    EXPECT_EQ (browser->superRoot->getSubItem (0), (juce::TreeViewItem*) browser->favoritesItem);
+    EXPECT_EQ (subFolderNames (*browser->presetsRootItem), juce::StringArray ({ "Bass 1", "bass 2", "Bass 10" }));
+}
+
+TEST_F (BrowserTree, ALinkBackIntoItsAncestorsIsNotListed)
+{
+    const auto inner = presets().getChildFile ("Outer/Inner");
+    inner.createDirectory();
+    ASSERT_TRUE (presets().getChildFile ("Outer").createSymbolicLink (inner.getChildFile ("Loop"), true));
+    inner.getChildFile ("Sub").createDirectory();
+
+    browser->rebuildTree ({});
+
+    auto* item = MPresetManager::findItemForDir (browser->presetsRootItem, inner);
+    ASSERT_NE (item, nullptr);
+    EXPECT_EQ (subFolderNames (*item), juce::StringArray ("Sub"));
+}
+
+TEST_F (BrowserTree, SelectingAFolderListsItAndFavouritesDisableFolderButtons)
+{
+    const auto warm = writePreset ("Guitars/Warm");
+    browser->rebuildTree (warm.getParentDirectory());
+    EXPECT_EQ (browser->listModel.currentDirectory, warm.getParentDirectory());
+    EXPECT_EQ (browser->listModel.indexOfFile (warm), 0);
+
+    browser->favoritesItem->setSelected (true, true);
+    EXPECT_TRUE (browser->listModel.favoritesMode);
+    EXPECT_FALSE (browser->newFolderButton.isEnabled());
+    EXPECT_FALSE (browser->deleteButton.isEnabled());
+}
+
+TEST_F (BrowserTree, FindItemComparesPathsExactly)
+{
+    presets().getChildFile ("Keys").createDirectory();
+    browser->rebuildTree ({});
+    EXPECT_NE (MPresetManager::findItemForDir (browser->superRoot, presets().getChildFile ("Keys")), nullptr);
+    EXPECT_EQ (MPresetManager::findItemForDir (browser->superRoot, presets().getChildFile ("KEYS")), nullptr);
+}
+
+//==============================================================================
+TEST_F (BrowserLoading, ClickingAPresetLoadsItAndRecordsItsPathInTheState)
+{
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    const auto warm = writePreset ("Guitars/Warm");
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    int callbacks = 0;
+    browser->presetChangedCallback = [&] (int v) { callbacks += v; };
+
+    browser->setPMVisibility (true);
+    showFolder (warm.getParentDirectory());
+    const auto row = browser->listModel.indexOfFile (warm);
+    ControlTests::MouseDriver mouse (*window);
+    mouse.click (browser->presetList, browser->presetList.getRowPosition (row, true).getCentre());
+
+    EXPECT_NEAR (gainParam().get(), 5.0f, 0.01f);
+    EXPECT_EQ (storedName(), "Guitars/Warm");
+    EXPECT_EQ (browser->presetNameBox.getButtonText(), "Warm");
+    EXPECT_EQ (browser->presetApplied, 1);
+    EXPECT_TRUE (browser->presetLoading);
+    EXPECT_EQ (callbacks, 1);
+    EXPECT_EQ (browser->currentPresetFile, warm);
+    EXPECT_TRUE (browser->isOpen());
+}
+
+TEST_F (BrowserLoading, ArrowsStepWithinTheCurrentFolderWithoutWrapping)
+{
+    const auto a = writePreset ("Set/A");
+    const auto b = writePreset ("Set/B");
+    browser->loadPresetIntoProcessor (a);
+
+    browser->buttonClicked (&browser->prevPresetButton);
+    EXPECT_EQ (browser->currentPresetFile, a);
+    browser->buttonClicked (&browser->nextPresetButton);
+    EXPECT_EQ (browser->currentPresetFile, b);
+    browser->buttonClicked (&browser->nextPresetButton);
+    EXPECT_EQ (browser->currentPresetFile, b);
+    EXPECT_EQ (browser->listModel.indexOfFile (b), browser->presetList.getSelectedRow());
+}
+
+TEST_F (BrowserLoading, NameBoxOpensAtTheCurrentPresetAndClosesAgain)
+{
+    const auto warm = writePreset ("Guitars/Warm");
+    browser->loadPresetIntoProcessor (warm);
+    browser->presetNameBox.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_TRUE (browser->isOpen());
+    EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.7f);
+    EXPECT_EQ (browser->listModel.currentDirectory, warm.getParentDirectory());
+    EXPECT_EQ (browser->selectedPreset(), warm);
+
+    browser->presetNameBox.triggerClick();
+    ControlTests::pumpMessages();
+    EXPECT_FALSE (browser->isOpen());
+    EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.0f);
+}
+
+/** Presets that are not this plug-in's, unreadable or oversized are reported; nothing changes. */
+struct BadPresetCase
+{
+    const char* label;
+    std::function<void (const juce::File&)> make;
+    const char* message;
+};
+
+class BrowserBadPresets : public BrowserFixture, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P (BrowserBadPresets, AreReportedAndTheStateStays)
+{
+    const BadPresetCase cases[] = {
+        { "foreign XML", [] (const juce::File& f) {
+              juce::MemoryBlock blob;
+              StateBlob::write (*juce::parseXML ("<Other/>"), blob);
+              f.replaceWithData (blob.getData(), blob.getSize()); },
+          "The file is not a preset of this plug-in." },
+        { "random bytes", [] (const juce::File& f) { f.replaceWithText ("not a preset"); },
+          "The file is not a preset of this plug-in." },
+        { "empty", [] (const juce::File& f) { f.create(); }, "The file is not a preset of this plug-in." },
+        { "larger than 16 MiB", [] (const juce::File& f) {
+              juce::FileOutputStream out (f);
+              out.writeRepeatedByte (0, (size_t) Globals::maxPresetFileBytes + 1); },
+          "The preset file is too large to be a preset." },
+    };
+    const auto& c = cases[GetParam()];
+    SCOPED_TRACE (c.label);
+
+    const auto good = writePreset ("Good");
+    browser->loadPresetIntoProcessor (good);
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (3.0f));
+    const auto bad = presets().getChildFile (juce::String ("Bad") + Globals::PresetExtention);
+    c.make (bad);
+    showFolder (presets());
+
+    browser->loadPresetIntoProcessor (bad);
+
+    EXPECT_EQ (lastMessage(), c.message);
+    EXPECT_NEAR (gainParam().get(), 3.0f, 0.01f);
+    EXPECT_EQ (storedName(), "Good");
+    EXPECT_EQ (browser->currentPresetFile, good);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, BrowserBadPresets, testing::Range (0, 4));
+
+TEST_F (BrowserLoading, AStoredNameOutsideThePresetsRootIsNeverUsedAsAPath)
+{
+    const auto outside = documents.get().getChildFile (juce::String ("Outside") + Globals::PresetExtention);
+    juce::MemoryBlock data;
+    processor->getStateInformation (data);
+    outside.replaceWithData (data.getData(), data.getSize());
+    processor->setEXTRAState ("../../../Outside", Globals::pPresetName, Globals::pEXTRATree);
+
+    browser->updatePresetNameBox();
+    EXPECT_EQ (browser->currentPresetFile, juce::File());
+
+    const auto folderBefore = browser->listModel.currentDirectory;
+    browser->buttonClicked (&browser->nextPresetButton);
+    EXPECT_EQ (browser->listModel.currentDirectory, folderBefore);
+    EXPECT_EQ (storedName(), "../../../Outside");
+}
+
+//==============================================================================
+TEST_F (BrowserLoading, ALoadClearsTheDotAndPausesTheWatch)
+{
+    processor->redDotShown = true;
+    processor->parametersTouched = true;
+    browser->loadPresetIntoProcessor (writePreset ("P"));
+
+    EXPECT_FALSE (processor->redDotShown);
+    EXPECT_FALSE (processor->parametersTouched);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
+    EXPECT_FALSE (processor->isTimerRunning (PluginProcessor::modifiedTimerId));
+    EXPECT_TRUE (browser->isTimerRunning (MPresetManager::resumeWatchTimerId));
+
+    browser->timerCallback (MPresetManager::resumeWatchTimerId);
+    EXPECT_TRUE (processor->isTimerRunning (PluginProcessor::modifiedTimerId));
+}
+
+TEST_F (BrowserLoading, DestroyingTheBrowserResumesTheWatch)
+{
+    browser->clearRedDot();
+    ASSERT_FALSE (processor->isTimerRunning (PluginProcessor::modifiedTimerId));
+    browser.reset();
+    EXPECT_TRUE (processor->isTimerRunning (PluginProcessor::modifiedTimerId));
+}
+
+TEST_F (BrowserLoading, TheDotIsDrawnFromTheProcessorFlag)
+{
+    const auto dot = browser->presetNameBox.getPosition() + juce::Point<int> (3, 3);
+    processor->redDotShown = true;
+    EXPECT_EQ (ControlTests::pixelOf (*browser, dot), juce::Colour (0xffff0000));
+    processor->redDotShown = false;
+    EXPECT_NE (ControlTests::pixelOf (*browser, dot), juce::Colour (0xffff0000));
+}

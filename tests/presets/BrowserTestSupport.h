@@ -1,0 +1,93 @@
+#pragma once
+
+#include "../controls/ControlTestSupport.h"
+#include "../processor/ProcessorTestSupport.h"
+
+#include "presets/FavoritesTreeItem.h"
+#include "presets/MPresetManager.h"
+#include "presets/SuperRootItem.h"
+#include "presets/MTreeViewItem.h"
+#include "presets/PresetManager.h"
+#include "processor/Globals.h"
+#include "processor/StateBlob.h"
+
+#include <utility>
+#include <vector>
+
+namespace skyloop::test
+{
+/** A browser on a headless window over a processor whose presets live in a fresh temporary folder.
+    Message boxes are captured instead of shown, the trash is "missing" (deleting falls back to
+    removing the file) and the save chooser answers with chooserAnswer. */
+class BrowserFixture : public testing::Test
+{
+protected:
+    BrowserFixture()
+    {
+        processor = std::make_unique<PluginProcessor>();
+        window = std::make_unique<ControlTests::TestWindow> (juce::Rectangle<int> { 0, 0, 466, 245 });
+        makeBrowser();
+    }
+
+    ~BrowserFixture() override
+    {
+        browser.reset();
+        window.reset();
+        processor.reset();
+    }
+
+    void makeBrowser()
+    {
+        browser = std::make_unique<MPresetManager> (*processor);
+        browser->messageBox = [this] (const juce::String& t, const juce::String& m) { messages.push_back ({ t, m }); };
+        browser->moveToTrash = [] (const juce::File&) { return false; };
+        browser->launchSaveChooser = [this] (const juce::File&, std::function<void (const juce::File&)> done) { done (chooserAnswer); };
+        window->addAndMakeVisible (*browser);
+        browser->setBounds (0, 0, 466, 245);
+    }
+
+    juce::File presets() const { return documents.presets(); }
+
+    /** Writes the processor's current state as a preset file; returns the file. */
+    juce::File writePreset (const juce::String& relativeName)
+    {
+        const auto file = presets().getChildFile (relativeName + Globals::PresetExtention);
+        juce::MemoryBlock data;
+        processor->getStateInformation (data);
+        EXPECT_TRUE (PresetManager::replaceFileContent (file, data));
+        return file;
+    }
+
+    juce::AudioParameterFloat& gainParam() const
+    {
+        return *dynamic_cast<juce::AudioParameterFloat*> (processor->apvts.getParameter (Globals::pEqGainArray[0]));
+    }
+
+    juce::String storedName() const
+    {
+        return processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    }
+
+    /** Shows a folder in the list as a click on its tree row would. */
+    void showFolder (const juce::File& folder)
+    {
+        browser->folderSelectedHandler (folder);
+    }
+
+    void selectRow (const juce::File& file)
+    {
+        const auto row = browser->listModel.indexOfFile (file);
+        ASSERT_GE (row, 0) << file.getFullPathName();
+        browser->presetList.selectRow (row);
+    }
+
+    juce::String lastMessage() const { return messages.empty() ? juce::String() : messages.back().second; }
+
+    ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor;
+    std::unique_ptr<ControlTests::TestWindow> window;
+    std::unique_ptr<MPresetManager> browser;
+    std::vector<std::pair<juce::String, juce::String>> messages;
+    juce::File chooserAnswer;
+};
+} // namespace skyloop::test

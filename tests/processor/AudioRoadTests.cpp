@@ -1,0 +1,594 @@
+#include "ProcessorTestSupport.h"
+
+#include <cmath>
+#include <thread>
+
+using namespace skyloop::test;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int numBlocks = 6;
+constexpr int latency = 3;
+
+/** A known stereo signal: a different tone and level on each side, so left, right, mid and side all
+    differ. */
+juce::AudioBuffer<double> testSignal (int numSamples)
+{
+    juce::AudioBuffer<double> signal (2, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / sampleRate;
+        signal.setSample (0, i, 0.30 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t));
+        signal.setSample (1, i, 0.20 * std::sin (2.0 * juce::MathConstants<double>::pi * 1250.0 * t + 0.3) + 0.05);
+    }
+
+    return signal;
+}
+
+/** Runs the signal through the processor block by block (double entry) and returns the output. */
+juce::AudioBuffer<double> run (DeterministicProcessor& processor, const juce::AudioBuffer<double>& input,
+                               int samplesPerBlock = blockSize)
+{
+    juce::AudioBuffer<double> output (input);
+
+    for (int start = 0; start < output.getNumSamples(); start += samplesPerBlock)
+    {
+        const auto length = juce::jmin (samplesPerBlock, output.getNumSamples() - start);
+        juce::AudioBuffer<double> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        processor.process (block);
+    }
+
+    return output;
+}
+
+/** The signal delayed by the given number of samples (silence before it). */
+std::vector<double> delayed (const juce::AudioBuffer<double>& signal, int channel, int delay)
+{
+    std::vector<double> out ((size_t) signal.getNumSamples(), 0.0);
+
+    for (int i = delay; i < signal.getNumSamples(); ++i)
+        out[(size_t) i] = signal.getSample (channel, i - delay);
+
+    return out;
+}
+
+std::vector<double> channelOf (const juce::AudioBuffer<double>& signal, int channel)
+{
+    const auto* data = signal.getReadPointer (channel);
+    return { data, data + signal.getNumSamples() };
+}
+
+std::vector<double> negated (std::vector<double> values)
+{
+    for (auto& v : values)
+        v = -v;
+    return values;
+}
+
+void expectSamplesEqual (const std::vector<double>& actual, const std::vector<double>& expected, double tolerance = 1e-12)
+{
+    ASSERT_EQ (actual.size(), expected.size());
+    auto worst = 0.0;
+    size_t worstIndex = 0;
+
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const auto error = std::abs (actual[i] - expected[i]);
+
+        if (error > worst)
+        {
+            worst = error;
+            worstIndex = i;
+        }
+    }
+
+    EXPECT_LE (worst, tolerance) << "at sample " << worstIndex << ": " << actual[worstIndex] << " vs " << expected[worstIndex];
+}
+
+/** Mid and side of a stereo signal as the matrix forms them (the mid rounded to float). */
+juce::AudioBuffer<double> midOf (const juce::AudioBuffer<double>& signal)
+{
+    juce::AudioBuffer<double> mid (2, signal.getNumSamples());
+
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+    {
+        const auto m = (double) (float) ((signal.getSample (0, i) + signal.getSample (1, i)) * 0.5);
+        mid.setSample (0, i, m);
+        mid.setSample (1, i, m);
+    }
+
+    return mid;
+}
+
+juce::AudioBuffer<double> sideOf (const juce::AudioBuffer<double>& signal)
+{
+    juce::AudioBuffer<double> side (2, signal.getNumSamples());
+
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+    {
+        const auto s = (signal.getSample (0, i) - signal.getSample (1, i)) * 0.5;
+        side.setSample (0, i, s);
+        side.setSample (1, i, s);
+    }
+
+    return side;
+}
+
+class AudioRoad : public testing::Test
+{
+protected:
+    /** A processor with a non-neutral chain, so processed and unprocessed parts differ clearly. */
+    void configure (DeterministicProcessor& processor)
+    {
+        processor.setValue (Globals::pDriveSldr, 60.0f);
+        processor.setValue (Globals::pEqGainArray[5], 9.0f);
+        processor.setValue (Globals::pMainOutSldr, -3.0f);
+        processor.prepare (sampleRate, blockSize);
+    }
+
+    ScopedDocumentsFolder documents;
+};
+} // namespace
+
+TEST_F (AudioRoad, ReportsTheEngineLatencyAfterPreparing)
+{
+    DeterministicProcessor processor;
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        processor.prepare (rate, 512);
+        EXPECT_EQ (processor->getLatencySamples(), latency) << rate;
+        EXPECT_EQ (processor->mainProcessor.latencySamples.load(), latency);
+    }
+}
+
+namespace
+{
+struct MatrixCase
+{
+    const char* name;
+    int matrix;
+    bool solo;
+};
+
+class MatrixRouting : public AudioRoad, public testing::WithParamInterface<MatrixCase>
+{
+};
+} // namespace
+
+/** Each mode is checked against a second processor that runs in Stereo mode on exactly what the
+    chain should receive; the part the chain does not process must come out as the input delayed by
+    the latency. */
+TEST_P (MatrixRouting, ChainReceivesItsPartAndTheRestStaysAligned)
+{
+    const auto& c = GetParam();
+    const auto input = testSignal (blockSize * numBlocks);
+
+    DeterministicProcessor routed, reference;
+    configure (routed);
+    configure (reference);
+    routed.setValue (Globals::pMatrixMSDIBox, (float) c.matrix);
+    routed.setValue (Globals::pMatrixMSDISoloBtn, c.solo ? 1.0f : 0.0f);
+
+    const auto output = run (routed, input);
+    const auto left = channelOf (output, 0);
+    const auto right = channelOf (output, 1);
+
+    switch (c.matrix)
+    {
+        case 0: // Stereo: solo does nothing
+        {
+            const auto expected = run (reference, input);
+            expectSamplesEqual (left, channelOf (expected, 0));
+            expectSamplesEqual (right, channelOf (expected, 1));
+            break;
+        }
+        case 1: // L
+        case 2: // R
+        {
+            const auto processedChannel = c.matrix == 1 ? 0 : 1;
+            const auto expected = run (reference, input);
+            const auto& processed = processedChannel == 0 ? left : right;
+            const auto& dry = processedChannel == 0 ? right : left;
+
+            expectSamplesEqual (processed, channelOf (expected, processedChannel));
+
+            if (c.solo)
+                expectSamplesEqual (dry, std::vector<double> (dry.size(), 0.0), 0.0);
+            else
+                expectSamplesEqual (dry, delayed (input, 1 - processedChannel, latency), 0.0);
+            break;
+        }
+        case 3: // Mid
+        {
+            const auto processedMid = channelOf (run (reference, midOf (input)), 0);
+            const auto drySide = delayed (sideOf (input), 0, latency);
+            std::vector<double> expectedLeft (processedMid), expectedRight (processedMid);
+
+            if (! c.solo)
+                for (size_t i = 0; i < processedMid.size(); ++i)
+                {
+                    expectedLeft[i] += drySide[i];
+                    expectedRight[i] -= drySide[i];
+                }
+
+            expectSamplesEqual (left, expectedLeft);
+            expectSamplesEqual (right, expectedRight);
+            break;
+        }
+        case 4: // Side
+        {
+            const auto processedSide = channelOf (run (reference, sideOf (input)), 0);
+            const auto dryMid = delayed (midOf (input), 0, latency);
+
+            if (c.solo)
+            {
+                expectSamplesEqual (left, processedSide);
+                expectSamplesEqual (right, negated (processedSide));
+            }
+            else
+            {
+                std::vector<double> expectedLeft (dryMid), expectedRight (dryMid);
+
+                for (size_t i = 0; i < dryMid.size(); ++i)
+                {
+                    expectedLeft[i] += processedSide[i];
+                    expectedRight[i] -= processedSide[i];
+                }
+
+                expectSamplesEqual (left, expectedLeft);
+                expectSamplesEqual (right, expectedRight);
+            }
+            break;
+        }
+        default: FAIL();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryModeWithAndWithoutSolo, MatrixRouting,
+                          testing::Values (MatrixCase { "Stereo", 0, false }, MatrixCase { "StereoSolo", 0, true },
+                                           MatrixCase { "L", 1, false }, MatrixCase { "LSolo", 1, true },
+                                           MatrixCase { "R", 2, false }, MatrixCase { "RSolo", 2, true },
+                                           MatrixCase { "Mid", 3, false }, MatrixCase { "MidSolo", 3, true },
+                                           MatrixCase { "Side", 4, false }, MatrixCase { "SideSolo", 4, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (AudioRoad, MonoBusIgnoresTheMatrix)
+{
+    DeterministicProcessor routed, reference;
+
+    for (auto* p : { &routed, &reference })
+    {
+        auto layout = (*p)->getBusesLayout();
+        layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+        layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+        ASSERT_TRUE ((*p)->setBusesLayout (layout));
+        configure (*p);
+    }
+
+    routed.setValue (Globals::pMatrixMSDIBox, 4.0f);
+    routed.setValue (Globals::pMatrixMSDISoloBtn, 1.0f);
+
+    juce::AudioBuffer<double> input (1, blockSize * 3);
+    input.copyFrom (0, 0, testSignal (input.getNumSamples()), 0, 0, input.getNumSamples());
+
+    expectSamplesEqual (channelOf (run (routed, input), 0), channelOf (run (reference, input), 0));
+}
+
+/** The lag (in samples, within +-maxLag) at which b best matches a: sum of a[i] * b[i + lag] is largest. */
+int bestLag (const std::vector<double>& a, const std::vector<double>& b, int maxLag, int skip)
+{
+    int best = 0;
+    auto bestScore = -1.0e300;
+
+    for (int lag = -maxLag; lag <= maxLag; ++lag)
+    {
+        auto score = 0.0;
+
+        for (int i = juce::jmax (skip, maxLag); i + maxLag < (int) a.size(); ++i)
+            score += a[(size_t) i] * b[(size_t) (i + lag)];
+
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = lag;
+        }
+    }
+
+    return best;
+}
+
+/** Tones across the range where the oversampler's filters are close to linear phase. */
+juce::AudioBuffer<double> toneMix (int numSamples)
+{
+    juce::AudioBuffer<double> signal (2, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = 2.0 * juce::MathConstants<double>::pi * (double) i / sampleRate;
+        const auto v = 0.1 * (std::sin (500.0 * t) + std::sin (1100.0 * t + 0.4) + std::sin (2300.0 * t + 1.1));
+        signal.setSample (0, i, v);
+        signal.setSample (1, i, v);
+    }
+
+    return signal;
+}
+
+TEST_F (AudioRoad, UnprocessedPartLinesUpWithTheProcessedPart)
+{
+    // The same tones on both sides in L mode: the processed left and the dry right must line up.
+    DeterministicProcessor processor;
+    processor.setValue (Globals::pMatrixMSDIBox, 1.0f);
+    processor.prepare (sampleRate, blockSize);
+
+    const auto input = toneMix (blockSize * numBlocks);
+    const auto output = run (processor, input);
+
+    EXPECT_EQ (bestLag (delayed (input, 1, latency), channelOf (output, 1), 8, 0), 0);
+    EXPECT_EQ (bestLag (channelOf (output, 1), channelOf (output, 0), 8, blockSize), 0);
+}
+
+TEST_F (AudioRoad, BypassDelaysByTheReportedLatencyAndLinesUpWithProcessing)
+{
+    juce::AudioBuffer<double> impulse (2, blockSize);
+    impulse.clear();
+    impulse.setSample (0, 20, 0.25);
+    impulse.setSample (1, 20, -0.25);
+
+    DeterministicProcessor bypassed;
+    bypassed.setValue (Globals::pBypassBtn, 1.0f);
+    bypassed.prepare (sampleRate, blockSize);
+
+    const auto through = run (bypassed, impulse);
+    expectSamplesEqual (channelOf (through, 0), delayed (impulse, 0, latency), 0.0);
+    expectSamplesEqual (channelOf (through, 1), delayed (impulse, 1, latency), 0.0);
+
+    // The processed output is in step with the bypassed one (the chain's remaining delay is a fraction
+    // of a sample).
+    DeterministicProcessor processed;
+    processed.prepare (sampleRate, blockSize);
+
+    const auto tones = toneMix (blockSize * numBlocks);
+    const auto reference = run (processed, tones);
+    const auto bypassReference = delayed (tones, 0, latency);
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (bestLag (bypassReference, channelOf (reference, channel), 8, blockSize), 0) << "channel " << channel;
+}
+
+TEST_F (AudioRoad, FloatEntryWidensExactlyAndRoundsOnce)
+{
+    const auto input = testSignal (blockSize * 4);
+    DeterministicProcessor inFloat;
+    configure (inFloat);
+
+    juce::AudioBuffer<float> floatSignal (2, input.getNumSamples());
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            floatSignal.setSample (channel, i, (float) input.getSample (channel, i));
+
+    // The double reference must see the same (float) input.
+    juce::AudioBuffer<double> widened (2, input.getNumSamples());
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            widened.setSample (channel, i, (double) floatSignal.getSample (channel, i));
+
+    DeterministicProcessor widenedReference;
+    configure (widenedReference);
+    const auto reference = run (widenedReference, widened);
+
+    for (int start = 0; start < floatSignal.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (floatSignal.getArrayOfWritePointers(), 2, start, blockSize);
+        inFloat.process (block);
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (floatSignal.getSample (channel, i), (float) reference.getSample (channel, i)) << channel << ", " << i;
+}
+
+TEST_F (AudioRoad, OversizedAndEmptyBlocksPassSafely)
+{
+    // A host that sends more samples than it prepared for gets the same result as prepared-size blocks.
+    const auto input = testSignal (blockSize * 4);
+    DeterministicProcessor oversized, regular;
+    configure (oversized);
+    configure (regular);
+
+    juce::AudioBuffer<double> whole (input);
+    oversized.process (whole);
+    const auto expected = run (regular, input);
+
+    expectSamplesEqual (channelOf (whole, 0), channelOf (expected, 0), 1e-9);
+    expectSamplesEqual (channelOf (whole, 1), channelOf (expected, 1), 1e-9);
+
+    // Zero-length blocks change nothing but the transport flag.
+    FakePlayHead playing (true);
+    oversized->setPlayHead (&playing);
+    juce::AudioBuffer<double> empty (2, 0);
+    juce::AudioBuffer<float> emptyFloat (2, 0);
+    juce::MidiBuffer midi;
+    oversized->processBlock (empty, midi);
+    EXPECT_TRUE (oversized->hostIsPlaying.load());
+    oversized->processBlock (emptyFloat, midi);
+    oversized->processBlockBypassed (empty, midi);
+    oversized->processBlockBypassed (emptyFloat, midi);
+    oversized->setPlayHead (nullptr);
+
+    // Before preparing, nothing is processed at all.
+    DeterministicProcessor unprepared;
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    block.setSample (0, 0, 1.0f);
+    unprepared.process (block);
+    EXPECT_EQ (block.getSample (0, 0), 1.0f);
+}
+
+TEST_F (AudioRoad, NoPlayHeadMeansNotPlaying)
+{
+    DeterministicProcessor processor;
+    processor.prepare (sampleRate, blockSize);
+    juce::AudioBuffer<double> block (2, blockSize);
+    block.clear();
+
+    FakePlayHead playing (true), stopped (false);
+
+    processor->setPlayHead (&playing);
+    processor.process (block);
+    EXPECT_TRUE (processor->hostIsPlaying.load());
+
+    processor->setPlayHead (&stopped);
+    processor.process (block);
+    EXPECT_FALSE (processor->hostIsPlaying.load());
+
+    processor->setPlayHead (&playing);
+    processor.process (block);
+    processor->setPlayHead (nullptr);
+    processor.process (block);
+    EXPECT_FALSE (processor->hostIsPlaying.load());
+}
+
+//==============================================================================
+namespace
+{
+struct LayoutCase
+{
+    const char* name;
+    juce::AudioChannelSet input;
+    juce::AudioChannelSet output;
+    bool withInputBus;
+    bool accepted;
+};
+
+class BusLayouts : public testing::TestWithParam<LayoutCase>
+{
+protected:
+    ScopedDocumentsFolder documents;
+};
+} // namespace
+
+TEST_P (BusLayouts, OnlyEqualMonoOrStereoPairs)
+{
+    const auto& c = GetParam();
+    PluginProcessor processor;
+
+    juce::AudioProcessor::BusesLayout layout;
+    if (c.withInputBus)
+        layout.inputBuses.add (c.input);
+    layout.outputBuses.add (c.output);
+
+    EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    AcceptedAndRefused, BusLayouts,
+    testing::Values (LayoutCase { "MonoMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true, true },
+                     LayoutCase { "StereoStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true, true },
+                     LayoutCase { "MonoStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true, false },
+                     LayoutCase { "StereoMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), true, false },
+                     LayoutCase { "NoInputBus", {}, juce::AudioChannelSet::stereo(), false, false },
+                     LayoutCase { "DisabledOutput", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), true, false },
+                     LayoutCase { "DisabledBoth", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), true, false },
+                     LayoutCase { "Surround", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), true, false },
+                     LayoutCase { "ThreeChannels", juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), true, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (AudioRoad, UnusableRateAndBlockSizeStillGiveAWorkingEngine)
+{
+    DeterministicProcessor processor;
+    processor->prepareToPlay (0.0, 0);
+    EXPECT_EQ (processor->hostSampleRate.load(), 44100.0);
+    EXPECT_EQ (processor->hostBlockSize.load(), 1);
+
+    juce::AudioBuffer<double> block (2, 64); // longer than the block it was prepared for
+    block.clear();
+    block.setSample (0, 0, 0.5);
+    processor.process (block);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+}
+
+TEST_F (AudioRoad, ResponseMeasurementRunsOnTheResponseEngineAndNeverDuringPreparation)
+{
+    DeterministicProcessor processor;
+    processor.setValue (Globals::pEqGainArray[5], 12.0f);
+    processor.prepare (sampleRate, blockSize);
+
+    // The band reaches the Response engine's filter on its update interval; measure a few times.
+    for (int i = 0; i < 5; ++i)
+    {
+        processor.advance ((int) sampleRate / 10);
+        processor->calculateImpulseResponse();
+    }
+
+    const auto magnitudes = processor->irProcessor.readMagnitudes();
+    ASSERT_EQ (magnitudes.size(), 1024u);
+    const auto binOf = [] (double hz) { return (size_t) std::lround (hz * 2048.0 / sampleRate); };
+    EXPECT_GT (magnitudes[binOf (1000.0)], 2.0 * magnitudes[binOf (125.0)]); // the 1 kHz boost shows
+
+    // Preparing on another thread while the message thread keeps measuring: a measurement either
+    // runs whole or is skipped, it never meets an engine in the middle of its preparation.
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 20; ++i)
+            processor->prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, i % 2 == 0 ? 64 : 512);
+        done = true;
+    });
+
+    while (! done.load())
+        processor->calculateImpulseResponse();
+
+    host.join();
+
+    for (const auto& bin : processor->irProcessor.fftOutput)
+        ASSERT_TRUE (std::isfinite (bin.real()) && std::isfinite (bin.imag()));
+}
+
+TEST_F (AudioRoad, AutomationFromAnotherThreadWhileBlocksRun)
+{
+    DeterministicProcessor processor;
+    configure (processor);
+    processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+
+    std::atomic<bool> done { false };
+    std::thread automation ([&]
+    {
+        juce::Random random (11);
+        const juce::String ids[] { Globals::pMatrixMSDIBox, Globals::pMatrixMSDISoloBtn, Globals::pBypassBtn,
+                                   Globals::pDriveSldr, Globals::pEqGainArray[8], Globals::pScaleBox, Globals::pVoiSldr };
+
+        for (int i = 0; i < 400; ++i)
+        {
+            auto* parameter = processor->apvts.getParameter (ids[random.nextInt (juce::numElementsInArray (ids))]);
+            parameter->setValueNotifyingHost (random.nextFloat());
+        }
+
+        done = true;
+    });
+
+    const auto input = testSignal (blockSize);
+    auto blocks = 0;
+
+    while (! done.load() || blocks < 10)
+    {
+        juce::AudioBuffer<double> block (input);
+        processor.process (block);
+        ++blocks;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+    }
+
+    automation.join();
+    EXPECT_TRUE (processor->parametersTouched.load());
+    processor->stopTimer (PluginProcessor::modifiedTimerId);
+}

@@ -1,0 +1,344 @@
+#include "ProcessorTestSupport.h"
+
+#include <cmath>
+
+using namespace skyloop::test;
+
+namespace
+{
+enum class Kind
+{
+    floating,
+    toggle,
+    choice
+};
+
+/** One row of the parameter table as the host sees it: identifier, display name, class, range,
+    default as the host reads it (snapped into the range) and the default's text. */
+struct Row
+{
+    juce::String id;
+    juce::String name;
+    Kind kind;
+    float start, end, interval, skew;
+    bool symmetricSkew;
+    float defaultValue;
+    juce::String defaultText;
+};
+
+Row floatRow (juce::String id, juce::String name, float start, float end, float interval, float skew, float def,
+              juce::String text, bool symmetric = false)
+{
+    return { std::move (id), std::move (name), Kind::floating, start, end, interval, skew, symmetric, def, std::move (text) };
+}
+
+Row toggleRow (juce::String id, juce::String name, bool on, juce::String text)
+{
+    return { std::move (id), std::move (name), Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, false, on ? 1.0f : 0.0f, std::move (text) };
+}
+
+Row choiceRow (juce::String id, juce::String name, int numChoices, juce::String text)
+{
+    return { std::move (id), std::move (name), Kind::choice, 0.0f, (float) numChoices - 1.0f, 1.0f, 1.0f, false, 0.0f, std::move (text) };
+}
+
+/** The 81 parameters in host order, written out from the product's parameter table. */
+std::vector<Row> expectedTable()
+{
+    using namespace Globals;
+    std::vector<Row> rows;
+
+    rows.push_back (toggleRow (pInfoDump, "InfoDump", false, ""));
+    rows.push_back (toggleRow (pBypassBtn, "Bypass", false, "OFF"));
+    rows.push_back (toggleRow (pPhaseBtn, "Polarity Flip", false, "OFF"));
+    rows.push_back (toggleRow (pFlipEqBtn, "Flip Eq", false, "OFF"));
+
+    for (int band = 0; band < 10; ++band)
+        rows.push_back (floatRow (pEqGainArray[band], "EQ " + juce::String (band + 1), -14, 14, 0.1f, 0.5f, 0, "0.0", true));
+
+    rows.push_back (choiceRow (pScaleBox, "Scale", 15, "ISO"));
+    rows.push_back (floatRow (pMainOutSldr, "MainOut", -24, 14, 0.01f, 1.53f, 0, "0.00 dB"));
+    rows.push_back (floatRow (pDriveSldr, "Drive", 0, 100, 1, 0.5f, 0, "0 %"));
+
+    const float minQ[] { 0.24f, 0.39f, 0.24f, 0.39f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
+    const char* minQText[] { "0.24", "0.39", "0.24", "0.39", "0.24", "0.21", "0.19", "0.19", "0.19", "0.19" };
+    const float maxQ[] { 0.71f, 1.24f, 0.71f, 1.24f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
+    const char* maxQText[] { "0.71", "1.24", "0.71", "1.24", "0.71", "0.71", "0.57", "0.52", "0.27", "0.21" };
+
+    for (int band = 0; band < 10; ++band)
+        rows.push_back (floatRow (pMinQArray[band], "Q" + juce::String (band + 1) + " Min", 0.1f, 2, 0.01f, 1, minQ[band], minQText[band]));
+
+    for (int band = 0; band < 10; ++band)
+        rows.push_back (floatRow (pMaxQArray[band], "Q" + juce::String (band + 1) + " Max", 0.1f, 2, 0.01f, 1, maxQ[band], maxQText[band]));
+
+    rows.push_back (floatRow (pVoiSldr, "Voicing", -6, 6, 0.1f, 1, 0, "0.0 dB"));
+    rows.push_back (floatRow (pVoiSatSldr, "Voicing Sat", 0, 100, 0.1f, 1, 0, "0.0 %"));
+    rows.push_back (floatRow (pEqSatSldr, "Eq Sat", 0, 100, 0.1f, 1, 0, "0.0 %"));
+    rows.push_back (floatRow (pLinkMinSldr, "Link Min", 0.1f, 2, 0.0001f, 1, 0.1f, "0.1"));
+    rows.push_back (floatRow (pLinkMaxSldr, "Link Max", 0.1f, 2, 0.0001f, 1, 0.1f, "0.1"));
+    rows.push_back (floatRow (pLinkGainSldr, "Link Gain", -14, 14, 0.1f, 1, 0, "0.0"));
+
+    for (int drive = 0; drive < 6; ++drive)
+        rows.push_back (floatRow (pDriveSatSliderArray[drive], "Drive " + juce::String (drive + 1), 0, 100, 0.1f, 1, 0, "0.0"));
+
+    for (int drive = 0; drive < 6; ++drive)
+        rows.push_back (toggleRow (pDriveSatActvBtnArray[drive], "Drive " + juce::String (drive + 1) + " Actv", true, ""));
+
+    for (int band = 0; band < 10; ++band)
+        rows.push_back (floatRow (pLinkEqBtnArray[band], "LinkEQ" + juce::String (band + 1), 0, 1, 1, 1, 0, "0"));
+
+    for (int band = 0; band < 10; ++band)
+        rows.push_back (toggleRow (pEqActvBtnArray[band], "EQ" + juce::String (band + 1) + " Actv", true, "ON"));
+
+    rows.push_back (floatRow (pEqMultiSldr, "Eq Multi", -50, 50, 0.1f, 1, 0, "0.0 %"));
+    rows.push_back (floatRow (pDriveMultiSldr, "Drive Multi", -50, 50, 0.1f, 1, 0, "0.0 %"));
+    rows.push_back (choiceRow (pMatrixMSDIBox, "Matrix", 5, "Stereo"));
+    rows.push_back (toggleRow (pMatrixMSDISoloBtn, "Matrix Solo", false, ""));
+    rows.push_back (floatRow (pInGainSldr, "Trim IN", -12, 12, 0.01f, 1, 0, "0.00 dB"));
+    rows.push_back (floatRow (pOutGainSldr, "Trim OUT ", -12, 12, 0.01f, 1, 0, "0.00 dB"));
+
+    return rows;
+}
+
+class ParameterLayout : public testing::Test
+{
+protected:
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor->apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
+};
+} // namespace
+
+TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
+{
+    const auto rows = expectedTable();
+    const auto& parameters = processor->getParameters();
+
+    ASSERT_EQ ((int) rows.size(), 81);
+    ASSERT_EQ (parameters.size(), 81);
+    ASSERT_EQ (processor->parameterIds.size(), 81);
+
+    for (int i = 0; i < 81; ++i)
+    {
+        const auto& row = rows[(size_t) i];
+        SCOPED_TRACE (juce::String (i) + " " + row.id);
+
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        ASSERT_NE (p, nullptr);
+
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (processor->parameterIds[i], row.id);
+        EXPECT_EQ (p->getName (1024), row.name);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_FALSE (p->isOrientationInverted());
+
+        switch (row.kind)
+        {
+            case Kind::floating: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr); break;
+            case Kind::toggle: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
+            case Kind::choice: EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr); break;
+        }
+
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, row.start);
+        EXPECT_FLOAT_EQ (range.end, row.end);
+        EXPECT_FLOAT_EQ (range.interval, row.interval);
+        EXPECT_FLOAT_EQ (range.skew, row.skew);
+        EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
+
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1e-6f);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 1024), row.defaultText);
+        EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText); // a fresh Default preset holds the defaults
+    }
+}
+
+TEST_F (ParameterLayout, DefaultsOffTheGridAreSnappedWhereverTheRangeIsInvolved)
+{
+    // Link Min and Link Max are handed 0, below their range.
+    for (const auto& id : { Globals::pLinkMinSldr, Globals::pLinkMaxSldr })
+    {
+        SCOPED_TRACE (id);
+        auto& p = parameter (id);
+        EXPECT_EQ (p.getDefaultValue(), 0.0f);
+        EXPECT_EQ (p.getText (p.getDefaultValue(), 0), "0.1");
+        EXPECT_FLOAT_EQ (plainValue (*processor, id), 0.1f);
+    }
+
+    EXPECT_EQ (parameter (Globals::pMinQArray[1]).getText (parameter (Globals::pMinQArray[1]).getDefaultValue(), 0), "0.39");
+    EXPECT_EQ (parameter (Globals::pMaxQArray[1]).getText (parameter (Globals::pMaxQArray[1]).getDefaultValue(), 0), "1.24");
+
+    // The engines receive the tree's (snapped) values at the first forwarding.
+    processor->prepareToPlay (44100.0, 512);
+    EXPECT_FLOAT_EQ (processor->mainProcessor.linkMin.get(), 0.1f);
+    EXPECT_FLOAT_EQ (processor->responseProcessor.maxQ[1].get(), 1.24f);
+}
+
+namespace
+{
+struct NormalisedCase
+{
+    juce::String id;
+    float normalised;
+    float plain;
+    juce::String text;
+};
+} // namespace
+
+TEST_F (ParameterLayout, SkewedRangesPlaceValuesWhereTheTableSays)
+{
+    const NormalisedCase cases[] {
+        { Globals::pEqGainArray[0], 0.5f, 0.0f, "0.0" },
+        { Globals::pEqGainArray[0], 0.75f, 3.5f, "3.5" },
+        { Globals::pEqGainArray[0], 0.25f, -3.5f, "-3.5" },
+        { Globals::pEqGainArray[0], 1.0f, 14.0f, "14.0" },
+        { Globals::pDriveSldr, 0.5f, 25.0f, "25 %" },
+        { Globals::pMainOutSldr, std::pow (24.0f / 38.0f, 1.53f), 0.0f, "0.00 dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id + " at " + juce::String (c.normalised));
+        auto& p = parameter (c.id);
+        EXPECT_NEAR (p.convertFrom0to1 (c.normalised), c.plain, 1e-4f);
+        EXPECT_EQ (p.getText (c.normalised, 0), c.text);
+    }
+
+    EXPECT_NEAR (parameter (Globals::pMainOutSldr).convertTo0to1 (0.0f), 0.495f, 5e-4f);
+}
+
+namespace
+{
+struct TextCase
+{
+    juce::String id;
+    juce::String typed;
+    float expectedPlain;
+};
+} // namespace
+
+TEST_F (ParameterLayout, TypedTextIsReadAsItsLeadingNumber)
+{
+    const TextCase cases[] {
+        { Globals::pBypassBtn, "1", 1.0f },
+        { Globals::pBypassBtn, "ON", 0.0f }, // text is read as a number
+        { Globals::pBypassBtn, "0.5", 1.0f },
+        { Globals::pInGainSldr, "-30", -12.0f },
+        { Globals::pInGainSldr, "3.456", 3.46f },
+        { Globals::pInGainSldr, "  2.5 dB", 2.5f },
+        { Globals::pLinkMinSldr, "xyz", 0.1f },
+        { Globals::pLinkMinSldr, "0.1234", 0.1234f },
+        { Globals::pDriveSldr, "33.4 %", 33.0f },
+        { Globals::pEqGainArray[3], "-7", -7.0f },
+        { Globals::pMatrixMSDIBox, "Mid", 3.0f },
+        { Globals::pMatrixMSDIBox, "mid", 0.0f },
+        { Globals::pMatrixMSDIBox, "xyz", 0.0f },
+        { Globals::pScaleBox, "MASTER", 14.0f },
+        // Non-finite numbers become the parameter's default.
+        { Globals::pInGainSldr, "nan", 0.0f },
+        { Globals::pInGainSldr, "inf", 0.0f },
+        { Globals::pInGainSldr, "-inf", 0.0f },
+        { Globals::pInGainSldr, "1e999", 0.0f },
+        { Globals::pMinQArray[1], "NaN", 0.39f },
+        { Globals::pEq1ActvBtn, "nan", 1.0f },
+        { Globals::pBypassBtn, "inf", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id + " <- \"" + c.typed + "\"");
+        auto& p = parameter (c.id);
+        const auto normalised = p.getValueForText (c.typed);
+        EXPECT_TRUE (std::isfinite (normalised));
+        EXPECT_NEAR (p.convertFrom0to1 (normalised), c.expectedPlain, 1e-5f);
+    }
+}
+
+TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
+{
+    auto textAt = [this] (const juce::String& id, float plain)
+    {
+        auto& p = parameter (id);
+        return p.getText (p.convertTo0to1 (plain), 2); // the host's length limit is ignored
+    };
+
+    EXPECT_EQ (textAt (Globals::pBypassBtn, 1.0f), "ON");
+    EXPECT_EQ (textAt (Globals::pBypassBtn, 0.0f), "OFF");
+    EXPECT_EQ (textAt (Globals::pDriveSat3ActvBtn, 1.0f), "");
+    EXPECT_EQ (textAt (Globals::pMatrixMSDISoloBtn, 1.0f), "");
+    EXPECT_EQ (textAt (Globals::pScaleBox, 14.0f), "MASTER");
+    EXPECT_EQ (textAt (Globals::pMatrixMSDIBox, 4.0f), "Side");
+    EXPECT_EQ (textAt (Globals::pLinkEqBtnArray[4], 1.0f), "1");
+    EXPECT_EQ (textAt (Globals::pLinkEqBtnArray[4], 0.0f), "0");
+    EXPECT_EQ (textAt (Globals::pLinkMinSldr, 0.1234f), "0.1234");
+    EXPECT_EQ (textAt (Globals::pMainOutSldr, -23.5f), "-23.50 dB");
+    EXPECT_EQ (textAt (Globals::pVoiSldr, -6.0f), "-6.0 dB");
+    EXPECT_EQ (textAt (Globals::pEqMultiSldr, 12.3f), "12.3 %");
+    EXPECT_EQ (textAt (Globals::pVoiSatSldr, 100.0f), "100.0 %");
+    EXPECT_EQ (textAt (Globals::pDriveSldr, 100.0f), "100 %");
+    EXPECT_EQ (textAt (Globals::pMaxQArray[9], 2.0f), "2");
+
+    EXPECT_EQ (PluginProcessor::scaleBoxToString (15.0f, 0), "Unknown");
+    EXPECT_EQ (PluginProcessor::scaleBoxToString (-1.0f, 0), "Unknown");
+    EXPECT_EQ (PluginProcessor::scaleBoxToString (3.9f, 0), "F#/Gb");
+    EXPECT_EQ (PluginProcessor::matrixBoxToString (5.0f, 0), "Unknown");
+    EXPECT_EQ (PluginProcessor::matrixBoxToString (std::nanf (""), 0), "Unknown");
+}
+
+TEST (ParameterText, FormatsInTheCLocaleWhateverTheProcessLocale)
+{
+    // A host may switch the C library to a locale with a decimal comma.
+    const auto* previous = std::setlocale (LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+
+    if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        std::setlocale (LC_NUMERIC, "fr_FR.UTF-8");
+
+    EXPECT_EQ (ParameterText::fixed (-1.25f, 2, " dB"), "-1.25 dB");
+    EXPECT_EQ (ParameterText::general (0.1234f, 0), "0.1234");
+    EXPECT_EQ (ParameterText::fixed (-0.0001f, 1), "0.0");
+    EXPECT_FLOAT_EQ (ParameterText::readNumber ("2.5"), 2.5f);
+
+    std::setlocale (LC_NUMERIC, saved.c_str());
+}
+
+TEST_F (ParameterLayout, BypassParameterIsTheHostsBypass)
+{
+    EXPECT_EQ (processor->getBypassParameter(), processor->apvts.getParameter (Globals::pBypassBtn));
+    EXPECT_EQ (processor->getName(), "T226 Skyloop");
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getProgramName (0), "");
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor->supportsDoublePrecisionProcessing());
+    EXPECT_TRUE (processor->isUsingDoublePrecision());
+}
+
+TEST_F (ParameterLayout, EveryNumberAndChoiceTextReadsBackToItsValue)
+{
+    // Switches are left out on purpose: "ON" and "OFF" are not numbers and read as 0.
+    for (auto* p : processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr || ranged == nullptr)
+            continue;
+
+        for (const auto normalised : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
+        {
+            SCOPED_TRACE (ranged->getParameterID() + " at " + juce::String (normalised));
+            const auto text = ranged->getText (normalised, 0);
+            const auto plain = ranged->convertFrom0to1 (normalised);
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValueForText (text)), plain, 1e-4f * (1.0f + std::abs (plain)));
+            EXPECT_EQ (ranged->getText (ranged->getValueForText (text), 0), text);
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "processor/PlatformPaths.h"
+#include "processor/PluginProcessor.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace skyloop::test
+{
+/** Points the documents folder at a fresh temporary folder for its lifetime, then restores the
+    previous redirect and deletes the folder. Build it before any processor of the test. */
+class ScopedDocumentsFolder
+{
+public:
+    ScopedDocumentsFolder()
+    {
+        if (const auto* current = std::getenv (PlatformPaths::documentsOverrideVariable))
+            previous = juce::String::fromUTF8 (current);
+
+        // The test main has already redirected the documents folder into the temporary folder; stay
+        // below it.
+        const auto parent = previous.isNotEmpty() ? juce::File (previous)
+                                                  : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        folder = parent.getNonexistentChildFile ("documents", {}, false);
+        folder.createDirectory();
+        setenv (PlatformPaths::documentsOverrideVariable, folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedDocumentsFolder()
+    {
+        if (previous.isNotEmpty())
+            setenv (PlatformPaths::documentsOverrideVariable, previous.toRawUTF8(), 1);
+        else
+            unsetenv (PlatformPaths::documentsOverrideVariable);
+
+        folder.deleteRecursively();
+    }
+
+    const juce::File& get() const noexcept { return folder; }
+    juce::File presets() const { return PlatformPaths::presetsFolder(); }
+
+private:
+    juce::String previous;
+    juce::File folder;
+};
+
+/** A play head that reports a fixed transport state. */
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit FakePlayHead (bool isPlaying) : playing (isPlaying) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    bool playing;
+};
+
+/** A processor whose Main engine draws its band jitter from a fixed seed and reads a clock the test
+    advances, so two processors fed alike produce identical output. */
+struct DeterministicProcessor
+{
+    explicit DeterministicProcessor (juce::int64 seed = 226)
+    {
+        for (auto* engine : { &processor->mainProcessor, &processor->responseProcessor })
+        {
+            engine->random.setSeed (seed);
+            engine->millisecondCounter = [this] { return clockMs; };
+        }
+    }
+
+    void prepare (double rate, int blockSize)
+    {
+        processor->prepareToPlay (rate, blockSize);
+        sampleRate = rate;
+    }
+
+    /** Runs one block through the double entry and advances the clock by its duration. */
+    void process (juce::AudioBuffer<double>& block)
+    {
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+        advance (block.getNumSamples());
+    }
+
+    void process (juce::AudioBuffer<float>& block)
+    {
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+        advance (block.getNumSamples());
+    }
+
+    void advance (int numSamples)
+    {
+        elapsedSamples += numSamples;
+        clockMs = (juce::uint32) (1000 + (elapsedSamples * 1000) / (juce::int64) sampleRate);
+    }
+
+    void setValue (const juce::String& id, float plainValue)
+    {
+        auto* parameter = processor->apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    PluginProcessor* operator->() const noexcept { return processor.get(); }
+    PluginProcessor& operator*() const noexcept { return *processor; }
+
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
+    juce::uint32 clockMs = 1000;
+    juce::int64 elapsedSamples = 0;
+    double sampleRate = 44100.0;
+};
+
+/** Sets a parameter to a plain (unnormalised) value as the host would. */
+inline void setPlainValue (PluginProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+inline float plainValue (PluginProcessor& processor, const juce::String& id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+inline juce::MemoryBlock stateOf (PluginProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+} // namespace skyloop::test

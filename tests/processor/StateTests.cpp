@@ -1,0 +1,427 @@
+#include "ProcessorTestSupport.h"
+
+#include "processor/StateBlob.h"
+
+#include <cmath>
+
+using namespace skyloop::test;
+
+namespace
+{
+class State : public testing::Test
+{
+protected:
+    /** Every parameter's plain value, in host order. */
+    static std::vector<float> valuesOf (PluginProcessor& p)
+    {
+        std::vector<float> values;
+        for (const auto& id : p.parameterIds)
+            values.push_back (plainValue (p, id));
+        return values;
+    }
+
+    /** Changes a spread of parameters of every class away from their defaults. */
+    static void changeSettings (PluginProcessor& p)
+    {
+        setPlainValue (p, Globals::pDriveSldr, 37.0f);
+        setPlainValue (p, Globals::pEqGainArray[2], -5.5f);
+        setPlainValue (p, Globals::pMinQArray[4], 1.37f);
+        setPlainValue (p, Globals::pScaleBox, 13.0f);
+        setPlainValue (p, Globals::pMatrixMSDIBox, 2.0f);
+        setPlainValue (p, Globals::pEq7ActvBtn, 0.0f);
+        setPlainValue (p, Globals::pLinkMinSldr, 0.4321f);
+        setPlainValue (p, Globals::pOutGainSldr, -7.25f);
+        setPlainValue (p, Globals::pPhaseBtn, 1.0f);
+    }
+
+    static juce::MemoryBlock blobOf (const juce::String& xmlText)
+    {
+        juce::MemoryBlock blob;
+        if (auto xml = juce::parseXML (xmlText))
+            StateBlob::write (*xml, blob);
+        return blob;
+    }
+
+    static void restore (PluginProcessor& p, const juce::MemoryBlock& blob)
+    {
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
+};
+} // namespace
+
+TEST_F (State, BlobHasJucesBinaryLayoutWithOneLineOfXml)
+{
+    const auto blob = stateOf (*processor);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    const auto size = (int) blob.getSize();
+
+    ASSERT_GT (size, 9);
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (size - 9));
+    EXPECT_EQ (bytes[size - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), size - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <T226>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 81 + 3); // the parameters and the Default preset's three entries
+}
+
+TEST_F (State, RoundTripRestoresEveryParameterAndEveryExtraEntry)
+{
+    changeSettings (*processor);
+    processor->setEXTRAState (3, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+    processor->setEXTRAState (2.0, Globals::pIOMeterMode, Globals::pEXTRATree);
+    processor->setEXTRAState ("Folder/My Preset", Globals::pPresetName, Globals::pEXTRATree);
+    processor->setEXTRAState (0.5123, Globals::pMinQBackupArray[7], Globals::pEXTRATree);
+
+    const auto blob = stateOf (*processor);
+    const auto expected = valuesOf (*processor);
+
+    PluginProcessor restored;
+    EXPECT_NE (valuesOf (restored), expected);
+    restore (restored, blob);
+
+    EXPECT_EQ (valuesOf (restored), expected);
+    EXPECT_EQ (restored.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree).toString(), "3");
+    EXPECT_EQ ((double) restored.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree), 2.0);
+    EXPECT_EQ (restored.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Folder/My Preset");
+    EXPECT_EQ ((double) restored.getEXTRAState (Globals::pMinQBackupArray[7], Globals::pEXTRATree), 0.5123);
+
+    // The engines follow the restored values.
+    EXPECT_FLOAT_EQ (restored.mainProcessor.drive.get(), 37.0f);
+    EXPECT_FLOAT_EQ (restored.responseProcessor.outGain.get(), -7.25f);
+
+    // And the blob of the restored state restores the same again.
+    EXPECT_EQ (stateOf (restored), blob);
+}
+
+TEST_F (State, RootTagIsComparedIgnoringCase)
+{
+    auto text = juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <t226><PARAM id="kx_t226_drive_sldr" value="12"/></t226>)");
+    restore (*processor, blobOf (text));
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 12.0f);
+
+    // Missing parameters keep their values; the EXTRA entries the blob lacks are gone.
+    EXPECT_EQ (processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+}
+
+namespace
+{
+struct BrokenBlob
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::MemoryBlock& valid)> make;
+};
+
+juce::MemoryBlock withBytes (const juce::MemoryBlock& valid, int size)
+{
+    return juce::MemoryBlock (valid.getData(), (size_t) juce::jmax (0, size));
+}
+
+juce::MemoryBlock rawBlob (const juce::String& text, bool validMagic = true)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (validMagic ? 0x21324356 : 0x21324357);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock seededGarbage (int size, juce::int64 seed, bool validHeader)
+{
+    juce::Random random (seed);
+    juce::MemoryBlock block ((size_t) size);
+    for (size_t i = 0; i < block.getSize(); ++i)
+        block[i] = (char) random.nextInt (256);
+
+    if (validHeader)
+    {
+        const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+        const juce::uint32 length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (size - 9));
+        block.copyFrom (&magic, 0, 4);
+        block.copyFrom (&length, 4, 4);
+    }
+
+    return block;
+}
+
+const juce::String paramText (const juce::String& value)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/><PARAM id="kx_t226_ingain_sldr" value=")"
+           + value + R"("/></T226>)";
+}
+
+class BrokenBlobs : public testing::TestWithParam<BrokenBlob>
+{
+protected:
+    ScopedDocumentsFolder documents;
+};
+} // namespace
+
+TEST_P (BrokenBlobs, AreIgnoredWithoutChangingAnything)
+{
+    PluginProcessor processor;
+    setPlainValue (processor, Globals::pDriveSldr, 17.0f);
+    processor.setEXTRAState (2, Globals::pTooltipBtn, Globals::pEXTRATree);
+
+    const auto before = stateOf (processor);
+    const auto broken = GetParam().make (before);
+    processor.setStateInformation (broken.getData(), (int) broken.getSize());
+
+    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_FLOAT_EQ (processor.mainProcessor.drive.get(), 17.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EveryKind, BrokenBlobs,
+    testing::Values (
+        BrokenBlob { "Empty", [] (const auto&) { return juce::MemoryBlock(); } },
+        BrokenBlob { "EightBytes", [] (const auto& valid) { return withBytes (valid, 8); } },
+        BrokenBlob { "HeaderOnly", [] (const auto& valid) { return withBytes (valid, 9); } },
+        BrokenBlob { "CutInTheMiddle", [] (const auto& valid) { return withBytes (valid, (int) valid.getSize() / 2); } },
+        BrokenBlob { "CutBeforeTheRootEnds", [] (const auto& valid) { return withBytes (valid, (int) valid.getSize() - 10); } },
+        BrokenBlob { "WrongMagic", [] (const auto&) { return rawBlob (paramText ("1"), false); } },
+        BrokenBlob { "LengthZero",
+                     [] (const auto& valid)
+                     {
+                         auto copy = valid;
+                         juce::uint32 zero = 0;
+                         copy.copyFrom (&zero, 4, 4);
+                         return copy;
+                     } },
+        BrokenBlob { "LengthNegative",
+                     [] (const auto& valid)
+                     {
+                         auto copy = valid;
+                         juce::uint32 huge = 0xfffffff0;
+                         copy.copyFrom (&huge, 4, 4);
+                         return copy;
+                     } },
+        BrokenBlob { "ForeignRoot", [] (const auto&) { return rawBlob (R"(<?xml version="1.0"?> <T227><PARAM id="kx_t226_drive_sldr" value="55"/></T227>)"); } },
+        BrokenBlob { "NotXml", [] (const auto&) { return rawBlob ("T226 drive=55"); } },
+        BrokenBlob { "InvalidUtf8",
+                     [] (const auto&)
+                     {
+                         auto blob = rawBlob (paramText ("1"));
+                         static_cast<char*> (blob.getData())[60] = (char) 0xc3; // a lead byte without its continuation
+                         static_cast<char*> (blob.getData())[61] = '(';
+                         return blob;
+                     } },
+        BrokenBlob { "DeeplyNested",
+                     [] (const auto&)
+                     {
+                         juce::String text ("<T226>");
+                         for (int i = 0; i < 200000; ++i)
+                             text << "<a>";
+                         return rawBlob (text);
+                     } },
+        BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
+        BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
+        BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (State, EveryTruncationIsRefusedOrAppliedWhole)
+{
+    changeSettings (*processor);
+    const auto full = stateOf (*processor);
+    const auto fullValues = valuesOf (*processor);
+
+    PluginProcessor target;
+    const auto original = stateOf (target);
+    const auto originalValues = valuesOf (target);
+
+    for (int size = 0; size < (int) full.getSize(); size += 3)
+    {
+        SCOPED_TRACE (size);
+        restore (target, original);
+        restore (target, withBytes (full, size));
+
+        const auto values = valuesOf (target);
+        ASSERT_TRUE (values == originalValues || values == fullValues);
+    }
+}
+
+TEST_F (State, LengthFieldBeyondTheDataReadsWhatIsPresent)
+{
+    auto blob = rawBlob (paramText ("4.5"));
+    const juce::uint32 tooLong = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000);
+    blob.copyFrom (&tooLong, 4, 4);
+
+    restore (*processor, blob);
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 55.0f);
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pInGainSldr), 4.5f);
+}
+
+TEST_F (State, NonFiniteStoredValuesBecomeDefaults)
+{
+    const juce::String values[] { "nan", "NaN", "inf", "-inf", "1e999" };
+
+    for (const auto& value : values)
+    {
+        SCOPED_TRACE (value);
+        setPlainValue (*processor, Globals::pInGainSldr, 5.0f);
+        restore (*processor, rawBlob (paramText (value)));
+
+        EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 55.0f);
+        EXPECT_EQ (plainValue (*processor, Globals::pInGainSldr), 0.0f);
+        EXPECT_EQ (processor->mainProcessor.inGain.get(), 0.0f);
+    }
+
+    // A child of any type whose "id" names a parameter is read by the parameter: it is cleaned too,
+    // and to the parameter's own default (Link Min's is 0.1).
+    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <T226><EXTRA id="kx_t226_linkmin_sldr" value="nan"/></T226>)"));
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pLinkMinSldr), 0.1f);
+}
+
+//==============================================================================
+TEST_F (State, ExtraEntriesAreWrittenOnceAndReadIgnoringCase)
+{
+    const auto& tag = Globals::pEXTRATree;
+    EXPECT_EQ (processor->getEXTRAState (Globals::pVersion, tag).toString(), "Invalid Tree!!");
+    EXPECT_EQ ((int) processor->getEXTRAState (Globals::pVersion, tag), 0); // the value + 1 convention's "missing"
+
+    processor->setEXTRAState ("1.0.3", Globals::pVersion, tag);
+    processor->setEXTRAState ("1.0.4", Globals::pVersion, tag);
+
+    int count = 0;
+    for (const auto& child : processor->apvts.state)
+        if (child.getProperty ("id").toString() == Globals::pVersion)
+            ++count;
+
+    EXPECT_EQ (count, 1);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pVersion.toUpperCase(), tag).toString(), "1.0.4");
+
+    // Two children whose keys differ only in case are both written.
+    juce::ValueTree upper ("EXTRA");
+    upper.setProperty ("id", Globals::pVersion.toUpperCase(), nullptr);
+    upper.setProperty ("value", "old", nullptr);
+    processor->apvts.state.appendChild (upper, nullptr);
+
+    processor->setEXTRAState (7, Globals::pVersion, tag);
+    EXPECT_EQ ((int) upper.getProperty ("value"), 7);
+    EXPECT_EQ ((int) processor->getEXTRAState (Globals::pVersion, tag), 7);
+
+    // The entries a parameter would read are left alone, and the host is not told.
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 0.0f);
+}
+
+TEST_F (State, ExtraTagMustExistWithItsExactCase)
+{
+    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <T226><extra id="kx_t226_tooltip_btn" value="2"/></T226>)"));
+    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, "extra").toString(), "2");
+    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, {}).toString(), "Invalid Tree!!");
+}
+
+TEST_F (State, UndoHistoryStaysBoundedUnderEndlessAutomation)
+{
+    processor->prepareToPlay (48000.0, 256);
+    juce::Random random (7);
+
+    for (int tick = 0; tick < 1500; ++tick)
+    {
+        for (int i = 0; i < 20; ++i)
+            setPlainValue (*processor, processor->parameterIds[4 + random.nextInt (70)], random.nextFloat() * 10.0f);
+
+        processor->apvts.copyState();                               // the tree's own flush, as its timer does
+        processor->timerCallback (PluginProcessor::fifoTimerId);    // the analyser tick
+    }
+
+    EXPECT_LE (processor->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 100000);
+}
+
+//==============================================================================
+namespace
+{
+class ModifiedState : public State
+{
+protected:
+    bool redDotEntrySet() { return processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString() == "1"; }
+};
+} // namespace
+
+TEST_F (ModifiedState, ChangesCountOnlyWhileTheWatchRuns)
+{
+    setPlainValue (*processor, Globals::pDriveSldr, 20.0f);
+    EXPECT_FALSE (processor->parametersTouched.load());
+    processor->timerCallback (PluginProcessor::modifiedTimerId);
+    EXPECT_FALSE (processor->redDotShown);
+    EXPECT_FALSE (redDotEntrySet());
+
+    processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+
+    setPlainValue (*processor, Globals::pBypassBtn, 1.0f);
+    setPlainValue (*processor, Globals::pInfoDump, 1.0f);
+    EXPECT_FALSE (processor->parametersTouched.load());
+
+    setPlainValue (*processor, Globals::pEqGainArray[0], 3.0f);
+    EXPECT_TRUE (processor->parametersTouched.load());
+
+    processor->timerCallback (PluginProcessor::modifiedTimerId);
+    EXPECT_TRUE (processor->redDotShown);
+    EXPECT_TRUE (redDotEntrySet());
+    EXPECT_FALSE (processor->parametersTouched.load());
+
+    processor->stopTimer (PluginProcessor::modifiedTimerId);
+    setPlainValue (*processor, Globals::pEqGainArray[0], 4.0f);
+    EXPECT_FALSE (processor->parametersTouched.load());
+}
+
+TEST_F (ModifiedState, PreparingAndControlFlagsCountWhileTheWatchRuns)
+{
+    processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+
+    processor->prepareToPlay (44100.0, 128);
+    EXPECT_TRUE (processor->parametersTouched.exchange (false));
+
+    processor->setParam (Globals::pVoiSldr, 0);
+    EXPECT_TRUE (processor->parametersTouched.exchange (false));
+
+    processor->stopTimer (PluginProcessor::modifiedTimerId);
+}
+
+TEST_F (ModifiedState, WatchReReportsAChangedLatency)
+{
+    processor->prepareToPlay (44100.0, 128);
+    processor->setLatencySamples (0);
+
+    processor->timerCallback (PluginProcessor::modifiedTimerId);
+    EXPECT_EQ (processor->getLatencySamples(), processor->mainProcessor.latencySamples.load());
+    EXPECT_EQ (processor->getLatencySamples(), 3);
+}
+
+//==============================================================================
+TEST_F (State, ControlFlagsAreSetInBothEnginesAndReadFromMain)
+{
+    EXPECT_TRUE (processor->getParam (Globals::pDriveSat3Slider));
+    processor->setParam (Globals::pDriveSat3Slider.toUpperCase(), 0);
+    EXPECT_FALSE (processor->getParam (Globals::pDriveSat3Slider));
+
+    const auto control = SubProcessor::findControlFlag (Globals::pDriveSat3Slider);
+    ASSERT_GE (control, 0);
+    EXPECT_EQ (processor->responseProcessor.controlEnableFlags.controls[(size_t) control].load(), 0);
+
+    processor->setParam (Globals::pMinQArray[6], 0);
+    processor->setParam (Globals::pEqGainArray[9], 0);
+    EXPECT_FALSE (processor->getParam (Globals::pMinQArray[6]));
+    EXPECT_FALSE (processor->getParam (Globals::pEqGainArray[9]));
+    EXPECT_EQ (processor->responseProcessor.controlEnableFlags.minQ[6].load(), 0);
+    EXPECT_EQ (processor->responseProcessor.controlEnableFlags.bandGain[9].load(), 0);
+    EXPECT_TRUE (processor->getParam (Globals::pMinQArray[5]));
+
+    // Identifiers without a flag read as enabled and are not written.
+    processor->setParam (Globals::pScaleBox, 0);
+    EXPECT_TRUE (processor->getParam (Globals::pScaleBox));
+    EXPECT_TRUE (processor->getParam (Globals::pMaxQArray[6]));
+}
