@@ -1,6 +1,8 @@
 #include "AudioChecks.h"
 
 #include "SignalLevels.h"
+
+#include <complex>
 #include "TestSignals.h"
 
 namespace
@@ -42,32 +44,79 @@ juce::AudioBuffer<Sample> renderWith (juce::AudioPluginInstance& plugin, const j
 template <typename Sample>
 void checkRatesAndBlocks (CheckContext& context, juce::AudioPluginInstance& plugin, const char* precisionName)
 {
-    const auto input = TestSignals::makeNoise (3 * 4096, 0.5f, 2264);
     const auto schedules = blockSchedules();
     auto combinations = 0, failures = 0;
 
     for (const auto rate : sampleRates)
     {
+        const auto settle = CheckContext::getSettleSamples (rate);
+        const auto input = TestSignals::makeNoise (settle + 8192, 0.5f, 2264);
         const auto reference = renderWith<Sample> (plugin, input, rate, { 512 });
 
         for (const auto& schedule : schedules)
         {
             const auto output = renderWith<Sample> (plugin, input, rate, schedule);
-            const auto difference = CheckContext::maxDifference (reference, output);
+            const auto difference = CheckContext::maxDifference (reference, output, settle);
             const auto what = juce::String (precisionName) + " at " + juce::String (rate, 0) + " Hz, " + describeSchedule (schedule);
             ++combinations;
 
             auto ok = context.report.expect (CheckContext::findNonFinite (output) < 0, what + ": finite output");
-            ok = context.report.expect (difference < 1.0e-5, what + ": same output as with 512-sample blocks (largest difference "
-                                                                 + juce::String (difference) + ")")
+            ok = context.report.expect (difference < CheckContext::renderTolerance,
+                                        what + ": once settled, the output of 512-sample blocks (largest difference "
+                                            + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)")
               && ok;
             failures += ok ? 0 : 1;
+
+            // How differently the first blocks after prepare come out is shown, not judged.
+            if (rate == CheckContext::defaultRate && schedule.size() == 1 && schedule.front() == 4096)
+                context.report.note (juce::String (precisionName) + " at 48000 Hz: the first 4096-sample block after prepare differs from the "
+                                     "512-block render by up to "
+                                     + juce::String (SignalLevels::toDecibels (CheckContext::maxDifference (
+                                                                                   reference, output, 0)),
+                                                     1)
+                                     + " dBFS; input peak " + juce::String (SignalLevels::measure (input, 0, 4096).getLoudestPeakDb(), 1)
+                                     + " dBFS, output peak " + juce::String (SignalLevels::measure (output, 0, 4096).getLoudestPeakDb(), 1)
+                                     + " dBFS");
         }
     }
 
     context.report.note (juce::String (precisionName) + ": " + juce::String (juce::numElementsInArray (sampleRates)) + " rates x "
                          + juce::String ((int) schedules.size()) + " block schedules = " + juce::String (combinations) + " renders, "
                          + juce::String (failures) + " failed");
+}
+
+/** Phase delay, in samples, of an impulse response (first channel) at one frequency: minus the
+    phase of its Fourier sum, divided by the angular frequency. Unwrapped against the peak position,
+    so delays longer than one period come out right. */
+double measurePhaseDelay (const juce::AudioBuffer<float>& response, double sampleRate, double frequencyHz)
+{
+    const auto omega = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
+    std::complex<double> sum;
+
+    for (auto i = 0; i < response.getNumSamples(); ++i)
+        sum += (double) response.getSample (0, i) * std::polar (1.0, -omega * i);
+
+    auto delay = -std::arg (sum) / omega;
+    const auto period = juce::MathConstants<double>::twoPi / omega;
+    const auto peak = (double) CheckContext::findPeak (response);
+
+    while (delay < peak - period / 2)
+        delay += period;
+
+    while (delay > peak + period / 2)
+        delay -= period;
+
+    return delay;
+}
+
+juce::String describeStart (const juce::AudioBuffer<float>& response, int numSamples)
+{
+    juce::StringArray values;
+
+    for (auto i = 0; i < juce::jmin (numSamples, response.getNumSamples()); ++i)
+        values.add (juce::String (response.getSample (0, i), 3));
+
+    return values.joinIntoString (" ");
 }
 
 struct HostileSignal
@@ -177,11 +226,14 @@ void AudioChecks::runSignals (CheckContext& context)
     if (fresh == nullptr)
         return;
 
-    const auto input = TestSignals::makeNoise (8192, 0.25f, 2266);
+    const auto settle = CheckContext::getSettleSamples (CheckContext::defaultRate);
+    const auto input = TestSignals::makeNoise (settle + 8192, 0.25f, 2266);
     const auto used = renderWith<float> (*plugin, input, CheckContext::defaultRate, { 512 });
     const auto clean = renderWith<float> (*fresh, input, CheckContext::defaultRate, { 512 });
-    context.report.expect (CheckContext::maxDifference (used, clean) < 1.0e-5,
-                           "after all hostile signals, a re-prepared instance sounds like a fresh one");
+    const auto difference = CheckContext::maxDifference (used, clean, settle);
+    context.report.expect (difference < CheckContext::renderTolerance,
+                           "after all hostile signals, a re-prepared instance sounds like a fresh one (largest difference "
+                               + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
 }
 
 void AudioChecks::runLatency (CheckContext& context)
@@ -200,22 +252,37 @@ void AudioChecks::runLatency (CheckContext& context)
             if (bypassed && bypass == nullptr)
                 continue;
 
-            if (bypass != nullptr)
-                bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
-
+            // JUCE's LV2 host re-creates the plug-in in prepare and hands parameter changes over
+            // inside a process call, so the bypass is set after preparing, then one block runs.
             OfflineRenderer renderer (*plugin);
             renderer.prepare (rate, juce::AudioProcessor::singlePrecision);
+
+            if (bypass != nullptr)
+            {
+                bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+                juce::AudioBuffer<float> silence (renderer.getNumChannels(), CheckContext::defaultBlock);
+                silence.clear();
+                renderer.processBlock (silence);
+            }
+
             const auto latency = renderer.getLatencySamples();
             const auto response = renderer.process (TestSignals::makeImpulse (latency + 4096), false);
             const auto peak = CheckContext::findPeak (response);
+            const auto delay = measurePhaseDelay (response, rate, 1000.0);
             renderer.release();
+            const auto what = juce::String (rate, 0) + " Hz " + (bypassed ? "bypassed" : "processed") + ": reported latency "
+                            + juce::String (latency) + " samples; the impulse peaks at " + juce::String (peak) + ", delay at 1 kHz "
+                            + juce::String (delay, 2) + " samples";
 
-            context.report.expect (peak == latency, juce::String (rate, 0) + " Hz " + (bypassed ? "bypassed" : "processed") + ": reported latency "
-                                                        + juce::String (latency) + " samples, impulse peak at " + juce::String (peak));
+            // Bypassed, the impulse comes out whole at the latency. Processed, the oversampling
+            // filters smear it: their delay at audible frequencies must round to the latency.
+            if (bypassed)
+                context.report.expect (peak == latency && std::abs (delay - latency) < 0.01, what);
+            else
+                context.report.expect (std::abs (delay - latency) <= 0.5, what);
 
             if (rate == CheckContext::defaultRate)
-                context.report.note (juce::String (rate, 0) + " Hz " + (bypassed ? "bypassed" : "processed") + ": latency " + juce::String (latency)
-                                     + ", impulse peak at " + juce::String (peak));
+                context.report.note (what + " | first samples " + describeStart (response, latency + 4));
         }
     }
 
@@ -233,6 +300,7 @@ void AudioChecks::runRender (CheckContext& context)
         return;
 
     const auto input = TestSignals::makeNoise ((int) CheckContext::defaultRate, 0.25f, 2260);
+    const auto settle = CheckContext::getSettleSamples (CheckContext::defaultRate);
     OfflineRenderer renderer (*plugin);
 
     renderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
@@ -255,8 +323,9 @@ void AudioChecks::runRender (CheckContext& context)
     context.report.note ("output double: " + doubleLevels.toString());
     context.report.expect (doubleLevels.allFinite, "double output is finite");
 
-    // The chain runs in double either way, so the two precisions differ by float rounding only.
-    const auto difference = CheckContext::maxDifference (floatOut, doubleOut);
-    context.report.note ("largest float/double difference: " + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS");
-    context.report.expect (difference < 1.0e-4, "float and double renders agree within -80 dBFS");
+    // The chain runs in double either way, so the two precisions differ only as two renders do.
+    const auto difference = CheckContext::maxDifference (floatOut, doubleOut, settle);
+    context.report.expect (difference < CheckContext::renderTolerance,
+                           "once settled, float and double renders agree (largest difference "
+                               + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
 }

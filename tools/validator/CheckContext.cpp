@@ -60,6 +60,22 @@ juce::MemoryBlock CheckContext::saveState (juce::AudioPluginInstance& plugin)
     return state;
 }
 
+juce::StringArray CheckContext::describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b)
+{
+    juce::StringArray differences;
+    const auto& pa = a.getParameters();
+    const auto& pb = b.getParameters();
+
+    for (auto i = 0; i < juce::jmin (pa.size(), pb.size()); ++i)
+        if (std::abs (pa[i]->getValue() - pb[i]->getValue()) > 1.0e-6f)
+            differences.add (pa[i]->getName (64) + ": " + pa[i]->getCurrentValueAsText() + " / " + pb[i]->getCurrentValueAsText());
+
+    if (pa.size() != pb.size())
+        differences.add ("parameter counts " + juce::String (pa.size()) + " / " + juce::String (pb.size()));
+
+    return differences;
+}
+
 template <typename Sample>
 int CheckContext::findPeak (const juce::AudioBuffer<Sample>& buffer)
 {

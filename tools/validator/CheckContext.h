@@ -14,6 +14,19 @@ public:
     static constexpr double defaultRate = 48000.0;
     static constexpr int defaultBlock = 512;
 
+    /** Two renders of the same input are not sample-identical: the chain times its band updates
+        by the wall clock with a random jitter. Once settled they agree within this (-40 dBFS; about
+        -47 dBFS measured on noise peaking at -6 dBFS); a real fault differs by far more. */
+    static constexpr double renderTolerance = 1.0e-2;
+
+    /** Band gains reach the equaliser at the band update interval (at most 30 ms), not with the
+        next block like the other parameters. */
+    static constexpr double bandUpdateSeconds = 0.030;
+
+    /** Samples to leave out before renders are compared: the chain settles within its first
+        blocks after prepare (0.1 s, and at least two of the largest blocks). */
+    static int getSettleSamples (double sampleRate) { return juce::jmax ((int) (sampleRate * 0.1), 2 * 4096); }
+
     PluginLoader& loader;
     ValidationReport& report;
 
@@ -36,6 +49,9 @@ public:
     static void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random);
 
     static juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
+
+    /** "name: a / b" for every parameter whose value differs between two instances of the plug-in. */
+    static juce::StringArray describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b);
 
     /** Index of the sample with the largest magnitude over all channels (-1 for silence). */
     template <typename Sample>

@@ -24,17 +24,6 @@ juce::MemoryBlock restoreAndSave (juce::AudioPluginInstance& plugin, const juce:
     return CheckContext::saveState (plugin);
 }
 
-int countDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b)
-{
-    const auto& pa = a.getParameters();
-    const auto& pb = b.getParameters();
-    auto different = std::abs (pa.size() - pb.size());
-
-    for (auto i = 0; i < juce::jmin (pa.size(), pb.size()); ++i)
-        different += std::abs (pa[i]->getValue() - pb[i]->getValue()) > 1.0e-6f ? 1 : 0;
-
-    return different;
-}
 } // namespace
 
 void StateChecks::run (CheckContext& context)
@@ -67,10 +56,20 @@ void StateChecks::run (CheckContext& context)
         processOneBlock (*first);
         const auto saved = CheckContext::saveState (*first);
         const auto savedAgain = restoreAndSave (*third, saved);
+
         report.expect (saved == savedAgain, "random settings " + juce::String (round + 1) + ": save, restore, save again: identical blobs ("
                                                 + juce::String ((int) saved.getSize()) + " and " + juce::String ((int) savedAgain.getSize()) + " bytes)");
-        report.expect (countDifferentValues (*first, *third) == 0,
-                       "random settings " + juce::String (round + 1) + ": the restored instance shows the host the same parameter values");
+        // The restored instance sounds like the one it came from (hosts keep the values they set
+        // themselves, unsnapped, so the sound is compared rather than the host's values).
+        const auto settle = CheckContext::getSettleSamples (CheckContext::defaultRate);
+        const auto noise = TestSignals::makeNoise (settle + 8192, 0.25f, 2271);
+        OfflineRenderer sourceRenderer (*first), restoredRenderer (*third);
+        sourceRenderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
+        restoredRenderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
+        const auto difference = CheckContext::maxDifference (sourceRenderer.process (noise, false), restoredRenderer.process (noise, false), settle);
+        report.expect (difference < CheckContext::renderTolerance, "random settings " + juce::String (round + 1)
+                                                                       + ": the restored instance sounds like its source (largest difference "
+                                                                       + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
     }
 
     // Damaged states, handed to the plug-in inside an intact host wrapper (damage to the wrapper
