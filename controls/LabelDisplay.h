@@ -24,8 +24,9 @@ public:
         HelpStripMode = 1
     };
 
-    /** The index of a help text. */
-    enum TooltipEnum
+    /** The index of a help text. The fixed underlying type keeps any index a caller passes (even one
+        outside the list, which shows an empty line) a valid value of the type. */
+    enum TooltipEnum : int
     {
         NoTooltip = 0,
         Drive1Tooltip, Drive2Tooltip, Drive3Tooltip, Drive4Tooltip, Drive5Tooltip, Drive6Tooltip,

@@ -74,9 +74,27 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
-    // The timers call back into members; stop them before any member goes.
-    MultiTimer::stopTimer (fifoTimerId);
-    MultiTimer::stopTimer (modifiedTimerId);
+    // The timers call back into members; stop them before any member goes. They fire on the
+    // plug-in's message thread, which is not always the thread that destroys the processor (JUCE's
+    // LV2 and VST3 wrappers on Linux run their own message thread, while hosts destroy plug-ins on
+    // theirs): stopping them there, synchronously, also waits for a callback already running.
+    auto stopTimers = [this]
+    {
+        MultiTimer::stopTimer (fifoTimerId);
+        MultiTimer::stopTimer (modifiedTimerId);
+    };
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread() && ! messageManager->hasStopMessageBeenSent())
+        messageManager->callFunctionOnMessageThread ([] (void* stop) -> void*
+                                                     {
+                                                         (*static_cast<decltype (stopTimers)*> (stop))();
+                                                         return nullptr;
+                                                     },
+                                                     &stopTimers);
+    else
+        stopTimers();
 
     for (const auto& id : parameterIds)
         apvts.removeParameterListener (id, this);

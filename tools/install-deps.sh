@@ -19,4 +19,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgtk-3-dev libcurl4-openssl-dev libwebkit2gtk-4.0-dev \
     libgtest-dev libbenchmark-dev \
     lv2-dev lilv-utils jalv jackd2 jack-tools sox \
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core \
+    clang llvm libclang-rt-14-dev \
+    ardour

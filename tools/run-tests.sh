@@ -14,3 +14,10 @@ BUILD_DIR="${SKYLOOP_TEST_BUILD_DIR:-build-tests}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOP_LOG_ASSERTIONS=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel 2
+
+# The same tests under AddressSanitizer + UndefinedBehaviorSanitizer and the concurrency tests under
+# ThreadSanitizer (clang builds in build-asan and build-tsan), then a bounded fuzzing run.
+if [ "${SKYLOOP_SKIP_SANITIZERS:-0}" != "1" ]; then
+    tools/run-sanitizers.sh
+    tools/run-fuzz.sh
+fi

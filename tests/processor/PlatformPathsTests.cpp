@@ -5,12 +5,14 @@ using namespace skyloop::test;
 TEST (PlatformPaths, WrapperTypeNamesAsTheAboutBoxShowsThem)
 {
     using AP = juce::AudioProcessor;
+    // 15 is the largest value JUCE's wrapper type can hold (its enumerators need four bits) and
+    // names no wrapper; a value beyond that would not be a valid value of the type at all.
     const std::pair<AP::WrapperType, const char*> cases[] {
         { AP::wrapperType_Undefined, "Undefined" }, { AP::wrapperType_VST, "VST" },
         { AP::wrapperType_VST3, "VST3" },           { AP::wrapperType_AudioUnit, "AU" },
         { AP::wrapperType_AudioUnitv3, "AUv3" },    { AP::wrapperType_AAX, "AAX" },
         { AP::wrapperType_Standalone, "Standalone" }, { AP::wrapperType_Unity, "Unity" },
-        { AP::wrapperType_LV2, "LV2" },             { (AP::WrapperType) 99, "" },
+        { AP::wrapperType_LV2, "LV2" },             { (AP::WrapperType) 15, "" },
     };
 
     for (const auto& [type, name] : cases)

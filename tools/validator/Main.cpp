@@ -1,6 +1,7 @@
 // SkyloopValidator: loads the built LV2 or VST3 binary through JUCE's plug-in hosting code, checks it
 // and renders audio through it. Runs without a display.
 
+#include "EditorChecks.h"
 #include "OfflineRenderer.h"
 #include "PluginChecks.h"
 #include "PluginLoader.h"
@@ -15,16 +16,24 @@ namespace
 {
 const char* const usage = R"(SkyloopValidator: checks and renders through the built T226 Skyloop binaries.
 
-  SkyloopValidator --format lv2|vst3 --plugin <bundle> --check [--groups a,b,...]
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --check [--groups a,b,...] [--skip-groups c,...]
+                   [--require-display]
       Runs the test groups (all of them without --groups) and exits non-zero on any failure.
+      The editor group needs a display; --require-display makes its absence a failure.
   SkyloopValidator --format lv2|vst3 --plugin <bundle> --render <in.wav> <out.wav> [--double] [--block N]
       Renders a WAV file through the plug-in at the file's rate (latency compensated) and prints the
       input and output levels and the latency.
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --print-state
+      Prints the state a host stores for a fresh instance.
   SkyloopValidator --generate <out.wav> [--seconds S] [--rate R]
       Writes the stereo demo signal.
   SkyloopValidator --levels <file.wav> [--min-peak-db D]
       Prints a file's levels; exits non-zero when a sample is not finite or the loudest peak is
       below D dBFS (default -100).
+  SkyloopValidator --compare <a.wav> <b.wav> [--max-difference-db D] [--skip N]
+      Finds the best alignment of b against a (within 256 samples), prints the lag and the largest
+      difference after the first N samples (default 4096); exits non-zero when that difference is
+      above D dBFS (default -80).
   SkyloopValidator --list-groups
 
   <bundle> is the ".lv2" folder or the ".vst3" bundle. The run uses a private, temporary home folder
@@ -38,17 +47,26 @@ class AssertionCountingLogger : public juce::Logger
 public:
     std::atomic<int> assertions { 0 };
 
+    /** JUCE's VST3 host asserts when a plug-in asks for a restart from a thread other than the
+        host's message thread. Without a run loop from the host, JUCE's VST3 wrapper on Linux runs
+        the plug-in's messages on a thread of its own and reports latency changes from there: a
+        quirk of the two JUCE sides meeting in this console host, counted apart. */
+    std::atomic<int> restartsFromPluginThread { 0 };
+
 private:
     void logMessage (const juce::String& message) override
     {
         std::cerr << message << std::endl;
 
-        if (message.startsWith ("JUCE Assertion failure"))
+        if (message.startsWith ("JUCE Assertion failure in juce_VST3PluginFormat.cpp:3635"))
+            ++restartsFromPluginThread;
+        else if (message.startsWith ("JUCE Assertion failure"))
             ++assertions;
     }
 };
 
-/** Points HOME and the XDG folders at a temporary folder for the life of the object. */
+/** Points HOME, the XDG folders and the plug-in's documents folder at a temporary folder for the
+    life of the object. */
 class PrivateHome
 {
 public:
@@ -57,7 +75,7 @@ public:
     {
         folder.createDirectory();
 
-        for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+        for (const auto* name : variables)
             if (auto* value = std::getenv (name))
                 saved.emplace_back (name, value);
 
@@ -66,11 +84,14 @@ public:
         setenv ("XDG_DATA_HOME", folder.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CACHE_HOME", folder.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_STATE_HOME", folder.getChildFile (".local/state").getFullPathName().toRawUTF8(), 1);
+
+        // The plug-in keeps its presets and settings where this variable points.
+        setenv ("SKYLOOP_DOCUMENTS_DIR", folder.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
     }
 
     ~PrivateHome()
     {
-        for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+        for (const auto* name : variables)
             unsetenv (name);
 
         for (const auto& [name, value] : saved)
@@ -80,16 +101,19 @@ public:
     }
 
 private:
+    static constexpr const char* variables[] { "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                               "XDG_CACHE_HOME", "XDG_STATE_HOME",  "SKYLOOP_DOCUMENTS_DIR" };
     juce::File folder;
     std::vector<std::pair<std::string, std::string>> saved;
 };
 
 struct Options
 {
-    juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath;
-    juce::StringArray groups;
-    bool check = false, listGroups = false, useDouble = false, keepHome = false, help = false;
-    double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0;
+    juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath, compareA, compareB;
+    juce::StringArray groups, skippedGroups;
+    bool check = false, printState = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
+    double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0, maxDifferenceDb = -80.0;
+    int skipSamples = 4096;
     int blockSize = 512;
 };
 
@@ -113,6 +137,12 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
             options.pluginPath = args[++i];
         else if (arg == "--check")
             options.check = true;
+        else if (arg == "--skip-groups" && needs (1))
+            options.skippedGroups.addTokens (args[++i], ",", {});
+        else if (arg == "--require-display")
+            options.requireDisplay = true;
+        else if (arg == "--print-state")
+            options.printState = true;
         else if (arg == "--groups" && needs (1))
             options.groups.addTokens (args[++i], ",", {});
         else if (arg == "--render" && needs (2))
@@ -122,6 +152,15 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
         }
         else if (arg == "--generate" && needs (1))
             options.generatePath = args[++i];
+        else if (arg == "--compare" && needs (2))
+        {
+            options.compareA = args[++i];
+            options.compareB = args[++i];
+        }
+        else if (arg == "--max-difference-db" && needs (1))
+            options.maxDifferenceDb = args[++i].getDoubleValue();
+        else if (arg == "--skip" && needs (1))
+            options.skipSamples = juce::jmax (0, args[++i].getIntValue());
         else if (arg == "--levels" && needs (1))
             options.levelsPath = args[++i];
         else if (arg == "--min-peak-db" && needs (1))
@@ -204,6 +243,70 @@ int printLevels (const Options& options)
     return levels.allFinite ? 0 : 1;
 }
 
+int compare (const Options& options)
+{
+    juce::AudioBuffer<float> a, b;
+    double rateA = 0.0, rateB = 0.0;
+    juce::String error;
+
+    if (! WavFile::read (absoluteFile (options.compareA), a, rateA, error) || ! WavFile::read (absoluteFile (options.compareB), b, rateB, error))
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    if (rateA != rateB || a.getNumChannels() != b.getNumChannels())
+    {
+        std::cerr << "the files differ in rate or channel count" << std::endl;
+        return 1;
+    }
+
+    // b[i + lag] is compared with a[i]; the lag with the smallest squared difference wins.
+    constexpr int maxLag = 256;
+    const auto start = juce::jmax (options.skipSamples, maxLag);
+    const auto end = juce::jmin (a.getNumSamples(), b.getNumSamples()) - maxLag;
+
+    if (end - start < 1024)
+    {
+        std::cerr << "the files are too short to compare" << std::endl;
+        return 1;
+    }
+
+    auto bestLag = 0;
+    auto bestError = std::numeric_limits<double>::max();
+
+    for (auto lag = -maxLag; lag <= maxLag; ++lag)
+    {
+        double sum = 0.0;
+
+        for (auto ch = 0; ch < a.getNumChannels(); ++ch)
+            for (auto i = start; i < end; ++i)
+            {
+                const auto d = (double) a.getSample (ch, i) - (double) b.getSample (ch, i + lag);
+                sum += d * d;
+            }
+
+        if (sum < bestError)
+        {
+            bestError = sum;
+            bestLag = lag;
+        }
+    }
+
+    auto largest = 0.0;
+
+    for (auto ch = 0; ch < a.getNumChannels(); ++ch)
+        for (auto i = start; i < end; ++i)
+            largest = std::max (largest, std::abs ((double) a.getSample (ch, i) - (double) b.getSample (ch, i + bestLag)));
+
+    const auto largestDb = SignalLevels::toDecibels (largest);
+    std::cout << "compare: " << absoluteFile (options.compareA).getFileName() << " | " << SignalLevels::measure (a).toString() << std::endl;
+    std::cout << "   with: " << absoluteFile (options.compareB).getFileName() << " | " << SignalLevels::measure (b).toString() << std::endl;
+    std::cout << "   best alignment: lag " << bestLag << " samples; largest difference " << juce::String (largestDb, 1)
+              << " dBFS over " << (end - start) << " samples (limit " << options.maxDifferenceDb << " dBFS)" << std::endl;
+    return largestDb <= options.maxDifferenceDb ? 0 : 1;
+}
+
 int render (PluginLoader& loader, const Options& options)
 {
     juce::AudioBuffer<float> input;
@@ -259,11 +362,38 @@ int render (PluginLoader& loader, const Options& options)
     return outLevels.allFinite ? 0 : 1;
 }
 
+int printState (PluginLoader& loader)
+{
+    juce::String error;
+    auto plugin = loader.createInstance (48000.0, 512, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load the plug-in: " << error << std::endl;
+        return 1;
+    }
+
+    OfflineRenderer renderer (*plugin);
+    renderer.prepare (48000.0, juce::AudioProcessor::singlePrecision);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    std::cout << state.getSize() << " bytes" << std::endl << state.toString() << std::endl;
+    return 0;
+}
+
 int check (PluginLoader& loader, const Options& options, const AssertionCountingLogger& logger)
 {
     ValidationReport report;
     PluginChecks checks (loader, report);
-    const auto groups = options.groups.isEmpty() ? PluginChecks::getGroupNames() : options.groups;
+    auto groups = options.groups.isEmpty() ? PluginChecks::getGroupNames() : options.groups;
+    for (const auto& skipped : options.skippedGroups)
+        groups.removeString (skipped.trim());
+
+    if (options.requireDisplay && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cerr << "no display (DISPLAY is not set)" << std::endl;
+        return 1;
+    }
 
     std::cout << "Validating " << loader.getBundle().getFullPathName() << " as " << PluginLoader::getFormatName (loader.getFormat())
               << std::endl;
@@ -279,6 +409,10 @@ int check (PluginLoader& loader, const Options& options, const AssertionCounting
 
     report.beginGroup ("host");
     report.expect (logger.assertions == 0, juce::String (logger.assertions.load()) + " JUCE assertion(s) in the hosting code");
+
+    if (logger.restartsFromPluginThread > 0)
+        report.note (juce::String (logger.restartsFromPluginThread.load())
+                     + " restart request(s) from the VST3 wrapper's own message thread (no host run loop here)");
     report.endGroup();
 
     report.printSummary();
@@ -299,9 +433,14 @@ int run (const Options& options, const AssertionCountingLogger& logger)
     if (options.levelsPath.isNotEmpty())
         return printLevels (options);
 
+    if (options.compareA.isNotEmpty())
+        return compare (options);
+
     const auto format = PluginLoader::parseFormat (options.format);
 
-    if (! format.has_value() || options.pluginPath.isEmpty() || (options.check == options.inputPath.isNotEmpty()))
+    const auto numActions = (options.check ? 1 : 0) + (options.printState ? 1 : 0) + (options.inputPath.isNotEmpty() ? 1 : 0);
+
+    if (! format.has_value() || options.pluginPath.isEmpty() || numActions != 1)
     {
         std::cerr << usage;
         return 2;
@@ -316,30 +455,10 @@ int run (const Options& options, const AssertionCountingLogger& logger)
         return 1;
     }
 
+    if (options.printState)
+        return printState (loader);
+
     return options.check ? check (loader, options, logger) : render (loader, options);
-}
-} // namespace
-
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
-
-namespace
-{
-/** A JUCE application installs an X error handler that ignores protocol errors; a console host like
-    this one has none, so Xlib's default handler would end the process at the first harmless error
-    (under Xvfb, with no window manager, windows set properties whose atoms nobody created). Install
-    an ignoring one, as a JUCE application has. Nothing happens where Xlib is not present. */
-void tolerateXErrors()
-{
-   #if JUCE_LINUX
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-   #endif
 }
 } // namespace
 
@@ -360,23 +479,21 @@ int main (int argc, char* argv[])
     }
 
     // Paths given on the command line are resolved before the home folder changes.
-    options.pluginPath = options.pluginPath.isEmpty() ? juce::String() : absoluteFile (options.pluginPath).getFullPathName();
-    options.inputPath = options.inputPath.isEmpty() ? juce::String() : absoluteFile (options.inputPath).getFullPathName();
-    options.outputPath = options.outputPath.isEmpty() ? juce::String() : absoluteFile (options.outputPath).getFullPathName();
-    options.generatePath = options.generatePath.isEmpty() ? juce::String() : absoluteFile (options.generatePath).getFullPathName();
-    options.levelsPath = options.levelsPath.isEmpty() ? juce::String() : absoluteFile (options.levelsPath).getFullPathName();
+    for (auto* path : { &options.pluginPath, &options.inputPath, &options.outputPath, &options.generatePath, &options.levelsPath,
+                        &options.compareA, &options.compareB })
+        if (path->isNotEmpty())
+            *path = absoluteFile (*path).getFullPathName();
 
     std::optional<PrivateHome> home;
 
     if (! options.keepHome)
         home.emplace();
 
+    EditorChecks::prepareX11();
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-
-        tolerateXErrors();
-
         AssertionCountingLogger logger;
         juce::Logger::setCurrentLogger (&logger);
         result = run (options, logger);

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "PluginLoader.h"
-#include "ValidationReport.h"
+#include "CheckContext.h"
 
-/** The validator's named test groups, each run on instances of one loaded plug-in.
-
-    Every group creates the instances it needs, so a failing group leaves nothing behind for the
-    next. Checks that depend on the finished processor compare the plug-in with what it reports
-    about itself (latency, precision, parameter count) rather than with fixed numbers, except where
-    the product fixes them (name, buses, parameter count once parameters exist).
-*/
+/** The validator's named test groups, in the order a full run takes them. Each group creates the
+    instances it needs, so a failing group leaves nothing behind for the next. */
 class PluginChecks
 {
 public:
-    PluginChecks (PluginLoader& loaderToUse, ValidationReport& reportToUse);
+    PluginChecks (PluginLoader& loader, ValidationReport& report) : context (loader, report) {}
 
     static juce::StringArray getGroupNames();
 
@@ -21,14 +15,5 @@ public:
     bool runGroup (const juce::String& name);
 
 private:
-    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0, int blockSize = 512);
-
-    void checkLoad();
-    void checkState();
-    void checkLatency();
-    void checkRender();
-    void checkEditor();
-
-    PluginLoader& loader;
-    ValidationReport& report;
+    CheckContext context;
 };

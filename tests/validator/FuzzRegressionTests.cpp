@@ -1,0 +1,85 @@
+#include "processor/ProcessorTestSupport.h"
+
+#include "presets/PresetManager.h"
+
+#include <cmath>
+
+// Every input kept in tests/data/fuzz/state (any bytes a host may hand back as a stored state) and
+// tests/data/fuzz/preset (any file in the presets folder) is replayed here with the checks the fuzz
+// targets make: no crash, a state that restores to itself, finite parameters and finite audio.
+namespace
+{
+juce::Array<juce::File> fixtures (const juce::String& target)
+{
+    const auto folder = juce::File (SKYLOOP_TEST_DATA_DIR).getChildFile ("fuzz").getChildFile (target);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    files.sort();
+    return files;
+}
+
+void expectSaneAfterRestore (PluginProcessor& processor)
+{
+    juce::MemoryBlock first, second;
+    processor.getStateInformation (first);
+    processor.setStateInformation (first.getData(), (int) first.getSize());
+    processor.getStateInformation (second);
+    EXPECT_TRUE (first.getSize() == second.getSize()
+                 && (first.getSize() == 0 || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0))
+        << "a restored state does not save back unchanged";
+
+    for (auto* parameter : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (64);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    for (auto ch = 0; ch < 2; ++ch)
+        for (auto i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i + (float) ch));
+
+    processor.processBlock (buffer, midi);
+
+    for (auto ch = 0; ch < 2; ++ch)
+        for (auto i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "sample " << i;
+}
+} // namespace
+
+TEST (FuzzRegression, KeptStateInputs)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    const auto files = fixtures ("state");
+    ASSERT_FALSE (files.isEmpty());
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data));
+
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        expectSaneAfterRestore (processor);
+    }
+}
+
+TEST (FuzzRegression, KeptPresetInputs)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    const auto files = fixtures ("preset");
+    ASSERT_FALSE (files.isEmpty());
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        juce::MemoryBlock content;
+
+        if (PresetManager::readPresetFile (file, content))
+            processor.setStateInformation (content.getData(), (int) content.getSize());
+
+        expectSaneAfterRestore (processor);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** What every fuzz target does with one input once the plug-in has taken it: the processor must
+    not crash, must hand back a state that restores to itself, and must keep its audio finite.
+
+    A violated property aborts, so libFuzzer records the input as a crash. */
+namespace FuzzHarness
+{
+/** The one JUCE initialiser and processor of the fuzzing process, made on first use. The
+    processor's user data goes to a temporary folder. */
+juce::AudioProcessor& getProcessor();
+
+/** The state of a fresh processor (the fuzzer restores it before every input). */
+const juce::MemoryBlock& getDefaultState();
+
+/** Checks the properties above on the processor after it has taken an input. */
+void checkProcessorAfterInput (juce::AudioProcessor& processor);
+
+/** Writes the default state into folder as a starting input, when the folder is given. */
+void writeSeed (const juce::File& folder, const juce::String& fileName);
+} // namespace FuzzHarness

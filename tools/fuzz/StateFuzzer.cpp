@@ -1,0 +1,24 @@
+// libFuzzer target: any bytes handed to setStateInformation, as a host restoring a damaged project does.
+
+#include "FuzzHarness.h"
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    FuzzHarness::getProcessor();
+
+    if (const auto* seedFolder = std::getenv ("SKYLOOP_FUZZ_SEED_DIR"))
+        FuzzHarness::writeSeed (juce::File (seedFolder), "default-state.bin");
+
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = FuzzHarness::getProcessor();
+    const auto& defaults = FuzzHarness::getDefaultState();
+    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+
+    processor.setStateInformation (data, (int) size);
+    FuzzHarness::checkProcessorAfterInput (processor);
+    return 0;
+}

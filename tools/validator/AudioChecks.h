@@ -1,0 +1,15 @@
+#pragma once
+
+#include "CheckContext.h"
+
+/** The audio groups: "rates-blocks" (every sample rate and block size gives the same, finite output),
+    "signals" (hostile input: silence, full scale, DC, denormals, NaN and Inf blocks), "latency"
+    (reported latency equals the measured delay, processed and bypassed) and "render" (float and
+    double renders of noise). */
+struct AudioChecks
+{
+    static void runRatesAndBlocks (CheckContext&);
+    static void runSignals (CheckContext&);
+    static void runLatency (CheckContext&);
+    static void runRender (CheckContext&);
+};
