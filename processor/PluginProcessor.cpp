@@ -77,7 +77,9 @@ PluginProcessor::~PluginProcessor()
     // The timers call back into members; stop them before any member goes. They fire on the
     // plug-in's message thread, which is not always the thread that destroys the processor (JUCE's
     // LV2 and VST3 wrappers on Linux run their own message thread, while hosts destroy plug-ins on
-    // theirs): stopping them there, synchronously, also waits for a callback already running.
+    // theirs): stopping them there, synchronously, also waits for a callback already running. A
+    // thread that holds the message manager's lock has the message thread parked between messages
+    // (JUCE's VST3 wrapper destroys under that lock), so it stops them directly.
     auto stopTimers = [this]
     {
         MultiTimer::stopTimer (fifoTimerId);
@@ -86,7 +88,8 @@ PluginProcessor::~PluginProcessor()
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread() && ! messageManager->hasStopMessageBeenSent())
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread()
+        && ! messageManager->currentThreadHasLockedMessageManager() && ! messageManager->hasStopMessageBeenSent())
         messageManager->callFunctionOnMessageThread ([] (void* stop) -> void*
                                                      {
                                                          (*static_cast<decltype (stopTimers)*> (stop))();

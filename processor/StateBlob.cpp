@@ -37,7 +37,28 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
         || ! nestingDepthWithin (text, length, maxNestingDepth))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, length));
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
+
+    // JUCE's parser accepts an element that names an attribute twice; such text is not XML, and
+    // its values would not save back as they were read.
+    if (xml == nullptr || hasRepeatedAttribute (*xml))
+        return {};
+
+    return xml;
+}
+
+bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    for (auto i = 0; i < element.getNumAttributes(); ++i)
+        for (auto j = i + 1; j < element.getNumAttributes(); ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
+
+    return false;
 }
 
 bool nestingDepthWithin (const char* text, int length, int maxDepth)
@@ -119,7 +140,17 @@ void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessor
         const auto value = static_cast<double> (child.getProperty (valueProperty));
 
         if (! std::isfinite (value))
+        {
             child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            continue;
+        }
+
+        // The tree keeps the value the parameter will hold (inside its range, on its steps), so a
+        // restored state saves back as it was restored: a switch stored as 0.52 is stored as on.
+        const auto legal = parameter->getNormalisableRange().snapToLegalValue ((float) value);
+
+        if ((double) legal != value)
+            child.setProperty (valueProperty, legal, nullptr);
     }
 }
 } // namespace StateBlob

@@ -20,14 +20,19 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
-    text that is not valid UTF-8 or nests elements deeper than maxNestingDepth. */
+    text that is not valid UTF-8, nests elements deeper than maxNestingDepth or repeats an
+    attribute within an element. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
+
+/** True when the element or any element below it names one attribute twice. */
+bool hasRepeatedAttribute (const juce::XmlElement& element);
 
 /** True when the UTF-8 XML text nests no element deeper than maxDepth levels (comments, CDATA,
     declarations and quoted attribute values are skipped). */
 bool nestingDepthWithin (const char* text, int length, int maxDepth);
 
 /** Replaces every non-finite "value" of a child that a parameter of the tree would read (a child
-    whose "id" names a parameter, whatever its type) with that parameter's default. */
+    whose "id" names a parameter, whatever its type) with that parameter's default, and every other
+    value with the legal value the parameter will hold (clamped into its range, on its steps). */
 void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
 } // namespace StateBlob

@@ -23,9 +23,37 @@ void expectSaneAfterRestore (PluginProcessor& processor)
     processor.getStateInformation (first);
     processor.setStateInformation (first.getData(), (int) first.getSize());
     processor.getStateInformation (second);
-    EXPECT_TRUE (first.getSize() == second.getSize()
-                 && (first.getSize() == 0 || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0))
-        << "a restored state does not save back unchanged";
+    const auto same = first.getSize() == second.getSize()
+                   && (first.getSize() == 0 || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0);
+
+    if (! same)
+    {
+        // Name the entries that changed, so a failure says what did not survive the round trip.
+        const auto entries = [] (const juce::MemoryBlock& state)
+        {
+            juce::StringArray lines;
+
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+                for (auto* child : xml->getChildIterator())
+                    lines.add (child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+
+            return lines;
+        };
+
+        const auto before = entries (first), after = entries (second);
+        juce::StringArray changed;
+
+        for (const auto& entry : before)
+            if (! after.contains (entry))
+                changed.add ("saved " + entry);
+
+        for (const auto& entry : after)
+            if (! before.contains (entry))
+                changed.add ("saved again " + entry);
+
+        changed.add (juce::String (before.size()) + " and " + juce::String (after.size()) + " entries");
+        ADD_FAILURE() << "a restored state does not save back unchanged: " << changed.joinIntoString (" ");
+    }
 
     for (auto* parameter : processor.getParameters())
         EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (64);
