@@ -30,10 +30,11 @@ const char* const usage = R"(SkyloopValidator: checks and renders through the bu
   SkyloopValidator --levels <file.wav> [--min-peak-db D]
       Prints a file's levels; exits non-zero when a sample is not finite or the loudest peak is
       below D dBFS (default -100).
-  SkyloopValidator --compare <a.wav> <b.wav> [--max-difference-db D] [--skip N]
-      Finds the best alignment of b against a (within 256 samples), prints the lag and the largest
-      difference after the first N samples (default 4096); exits non-zero when that difference is
-      above D dBFS (default -80).
+  SkyloopValidator --compare <a.wav> <b.wav> [--max-difference-db D] [--max-rms-difference-db R] [--skip N]
+      Finds the best alignment of b against a (within 256 samples), prints the lag, the largest
+      difference and the RMS of the difference relative to a's RMS after the first N samples
+      (default 4096); exits non-zero when the largest difference is above D dBFS (default -80) or,
+      with R given, when the relative RMS difference is above R dB.
   SkyloopValidator --list-groups
 
   <bundle> is the ".lv2" folder or the ".vst3" bundle. The run uses a private, temporary home folder
@@ -113,6 +114,7 @@ struct Options
     juce::StringArray groups, skippedGroups;
     bool check = false, printState = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
     double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0, maxDifferenceDb = -80.0;
+    std::optional<double> maxRmsDifferenceDb;
     int skipSamples = 4096;
     int blockSize = 512;
 };
@@ -159,6 +161,8 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
         }
         else if (arg == "--max-difference-db" && needs (1))
             options.maxDifferenceDb = args[++i].getDoubleValue();
+        else if (arg == "--max-rms-difference-db" && needs (1))
+            options.maxRmsDifferenceDb = args[++i].getDoubleValue();
         else if (arg == "--skip" && needs (1))
             options.skipSamples = juce::jmax (0, args[++i].getIntValue());
         else if (arg == "--levels" && needs (1))
@@ -293,18 +297,36 @@ int compare (const Options& options)
         }
     }
 
-    auto largest = 0.0;
+    auto largest = 0.0, differenceSquares = 0.0, referenceSquares = 0.0;
+    auto largestAt = start;
 
     for (auto ch = 0; ch < a.getNumChannels(); ++ch)
         for (auto i = start; i < end; ++i)
-            largest = std::max (largest, std::abs ((double) a.getSample (ch, i) - (double) b.getSample (ch, i + bestLag)));
+        {
+            const auto reference = (double) a.getSample (ch, i);
+            const auto d = reference - (double) b.getSample (ch, i + bestLag);
+            if (std::abs (d) > largest)
+            {
+                largest = std::abs (d);
+                largestAt = i;
+            }
+
+            differenceSquares += d * d;
+            referenceSquares += reference * reference;
+        }
 
     const auto largestDb = SignalLevels::toDecibels (largest);
+    const auto rmsDifferenceDb = referenceSquares > 0.0 ? 10.0 * std::log10 (std::max (differenceSquares, 1.0e-30) / referenceSquares) : 0.0;
     std::cout << "compare: " << absoluteFile (options.compareA).getFileName() << " | " << SignalLevels::measure (a).toString() << std::endl;
     std::cout << "   with: " << absoluteFile (options.compareB).getFileName() << " | " << SignalLevels::measure (b).toString() << std::endl;
-    std::cout << "   best alignment: lag " << bestLag << " samples; largest difference " << juce::String (largestDb, 1)
-              << " dBFS over " << (end - start) << " samples (limit " << options.maxDifferenceDb << " dBFS)" << std::endl;
-    return largestDb <= options.maxDifferenceDb ? 0 : 1;
+    std::cout << "   best alignment: lag " << bestLag << " samples over " << (end - start) << " samples; largest difference "
+              << juce::String (largestDb, 1) << " dBFS at sample " << largestAt << " (limit " << options.maxDifferenceDb << "); RMS of the difference "
+              << juce::String (rmsDifferenceDb, 1) << " dB relative"
+              << (options.maxRmsDifferenceDb.has_value() ? " (limit " + juce::String (*options.maxRmsDifferenceDb) + ")" : juce::String())
+              << std::endl;
+
+    const auto rmsOk = ! options.maxRmsDifferenceDb.has_value() || rmsDifferenceDb <= *options.maxRmsDifferenceDb;
+    return largestDb <= options.maxDifferenceDb && rmsOk ? 0 : 1;
 }
 
 int render (PluginLoader& loader, const Options& options)

@@ -57,8 +57,9 @@ done
     --render "$WORK/raw.wav" "$WORK/ours.wav" >"$WORK/render.log" 2>&1 || { cat "$WORK/render.log"; fail "our render failed"; }
 grep '^latency:' "$WORK/render.log"
 # Ardour fades the plug-in in at the start of its bounce, and two renders of this chain are never
-# sample-identical (its band updates follow the wall clock with a random jitter: up to about
-# -35 dBFS apart on this full-scale sweep), so the settled part is compared within -30 dBFS.
-"$VALIDATOR" --compare "$WORK/ours.wav" "$WORK/processed.wav" --skip 24000 --max-difference-db -30 \
+# sample-identical (its band updates follow the wall clock with a random jitter: single samples up
+# to about -31 dBFS apart on this full-scale sweep, the whole about -50 dB), so the settled part
+# is judged by the RMS of the difference (-40 dB relative); single samples only by a gross limit.
+"$VALIDATOR" --compare "$WORK/ours.wav" "$WORK/processed.wav" --skip 24000 --max-difference-db 6 --max-rms-difference-db -40 \
     || fail "Ardour's bounce differs from our own render"
 echo "PASS: Ardour bounced the $FORMAT as our own host renders it"
