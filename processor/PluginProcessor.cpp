@@ -785,6 +785,15 @@ void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::St
     if (tag.isEmpty())
         return;
 
+    // JUCE compares a new property with the old one through its text, which a number that is not
+    // finite does not have (undefined behaviour): such a number is stored as text, which every
+    // reader already takes for "not a number".
+    if (value.isDouble() && ! std::isfinite (static_cast<double> (value)))
+    {
+        const auto number = static_cast<double> (value);
+        value = juce::String (std::isnan (number) ? "nan" : (number > 0.0 ? "inf" : "-inf"));
+    }
+
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
     auto& state = apvts.state;
     auto matched = false;
