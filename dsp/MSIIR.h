@@ -28,7 +28,7 @@ public:
     MSIIR (FilterType filterType, int bandIndex);
     ~MSIIR();
 
-    /** Stores the spec, prepares both sections, designs and clears the states. */
+    /** Stores the process spec, prepares both sections, designs and clears the states. */
     void prepare (juce::dsp::ProcessSpec newSpec);
 
     /** Designs both sections from frequency, q, gain, type and the prepared rate. */

@@ -79,7 +79,7 @@ public:
     SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id);
     ~SubProcessor() override;
 
-    /** Prepares every block for the spec's rate, block size and channel count and recomputes
+    /** Prepares every block for the process spec's rate, block size and channel count and recomputes
         latencySamples. Main: the host's spec; Response: {rate, block, 1} (its oversampler and delays
         then work on 2048-sample blocks). */
     void prepareToPlay (juce::dsp::ProcessSpec newSpec);
