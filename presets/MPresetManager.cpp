@@ -728,20 +728,20 @@ void MPresetManager::warnAsync (const juce::String& title, const juce::String& m
 //==============================================================================
 // Loading and the current preset
 
-void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
+bool MPresetManager::applyPresetFile (const juce::File& file)
 {
     juce::MemoryBlock data;
 
     if (file.getSize() > Globals::maxPresetFileBytes)
     {
         warnAsync ("Load Preset", "The preset file is too large to be a preset.");
-        return;
+        return false;
     }
 
     if (! PresetManager::readPresetFile (file, data))
     {
         warnAsync ("Load Preset", "Couldn't read the preset file.");
-        return;
+        return false;
     }
 
     const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
@@ -749,12 +749,20 @@ void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
     {
         warnAsync ("Load Preset", "The file is not a preset of this plug-in.");
-        return;
+        return false;
     }
 
     processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
     presetLoading = true;
     processor.setStateInformation (data.getData(), (int) data.getSize());
+    return true;
+}
+
+void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
+{
+    if (! applyPresetFile (file))
+        return;
+
     saveToState (file);
     repaint();
 }
@@ -791,25 +799,9 @@ void MPresetManager::loadPresetWithOffset (int offset)
         return;
 
     const auto file = listModel.fileAt (row);
-    juce::MemoryBlock data;
 
-    if (! PresetManager::readPresetFile (file, data))
-    {
-        warnAsync ("Load Preset", "Couldn't read the preset file.");
+    if (! applyPresetFile (file))
         return;
-    }
-
-    const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
-    {
-        warnAsync ("Load Preset", "The file is not a preset of this plug-in.");
-        return;
-    }
-
-    processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
-    presetLoading = true;
-    processor.setStateInformation (data.getData(), (int) data.getSize());
 
     listModel.setDirectory (listModel.currentDirectory);
     presetList.updateContent();

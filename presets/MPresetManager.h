@@ -103,6 +103,9 @@ public:
 
     // Loading (the current preset)
     void loadPresetIntoProcessor (const juce::File& file);
+
+    /** Reads, checks and applies a preset file; a file that cannot be used is reported and changes nothing. */
+    bool applyPresetFile (const juce::File& file);
     void saveToState (const juce::File& file);
     void loadPresetWithOffset (int offset);
     void updatePresetNameBox();
