@@ -30,6 +30,9 @@ public:
     PluginLoader& loader;
     ValidationReport& report;
 
+    /** The same plug-in in the other format, for the checks that cross formats (may be null). */
+    PluginLoader* otherLoader = nullptr;
+
     /** A new instance, or nullptr after a failed check. */
     std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = defaultRate, int blockSize = defaultBlock);
 

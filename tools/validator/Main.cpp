@@ -17,9 +17,10 @@ namespace
 const char* const usage = R"(SkyloopValidator: checks and renders through the built T226 Skyloop binaries.
 
   SkyloopValidator --format lv2|vst3 --plugin <bundle> --check [--groups a,b,...] [--skip-groups c,...]
-                   [--require-display]
+                   [--require-display] [--other-plugin <bundle>]
       Runs the test groups (all of them without --groups) and exits non-zero on any failure.
       The editor group needs a display; --require-display makes its absence a failure.
+      The cross-format group needs the other format's bundle (--other-plugin) and runs only with it.
   SkyloopValidator --format lv2|vst3 --plugin <bundle> --render <in.wav> <out.wav> [--double] [--block N]
       Renders a WAV file through the plug-in at the file's rate (latency compensated) and prints the
       input and output levels and the latency.
@@ -110,7 +111,7 @@ private:
 
 struct Options
 {
-    juce::String format, pluginPath, inputPath, outputPath, generatePath, levelsPath, compareA, compareB;
+    juce::String format, pluginPath, otherPluginPath, inputPath, outputPath, generatePath, levelsPath, compareA, compareB;
     juce::StringArray groups, skippedGroups;
     bool check = false, printState = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
     double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0, maxDifferenceDb = -80.0;
@@ -137,6 +138,8 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
             options.format = args[++i];
         else if (arg == "--plugin" && needs (1))
             options.pluginPath = args[++i];
+        else if (arg == "--other-plugin" && needs (1))
+            options.otherPluginPath = args[++i];
         else if (arg == "--check")
             options.check = true;
         else if (arg == "--skip-groups" && needs (1))
@@ -403,13 +406,18 @@ int printState (PluginLoader& loader)
     return 0;
 }
 
-int check (PluginLoader& loader, const Options& options, const AssertionCountingLogger& logger)
+int check (PluginLoader& loader, PluginLoader* otherLoader, const Options& options, const AssertionCountingLogger& logger)
 {
     ValidationReport report;
-    PluginChecks checks (loader, report);
+    PluginChecks checks (loader, report, otherLoader);
     auto groups = options.groups.isEmpty() ? PluginChecks::getGroupNames() : options.groups;
     for (const auto& skipped : options.skippedGroups)
         groups.removeString (skipped.trim());
+
+    if (options.groups.isEmpty() && otherLoader == nullptr)
+        for (const auto& name : PluginChecks::getGroupNames())
+            if (PluginChecks::needsOtherFormat (name))
+                groups.removeString (name);
 
     if (options.requireDisplay && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -480,7 +488,25 @@ int run (const Options& options, const AssertionCountingLogger& logger)
     if (options.printState)
         return printState (loader);
 
-    return options.check ? check (loader, options, logger) : render (loader, options);
+    if (! options.check)
+        return render (loader, options);
+
+    // The other format's loader lives as long as the checks: its instances share its LV2 world.
+    std::unique_ptr<PluginLoader> otherLoader;
+
+    if (options.otherPluginPath.isNotEmpty())
+    {
+        const auto otherFormat = *format == PluginLoader::Format::lv2 ? PluginLoader::Format::vst3 : PluginLoader::Format::lv2;
+        otherLoader = std::make_unique<PluginLoader> (otherFormat, absoluteFile (options.otherPluginPath));
+
+        if (! otherLoader->scan (error))
+        {
+            std::cerr << error << std::endl;
+            return 1;
+        }
+    }
+
+    return check (loader, otherLoader.get(), options, logger);
 }
 } // namespace
 
@@ -501,7 +527,7 @@ int main (int argc, char* argv[])
     }
 
     // Paths given on the command line are resolved before the home folder changes.
-    for (auto* path : { &options.pluginPath, &options.inputPath, &options.outputPath, &options.generatePath, &options.levelsPath,
+    for (auto* path : { &options.pluginPath, &options.otherPluginPath, &options.inputPath, &options.outputPath, &options.generatePath, &options.levelsPath,
                         &options.compareA, &options.compareB })
         if (path->isNotEmpty())
             *path = absoluteFile (*path).getFullPathName();

@@ -1,6 +1,7 @@
 #include "PluginChecks.h"
 
 #include "AudioChecks.h"
+#include "CrossFormatChecks.h"
 #include "EditorChecks.h"
 #include "LoadChecks.h"
 #include "ParameterChecks.h"
@@ -24,6 +25,7 @@ const Group groups[] = {
     { "parameters-thread", ParameterChecks::runThreaded },
     { "parameters-text", ParameterChecks::runText },
     { "state", StateChecks::run },
+    { "cross-format", CrossFormatChecks::run },
     { "editor", EditorChecks::run },
 };
 } // namespace

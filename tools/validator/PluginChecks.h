@@ -7,9 +7,16 @@
 class PluginChecks
 {
 public:
-    PluginChecks (PluginLoader& loader, ValidationReport& report) : context (loader, report) {}
+    PluginChecks (PluginLoader& loader, ValidationReport& report, PluginLoader* otherFormatLoader = nullptr)
+        : context (loader, report)
+    {
+        context.otherLoader = otherFormatLoader;
+    }
 
     static juce::StringArray getGroupNames();
+
+    /** The groups that compare against the other format's binary. */
+    static bool needsOtherFormat (const juce::String& name) { return name == "cross-format"; }
 
     /** Runs one group by name; false when the name is unknown. */
     bool runGroup (const juce::String& name);
