@@ -355,101 +355,85 @@ void PluginProcessor::updateHostIsPlaying()
     hostIsPlaying.store (false);
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+template <typename SampleType, typename Render>
+void PluginProcessor::renderInPieces (juce::AudioBuffer<SampleType>& buffer, Render&& render)
 {
-    juce::ScopedNoDenormals noDenormals;
-    updateHostIsPlaying();
-
+    constexpr auto inPlace = std::is_same_v<SampleType, double>;
     const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), doubleBuffer.getNumChannels());
+    const auto numChannels = inPlace ? buffer.getNumChannels() : juce::jmin (buffer.getNumChannels(), doubleBuffer.getNumChannels());
     const auto capacity = doubleBuffer.getNumSamples();
 
     if (numSamples == 0 || numChannels == 0 || capacity == 0)
         return;
 
-    // Blocks longer than the prepared size run in prepared-size pieces, so no storage ever grows here.
     for (int start = 0; start < numSamples; start += capacity)
     {
         const auto length = juce::jmin (capacity, numSamples - start);
         auto hostPiece = makeView (buffer, numChannels, start, length);
-        auto piece = makeView (doubleBuffer, numChannels, 0, length);
-        copyConverting (hostPiece, piece, numChannels, length);
 
-        if (isOn (mainProcessor.bypass))
-            runBypassDelay (piece);
+        if constexpr (inPlace)
+        {
+            render (hostPiece);
+        }
         else
-            processBlockInDouble (piece, midi);
-
-        copyConverting (piece, hostPiece, numChannels, length);
+        {
+            auto piece = makeView (doubleBuffer, numChannels, 0, length);
+            copyConverting (hostPiece, piece, numChannels, length);
+            render (piece);
+            copyConverting (piece, hostPiece, numChannels, length);
+        }
     }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    updateHostIsPlaying();
+    renderInPieces (buffer, [this, &midi] (juce::AudioBuffer<double>& piece) { renderPiece (piece, midi); });
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     updateHostIsPlaying();
-
-    const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = buffer.getNumChannels();
-    const auto capacity = doubleBuffer.getNumSamples();
-
-    if (numSamples == 0 || numChannels == 0 || capacity == 0)
-        return;
-
-    for (int start = 0; start < numSamples; start += capacity)
-    {
-        auto piece = makeView (buffer, numChannels, start, juce::jmin (capacity, numSamples - start));
-
-        if (isOn (mainProcessor.bypass))
-            runBypassDelay (piece);
-        else
-            processBlockInDouble (piece, midi);
-    }
+    renderInPieces (buffer, [this, &midi] (juce::AudioBuffer<double>& piece) { renderPiece (piece, midi); });
 }
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    processBlockBypassedTyped (buffer);
+    renderInPieces (buffer, [this] (juce::AudioBuffer<double>& piece) { renderHostBypassedPiece (piece); });
 }
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    processBlockBypassedTyped (buffer);
+    renderInPieces (buffer, [this] (juce::AudioBuffer<double>& piece) { renderHostBypassedPiece (piece); });
 }
 
-template <typename SampleType>
-void PluginProcessor::processBlockBypassedTyped (juce::AudioBuffer<SampleType>& buffer)
+void PluginProcessor::renderPiece (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi)
 {
-    const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), doubleBuffer.getNumChannels());
-    const auto capacity = doubleBuffer.getNumSamples();
-
-    if (numSamples == 0 || numChannels == 0 || capacity == 0)
-        return;
-
-    for (int start = 0; start < numSamples; start += capacity)
-    {
-        const auto length = juce::jmin (capacity, numSamples - start);
-        auto hostPiece = makeView (buffer, numChannels, start, length);
-        auto piece = makeView (doubleBuffer, numChannels, 0, length);
-        copyConverting (hostPiece, piece, numChannels, length);
+    if (isOn (mainProcessor.bypass))
         runBypassDelay (piece);
-        copyConverting (piece, hostPiece, numChannels, length);
+    else
+        processBlockInDouble (piece, midi);
+}
 
-        // Both snapshots show the delayed block's left channel, the one the analyser reads.
-        const auto snapshotLength = juce::jmin (length, snapshots.getCapacity());
-        const auto* left = hostPiece.getReadPointer (0);
-        auto* before = snapshots.getWritePointer (0);
-        auto* after = snapshots.getWritePointer (1);
+void PluginProcessor::renderHostBypassedPiece (juce::AudioBuffer<double>& piece)
+{
+    runBypassDelay (piece);
 
-        for (int i = 0; i < snapshotLength; ++i)
-            before[i] = after[i] = static_cast<float> (left[i]);
+    // Both snapshots show the delayed block's left channel, the one the analyser reads.
+    const auto snapshotLength = juce::jmin (piece.getNumSamples(), snapshots.getCapacity());
+    const auto* left = piece.getReadPointer (0);
+    auto* before = snapshots.getWritePointer (0);
+    auto* after = snapshots.getWritePointer (1);
 
-        snapshots.setWriteLength (snapshotLength);
-        snapshots.publish();
-    }
+    for (int i = 0; i < snapshotLength; ++i)
+        before[i] = after[i] = static_cast<float> (left[i]);
+
+    snapshots.setWriteLength (snapshotLength);
+    snapshots.publish();
 }
 
 void PluginProcessor::runBypassDelay (juce::AudioBuffer<double>& buffer) noexcept

@@ -183,8 +183,14 @@ public:
 
 private:
     //==============================================================================
-    template <typename SampleType>
-    void processBlockBypassedTyped (juce::AudioBuffer<SampleType>& buffer);
+    /** Runs render over the block in pieces no longer than the prepared size, in double precision:
+        a float block passes through the prepared double buffer, a double block is worked in place.
+        Longer blocks than prepared are split rather than let any storage grow on the audio thread. */
+    template <typename SampleType, typename Render>
+    void renderInPieces (juce::AudioBuffer<SampleType>& buffer, Render&& render);
+
+    void renderPiece (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi);
+    void renderHostBypassedPiece (juce::AudioBuffer<double>& piece);
 
     void processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
     void processChunk (juce::AudioBuffer<double>& buffer);
