@@ -122,6 +122,33 @@ TEST_F (EditorWindow, OpeningWritesTheVersionAndLayoutIsOnTheCanvas)
     EXPECT_FALSE (e.versionWindow.isVisible());
 }
 
+TEST_F (EditorWindow, UnderAaxTheFirstEditorLoadsTheDefaultPreset)
+{
+    // The Default preset (written by the fixture's ordinary instance) carries a size of its own.
+    processor->setDefaultPresetParam (1000.0, Globals::pWindowWidth, Globals::pEXTRATree);
+    processor->setDefaultPresetParam (525.0, Globals::pWindowHeight, Globals::pEXTRATree);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    processor = std::make_unique<PluginProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (processor->wrapperTypeName, "AAX");
+    ASSERT_FALSE (processor->apvts.state.getChildWithName (Globals::pEXTRATree).isValid());
+
+    {
+        auto& e = openEditor();
+        EXPECT_EQ (extra (Globals::pPresetName).toString(), "Default");
+        EXPECT_EQ (e.mainPanel.presetManager.presetNameBox.getButtonText(), "Default");
+        EXPECT_EQ (e.getWidth(), 1000) << "the size comes from the preset just loaded";
+        EXPECT_EQ (e.getHeight(), 525);
+    }
+
+    // Once the state has EXTRA entries, a new editor loads nothing over it.
+    editor.reset();
+    setParameter (Globals::pDriveSldr, 7.0f);
+    openEditor();
+    EXPECT_FLOAT_EQ (parameter (Globals::pDriveSldr), 7.0f);
+}
+
 //==============================================================================
 TEST_F (EditorWindow, MenuOffersAboutTheEnglishGuidesAndSetDefaultSize)
 {
@@ -417,6 +444,18 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
 {
     auto& e = openEditor();
     e.mainPanel.timerCallback (0);
+
+    // Levels on both meters: a moderate input and an output loud enough for the red read-out.
+    auto& meters = processor->getSubProcessor (Globals::Main).getMeters();
+    for (const auto& [slot, level] : { std::pair<int, double> { IOMeterProcessor::inputRmsLeft, -14.0 },
+                                       { IOMeterProcessor::outputRmsRight, -2.0 } })
+    {
+        meters.meterSlot[(size_t) slot] = level;
+        meters.meterNewValue[(size_t) slot] = true;
+    }
+    e.mainPanel.inputMeter.timerCallback (IOMeter::pollTimerId);
+    e.mainPanel.outputMeter.timerCallback (IOMeter::pollTimerId);
+
     (void) e.createComponentSnapshot (e.getLocalBounds()); // the look-and-feels attach on their first paint
     const auto image = e.createComponentSnapshot (e.getLocalBounds());
 
