@@ -110,6 +110,26 @@ TEST_F (EditorWindow, LimitsAndAspectRatio)
     EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 931.0 / 489.0, 0.01);
 }
 
+TEST_F (EditorWindow, OnADisplaySmallerThanTheDesignTheWindowKeepsTheDesignSize)
+{
+    // 90 % of 1000 x 500 lies below 931 x 489 in height: the maximum is raised to the minimum.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto saved = displays.displays;
+    displays.displays.getReference (0).userArea = { 0, 0, 1000, 500 };
+
+    setExtra (1400, Globals::pWindowWidth);
+    setExtra (700, Globals::pWindowHeight);
+    auto& e = openEditor();
+    displays.displays = saved;
+
+    EXPECT_EQ (e.getBounds().getWidth(), 931);
+    EXPECT_EQ (e.getBounds().getHeight(), 489);
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 931);
+    EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 489);
+    EXPECT_FALSE (e.isResizable()) << "the host is told the size is fixed";
+}
+
 TEST_F (EditorWindow, OpeningWritesTheVersionAndLayoutIsOnTheCanvas)
 {
     setExtra ("0.9", Globals::pVersion);
