@@ -363,6 +363,23 @@ TEST_F (EditorWindow, AboutBoxOpensOnTheNextTickAndAPressElsewhereClosesIt)
     EXPECT_FALSE (e.blurredSnapshot.getPixelData() == first.getPixelData());
 }
 
+TEST_F (EditorWindow, ResizingWithTheAboutBoxOpenRescalesTheBoxAndStretchesThePicture)
+{
+    auto& e = openEditor();
+    e.handleMenuResult (PluginEditor::aboutId);
+    e.timerCallback (0);
+    ASSERT_EQ (e.blurredSnapshot.getWidth(), 931);
+
+    e.setSize (1400, 735);
+    EXPECT_EQ (e.versionWindow.getBounds(), juce::Rectangle<int> (279, 146, 839, 440));
+    EXPECT_EQ (e.versionWindow.linkButton.getBounds(), juce::Rectangle<int> (419 - 251, 418 - 22, 503, 44));
+
+    // The picture is stretched over the whole window: nowhere near a corner shows only the translucent overlay.
+    const auto image = e.createComponentSnapshot (e.getLocalBounds());
+    for (const auto corner : { juce::Point<int> (30, 30), { 1370, 30 }, { 30, 705 }, { 1370, 705 } })
+        EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
+}
+
 TEST_F (EditorWindow, AboutBoxTextAndLayout)
 {
     auto& e = openEditor();
