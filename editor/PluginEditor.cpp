@@ -12,11 +12,6 @@ const std::array<const char*, PluginEditor::numGuides> PluginEditor::guideSuffix
     "ZH_D.pdf", "EN_D.pdf", "FR_D.pdf", "DE_D.pdf", "IT_D.pdf", "JA_D.pdf", "ES_D.pdf"
 };
 
-namespace
-{
-const juce::String versionForState { "1.0.3" };
-} // namespace
-
 //==============================================================================
 PluginEditor::PluginEditor (PluginProcessor& p)
     : AudioProcessorEditor (p),
@@ -49,7 +44,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     startTimer (0, timerIntervalMs);
 
-    processor.setEXTRAState (versionForState, Globals::pVersion, Globals::pEXTRATree);
+    // The state always carries the version of the last editor that opened it.
+    processor.setEXTRAState (versionWindow.versionText, Globals::pVersion, Globals::pEXTRATree);
 
     addMouseListener (this, true);
 }
@@ -143,28 +139,21 @@ void PluginEditor::paint (juce::Graphics& g)
 {
     const auto& artwork = mainPanel.panelArtwork;
     const auto w = getWidth();
+    // The artwork's aspect at this width; without artwork the blurred picture fills the window.
+    const auto h = artwork.isValid() ? w * artwork.getHeight() / artwork.getWidth() : getHeight();
+    const auto nothingToPaint = g.getClipBounds().isEmpty();
 
-    if (artwork.isValid())
+    if (versionWindow.aboutOpen != 0)
     {
-        const auto artworkHeight = w * artwork.getHeight() / artwork.getWidth();
+        if (blurredSnapshot.isValid() && ! nothingToPaint)
+            g.drawImage (blurredSnapshot, 0, 0, w, h, 0, 0, blurredSnapshot.getWidth(), blurredSnapshot.getHeight());
 
-        if (versionWindow.aboutOpen != 0)
-        {
-            if (blurredSnapshot.isValid() && ! g.getClipBounds().isEmpty())
-                g.drawImage (blurredSnapshot, 0, 0, w, artworkHeight, 0, 0, blurredSnapshot.getWidth(), blurredSnapshot.getHeight());
-
-            g.setColour (overlayColour.withAlpha (0.2f));
-            g.fillAll();
-        }
-        else if (! g.getClipBounds().isEmpty())
-        {
-            g.drawImage (artwork, 0, 0, w, artworkHeight, 0, 0, artwork.getWidth(), artwork.getHeight());
-        }
-    }
-    else if (versionWindow.aboutOpen != 0)
-    {
         g.setColour (overlayColour.withAlpha (0.2f));
         g.fillAll();
+    }
+    else if (artwork.isValid() && ! nothingToPaint)
+    {
+        g.drawImage (artwork, 0, 0, w, h, 0, 0, artwork.getWidth(), artwork.getHeight());
     }
 
     reapplyLoadedPresetSettings();

@@ -63,8 +63,9 @@ public:
     /** The user-guide file names' suffixes, by result id from 3 on. */
     static const std::array<const char*, numGuides> guideSuffixes;
 
-    /** The size a stored width and height give (the design size unless both are positive numbers),
-        before the resize limits apply. */
+    /** The size a stored width and height give: the design size unless both are positive numbers,
+        otherwise the stored size clamped to the resize limits before it becomes whole pixels (so no
+        stored number can overflow an int). */
     static juce::Point<int> sizeFromStored (const juce::var& width, const juce::var& height);
 
     /** The largest size the window may take on these displays: 90 % of their combined user area,

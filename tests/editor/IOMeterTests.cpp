@@ -162,6 +162,68 @@ TEST (IOMeterBallistics, MarkerIsDrawnOnlyAboveTheBar)
     EXPECT_EQ (image.getPixelAt (12, 100).getRed(), 27 * 9);
 }
 
+TEST (IOMeterBallistics, EachSmootherHasItsOwnHoldAndReleaseSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        IOMeter::Ramp IOMeter::*ramp;
+        int IOMeter::*releasing;
+        int holdTimerId;
+        int steps, skip;
+    };
+
+    const Case cases[] = {
+        { "rms bar", &IOMeter::rmsBar, &IOMeter::rmsBarReleasing, IOMeter::rmsBarHoldTimerId, 440, 26 },
+        { "peak bar", &IOMeter::peakBar, &IOMeter::peakBarReleasing, IOMeter::peakBarHoldTimerId, 220, 30 },
+        { "rms hold", &IOMeter::rmsHold, &IOMeter::rmsHoldReleasing, IOMeter::rmsHoldHoldTimerId, 440, 15 },
+        { "peak hold", &IOMeter::peakHold, &IOMeter::peakHoldReleasing, IOMeter::peakHoldHoldTimerId, 220, 15 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScriptedMeter m;
+        m.rms = m.peak = -10.0f;
+        m.poll();
+        EXPECT_EQ (m.meter.*c.releasing, 0);
+
+        m.rms = m.peak = -60.0f;
+        m.poll (3);
+        EXPECT_FLOAT_EQ ((m.meter.*c.ramp).current, -10.0f) << "held";
+
+        // Only this smoother's hold ends: the other three stay where they were.
+        m.meter.timerCallback (c.holdTimerId);
+        m.poll();
+
+        for (const auto& other : cases)
+            EXPECT_FLOAT_EQ ((m.meter.*other.ramp).current,
+                             &other == &c ? -10.0f - 50.0f * (float) c.skip / (float) c.steps : -10.0f)
+                << other.name;
+    }
+}
+
+TEST (IOMeterBallistics, MarkerIsDrawnOverTheBarOnceTheBarHasFallen)
+{
+    ScriptedMeter m;
+    m.meter.meterMode = IOMeter::RmsView;
+    m.rms = 0.0f;
+    m.poll();
+
+    m.rms = -90.0f;
+    m.meter.timerCallback (IOMeter::rmsBarHoldTimerId);
+    m.poll (20);
+    ASSERT_EQ (IOMeter::frameIndexFor (m.meter.rmsBar.current, 28), 0);
+    ASSERT_EQ (IOMeter::frameIndexFor (m.meter.rmsHold.current, 28), 27);
+
+    // The marker's frame 27 covers the bar's frame 0; the peak view shows its own, untouched pair.
+    const auto image = m.meter.createComponentSnapshot (m.meter.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (12, 100).getRed(), 27 * 9);
+
+    m.meter.meterMode = IOMeter::PeakView;
+    EXPECT_EQ (m.meter.createComponentSnapshot (m.meter.getLocalBounds()).getPixelAt (12, 100).getRed(), 0);
+}
+
 //==============================================================================
 class MeterSources : public PanelFixture {};
 

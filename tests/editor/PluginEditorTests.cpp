@@ -110,6 +110,26 @@ TEST_F (EditorWindow, LimitsAndAspectRatio)
     EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 931.0 / 489.0, 0.01);
 }
 
+TEST_F (EditorWindow, OnADisplaySmallerThanTheDesignTheWindowKeepsTheDesignSize)
+{
+    // 90 % of 1000 x 500 lies below 931 x 489 in height: the maximum is raised to the minimum.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto saved = displays.displays;
+    displays.displays.getReference (0).userArea = { 0, 0, 1000, 500 };
+
+    setExtra (1400, Globals::pWindowWidth);
+    setExtra (700, Globals::pWindowHeight);
+    auto& e = openEditor();
+    displays.displays = saved;
+
+    EXPECT_EQ (e.getBounds().getWidth(), 931);
+    EXPECT_EQ (e.getBounds().getHeight(), 489);
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 931);
+    EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 489);
+    EXPECT_FALSE (e.isResizable()) << "the host is told the size is fixed";
+}
+
 TEST_F (EditorWindow, OpeningWritesTheVersionAndLayoutIsOnTheCanvas)
 {
     setExtra ("0.9", Globals::pVersion);
@@ -120,6 +140,33 @@ TEST_F (EditorWindow, OpeningWritesTheVersionAndLayoutIsOnTheCanvas)
     EXPECT_EQ (e.menuButton.getBounds(), juce::Rectangle<int> (900, 4, 31, 19));
     EXPECT_EQ (e.menuButtonLAF.imageSize, juce::Point<float> (31.0f, 19.0f));
     EXPECT_FALSE (e.versionWindow.isVisible());
+}
+
+TEST_F (EditorWindow, UnderAaxTheFirstEditorLoadsTheDefaultPreset)
+{
+    // The Default preset (written by the fixture's ordinary instance) carries a size of its own.
+    processor->setDefaultPresetParam (1000.0, Globals::pWindowWidth, Globals::pEXTRATree);
+    processor->setDefaultPresetParam (525.0, Globals::pWindowHeight, Globals::pEXTRATree);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    processor = std::make_unique<PluginProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (processor->wrapperTypeName, "AAX");
+    ASSERT_FALSE (processor->apvts.state.getChildWithName (Globals::pEXTRATree).isValid());
+
+    {
+        auto& e = openEditor();
+        EXPECT_EQ (extra (Globals::pPresetName).toString(), "Default");
+        EXPECT_EQ (e.mainPanel.presetManager.presetNameBox.getButtonText(), "Default");
+        EXPECT_EQ (e.getWidth(), 1000) << "the size comes from the preset just loaded";
+        EXPECT_EQ (e.getHeight(), 525);
+    }
+
+    // Once the state has EXTRA entries, a new editor loads nothing over it.
+    editor.reset();
+    setParameter (Globals::pDriveSldr, 7.0f);
+    openEditor();
+    EXPECT_FLOAT_EQ (parameter (Globals::pDriveSldr), 7.0f);
 }
 
 //==============================================================================
@@ -316,6 +363,23 @@ TEST_F (EditorWindow, AboutBoxOpensOnTheNextTickAndAPressElsewhereClosesIt)
     EXPECT_FALSE (e.blurredSnapshot.getPixelData() == first.getPixelData());
 }
 
+TEST_F (EditorWindow, ResizingWithTheAboutBoxOpenRescalesTheBoxAndStretchesThePicture)
+{
+    auto& e = openEditor();
+    e.handleMenuResult (PluginEditor::aboutId);
+    e.timerCallback (0);
+    ASSERT_EQ (e.blurredSnapshot.getWidth(), 931);
+
+    e.setSize (1400, 735);
+    EXPECT_EQ (e.versionWindow.getBounds(), juce::Rectangle<int> (279, 146, 839, 440));
+    EXPECT_EQ (e.versionWindow.linkButton.getBounds(), juce::Rectangle<int> (419 - 251, 418 - 22, 503, 44));
+
+    // The picture is stretched over the whole window: nowhere near a corner shows only the translucent overlay.
+    const auto image = e.createComponentSnapshot (e.getLocalBounds());
+    for (const auto corner : { juce::Point<int> (30, 30), { 1370, 30 }, { 30, 705 }, { 1370, 705 } })
+        EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
+}
+
 TEST_F (EditorWindow, AboutBoxTextAndLayout)
 {
     auto& e = openEditor();
@@ -417,6 +481,18 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
 {
     auto& e = openEditor();
     e.mainPanel.timerCallback (0);
+
+    // Levels on both meters: a moderate input and an output loud enough for the red read-out.
+    auto& meters = processor->getSubProcessor (Globals::Main).getMeters();
+    for (const auto& [slot, level] : { std::pair<int, double> { IOMeterProcessor::inputRmsLeft, -14.0 },
+                                       { IOMeterProcessor::outputRmsRight, -2.0 } })
+    {
+        meters.meterSlot[(size_t) slot] = level;
+        meters.meterNewValue[(size_t) slot] = true;
+    }
+    e.mainPanel.inputMeter.timerCallback (IOMeter::pollTimerId);
+    e.mainPanel.outputMeter.timerCallback (IOMeter::pollTimerId);
+
     (void) e.createComponentSnapshot (e.getLocalBounds()); // the look-and-feels attach on their first paint
     const auto image = e.createComponentSnapshot (e.getLocalBounds());
 
