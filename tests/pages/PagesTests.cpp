@@ -204,6 +204,17 @@ TEST (EQGUI, SnapshotsOfTheThreeViews)
             juce::Thread::sleep (40);
         }
 
+        // Band 6's read-outs shown; in the response view a press on the plot shows its read-out too.
+        auto& fader = *f.page->sliderPanel.gainSliders[5];
+        f.mouse.move (fader, { fader.getWidth() / 2, fader.getHeight() / 2 });
+
+        if (type == EQGUI::ResponseGraph)
+        {
+            const auto point = f.pageUnits (565.0f, 150.0f);
+            f.mouse.move (*f.page, point);
+            f.mouse.down (*f.page, point);
+        }
+
         writeSnapshot (*f.page, "eq-page-view" + juce::String (type) + ".png");
     }
 }
