@@ -176,6 +176,21 @@ TEST (EQGUI, ClicksWhereTheBandPanelHasNoControlReachTheResponseGraph)
                &fader);
 }
 
+TEST (EQGUI, BypassLeavesOnlyTheUnlitScreen)
+{
+    PageFixture<EQGUI> f;
+    const auto glow = f.pageUnits (8.0f, 150.0f); // the lit screen's side glow, left of the IN scale
+    const auto pixel = [&f, glow] { return f.page->createComponentSnapshot (f.page->getLocalBounds()).getPixelAt (glow.x, glow.y); };
+
+    const auto lit = pixel();
+    skyloop::test::setPlainValue (f.processor, Globals::pBypassBtn, 1.0f);
+    const auto bypassed = pixel();
+    skyloop::test::setPlainValue (f.processor, Globals::pBypassBtn, 0.0f);
+
+    EXPECT_LT (bypassed.getBrightness(), lit.getBrightness());
+    EXPECT_EQ (pixel().getARGB(), lit.getARGB());
+}
+
 TEST (EQGUI, SnapshotsOfTheThreeViews)
 {
     for (const int type : { 0, 1, 2 })
