@@ -235,22 +235,32 @@ juce::Rectangle<int> EQ_SldrGUI::frequencyLabelBounds (int band) const
     return { (int) std::lround (r.x * sx), (int) std::lround (r.y * sy), (int) std::lround (r.w * sx), (int) std::lround (r.h * sy) };
 }
 
+juce::StringArray EQ_SldrGUI::frequencyLabelTexts() const
+{
+    const auto scaleIndex = juce::jlimit (0, Globals::scaleWraperArray.size() - 1, (int) processor.mainProcessor.scale.get());
+    juce::StringArray texts;
+
+    for (const auto frequency : Globals::scaleWraperArray.getReference (scaleIndex))
+        texts.add (juce::String ((int) frequency));
+
+    return texts;
+}
+
 void EQ_SldrGUI::paint (juce::Graphics& g)
 {
     if (bandOverlayImage.isValid())
         g.drawImage (bandOverlayImage, getLocalBounds().toFloat());
 
     auto font = juce::Font (10.0f, juce::Font::plain).withHorizontalScale (0.75f);
-    const auto scaleIndex = juce::jlimit (0, Globals::scaleWraperArray.size() - 1, (int) processor.mainProcessor.scale.get());
-    const auto& frequencies = Globals::scaleWraperArray.getReference (scaleIndex);
+    const auto texts = frequencyLabelTexts();
 
-    for (int k = 0; k < frequencies.size(); ++k)
+    for (int k = 0; k < texts.size(); ++k)
     {
         g.setColour (juce::Colours::white);
         font.setHeight (13.5f * (float) getHeight() / LayoutTables::pageHeight);
         g.setFont (font);
         g.setOpacity (0.9f);
-        g.drawFittedText (juce::String ((int) frequencies[k]), frequencyLabelBounds (k), juce::Justification::centred, 1);
+        g.drawFittedText (texts[k], frequencyLabelBounds (k), juce::Justification::centred, 1);
     }
 }
 

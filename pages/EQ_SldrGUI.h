@@ -74,6 +74,10 @@ public:
     /** The frequency label rectangle of band k in pixels (each value rounded to nearest). */
     juce::Rectangle<int> frequencyLabelBounds (int band) const;
 
+    /** The labels written under the faders: the band centres of the Main engine's scale, in whole Hz
+        (truncated). */
+    juce::StringArray frequencyLabelTexts() const;
+
     //==============================================================================
     juce::Image bandOverlayImage;
     PluginProcessor& processor;

@@ -13,7 +13,7 @@ EQ_SpectrumGUI::EQ_SpectrumGUI (PluginProcessor& p)
     for (int k = 0; k < (int) meters.size(); ++k)
         meters[(size_t) k] = std::make_unique<EQBarMeter> ([this, band = k + 1] { return bandLevelSource (band); }, k + 1);
 
-    // The analyser is built after the meters (it owns the spectrum they read) and is never shown.
+    // The analyser (a member, so it already exists for the meters' sources) is never shown.
     for (auto& meter : meters)
         addAndMakeVisible (*meter);
 }

@@ -161,25 +161,31 @@ void IRGraph::paintOverChildren (juce::Graphics& g)
     }
 }
 
-void IRGraph::drawYAxisGuides (juce::Graphics& g)
+std::vector<IRGraph::AxisLabel> IRGraph::axisLabels (float scopeHeight) const
 {
-    const auto sw = (float) scopeRect.getWidth();
-    const auto sh = (float) scopeRect.getHeight();
     const auto lower = lowerRange.getCurrentValue();
     const auto upper = upperRange.getCurrentValue();
+    std::vector<AxisLabel> labels;
 
     if (! (upper > lower))
-        return;
-
-    g.setColour (juce::Colour (0xff5d9aff).withBrightness (0.8f));
-    g.setFont (juce::Font (0.05f * (float) getHeight(), juce::Font::plain).withHorizontalScale (0.7f));
+        return labels;
 
     for (const auto v : { lower, lower / 3.0f, 2.0f * lower / 3.0f, 2.0f * upper / 3.0f, upper / 3.0f, upper })
+        labels.push_back ({ juce::String ((int) v), (int) (scopeHeight - scopeHeight * 0.94f * (v - lower) / (upper - lower)) - 16 });
+
+    return labels;
+}
+
+void IRGraph::drawYAxisGuides (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff5d9aff).withBrightness (0.8f));
+    g.setFont (juce::Font (0.05f * (float) getHeight(), juce::Font::plain).withHorizontalScale (0.7f));
+    const auto rightColumn = (int) (0.94f * (float) scopeRect.getWidth());
+
+    for (const auto& label : axisLabels ((float) scopeRect.getHeight()))
     {
-        const auto text = juce::String ((int) v);
-        const auto row = (int) (sh - sh * 0.94f * (v - lower) / (upper - lower)) - 16;
-        g.drawFittedText (text, -10, row, 40, 20, juce::Justification::centred, 1);
-        g.drawFittedText (text, (int) (0.94f * sw), row, 40, 20, juce::Justification::centred, 1);
+        g.drawFittedText (label.text, -10, label.row, 40, 20, juce::Justification::centred, 1);
+        g.drawFittedText (label.text, rightColumn, label.row, 40, 20, juce::Justification::centred, 1);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "pages/Graph.h"
 
+#include <vector>
+
 /** The response curve: magnitudes (linear, one per bin i at i * rate / (2 * count)) drawn in dB over
     1 Hz ... rate / 2, as a glowing line, with a level range that glides towards +-(largest |dB| + 2)
     and level labels on both sides. While the mouse is held on the plot, a dot marks the nearest curve
@@ -30,6 +32,17 @@ public:
     void updateCalculation() override;
     void drawYAxisGuides (juce::Graphics&) override;
     juce::String getPopupTextForNormalizedScopePosition (float x, float y) override;
+
+    /** One level label of the axis guides: its text and the top of its row, in scope coordinates. */
+    struct AxisLabel
+    {
+        juce::String text;
+        int row = 0;
+    };
+
+    /** The six level labels (bottom, thirds, top) for a scope of scopeHeight pixels, from the current
+        range; none while the range is empty. */
+    std::vector<AxisLabel> axisLabels (float scopeHeight) const;
 
     /** The curve point nearest to p (the path flattened at tolerance 0.6). */
     juce::Point<float> nearestCurvePoint (juce::Point<float> p) const;

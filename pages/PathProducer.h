@@ -27,10 +27,8 @@ public:
     /** Drains every waiting block; a rate of 0 or less leaves the tilt out instead of dividing by it. */
     void process (double sampleRate);
 
-    /** The latest spectrum in dB, numBins values (valid at once: silence before the first block). */
-    const float* getSpectrum() const noexcept { return spectrumData.data(); }
-
-    /** The FFT working buffer; its first numBins values are the spectrum. */
+    /** The FFT working buffer; its first numBins values are the latest spectrum in dB, which the band
+        bars read directly (valid at once: silence before the first block). */
     std::vector<float> spectrumData;
 
 private:

@@ -276,3 +276,78 @@ TEST_F (BandPanelFixture, BandSwitchTakesClicksOnItsCircleOnlyLinkButtonEverywhe
     pumpMessages();
     EXPECT_TRUE (link (2).getToggleState());
 }
+
+//==============================================================================
+struct SweepCase
+{
+    const char* name;
+    bool gainFader;   // else a max-Q knob
+    bool vertical;    // the drag direction that moves it
+    double travel;    // the drag distance for a full sweep, as a share of the control's height or width
+};
+
+class BandControlSweep : public BandPanelFixture,
+                         public testing::WithParamInterface<SweepCase>
+{
+};
+
+TEST_P (BandControlSweep, OneDragDistanceSweepsTheWholeRange)
+{
+    const auto& c = GetParam();
+    auto& control = c.gainFader ? *panel.gainSliders[3] : maxQ (3);
+    control.setValue (control.getMinimum(), juce::sendNotificationSync);
+    pumpMessages();
+
+    const auto distance = (int) (c.travel * (c.vertical ? control.getHeight() : control.getWidth()));
+    const juce::Point<int> start { c.vertical ? control.getWidth() / 2 : 1, c.vertical ? control.getHeight() - 1 : control.getHeight() / 2 };
+    const auto end = c.vertical ? start.translated (0, -distance) : start.translated (distance, 0);
+
+    mouse.move (control, start);
+    mouse.down (control, start);
+    mouse.drag (control, (start + end) / 2);
+    mouse.drag (control, end);
+    mouse.up (control, end);
+    pumpMessages();
+
+    EXPECT_NEAR (control.getValue(), control.getMaximum(), 0.01 * (control.getMaximum() - control.getMinimum()));
+}
+
+INSTANTIATE_TEST_SUITE_P (BandPanel, BandControlSweep,
+                          testing::Values (SweepCase { "GainFaderOverNinetyPercentOfItsHeight", true, true, 0.9 },
+                                           SweepCase { "QKnobHorizontallyOverItsWidth", false, false, 1.0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (BandPanelFixture, FrequencyLabelsFollowTheScale)
+{
+    struct Case
+    {
+        const char* scale;
+        std::vector<const char*> labels; // empty entries are not checked
+    };
+
+    const Case cases[] = {
+        { "ISO", { "31", "62", "125", "250", "500", "1000", "2000", "4000", "8000", "16000" } },
+        { "MASTER", { "60", "170", "310", "600", "1000", "3000", "6000", "12000", "14000", "16000" } },
+        { "E", { "20", "", "", "", "", "", "", "", "", "10548" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        const auto index = Globals::tuneDisplayName.indexOf (c.scale);
+        ASSERT_GE (index, 0);
+        skyloop::test::setPlainValue (processor, Globals::pScaleBox, (float) index);
+        pumpMessages();
+
+        const auto texts = panel.frequencyLabelTexts();
+        ASSERT_EQ (texts.size(), 10);
+
+        for (int k = 0; k < 10; ++k)
+        {
+            if (*c.labels[(size_t) k] == 0)
+                continue;
+
+            EXPECT_EQ (texts[k], c.labels[(size_t) k]) << "band " << k + 1;
+        }
+    }
+}

@@ -176,6 +176,21 @@ TEST (EQGUI, ClicksWhereTheBandPanelHasNoControlReachTheResponseGraph)
                &fader);
 }
 
+TEST (EQGUI, BypassLeavesOnlyTheUnlitScreen)
+{
+    PageFixture<EQGUI> f;
+    const auto glow = f.pageUnits (8.0f, 150.0f); // the lit screen's side glow, left of the IN scale
+    const auto pixel = [&f, glow] { return f.page->createComponentSnapshot (f.page->getLocalBounds()).getPixelAt (glow.x, glow.y); };
+
+    const auto lit = pixel();
+    skyloop::test::setPlainValue (f.processor, Globals::pBypassBtn, 1.0f);
+    const auto bypassed = pixel();
+    skyloop::test::setPlainValue (f.processor, Globals::pBypassBtn, 0.0f);
+
+    EXPECT_LT (bypassed.getBrightness(), lit.getBrightness());
+    EXPECT_EQ (pixel().getARGB(), lit.getARGB());
+}
+
 TEST (EQGUI, SnapshotsOfTheThreeViews)
 {
     for (const int type : { 0, 1, 2 })
@@ -202,6 +217,17 @@ TEST (EQGUI, SnapshotsOfTheThreeViews)
             f.page->irPanel.timerCallback (EQ_IRGUI::measureTimerId);
             f.page->irPanel.graph.updateCalculation();
             juce::Thread::sleep (40);
+        }
+
+        // Band 6's read-outs shown; in the response view a press on the plot shows its read-out too.
+        auto& fader = *f.page->sliderPanel.gainSliders[5];
+        f.mouse.move (fader, { fader.getWidth() / 2, fader.getHeight() / 2 });
+
+        if (type == EQGUI::ResponseGraph)
+        {
+            const auto point = f.pageUnits (565.0f, 150.0f);
+            f.mouse.move (*f.page, point);
+            f.mouse.down (*f.page, point);
         }
 
         writeSnapshot (*f.page, "eq-page-view" + juce::String (type) + ".png");

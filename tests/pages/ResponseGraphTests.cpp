@@ -140,3 +140,26 @@ TEST (EQ_IRGUI, MeasuresTheResponseChainOfAKnownEqSetting)
     panel.timerCallback (EQ_IRGUI::rateTimerId);
     EXPECT_FLOAT_EQ (panel.graph.graphSampleRate, 48000.0f);
 }
+
+TEST_F (GraphFixture, AxisLabelsTruncateTowardsZeroFromBottomToTop)
+{
+    graph.upperRange.setCurrentAndTargetValue (5.0f);
+    graph.lowerRange.setCurrentAndTargetValue (-5.0f);
+
+    const auto labels = graph.axisLabels (160.0f);
+    ASSERT_EQ (labels.size(), 6u);
+
+    const char* texts[] = { "-5", "-1", "-3", "3", "1", "5" };
+    // Row tops: 160 - 160 * 0.94 * (v + 5) / 10, truncated, less 16 (v = -5, -5/3, -10/3, 10/3, 5/3, 5).
+    const int rows[] = { 144, 93, 118, 18, 43, -7 };
+
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (labels[i].text, texts[i]);
+        EXPECT_EQ (labels[i].row, rows[i]);
+    }
+
+    graph.upperRange.setCurrentAndTargetValue (-5.0f); // an empty range draws no labels
+    EXPECT_TRUE (graph.axisLabels (160.0f).empty());
+}

@@ -189,6 +189,11 @@ TEST (EQ_SpectrumGUI, KnownOutputLightsTheMatchingBand)
         EXPECT_FLOAT_EQ (panel.bandLevelSource (band), 0.0f);
     }
 
+    // In the MASTER scale 1 kHz is band 5 and band 6 stands at 3 kHz: the bars follow at once.
+    skyloop::test::setPlainValue (processor, Globals::pScaleBox, (float) Globals::tuneDisplayName.indexOf ("MASTER"));
+    EXPECT_NEAR (panel.bandLevelSource (5), (tilted + 80.0f) / 74.0f, 0.03f);
+    EXPECT_FLOAT_EQ (panel.bandLevelSource (6), 0.0f);
+
     processor.hostSampleRate = 0.0; // an unknown rate shows nothing rather than dividing by it
     EXPECT_FLOAT_EQ (panel.bandLevelSource (6), 0.0f);
 }
