@@ -259,7 +259,7 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
         panel->nameEditor.setLookAndFeel (&editorLookAndFeel);
     }
 
-    overwritePanel.onConfirm = [this] { saveCurrentPreset(); };
+    overwritePanel.onConfirm = [this] { confirmOverwrite(); };
     overwritePanel.onCancel = [this] { hidePanelIfEnabled (overwritePanel); resized(); };
     deletePanel.onConfirm = [this] { deleteConfirmed(); };
     deletePanel.onCancel = [this] { hidePanelIfEnabled (deletePanel); resized(); };
@@ -443,7 +443,7 @@ void MPresetManager::resized()
     const auto slotWidth = getWidth() / 6;
 
     for (int k = 0; k < 6; ++k)
-        placeButton (*bottom[k], *lafs[k], { (int) (k * (float) getWidth() / 6.0f), getHeight() - N, slotWidth, N });
+        placeButton (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
 }
 
 void MPresetManager::setPMVisibility (bool visible)
@@ -549,8 +549,8 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
     if (! key.getModifiers().isCommandDown())
         return false;
 
-    const auto c = juce::CharacterFunctions::toUpperCase (key.getTextCharacter() != 0 ? key.getTextCharacter()
-                                                                                       : (juce::juce_wchar) key.getKeyCode());
+    // The key code, not the text: with Ctrl held, X11 reports the control character (0x13 for S).
+    const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
     if (c == 'S')
         saveCurrentPreset();
@@ -587,9 +587,8 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
         presetTree.moveByPages (1);
     else if (code == juce::KeyPress::rightKey)
     {
-        const auto row = presetList.isRowSelected (lastListRow) ? lastListRow : 0;
-        presetList.selectRow (row, false, true);
-        lastListRow = presetList.getSelectedRow();
+        const auto last = presetList.getLastRowSelected();
+        presetList.selectRow (last >= 0 ? last : 0, false, true);
 
         if (! listModel.favoritesMode)
         {
@@ -612,7 +611,7 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
 bool MPresetManager::listKey (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
-    const auto last = presetList.isRowSelected (lastListRow) ? lastListRow : -1;
+    const auto last = presetList.getLastRowSelected();
 
     if (code == juce::KeyPress::returnKey)
     {
@@ -644,7 +643,6 @@ bool MPresetManager::listKey (const juce::KeyPress& key)
         return true;
 
     presetList.selectRow (target, false, true);
-    lastListRow = target;
 
     if (! listModel.favoritesMode)
         loadPresetWithOffset (0);
@@ -670,14 +668,9 @@ void MPresetManager::selectOnly (const juce::File& file, bool scroll)
     const auto row = listModel.indexOfFile (file);
 
     if (row >= 0)
-    {
         presetList.selectRow (row, ! scroll, true);
-        lastListRow = row;
-    }
     else
-    {
         presetList.deselectAllRows();
-    }
 }
 
 void MPresetManager::relist (const juce::File& folder)
@@ -932,6 +925,34 @@ bool MPresetManager::writeStateTo (const juce::File& file)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
+
+    // The live dot is cleared only once the write has succeeded, but the file must not carry the
+    // "modified" mark: a preset that loads as modified (the Default one into every new instance)
+    // would show the dot before anything was touched.
+    if (auto xml = StateBlob::read (data.getData(), (int) data.getSize()))
+    {
+        bool found = false;
+
+        for (auto* extra : xml->getChildIterator())
+        {
+            if (extra->getTagName().equalsIgnoreCase (Globals::pEXTRATree)
+                && extra->getStringAttribute ("id").equalsIgnoreCase (Globals::pRedDotState))
+            {
+                extra->setAttribute ("value", 0);
+                found = true;
+            }
+        }
+
+        if (! found)
+        {
+            auto* extra = xml->createNewChildElement (Globals::pEXTRATree);
+            extra->setAttribute ("id", Globals::pRedDotState);
+            extra->setAttribute ("value", 0);
+        }
+
+        StateBlob::write (*xml, data);
+    }
+
     return PresetManager::replaceFileContent (file, data);
 }
 
@@ -951,17 +972,29 @@ void MPresetManager::saveButtonClicked()
 
 void MPresetManager::saveCurrentPreset()
 {
-    // From the question: the preset it named. From Cmd+S: the selected row, which is never left on a
-    // file other than the one it was selected for.
-    const auto fromQuestion = overwritePanel.isVisible();
-    const auto target = fromQuestion ? overwriteTarget : selectedPreset();
-
-    if (fromQuestion ? overwriteTarget.getFullPathName().isEmpty() : ! hasSelectedRow())
+    if (! hasSelectedRow())
     {
         overwritePanel.setVisible (false);
         return;
     }
 
+    saveOver (selectedPreset());
+}
+
+void MPresetManager::confirmOverwrite()
+{
+    // The preset the question named, whatever is selected now; the notice without a selection names none.
+    if (overwriteTarget.getFullPathName().isEmpty())
+    {
+        overwritePanel.setVisible (false);
+        return;
+    }
+
+    saveOver (overwriteTarget);
+}
+
+void MPresetManager::saveOver (const juce::File& target)
+{
     if (! target.existsAsFile())
     {
         overwritePanel.setVisible (false);
@@ -1015,7 +1048,7 @@ void MPresetManager::openSaveChooser()
         }
 
         safe->clearRedDot();
-        safe->rebuildTree (file.getParentDirectory());
+        safe->rebuildTree (file);
         safe->relist (safe->listModel.currentDirectory);
 
         juce::MemoryBlock data;
@@ -1185,6 +1218,7 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
         if (listModel.favoritesMode)
         {
             listModel.setFavoritesMode (true);
+            presetList.updateContent();
         }
         else
         {

@@ -205,6 +205,8 @@ private:
     void saveAsButtonClicked();
     void renameButtonClicked();
     void deleteButtonClicked();
+    void confirmOverwrite();
+    void saveOver (const juce::File& target);
     void openSaveChooser();
     bool writeStateTo (const juce::File& file);
     /** Lists a folder and keeps a selection only where it still names the same file. */
@@ -218,8 +220,6 @@ private:
     bool listKey (const juce::KeyPress& key);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> dotArea() const;
-
-    int lastListRow = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MPresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
