@@ -43,6 +43,29 @@ bool isEnabledUpwards (const juce::Component& c)
 
     return true;
 }
+
+/** Sets "value" on every EXTRA child with the id (ignoring case), appending one when there is none,
+    as the processor's own EXTRA writes do. */
+void setExtra (juce::XmlElement& state, const juce::String& id, const juce::var& value)
+{
+    bool found = false;
+
+    for (auto* extra : state.getChildIterator())
+    {
+        if (extra->getTagName().equalsIgnoreCase (Globals::pEXTRATree) && extra->getStringAttribute ("id").equalsIgnoreCase (id))
+        {
+            extra->setAttribute ("value", value.toString());
+            found = true;
+        }
+    }
+
+    if (! found)
+    {
+        auto* extra = state.createNewChildElement (Globals::pEXTRATree);
+        extra->setAttribute ("id", id);
+        extra->setAttribute ("value", value.toString());
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -762,11 +785,7 @@ void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
 
 void MPresetManager::saveToState (const juce::File& file)
 {
-    const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
-    const auto n = Globals::PresetExtention.length();
-    const auto name = relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
-
-    processor.setEXTRAState (name, Globals::pPresetName, Globals::pEXTRATree);
+    processor.setEXTRAState (presetNameFor (file), Globals::pPresetName, Globals::pEXTRATree);
     presetApplied = 1;
 
     if (presetChangedCallback)
@@ -921,34 +940,27 @@ juce::String MPresetManager::makeLegalName (const juce::String& name)
     return legal;
 }
 
-bool MPresetManager::writeStateTo (const juce::File& file)
+juce::String MPresetManager::presetNameFor (const juce::File& file) const
+{
+    const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
+    const auto n = Globals::PresetExtention.length();
+    return relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
+}
+
+bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
 
-    // The live dot is cleared only once the write has succeeded, but the file must not carry the
-    // "modified" mark: a preset that loads as modified (the Default one into every new instance)
-    // would show the dot before anything was touched.
+    // The live state is marked unmodified and renamed only once the write has succeeded, but the file
+    // must already hold what it will load as: a preset stored as "modified", or under the name of the
+    // preset that was current before, would load so (the Default one into every new instance).
     if (auto xml = StateBlob::read (data.getData(), (int) data.getSize()))
     {
-        bool found = false;
+        setExtra (*xml, Globals::pRedDotState, 0);
 
-        for (auto* extra : xml->getChildIterator())
-        {
-            if (extra->getTagName().equalsIgnoreCase (Globals::pEXTRATree)
-                && extra->getStringAttribute ("id").equalsIgnoreCase (Globals::pRedDotState))
-            {
-                extra->setAttribute ("value", 0);
-                found = true;
-            }
-        }
-
-        if (! found)
-        {
-            auto* extra = xml->createNewChildElement (Globals::pEXTRATree);
-            extra->setAttribute ("id", Globals::pRedDotState);
-            extra->setAttribute ("value", 0);
-        }
+        if (becomesCurrent)
+            setExtra (*xml, Globals::pPresetName, presetNameFor (file));
 
         StateBlob::write (*xml, data);
     }
@@ -1002,7 +1014,7 @@ void MPresetManager::saveOver (const juce::File& target)
         return;
     }
 
-    if (! writeStateTo (target))
+    if (! writeStateTo (target, true))
     {
         warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
         return;
@@ -1041,7 +1053,7 @@ void MPresetManager::openSaveChooser()
             }
         }
 
-        if (! safe->writeStateTo (file))
+        if (! safe->writeStateTo (file, false))
         {
             safe->warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't write to the specified file!"));
             return;
@@ -1096,7 +1108,7 @@ void MPresetManager::saveAs (const juce::String& typedName)
     if (file.exists())
         file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
 
-    if (! writeStateTo (file))
+    if (! writeStateTo (file, true))
     {
         warnAsync ("Save Preset", "Couldn't write the preset file.");
         return;

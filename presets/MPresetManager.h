@@ -208,7 +208,10 @@ private:
     void confirmOverwrite();
     void saveOver (const juce::File& target);
     void openSaveChooser();
-    bool writeStateTo (const juce::File& file);
+    /** Writes the current state, stored as unmodified; becomesCurrent: also under the file's own name. */
+    bool writeStateTo (const juce::File& file, bool becomesCurrent);
+    /** The file's path relative to the presets root without the extension, as the state records it. */
+    juce::String presetNameFor (const juce::File& file) const;
     /** Lists a folder and keeps a selection only where it still names the same file. */
     void relist (const juce::File& folder);
     void selectOnly (const juce::File& file, bool scroll = true);

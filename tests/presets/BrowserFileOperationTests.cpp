@@ -115,39 +115,43 @@ TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
     EXPECT_TRUE (processor->redDotShown);
 }
 
-TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAskingAndStoresItUnmodified)
+TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
 {
     const auto target = writePreset ("Target");
     browser->setPMVisibility (true);
     showFolder (presets());
     selectRow (target);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
-    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
-    processor->redDotShown = true;
 
     EXPECT_TRUE (browser->keyPressed (commandS));
 
     EXPECT_FALSE (browser->overwritePanel.isVisible());
     EXPECT_FALSE (browser->isOpen());
-    EXPECT_FALSE (processor->redDotShown);
-    const auto data = contentOf (target);
-    const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
-    ASSERT_NE (xml, nullptr);
-    int marks = 0;
-
-    for (auto* extra : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
-    {
-        if (extra->getStringAttribute ("id") == Globals::pRedDotState)
-        {
-            ++marks;
-            EXPECT_EQ (extra->getStringAttribute ("value"), "0"); // loading it must not show the dot
-        }
-    }
-
-    EXPECT_EQ (marks, 1);
+    EXPECT_EQ (storedName(), "Target");
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
     browser->loadPresetIntoProcessor (target);
     EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+}
+
+TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndUnmodified)
+{
+    browser->loadPresetIntoProcessor (writePreset ("Warm"));
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
+    processor->redDotShown = true;
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    selectRow (presets().getChildFile ("Default.T226Preset"));
+    browser->saveButton.triggerClick();
+    ControlTests::pumpMessages();
+    browser->overwritePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    ASSERT_EQ (storedName(), "Default");
+
+    PluginProcessor next; // loads the Default preset as every new instance does
+    EXPECT_EQ (next.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Default");
+    EXPECT_EQ (next.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
+    EXPECT_NEAR (next.apvts.getRawParameterValue (Globals::pEqGainArray[0])->load(), 7.0f, 0.01f);
 }
 
 TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
