@@ -860,8 +860,7 @@ void MPresetManager::nameBoxClicked()
         if (file.isDirectory())
         {
             showItemOfFolder (file);
-            listModel.setDirectory (file);
-            presetList.updateContent();
+            relist (file);
         }
         else
         {
