@@ -122,8 +122,9 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
     showFolder (presets());
     selectRow (target);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    browser->renameButton.grabKeyboardFocus(); // as after a click on it: the key goes up to the browser
 
-    EXPECT_TRUE (browser->keyPressed (commandS));
+    EXPECT_TRUE (window->getPeer()->handleKeyPress (commandS));
 
     EXPECT_FALSE (browser->overwritePanel.isVisible());
     EXPECT_FALSE (browser->isOpen());
