@@ -43,6 +43,29 @@ bool isEnabledUpwards (const juce::Component& c)
 
     return true;
 }
+
+/** Sets "value" on every EXTRA child with the id (ignoring case), appending one when there is none,
+    as the processor's own EXTRA writes do. */
+void setExtra (juce::XmlElement& state, const juce::String& id, const juce::var& value)
+{
+    bool found = false;
+
+    for (auto* extra : state.getChildIterator())
+    {
+        if (extra->getTagName().equalsIgnoreCase (Globals::pEXTRATree) && extra->getStringAttribute ("id").equalsIgnoreCase (id))
+        {
+            extra->setAttribute ("value", value.toString());
+            found = true;
+        }
+    }
+
+    if (! found)
+    {
+        auto* extra = state.createNewChildElement (Globals::pEXTRATree);
+        extra->setAttribute ("id", id);
+        extra->setAttribute ("value", value.toString());
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -259,7 +282,7 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
         panel->nameEditor.setLookAndFeel (&editorLookAndFeel);
     }
 
-    overwritePanel.onConfirm = [this] { saveCurrentPreset(); };
+    overwritePanel.onConfirm = [this] { confirmOverwrite(); };
     overwritePanel.onCancel = [this] { hidePanelIfEnabled (overwritePanel); resized(); };
     deletePanel.onConfirm = [this] { deleteConfirmed(); };
     deletePanel.onCancel = [this] { hidePanelIfEnabled (deletePanel); resized(); };
@@ -443,7 +466,7 @@ void MPresetManager::resized()
     const auto slotWidth = getWidth() / 6;
 
     for (int k = 0; k < 6; ++k)
-        placeButton (*bottom[k], *lafs[k], { (int) (k * (float) getWidth() / 6.0f), getHeight() - N, slotWidth, N });
+        placeButton (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
 }
 
 void MPresetManager::setPMVisibility (bool visible)
@@ -549,8 +572,8 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
     if (! key.getModifiers().isCommandDown())
         return false;
 
-    const auto c = juce::CharacterFunctions::toUpperCase (key.getTextCharacter() != 0 ? key.getTextCharacter()
-                                                                                       : (juce::juce_wchar) key.getKeyCode());
+    // The key code, not the text: with Ctrl held, X11 reports the control character (0x13 for S).
+    const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
     if (c == 'S')
         saveCurrentPreset();
@@ -587,9 +610,8 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
         presetTree.moveByPages (1);
     else if (code == juce::KeyPress::rightKey)
     {
-        const auto row = presetList.isRowSelected (lastListRow) ? lastListRow : 0;
-        presetList.selectRow (row, false, true);
-        lastListRow = presetList.getSelectedRow();
+        const auto last = presetList.getLastRowSelected();
+        presetList.selectRow (last >= 0 ? last : 0, false, true);
 
         if (! listModel.favoritesMode)
         {
@@ -612,7 +634,7 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
 bool MPresetManager::listKey (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
-    const auto last = presetList.isRowSelected (lastListRow) ? lastListRow : -1;
+    const auto last = presetList.getLastRowSelected();
 
     if (code == juce::KeyPress::returnKey)
     {
@@ -644,7 +666,6 @@ bool MPresetManager::listKey (const juce::KeyPress& key)
         return true;
 
     presetList.selectRow (target, false, true);
-    lastListRow = target;
 
     if (! listModel.favoritesMode)
         loadPresetWithOffset (0);
@@ -670,14 +691,9 @@ void MPresetManager::selectOnly (const juce::File& file, bool scroll)
     const auto row = listModel.indexOfFile (file);
 
     if (row >= 0)
-    {
         presetList.selectRow (row, ! scroll, true);
-        lastListRow = row;
-    }
     else
-    {
         presetList.deselectAllRows();
-    }
 }
 
 void MPresetManager::relist (const juce::File& folder)
@@ -769,11 +785,7 @@ void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
 
 void MPresetManager::saveToState (const juce::File& file)
 {
-    const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
-    const auto n = Globals::PresetExtention.length();
-    const auto name = relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
-
-    processor.setEXTRAState (name, Globals::pPresetName, Globals::pEXTRATree);
+    processor.setEXTRAState (presetNameFor (file), Globals::pPresetName, Globals::pEXTRATree);
     presetApplied = 1;
 
     if (presetChangedCallback)
@@ -848,8 +860,7 @@ void MPresetManager::nameBoxClicked()
         if (file.isDirectory())
         {
             showItemOfFolder (file);
-            listModel.setDirectory (file);
-            presetList.updateContent();
+            relist (file);
         }
         else
         {
@@ -928,10 +939,31 @@ juce::String MPresetManager::makeLegalName (const juce::String& name)
     return legal;
 }
 
-bool MPresetManager::writeStateTo (const juce::File& file)
+juce::String MPresetManager::presetNameFor (const juce::File& file) const
+{
+    const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
+    const auto n = Globals::PresetExtention.length();
+    return relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
+}
+
+bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
+
+    // The live state is marked unmodified and renamed only once the write has succeeded, but the file
+    // must already hold what it will load as: a preset stored as "modified", or under the name of the
+    // preset that was current before, would load so (the Default one into every new instance).
+    if (auto xml = StateBlob::read (data.getData(), (int) data.getSize()))
+    {
+        setExtra (*xml, Globals::pRedDotState, 0);
+
+        if (becomesCurrent)
+            setExtra (*xml, Globals::pPresetName, presetNameFor (file));
+
+        StateBlob::write (*xml, data);
+    }
+
     return PresetManager::replaceFileContent (file, data);
 }
 
@@ -951,17 +983,29 @@ void MPresetManager::saveButtonClicked()
 
 void MPresetManager::saveCurrentPreset()
 {
-    // From the question: the preset it named. From Cmd+S: the selected row, which is never left on a
-    // file other than the one it was selected for.
-    const auto fromQuestion = overwritePanel.isVisible();
-    const auto target = fromQuestion ? overwriteTarget : selectedPreset();
-
-    if (fromQuestion ? overwriteTarget.getFullPathName().isEmpty() : ! hasSelectedRow())
+    if (! hasSelectedRow())
     {
         overwritePanel.setVisible (false);
         return;
     }
 
+    saveOver (selectedPreset());
+}
+
+void MPresetManager::confirmOverwrite()
+{
+    // The preset the question named, whatever is selected now; the notice without a selection names none.
+    if (overwriteTarget.getFullPathName().isEmpty())
+    {
+        overwritePanel.setVisible (false);
+        return;
+    }
+
+    saveOver (overwriteTarget);
+}
+
+void MPresetManager::saveOver (const juce::File& target)
+{
     if (! target.existsAsFile())
     {
         overwritePanel.setVisible (false);
@@ -969,7 +1013,7 @@ void MPresetManager::saveCurrentPreset()
         return;
     }
 
-    if (! writeStateTo (target))
+    if (! writeStateTo (target, true))
     {
         warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
         return;
@@ -1008,14 +1052,14 @@ void MPresetManager::openSaveChooser()
             }
         }
 
-        if (! safe->writeStateTo (file))
+        if (! safe->writeStateTo (file, false))
         {
             safe->warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't write to the specified file!"));
             return;
         }
 
         safe->clearRedDot();
-        safe->rebuildTree (file.getParentDirectory());
+        safe->rebuildTree (file);
         safe->relist (safe->listModel.currentDirectory);
 
         juce::MemoryBlock data;
@@ -1063,7 +1107,7 @@ void MPresetManager::saveAs (const juce::String& typedName)
     if (file.exists())
         file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
 
-    if (! writeStateTo (file))
+    if (! writeStateTo (file, true))
     {
         warnAsync ("Save Preset", "Couldn't write the preset file.");
         return;
@@ -1185,6 +1229,7 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
         if (listModel.favoritesMode)
         {
             listModel.setFavoritesMode (true);
+            presetList.updateContent();
         }
         else
         {

@@ -205,8 +205,13 @@ private:
     void saveAsButtonClicked();
     void renameButtonClicked();
     void deleteButtonClicked();
+    void confirmOverwrite();
+    void saveOver (const juce::File& target);
     void openSaveChooser();
-    bool writeStateTo (const juce::File& file);
+    /** Writes the current state, stored as unmodified; becomesCurrent: also under the file's own name. */
+    bool writeStateTo (const juce::File& file, bool becomesCurrent);
+    /** The file's path relative to the presets root without the extension, as the state records it. */
+    juce::String presetNameFor (const juce::File& file) const;
     /** Lists a folder and keeps a selection only where it still names the same file. */
     void relist (const juce::File& folder);
     void selectOnly (const juce::File& file, bool scroll = true);
@@ -218,8 +223,6 @@ private:
     bool listKey (const juce::KeyPress& key);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> dotArea() const;
-
-    int lastListRow = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MPresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)

@@ -158,15 +158,28 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->resized();
     ControlTests::pumpMessages();
 
-    window->createComponentSnapshot (window->getLocalBounds()); // the first paint attaches the looks
-    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f);
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                             .getParentDirectory()
                             .getChildFile ("snapshots");
     folder.createDirectory();
-    const auto file = folder.getChildFile ("preset-browser.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    const auto writeSnapshot = [&] (const juce::String& name)
+    {
+        window->createComponentSnapshot (window->getLocalBounds()); // the first paint attaches the looks
+        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f);
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    };
+
+    EXPECT_TRUE (writeSnapshot ("preset-browser.png"));
+
+    browser->deleteButton.triggerClick(); // the question about the selected preset
+    ControlTests::pumpMessages();
+    EXPECT_TRUE (writeSnapshot ("preset-browser-question.png"));
+
+    browser->deletePanel.crossButton.triggerClick();
+    browser->renameButton.triggerClick(); // the name panel
+    ControlTests::pumpMessages();
+    EXPECT_TRUE (writeSnapshot ("preset-browser-name.png"));
 }

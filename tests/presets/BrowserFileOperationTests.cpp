@@ -18,6 +18,9 @@ juce::String longestName()
     return juce::String::repeatedString ("a", 255 - Globals::PresetExtention.length());
 }
 
+/** Ctrl+S as X11 delivers it: the key code of the letter, the control character as text. */
+const juce::KeyPress commandS ('s', juce::ModifierKeys::commandModifier, 0x13);
+
 using BrowserSaving = BrowserFixture;
 using BrowserRenaming = BrowserFixture;
 using BrowserDeleting = BrowserFixture;
@@ -104,7 +107,7 @@ TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
     processor->redDotShown = true;
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
 
-    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
+    EXPECT_TRUE (browser->keyPressed (commandS));
 
     EXPECT_EQ (messages.size(), 1u);
     EXPECT_EQ (lastMessage(), "Couldn't overwrite the selected preset!");
@@ -112,11 +115,70 @@ TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
     EXPECT_TRUE (processor->redDotShown);
 }
 
+TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
+{
+    const auto target = writePreset ("Target");
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    selectRow (target);
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    browser->renameButton.grabKeyboardFocus(); // as after a click on it: the key goes up to the browser
+
+    EXPECT_TRUE (window->getPeer()->handleKeyPress (commandS));
+
+    EXPECT_FALSE (browser->overwritePanel.isVisible());
+    EXPECT_FALSE (browser->isOpen());
+    EXPECT_EQ (storedName(), "Target");
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    browser->loadPresetIntoProcessor (target);
+    EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+}
+
+TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndUnmodified)
+{
+    browser->loadPresetIntoProcessor (writePreset ("Warm"));
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
+    processor->redDotShown = true;
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    selectRow (presets().getChildFile ("Default.T226Preset"));
+    browser->saveButton.triggerClick();
+    ControlTests::pumpMessages();
+    browser->overwritePanel.checkButton.triggerClick();
+    ControlTests::pumpMessages();
+    ASSERT_EQ (storedName(), "Default");
+
+    PluginProcessor next; // loads the Default preset as every new instance does
+    EXPECT_EQ (next.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Default");
+    EXPECT_EQ (next.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
+    EXPECT_NEAR (next.apvts.getRawParameterValue (Globals::pEqGainArray[0])->load(), 7.0f, 0.01f);
+}
+
+TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
+{
+    const auto named = writePreset ("Named");
+    const auto selected = writePreset ("Selected");
+    const auto namedBefore = contentOf (named);
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    selectRow (named);
+    browser->saveButton.triggerClick();
+    ControlTests::pumpMessages();
+    selectRow (selected);
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+
+    EXPECT_TRUE (browser->keyPressed (commandS));
+
+    EXPECT_EQ (contentOf (named), namedBefore);
+    EXPECT_EQ (storedName(), "Selected");
+}
+
 TEST_F (BrowserSaving, CommandSWithoutSelectionWritesNothing)
 {
     showFolder (presets());
     const auto filesBefore = presets().getNumberOfChildFiles (juce::File::findFiles);
-    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
+    EXPECT_TRUE (browser->keyPressed (commandS));
     EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), filesBefore);
     EXPECT_TRUE (messages.empty());
 }
@@ -435,9 +497,10 @@ TEST_F (BrowserCutPaste, CommandXAndVReachTheBrowser)
     const auto dest = presets().getChildFile ("Dest");
     dest.createDirectory();
     showFolder (folder);
-    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 'x')));
+    // As X11 delivers Ctrl+X and Ctrl+V: the letter's key code, the control character as text.
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0x18)));
     showFolder (dest);
-    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 'v')));
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0x16)));
     EXPECT_TRUE (dest.getChildFile ("Moving").isDirectory());
     EXPECT_FALSE (folder.exists());
 }

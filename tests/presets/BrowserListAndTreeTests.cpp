@@ -321,3 +321,33 @@ TEST_F (BrowserLoading, TheDotIsDrawnFromTheProcessorFlag)
     processor->redDotShown = false;
     EXPECT_NE (ControlTests::pixelOf (*browser, dot), juce::Colour (0xffff0000));
 }
+
+TEST_F (BrowserLoading, InTheFavouritesViewAClickLoadsAndAClearedStarLeavesTheList)
+{
+    const auto warm = writePreset ("Guitars/Warm");
+    const auto cold = writePreset ("Cold");
+    browser->listModel.setFavorite (warm);
+    browser->listModel.setFavorite (cold);
+    browser->setPMVisibility (true);
+    browser->favoritesItem->setSelected (true, true);
+    ASSERT_TRUE (browser->listModel.favoritesMode);
+    ASSERT_EQ (browser->listModel.getNumRows(), 2);
+    EXPECT_FALSE (browser->deleteButton.isEnabled());
+
+    ControlTests::MouseDriver mouse (*window);
+    const auto rowOf = [&] (const juce::File& f)
+    {
+        return browser->presetList.getRowPosition (browser->listModel.indexOfFile (f), true);
+    };
+    mouse.click (browser->presetList, rowOf (warm).getCentre());
+    EXPECT_EQ (browser->currentPresetFile, warm);
+    EXPECT_EQ (storedName(), "Guitars/Warm");
+    EXPECT_TRUE (browser->deleteButton.isEnabled());
+    EXPECT_TRUE (browser->listModel.favoritesMode);
+
+    mouse.click (browser->presetList, rowOf (cold).getPosition() + MListBoxModel::starArea (browser->presetList.getRowHeight()).getCentre());
+    EXPECT_TRUE (browser->listModel.favoritesMode);
+    EXPECT_EQ (browser->listModel.rows, juce::Array<juce::File> { warm });
+    EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
+    EXPECT_EQ (browser->currentPresetFile, warm); // a star never loads
+}

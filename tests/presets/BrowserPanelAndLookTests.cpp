@@ -90,6 +90,39 @@ TEST_F (BrowserKeys, ListUpAndDownLoadNeighboursWithoutWrapping)
     EXPECT_FALSE (browser->isOpen());
 }
 
+TEST_F (BrowserKeys, ListAndTreeKeysStepFromTheRowTheMouseSelected)
+{
+    const auto a = writePreset ("K/A");
+    const auto b = writePreset ("K/B");
+    const auto c = writePreset ("K/C");
+    browser->setPMVisibility (true);
+    showFolder (a.getParentDirectory());
+    ControlTests::MouseDriver mouse (*window);
+    const auto clickRow = [&] (const juce::File& f)
+    {
+        const auto row = browser->listModel.indexOfFile (f);
+        mouse.click (browser->presetList, browser->presetList.getRowPosition (row, true).getCentre());
+        ASSERT_EQ (browser->currentPresetFile, f);
+    };
+
+    clickRow (b);
+    browser->presetList.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (browser->currentPresetFile, c);
+
+    clickRow (b);
+    browser->presetList.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (browser->currentPresetFile, a);
+
+    clickRow (b);
+    browser->presetTree.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)); // the clicked row stays
+    EXPECT_EQ (browser->selectedPreset(), b);
+
+    browser->presetList.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)); // clears the list's selection
+    browser->presetTree.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_EQ (browser->selectedPreset(), a);
+    EXPECT_EQ (browser->currentPresetFile, a);
+}
+
 TEST_F (BrowserKeys, TreeKeysMoveTheFolderSelectionOnlyWithoutModifiers)
 {
     presets().getChildFile ("A").createDirectory();
