@@ -80,9 +80,12 @@ void MComboBox::closeGrid()
             item->setVisible (false);
 }
 
-void MComboBox::showHeaderText (const juce::String& text)
+void MComboBox::showInHeader (const juce::TextButton& item)
 {
-    headerButton.setButtonText (text); // repaints only when the text changes
+    headerButton.setButtonText (item.getButtonText()); // repaints only when the text changes
+    headerButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    headerButton.setColour (juce::TextButton::textColourOnId, item.findColour (juce::TextButton::textColourOnId));
+    headerButton.setColour (juce::TextButton::textColourOffId, item.findColour (juce::TextButton::textColourOffId));
 }
 
 void MComboBox::setSelectedItemIndex (int index, juce::NotificationType)
@@ -93,7 +96,9 @@ void MComboBox::setSelectedItemIndex (int index, juce::NotificationType)
     auto* item = itemButtons.getUnchecked (index);
     item->triggerClick();
 
-    showHeaderText (item->getButtonText());
+    // In the item's colours too: until the posted click arrives the header would show JUCE's default
+    // button face.
+    showInHeader (*item);
     currentText = item->getButtonText();
     selectedIndex = index;
 }
@@ -108,10 +113,7 @@ void MComboBox::buttonClicked (juce::Button* button)
     auto* item = itemButtons.getUnchecked (index);
     currentText = item->getButtonText();
     selectedIndex = index;
-    showHeaderText (currentText);
-    headerButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    headerButton.setColour (juce::TextButton::textColourOnId, item->findColour (juce::TextButton::textColourOnId));
-    headerButton.setColour (juce::TextButton::textColourOffId, item->findColour (juce::TextButton::textColourOffId));
+    showInHeader (*item);
 
     // A radio-group change reports the old item and then the new one; the listeners hear once.
     triggerAsyncUpdate();

@@ -70,7 +70,7 @@ public:
 private:
     void toggleGrid();
     void closeGrid();
-    void showHeaderText (const juce::String&);
+    void showInHeader (const juce::TextButton& item);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MComboBox)
 };

@@ -659,7 +659,19 @@ void PluginGUI::saveCurrentPluginWindowSize()
 void PluginGUI::mouseMove (const juce::MouseEvent& e)
 {
     lastPointer = e.getEventRelativeTo (this).position.roundToInt();
-    checktooltip (e.eventComponent);
+    checktooltip (helpTargetOf (e.eventComponent));
+}
+
+juce::Component* PluginGUI::helpTargetOf (juce::Component* c) const
+{
+    // A drop-down's header and items, a slider's value box and a read-out's text are children that
+    // take the mouse themselves; the help belongs to the control they are part of.
+    for (auto* part = c; part != nullptr && part != this; part = part->getParentComponent())
+        if (dynamic_cast<MComboBox*> (part) != nullptr || dynamic_cast<juce::Slider*> (part) != nullptr
+            || dynamic_cast<LabelDisplay*> (part) != nullptr)
+            return part;
+
+    return c;
 }
 
 void PluginGUI::mouseExit (const juce::MouseEvent&)

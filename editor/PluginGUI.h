@@ -265,6 +265,9 @@ private:
     void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>);
     void switchCompareSlot();
     void showBandHelp (int band, const MSlider&);
+    /** The control whose hover help a component under the pointer shows: the component itself, or the
+        drop-down, slider or read-out it is part of. */
+    juce::Component* helpTargetOf (juce::Component*) const;
     void stepBox (MComboBox&, const juce::ModifierKeys&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)

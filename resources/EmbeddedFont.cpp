@@ -37,6 +37,30 @@ public:
 private:
     juce::Typeface::Ptr faces[4]; // regular, bold, italic, bold italic
 };
+
+/** Makes JUCE forget text it laid out with the typeface that was the default before.
+
+    JUCE 7 keeps the last 128 laid-out texts of each of Graphics' text calls, keyed by the font's name,
+    style and size but not by its typeface, and clearTypefaceCache() does not reach them. Text laid out
+    with the old face would come back with its glyph positions and be drawn with the new face's glyphs
+    (uneven letter gaps). Nothing clears those caches, so enough other texts are laid out to push every
+    entry out. */
+void forgetLaidOutText()
+{
+    constexpr int entriesPerCache = 128;
+    juce::Image scratch (juce::Image::SingleChannel, 1, 1, false);
+    juce::Graphics g (scratch);
+    const juce::Rectangle<int> area (0, 0, 1, 1);
+
+    for (int i = 0; i <= entriesPerCache; ++i)
+    {
+        const auto text = juce::String (i);
+        g.drawSingleLineText (text, 0, 0);
+        g.drawMultiLineText (text, 0, 0, 1);
+        g.drawText (text, area.toFloat(), juce::Justification::left, false);
+        g.drawFittedText (text, area, juce::Justification::left, 1);
+    }
+}
 } // namespace
 
 /** Shared by every EmbeddedFont alive: the first one installs, the last one restores. */
@@ -50,6 +74,7 @@ public:
         previous = &desktop.getDefaultLookAndFeel();
         desktop.setDefaultLookAndFeel (&lookAndFeel);
         juce::Typeface::clearTypefaceCache();
+        forgetLaidOutText();
     }
 
     ~Installation()
@@ -58,6 +83,7 @@ public:
         // A previous default that has gone meanwhile leaves JUCE's own default in place.
         juce::Desktop::getInstance().setDefaultLookAndFeel (previous.get());
         juce::Typeface::clearTypefaceCache();
+        forgetLaidOutText();
     }
 
 private:

@@ -173,6 +173,8 @@ TEST (MComboBox, SteppingShowsTheTextAtOnceAndNotifiesLater)
 
     h.box.setSelectedItemIndex (3, juce::dontSendNotification);
     EXPECT_EQ (h.box.headerButton.getButtonText(), "Mid");
+    EXPECT_EQ (h.box.headerButton.findColour (juce::TextButton::textColourOnId), juce::Colours::yellow) << "in the item's colours at once";
+    EXPECT_EQ (h.box.headerButton.findColour (juce::TextButton::buttonColourId), juce::Colours::transparentBlack);
     EXPECT_EQ (h.box.selectedIndex, 3);
     EXPECT_TRUE (h.listener.heard.isEmpty());
 

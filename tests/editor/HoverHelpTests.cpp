@@ -102,6 +102,47 @@ TEST_F (HoverHelp, SelectionDependentTexts)
     }
 }
 
+TEST_F (HoverHelp, PartsOfAControlShowTheHelpOfTheControl)
+{
+    // The drop-downs' header and items and a knob's value box take the mouse themselves.
+    auto& gui = openPanel();
+
+    juce::Label* valueBox = nullptr;
+    for (auto* child : gui.driveKnob.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            valueBox = label;
+
+    ASSERT_NE (valueBox, nullptr);
+    valueBox->setVisible (true);
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* part;
+        int tooltip;
+    };
+
+    const Case closed[] = {
+        { "scale header (ISO)", &gui.scaleBox.headerButton, 30 },
+        { "matrix header (Stereo)", &gui.matrixBox.headerButton, 20 },
+        { "drive value box", valueBox, 9 },
+    };
+
+    for (const auto& c : closed)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.part->isShowing());
+        EXPECT_EQ (shownAfterHovering (*c.part, c.part->getLocalBounds().getCentre()), tooltipText (c.tooltip));
+    }
+
+    // An item of the open scale grid explains the scale chosen now (MASTER).
+    setParameter (Globals::pScaleBox, 14.0f);
+    pumpMessages();
+    MouseDriver (*window).click (gui.scaleBox.headerButton, { 5, 5 });
+    ASSERT_TRUE (gui.scaleBox.isGridOpen());
+    EXPECT_EQ (shownAfterHovering (*gui.scaleBox.itemButtons[2], { 3, 3 }), tooltipText (33));
+}
+
 TEST_F (HoverHelp, PageSwitchUpperHundredPixelsExplainTheEqPage)
 {
     auto& gui = openPanel();

@@ -94,6 +94,11 @@ TEST_F (JoinedPanel, HoverHelpOverPageControlsReachesTheHelpStrip)
     EXPECT_EQ (shownAfterHovering (panel->eqPage.minQCaption), tooltipText (LabelDisplay::QMinButtonTooltip));
     EXPECT_FALSE (shownAfterHovering (*bands.gainSliders[2]).isEmpty()) << "the band help of band 3";
 
+    // A read-out showing its value: the pointer lands on the text it shows.
+    panel->eqPage.minQReadout.sendChangedComponent (0.5f);
+    ASSERT_TRUE (panel->eqPage.minQReadout.valueLabel.isShowing());
+    EXPECT_EQ (shownAfterHovering (panel->eqPage.minQReadout.valueLabel), tooltipText (LabelDisplay::QMinReadoutTooltip));
+
     showPage (1);
     for (int k = 0; k < Globals::numDrives; ++k)
     {

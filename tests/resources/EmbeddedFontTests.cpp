@@ -99,6 +99,57 @@ TEST (EmbeddedFont, TheLastHolderRestoresThePreviousDefault)
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), before);
 }
 
+/** "ISO" drawn as the drop-down headers draw their text, through Graphics (which may reuse an earlier
+    layout) or laid out afresh. */
+juce::Image headerText (bool laidOutAfresh)
+{
+    juce::Image image (juce::Image::ARGB, 60, 16, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    const juce::Font font (14.4f, juce::Font::plain);
+    g.setFont (font);
+
+    if (laidOutAfresh)
+    {
+        juce::GlyphArrangement text;
+        text.addFittedText (font, "ISO", 0.0f, 0.0f, 60.0f, 16.0f, juce::Justification::centred, 2);
+        text.draw (g);
+    }
+    else
+    {
+        g.drawFittedText ("ISO", image.getBounds(), juce::Justification::centred, 2);
+    }
+
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+TEST (EmbeddedFont, TextLaidOutWithTheFaceBeforeIsLaidOutAgain)
+{
+    // JUCE reuses laid-out text by font name and size: a layout made with the previous default face
+    // must not come back with the embedded face's glyphs, nor the other way round.
+    const auto previousFace = headerText (true);
+    (void) headerText (false);
+
+    {
+        const EmbeddedFont font;
+        const auto embeddedFace = headerText (true);
+        ASSERT_FALSE (samePixels (embeddedFace, previousFace)) << "the two faces must differ for this test to mean anything";
+        EXPECT_TRUE (samePixels (headerText (false), embeddedFace));
+    }
+
+    EXPECT_TRUE (samePixels (headerText (false), previousFace));
+}
+
 TEST (EmbeddedFont, KernsPairsInEveryFace)
 {
     // JUCE kerns only from the faces' legacy kerning table, which the font maker writes.
