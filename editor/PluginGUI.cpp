@@ -97,6 +97,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     // PAGES: both pages share the page area, behind every other control.
     attachPages (linksOfOwnPages());
+    processor.graphTypeMirror.store ((float) eqPage.graphTypeSelector.getValue());
 
     if (hasStereoInput())
     {
