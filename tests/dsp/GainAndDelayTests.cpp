@@ -79,6 +79,17 @@ TEST (MDelayLine2, CapacityAndDelayLimits)
     delay.setDelay (3);
     delay.prepare ({ 48000.0, 64, 2 });
     EXPECT_EQ (delay.getDelay(), 3);
+
+    // A delay that the new capacity cannot hold is limited to it, not wrapped around the buffer.
+    delay.setDelay (40000);
+    delay.prepare ({ 1000.0, 64, 2 });
+    EXPECT_EQ (delay.getDelay(), 999);
+
+    auto impulse = ones (2, 1000);
+    impulse.clear();
+    impulse.setSample (0, 0, 1.0);
+    delay.process (impulse);
+    EXPECT_EQ (impulse.getSample (0, 999), 1.0);
 }
 
 TEST (MDelayLine2, DelaysByWholeSamplesAcrossBlocks)
