@@ -343,6 +343,14 @@ void PluginProcessor::setParam (const juce::String& parameterID, int enabled)
 
 void PluginProcessor::updateHostIsPlaying()
 {
+    // The stand-alone application has no transport: its play head never reports playing, yet the
+    // audio it passes is live, and the analyser should show it.
+    if (wrapperType == wrapperType_Standalone)
+    {
+        hostIsPlaying.store (true);
+        return;
+    }
+
     if (auto* currentPlayHead = getPlayHead())
     {
         if (const auto position = currentPlayHead->getPosition())

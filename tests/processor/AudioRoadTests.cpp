@@ -453,6 +453,36 @@ TEST_F (AudioRoad, NoPlayHeadMeansNotPlaying)
     EXPECT_FALSE (processor->hostIsPlaying.load());
 }
 
+TEST_F (AudioRoad, StandaloneCountsAsPlayingWhateverItsPlayHeadSays)
+{
+    struct NextPluginIsStandalone
+    {
+        NextPluginIsStandalone() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone); }
+        ~NextPluginIsStandalone() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+    };
+
+    std::unique_ptr<PluginProcessor> standalone;
+    {
+        const NextPluginIsStandalone guard;
+        standalone = std::make_unique<PluginProcessor>();
+    }
+
+    standalone->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    block.clear();
+    juce::MidiBuffer midi;
+
+    // JUCE's stand-alone player reports a position that is never playing.
+    FakePlayHead stopped (false);
+    standalone->setPlayHead (&stopped);
+    standalone->processBlock (block, midi);
+    EXPECT_TRUE (standalone->hostIsPlaying.load());
+
+    standalone->setPlayHead (nullptr);
+    standalone->processBlock (block, midi);
+    EXPECT_TRUE (standalone->hostIsPlaying.load());
+}
+
 //==============================================================================
 namespace
 {
