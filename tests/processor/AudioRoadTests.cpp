@@ -429,28 +429,42 @@ TEST_F (AudioRoad, OversizedAndEmptyBlocksPassSafely)
     EXPECT_EQ (block.getSample (0, 0), 1.0f);
 }
 
-TEST_F (AudioRoad, NoPlayHeadMeansNotPlaying)
+TEST_F (AudioRoad, TransportStateFollowsThePlayHeadAndOutlastsBlocksWithoutAPosition)
 {
     DeterministicProcessor processor;
     processor.prepare (sampleRate, blockSize);
     juce::AudioBuffer<double> block (2, blockSize);
     block.clear();
 
-    FakePlayHead playing (true), stopped (false);
+    FakePlayHead playHead (true);
+    processor->setPlayHead (&playHead);
 
-    processor->setPlayHead (&playing);
-    processor.process (block);
-    EXPECT_TRUE (processor->hostIsPlaying.load());
+    struct Step
+    {
+        bool hasPosition, playing, expected;
+    };
 
-    processor->setPlayHead (&stopped);
-    processor.process (block);
-    EXPECT_FALSE (processor->hostIsPlaying.load());
+    // JUCE's LV2 client reports a position only in blocks where the host sent one (on transport
+    // changes), so the blocks in between keep the last reported state.
+    const Step steps[] { { true, true, true },  { false, false, true }, { true, false, false },
+                         { false, true, false }, { true, true, true } };
 
-    processor->setPlayHead (&playing);
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const auto& step = steps[i];
+        SCOPED_TRACE ("block " + juce::String ((int) i));
+        playHead.hasPosition = step.hasPosition;
+        playHead.playing = step.playing;
+        processor.process (block);
+        EXPECT_EQ (processor->hostIsPlaying.load(), step.expected);
+    }
+
+    // A host without a play head has no transport to stop: its audio is live.
+    playHead.playing = false;
     processor.process (block);
     processor->setPlayHead (nullptr);
     processor.process (block);
-    EXPECT_FALSE (processor->hostIsPlaying.load());
+    EXPECT_TRUE (processor->hostIsPlaying.load());
 }
 
 TEST_F (AudioRoad, StandaloneCountsAsPlayingWhateverItsPlayHeadSays)
@@ -477,10 +491,7 @@ TEST_F (AudioRoad, StandaloneCountsAsPlayingWhateverItsPlayHeadSays)
     standalone->setPlayHead (&stopped);
     standalone->processBlock (block, midi);
     EXPECT_TRUE (standalone->hostIsPlaying.load());
-
     standalone->setPlayHead (nullptr);
-    standalone->processBlock (block, midi);
-    EXPECT_TRUE (standalone->hostIsPlaying.load());
 }
 
 //==============================================================================
