@@ -343,16 +343,21 @@ void PluginProcessor::setParam (const juce::String& parameterID, int enabled)
 
 void PluginProcessor::updateHostIsPlaying()
 {
-    if (auto* currentPlayHead = getPlayHead())
+    auto* currentPlayHead = getPlayHead();
+
+    // Nothing tells of a transport that stands still: the stand-alone application has none (its
+    // play head never reports playing) and neither has a host without a play head, yet the audio
+    // they pass is live, and the analyser should show it.
+    if (wrapperType == wrapperType_Standalone || currentPlayHead == nullptr)
     {
-        if (const auto position = currentPlayHead->getPosition())
-        {
-            hostIsPlaying.store (position->getIsPlaying());
-            return;
-        }
+        hostIsPlaying.store (true);
+        return;
     }
 
-    hostIsPlaying.store (false);
+    // JUCE's LV2 client knows a position only in the blocks that carry one, and hosts send it when
+    // the transport changes; in between, the transport is as it was last reported.
+    if (const auto position = currentPlayHead->getPosition())
+        hostIsPlaying.store (position->getIsPlaying());
 }
 
 template <typename SampleType, typename Render>

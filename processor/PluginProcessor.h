@@ -167,7 +167,8 @@ public:
     SingleChannelSampleFifo<juce::AudioBuffer<float>> preFifo { 0 };
     SingleChannelSampleFifo<juce::AudioBuffer<float>> postFifo { 0 };
 
-    /** The host transport plays (written every block; no play head means not playing). */
+    /** The host transport plays (written every block): a block without a position keeps the last
+        reported state; without a play head, and in the stand-alone application, audio always plays. */
     std::atomic<bool> hostIsPlaying { false };
 
     juce::AudioBuffer<double> midBuffer, sideBuffer;

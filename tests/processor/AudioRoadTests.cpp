@@ -429,28 +429,69 @@ TEST_F (AudioRoad, OversizedAndEmptyBlocksPassSafely)
     EXPECT_EQ (block.getSample (0, 0), 1.0f);
 }
 
-TEST_F (AudioRoad, NoPlayHeadMeansNotPlaying)
+TEST_F (AudioRoad, TransportStateFollowsThePlayHeadAndOutlastsBlocksWithoutAPosition)
 {
     DeterministicProcessor processor;
     processor.prepare (sampleRate, blockSize);
     juce::AudioBuffer<double> block (2, blockSize);
     block.clear();
 
-    FakePlayHead playing (true), stopped (false);
+    FakePlayHead playHead (true);
+    processor->setPlayHead (&playHead);
 
-    processor->setPlayHead (&playing);
-    processor.process (block);
-    EXPECT_TRUE (processor->hostIsPlaying.load());
+    struct Step
+    {
+        bool hasPosition, playing, expected;
+    };
 
-    processor->setPlayHead (&stopped);
-    processor.process (block);
-    EXPECT_FALSE (processor->hostIsPlaying.load());
+    // JUCE's LV2 client reports a position only in blocks where the host sent one (on transport
+    // changes), so the blocks in between keep the last reported state.
+    const Step steps[] { { true, true, true },  { false, false, true }, { true, false, false },
+                         { false, true, false }, { true, true, true } };
 
-    processor->setPlayHead (&playing);
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const auto& step = steps[i];
+        SCOPED_TRACE ("block " + juce::String ((int) i));
+        playHead.hasPosition = step.hasPosition;
+        playHead.playing = step.playing;
+        processor.process (block);
+        EXPECT_EQ (processor->hostIsPlaying.load(), step.expected);
+    }
+
+    // A host without a play head has no transport to stop: its audio is live.
+    playHead.playing = false;
     processor.process (block);
     processor->setPlayHead (nullptr);
     processor.process (block);
-    EXPECT_FALSE (processor->hostIsPlaying.load());
+    EXPECT_TRUE (processor->hostIsPlaying.load());
+}
+
+TEST_F (AudioRoad, StandaloneCountsAsPlayingWhateverItsPlayHeadSays)
+{
+    struct NextPluginIsStandalone
+    {
+        NextPluginIsStandalone() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone); }
+        ~NextPluginIsStandalone() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+    };
+
+    std::unique_ptr<PluginProcessor> standalone;
+    {
+        const NextPluginIsStandalone guard;
+        standalone = std::make_unique<PluginProcessor>();
+    }
+
+    standalone->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    block.clear();
+    juce::MidiBuffer midi;
+
+    // JUCE's stand-alone player reports a position that is never playing.
+    FakePlayHead stopped (false);
+    standalone->setPlayHead (&stopped);
+    standalone->processBlock (block, midi);
+    EXPECT_TRUE (standalone->hostIsPlaying.load());
+    standalone->setPlayHead (nullptr);
 }
 
 //==============================================================================

@@ -47,7 +47,7 @@ private:
     juce::File folder;
 };
 
-/** A play head that reports a fixed transport state. */
+/** A play head that reports a fixed transport state, or no position at all. */
 class FakePlayHead : public juce::AudioPlayHead
 {
 public:
@@ -55,12 +55,16 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override
     {
+        if (! hasPosition)
+            return {};
+
         PositionInfo info;
         info.setIsPlaying (playing);
         return info;
     }
 
     bool playing;
+    bool hasPosition = true;
 };
 
 /** A processor whose Main engine draws its band jitter from a fixed seed and reads a clock the test
