@@ -343,14 +343,19 @@ void PluginProcessor::setParam (const juce::String& parameterID, int enabled)
 
 void PluginProcessor::updateHostIsPlaying()
 {
-    auto* currentPlayHead = getPlayHead();
-
-    // Nothing tells of a transport that stands still: the stand-alone application has none (its
-    // play head never reports playing) and neither has a host without a play head, yet the audio
-    // they pass is live, and the analyser should show it.
-    if (wrapperType == wrapperType_Standalone || currentPlayHead == nullptr)
+    // The stand-alone application has no transport (its play head never reports playing), yet the
+    // audio it passes is live and the analyser should show it.
+    if (wrapperType == wrapperType_Standalone)
     {
         hostIsPlaying.store (true);
+        return;
+    }
+
+    auto* currentPlayHead = getPlayHead();
+
+    if (currentPlayHead == nullptr)
+    {
+        hostIsPlaying.store (false);
         return;
     }
 

@@ -168,7 +168,7 @@ public:
     SingleChannelSampleFifo<juce::AudioBuffer<float>> postFifo { 0 };
 
     /** The host transport plays (written every block): a block without a position keeps the last
-        reported state; without a play head, and in the stand-alone application, audio always plays. */
+        reported state; no play head means not playing; the stand-alone application always plays. */
     std::atomic<bool> hostIsPlaying { false };
 
     juce::AudioBuffer<double> midBuffer, sideBuffer;

@@ -459,12 +459,10 @@ TEST_F (AudioRoad, TransportStateFollowsThePlayHeadAndOutlastsBlocksWithoutAPosi
         EXPECT_EQ (processor->hostIsPlaying.load(), step.expected);
     }
 
-    // A host without a play head has no transport to stop: its audio is live.
-    playHead.playing = false;
-    processor.process (block);
+    // Without a play head nothing says the transport plays.
     processor->setPlayHead (nullptr);
     processor.process (block);
-    EXPECT_TRUE (processor->hostIsPlaying.load());
+    EXPECT_FALSE (processor->hostIsPlaying.load());
 }
 
 TEST_F (AudioRoad, StandaloneCountsAsPlayingWhateverItsPlayHeadSays)
