@@ -84,9 +84,6 @@ public:
         then work on 2048-sample blocks). */
     void prepareToPlay (juce::dsp::ProcessSpec newSpec);
 
-    /** Same as prepareToPlay. */
-    void prepare (const juce::dsp::ProcessSpec& newSpec) { prepareToPlay (newSpec); }
-
     /** Runs the whole chain over the block in place. Only after prepareToPlay. */
     void process (juce::AudioBuffer<double>& buffer);
 
