@@ -18,7 +18,7 @@ public:
     template <int N>
     Coefficients& assignImpl (const double* raw) noexcept
     {
-        static_assert (N % 2 == 0 && N >= 4 && N <= capacity + 2, "N counts b and a values of one order");
+        static_assert (N % 2 == 0 && N >= 4 && N - 1 <= capacity, "N counts b and a values of one order that fits the storage");
         const auto a0 = raw[N / 2];
         const auto inv = a0 != 0.0 ? 1.0 / a0 : 0.0;
 

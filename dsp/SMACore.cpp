@@ -32,24 +32,6 @@ void Filter::snapStateToZero() noexcept
             state[(size_t) i] = 0.0;
 }
 
-bool Filter::isSettled() const noexcept
-{
-    const auto order = coefficients.getFilterOrder();
-
-    if (order < 1 || order > 3)
-        return true;
-
-    for (int j = 0; j <= order; ++j)
-        if (smoothers[(size_t) j].current != coefficients[j])
-            return false;
-
-    for (int j = 0; j < order; ++j)
-        if (smoothers[(size_t) (4 + j)].current != coefficients[order + 1 + j])
-            return false;
-
-    return true;
-}
-
 template <int Order>
 void Filter::processGliding (const double* input, double* output, int numSamples, const double* targets) noexcept
 {

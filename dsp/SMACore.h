@@ -34,9 +34,6 @@ public:
     /** Resizes the state for the order of coefficients and zeroes it. */
     void resetState() noexcept;
 
-    /** True when every working coefficient in use equals its target. */
-    bool isSettled() const noexcept;
-
     Coefficients coefficients;
     std::array<double, maxOrder> state {};
     int stateSize = 1;

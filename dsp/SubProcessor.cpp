@@ -594,7 +594,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 {
     const auto isMain = processorId == Globals::Main;
 
-    // 1. The chain works on its own copy.
+    // The chain works on its own copy.
     workBuffer.setSize (numChannels, numSamples, false, false, true);
 
     if (buffer.hasBeenCleared())
@@ -603,7 +603,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
         for (int channel = 0; channel < numChannels; ++channel)
             workBuffer.copyFrom (channel, 0, buffer, channel, start, numSamples);
 
-    // 2.-4. Trim IN, input meters, headroom.
+    // Trim IN, input meters, then headroom for the saturators.
     inputTrim->process (workBuffer);
 
     if (isMain)
@@ -611,18 +611,13 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 
     workBuffer.applyGain (headroomCut);
 
-    // 5.-7.
+    // The band targets move before any band filter runs in this block.
     runBandUpdates();
     processDriveBank (numChannels, numSamples);
     processVoicing (numChannels, numSamples);
-
-    // 8.-9.
     processBands (numChannels, numSamples);
-
-    // 10. Parallel saturation path.
     processFlow (numChannels, numSamples);
 
-    // 11.-14.
     mainOutGain->process (workBuffer);
     workBuffer.applyGain (headroomRestore);
     outputTrim->process (workBuffer);
@@ -637,7 +632,6 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
         workBuffer.clear();
     }
 
-    // 15.-16.
     if (isMain)
         postMeters (2);
 

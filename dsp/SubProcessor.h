@@ -84,9 +84,6 @@ public:
         then work on 2048-sample blocks). */
     void prepareToPlay (juce::dsp::ProcessSpec newSpec);
 
-    /** Same as prepareToPlay. */
-    void prepare (const juce::dsp::ProcessSpec& newSpec) { prepareToPlay (newSpec); }
-
     /** Runs the whole chain over the block in place. Only after prepareToPlay. */
     void process (juce::AudioBuffer<double>& buffer);
 
@@ -135,12 +132,12 @@ public:
     void timerCallback (int) override {}
 
     //==============================================================================
-    // 1.-3.
+    // Identity, working buffer and the last spec.
     Globals::ProcessorIDs processorId;
     juce::AudioBuffer<double> workBuffer;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
 
-    // 4. Parameter values, initialised to the parameters' defaults (the layout reads them from Main).
+    // Parameter values, initialised to the parameters' defaults (the layout reads them from Main).
     ParameterValue infoDump { 0.0f };
     ParameterValue bypass { 0.0f };
     ParameterValue polarity { 0.0f };
@@ -170,7 +167,7 @@ public:
     float voicingRangeMin = -6.0f;
     float voicingRangeMax = 6.0f;
 
-    // 5.-8.
+    // Band update stamps, band filters and gains.
     std::array<juce::uint64, Globals::numBands> bandUpdateTime {};
     std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterA;
     std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterB;
@@ -180,14 +177,14 @@ public:
         reads from the message thread. */
     std::array<juce::Atomic<float>, Globals::numBands> actualQ;
 
-    // 9.-12.
+    // Drive bank with its make-up gain, voicing stage and parallel path.
     std::array<std::unique_ptr<R_515>, Globals::numDrives> driveSaturators;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeUpGain;
     float lastMakeUpGain = 1.0f;
     Voicing voicingStage;
     SubFlow flowPath;
 
-    // 13.-18.
+    // Latency, oversampling, meters and the editor's disable switches.
     std::array<std::unique_ptr<MDelayLine2>, 3> latencyDelays;
     std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
     juce::dsp::ProcessSpec oversamplingSpec { 44100.0, 512, 2 };

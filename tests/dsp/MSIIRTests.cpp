@@ -135,6 +135,28 @@ TEST_F (Band, OtherDesignTypes)
     EXPECT_EQ (none.filters[0].coefficients[0], 1.0);
 }
 
+TEST_F (Band, NoGainGivesTheSilentSetNotNaN)
+{
+    // Taken literally, A = 0 makes a0 infinite and a2 = (1 - inf) * 0 NaN, which would poison the state;
+    // a gain at or below zero (or not a number) designs the all-zero set, whose output is silence.
+    for (auto g : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        SCOPED_TRACE (g);
+        design (48000.0, 1000.0f, 0.7f, g);
+        for (int p = 0; p < 5; ++p)
+            EXPECT_EQ (filter.filters[0].coefficients[p], 0.0) << p;
+
+        settle();
+        juce::AudioBuffer<double> buffer (2, 256);
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (0, i, std::sin (0.1 * i)), buffer.setSample (1, i, 0.5);
+        filter.process (buffer);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), 0.0) << c << " " << i;
+    }
+}
+
 TEST (SMACoefficients, AssignNormalisesByA0)
 {
     smacore::Coefficients c;

@@ -429,7 +429,10 @@ public:
         oversampler->reset();
 
         if (main)
-            meters.prepare (juce::jmax (1, (int) (2.0 * std::pow (1024.0 / block, 0.2))));
+        {
+            const auto length = (int) (2.0 * std::pow (1024.0 / block, 0.2));
+            meters.prepare (length > 0 ? length : 16);
+        }
 
         work.setSize (channels, juce::jmax (block, oversamplerBlock));
         flow.setSize (channels, juce::jmax (block, oversamplerBlock));

@@ -72,7 +72,6 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
     juce::Random signal (5);
     juce::int64 position = 0;
     const auto numBlocks = juce::jmax (12, (int) (0.4 * c.rate) / length);
-    auto worst = 0.0;
 
     for (int block = 0; block < numBlocks; ++block)
     {
@@ -115,15 +114,11 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
         engine.process (a);
         model.process (b);
 
+        // Bit for bit: the fast paths do the model's operations in the model's order.
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < length; ++i)
-            {
-                const auto expected = b.getSample (ch, i);
-                const auto difference = std::abs (a.getSample (ch, i) - expected);
-                worst = juce::jmax (worst, difference);
-                ASSERT_LE (difference, 1e-12 * juce::jmax (1.0, std::abs (expected)))
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
                     << "block " << block << " channel " << ch << " sample " << i;
-            }
 
         if (isMain)
             for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
@@ -133,7 +128,6 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
             }
     }
 
-    RecordProperty ("worstDifference", juce::String (worst, 20).toStdString());
     EXPECT_GT (b.getMagnitude (0, length), 0.01); // the comparison was made on a living signal
 }
 

@@ -285,13 +285,37 @@ TEST (SubProcessorChain, BlockMarkedClearActsAsDigitalSilence)
 
 TEST (SubProcessorChain, EqSatZeroAddsNothingFromTheParallelPath)
 {
-    Engine a (Globals::Response, fs, 512, 2), b (Globals::Response, fs, 512, 2);
-    b->parameterChanged (Globals::pEqSatSldr, 50.0f);
-    juce::AudioBuffer<double> x (2, 512), y (2, 512);
-    juce::int64 pa = 0, pb = 0;
-    runBlocks (*a, x, 20, 0.9, pa);
-    runBlocks (*b, y, 20, 0.9, pb);
-    EXPECT_GT (std::abs (rms (x, 0) - rms (y, 0)), 1e-4); // with Eq Sat up the path is heard
+    // Two engines whose parallel paths compute very different signals (one path's cross saturators
+    // pushed to their strongest setting): at Eq Sat 0 the outputs are identical, so the path adds
+    // nothing whatever it computes; with Eq Sat up the same difference is heard.
+    for (float eqSat : { 0.0f, 50.0f })
+    {
+        SCOPED_TRACE (eqSat);
+        Engine a (Globals::Response, fs, 512, 2), b (Globals::Response, fs, 512, 2);
+        juce::AudioBuffer<double> x (2, 512), y (2, 512);
+        juce::int64 pa = 0, pb = 0;
+
+        for (auto* e : { &a, &b })
+            (*e)->parameterChanged (Globals::pEqSatSldr, eqSat);
+
+        runBlocks (*a, x, 1, 0.9, pa);
+        runBlocks (*b, y, 1, 0.9, pb);
+        b->flowPath.update (Globals::Flow, 100.0f);
+        b->flowPath.soul.update (6.0f);
+
+        runBlocks (*a, x, 20, 0.9, pa);
+        runBlocks (*b, y, 20, 0.9, pb);
+
+        auto difference = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                difference = juce::jmax (difference, std::abs (x.getSample (c, i) - y.getSample (c, i)));
+
+        if (eqSat == 0.0f)
+            EXPECT_EQ (difference, 0.0);
+        else
+            EXPECT_GT (difference, 1e-4);
+    }
 }
 
 //==============================================================================
