@@ -1,5 +1,7 @@
 #include "BrowserTestSupport.h"
 
+#include "resources/EmbeddedFont.h"
+
 using namespace skyloop::test;
 
 namespace
@@ -146,6 +148,7 @@ TEST_F (BrowserDragAndDrop, ListDragDescriptionsNameOnlyPresets)
 //==============================================================================
 TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
 {
+    const EmbeddedFont font; // as in the editor, which installs it (the stars come from it)
     for (auto name : { "Guitars/Warm", "Guitars/Crunch", "Keys/Rhodes", "Bass 2/Sub", "Bass 10/Growl" })
         writePreset (name);
     const auto warm = presets().getChildFile ("Guitars/Warm.T226Preset");
