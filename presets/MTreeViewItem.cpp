@@ -76,6 +76,33 @@ bool isTaken (const juce::File& destination)
     return destination.exists() || destination.isSymbolicLink();
 }
 
+bool isSameOrInside (const juce::File& folder, const juce::File& outer)
+{
+    const auto here = folder.getFullPathName();
+    const auto there = outer.getFullPathName();
+    return here.equalsIgnoreCase (there) || here.startsWithIgnoreCase (there + juce::File::getSeparatorString());
+}
+
+/** Whether folder is outer or lies inside it, also when a link on its way up leads into outer: moving
+    or copying outer there would put it inside itself (a copy would then never end). */
+bool liesInside (const juce::File& folder, const juce::File& outer)
+{
+    for (auto f = folder; f.getFullPathName().isNotEmpty();)
+    {
+        if (isSameOrInside (f, outer) || (f.isSymbolicLink() && isSameOrInside (f.getLinkedTarget(), outer)))
+            return true;
+
+        const auto parent = f.getParentDirectory();
+
+        if (parent == f)
+            break;
+
+        f = parent;
+    }
+
+    return false;
+}
+
 void removeAllSubItemsNotifying (juce::TreeViewItem& item)
 {
     item.clearSubItems();
@@ -390,9 +417,7 @@ bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
         if (! folderExists() || ! source.isDirectory())
             return false;
 
-        const auto here = folder.getFullPathName();
-        const auto there = source.getFullPathName();
-        return ! here.equalsIgnoreCase (there) && ! here.startsWithIgnoreCase (there + juce::File::getSeparatorString());
+        return ! liesInside (folder, source);
     }
 
     juce::Array<juce::File> files;

@@ -51,6 +51,14 @@ TEST_F (BrowserDragAndDrop, AFolderIsNeverDroppedOntoItselfOrBelowItself)
     EXPECT_FALSE (itemFor (presets().getChildFile ("C")).isInterestedInDragSource (detailsOf (dirDrag (presets()))));
     EXPECT_FALSE (browser->favoritesItem->isInterestedInDragSource (detailsOf (dirDrag (a))));
     EXPECT_TRUE (itemFor (presets().getChildFile ("C")).isInterestedInDragSource (detailsOf (dirDrag (a))));
+
+    // A link that leads into A is inside A too: a copy there would copy A into itself without end.
+    const auto intoA = presets().getChildFile ("C/IntoA");
+    ASSERT_TRUE (a.getChildFile ("B").createSymbolicLink (intoA, true));
+    EXPECT_FALSE (itemFor (intoA).isInterestedInDragSource (detailsOf (dirDrag (a))));
+    const auto other = presets().getChildFile ("D");
+    other.createDirectory();
+    EXPECT_TRUE (itemFor (intoA).isInterestedInDragSource (detailsOf (dirDrag (other))));
 }
 
 TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
