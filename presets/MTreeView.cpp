@@ -1,13 +1,62 @@
 #include "presets/MTreeView.h"
 
+namespace
+{
+/** The widest item width in the rows that an item and its open sub-items show, without indentation. */
+int widestRow (juce::TreeViewItem& item)
+{
+    auto widest = juce::jmax (item.getItemWidth(), 0);
+
+    if (item.isOpen())
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            widest = juce::jmax (widest, widestRow (*item.getSubItem (i)));
+
+    return widest;
+}
+} // namespace
+
 MTreeView::MTreeView()
 {
     setIndentSize (unsetIndent);
+
+    // JUCE sizes the content after every re-layout; this corrects its width right away, before the
+    // rows are placed.
+    if (auto* content = getViewport()->getViewedComponent())
+        content->addComponentListener (this);
 }
 
 MTreeView::~MTreeView()
 {
+    if (auto* content = getViewport()->getViewedComponent())
+        content->removeComponentListener (this);
+
     setRootItem (nullptr);
+}
+
+int MTreeView::wantedContentWidth() const
+{
+    auto* root = getRootItem();
+
+    if (root == nullptr)
+        return 0;
+
+    return juce::jmax (getViewport()->getMaximumVisibleWidth(), widestRow (*root) + 50);
+}
+
+void MTreeView::componentMovedOrResized (juce::Component& content, bool, bool wasResized)
+{
+    if (! wasResized)
+        return;
+
+    if (const auto wanted = wantedContentWidth(); content.getWidth() != wanted)
+    {
+        content.setSize (wanted, content.getHeight());
+
+        // This correction runs inside JUCE's re-layout, which places the rows right after it. The
+        // content's resize would post another re-layout that widens it again, and so on for ever.
+        if (auto* updater = dynamic_cast<juce::AsyncUpdater*> (&content))
+            updater->cancelPendingUpdate();
+    }
 }
 
 void MTreeView::paint (juce::Graphics& g)

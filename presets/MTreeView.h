@@ -11,9 +11,13 @@
     - Every key goes to onKeyPress and counts as handled, so keys typed in the tree never reach the
       browser's own shortcuts.
     - The indentation is 8 pixels until the owner sets one; the look-and-feel is not asked.
+    - The content is as wide as the widest open row's width + 50 (at least the visible width); unlike
+      JUCE's own rule, the rows' indentation is not added, so indented folders don't give the tree a
+      horizontal scroll bar as long as their widths fit.
     - Items report failures through warn(), which the owner can redirect (tests capture it).
     Message thread only. */
-class MTreeView : public juce::TreeView
+class MTreeView : public juce::TreeView,
+                  private juce::ComponentListener
 {
 public:
     MTreeView();
@@ -36,6 +40,11 @@ public:
 
     static constexpr int unsetIndent = 8;
 
+    /** The width the content should have for the current root, openness and item widths. */
+    int wantedContentWidth() const;
+
 private:
+    void componentMovedOrResized (juce::Component& content, bool wasMoved, bool wasResized) override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeView)
 };

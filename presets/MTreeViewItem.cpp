@@ -64,6 +64,45 @@ bool copyFolderWithoutCycles (const juce::File& source, const juce::File& destin
     return ok;
 }
 
+/** juce::File takes only absolute paths; anything else becomes the empty File, which no drop accepts. */
+juce::File fileFromPath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+/** A dangling link counts as taken too: JUCE's move and copy would delete it to make room. */
+bool isTaken (const juce::File& destination)
+{
+    return destination.exists() || destination.isSymbolicLink();
+}
+
+bool isSameOrInside (const juce::File& folder, const juce::File& outer)
+{
+    const auto here = folder.getFullPathName();
+    const auto there = outer.getFullPathName();
+    return here.equalsIgnoreCase (there) || here.startsWithIgnoreCase (there + juce::File::getSeparatorString());
+}
+
+/** Whether folder is outer or lies inside it, also when a link on its way up leads into outer: moving
+    or copying outer there would put it inside itself (a copy would then never end). */
+bool liesInside (const juce::File& folder, const juce::File& outer)
+{
+    for (auto f = folder; f.getFullPathName().isNotEmpty();)
+    {
+        if (isSameOrInside (f, outer) || (f.isSymbolicLink() && isSameOrInside (f.getLinkedTarget(), outer)))
+            return true;
+
+        const auto parent = f.getParentDirectory();
+
+        if (parent == f)
+            break;
+
+        f = parent;
+    }
+
+    return false;
+}
+
 void removeAllSubItemsNotifying (juce::TreeViewItem& item)
 {
     item.clearSubItems();
@@ -73,6 +112,10 @@ void removeAllSubItemsNotifying (juce::TreeViewItem& item)
 MTreeViewItem::MTreeViewItem (const juce::File& f, std::function<void (const juce::File&)> callback)
     : folder (f), onFolderSelected (std::move (callback))
 {
+    // Lines are the items' own choice (none here); left unset, JUCE would ask the look-and-feel.
+    setLinesDrawnForSubItems (false);
+    // A name longer than the row's width may run on to the row's end instead of being cut at itemWidth.
+    setDrawsInRightMargin (true);
 }
 
 MTreeViewItem::~MTreeViewItem() = default;
@@ -141,13 +184,11 @@ void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
     for (const auto& sub : visibleSubFolders (folder, false))
     {
         auto* item = new MTreeViewItem (sub, onFolderSelected);
-        addSubItem (item, -1);
         item->itemWidth = getItemWidth();
         item->itemHeight = itemHeight;
-
-        // The view's default openness counts the new item as open: list it now, depth first.
-        if (item->isOpen())
-            item->itemOpennessChanged (true);
+        // With the view's default openness on, this already lists the new item's own sub-folders
+        // (depth first); listing it again here would double the work at every level.
+        addSubItem (item, -1);
     }
 
     if (auto* view = getOwnerView())
@@ -329,8 +370,7 @@ bool MTreeViewItem::parseDirDrag (const juce::var& description, juce::File& resu
     if (object == nullptr || object->getProperty ("kind").toString() != "dir")
         return false;
 
-    const auto path = object->getProperty ("path").toString();
-    result = path.isEmpty() ? juce::File() : juce::File (path);
+    result = fileFromPath (object->getProperty ("path").toString());
     return true;
 }
 
@@ -345,8 +385,7 @@ bool MTreeViewItem::parseFilesDrag (const juce::var& description, juce::Array<ju
 
     if (auto* paths = object->getProperty ("paths").getArray())
         for (const auto& p : *paths)
-            if (juce::File::isAbsolutePath (p.toString()))
-                files.add (juce::File (p.toString()));
+            files.add (fileFromPath (p.toString()));
 
     return ! files.isEmpty();
 }
@@ -378,9 +417,7 @@ bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
         if (! folderExists() || ! source.isDirectory())
             return false;
 
-        const auto here = folder.getFullPathName();
-        const auto there = source.getFullPathName();
-        return ! here.equalsIgnoreCase (there) && ! here.startsWithIgnoreCase (there + juce::File::getSeparatorString());
+        return ! liesInside (folder, source);
     }
 
     juce::Array<juce::File> files;
@@ -413,7 +450,7 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
     {
         const auto destination = folder.getChildFile (source.getFileName());
 
-        if (destination.exists())
+        if (isTaken (destination))
         {
             warn ("Move Folder", "A folder with the same name already exists here.");
             return;
@@ -447,7 +484,7 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
         {
             const auto destination = folder.getChildFile (f.getFileName());
 
-            if (destination.exists())
+            if (isTaken (destination))
                 ++failures;
             else if (! (copy ? f.copyFileTo (destination) : f.moveFileTo (destination)))
                 ++failures;
@@ -505,7 +542,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
         const juce::File source (path);
         const auto destination = folder.getChildFile (source.getFileName());
 
-        if (destination.exists() || ! source.copyFileTo (destination))
+        if (isTaken (destination) || ! source.copyFileTo (destination))
             ++failures;
     }
 

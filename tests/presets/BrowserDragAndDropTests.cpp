@@ -1,5 +1,7 @@
 #include "BrowserTestSupport.h"
 
+#include "resources/EmbeddedFont.h"
+
 using namespace skyloop::test;
 
 namespace
@@ -49,6 +51,14 @@ TEST_F (BrowserDragAndDrop, AFolderIsNeverDroppedOntoItselfOrBelowItself)
     EXPECT_FALSE (itemFor (presets().getChildFile ("C")).isInterestedInDragSource (detailsOf (dirDrag (presets()))));
     EXPECT_FALSE (browser->favoritesItem->isInterestedInDragSource (detailsOf (dirDrag (a))));
     EXPECT_TRUE (itemFor (presets().getChildFile ("C")).isInterestedInDragSource (detailsOf (dirDrag (a))));
+
+    // A link that leads into A is inside A too: a copy there would copy A into itself without end.
+    const auto intoA = presets().getChildFile ("C/IntoA");
+    ASSERT_TRUE (a.getChildFile ("B").createSymbolicLink (intoA, true));
+    EXPECT_FALSE (itemFor (intoA).isInterestedInDragSource (detailsOf (dirDrag (a))));
+    const auto other = presets().getChildFile ("D");
+    other.createDirectory();
+    EXPECT_TRUE (itemFor (intoA).isInterestedInDragSource (detailsOf (dirDrag (other))));
 }
 
 TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
@@ -146,6 +156,7 @@ TEST_F (BrowserDragAndDrop, ListDragDescriptionsNameOnlyPresets)
 //==============================================================================
 TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
 {
+    const EmbeddedFont font; // as in the editor, which installs it (the stars come from it)
     for (auto name : { "Guitars/Warm", "Guitars/Crunch", "Keys/Rhodes", "Bass 2/Sub", "Bass 10/Growl" })
         writePreset (name);
     const auto warm = presets().getChildFile ("Guitars/Warm.T226Preset");
@@ -182,4 +193,79 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->renameButton.triggerClick(); // the name panel
     ControlTests::pumpMessages();
     EXPECT_TRUE (writeSnapshot ("preset-browser-name.png"));
+}
+
+TEST_F (BrowserDragAndDrop, ALinkInTheWayCountsAsTakenAndNothingIsLost)
+{
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    const auto nowhere = documents.get().getChildFile ("gone");
+    const auto preset = writePreset ("P");
+    const auto folder = presets().getChildFile ("A");
+    writePreset ("A/Inside");
+    const auto outside = documents.get().getChildFile ("Import.T226Preset");
+    ASSERT_TRUE (preset.copyFileTo (outside));
+
+    for (const auto& name : { preset.getFileName(), folder.getFileName(), outside.getFileName() })
+        ASSERT_TRUE (nowhere.createSymbolicLink (dest.getChildFile (name), true));
+
+    struct Drop
+    {
+        const char* what;
+        std::function<void (MTreeViewItem&)> drop;
+        juce::File source;
+        const char* message;
+    };
+    const Drop drops[] = {
+        { "preset", [&] (MTreeViewItem& i) { i.itemDropped (detailsOf (filesDrag (preset)), 0); }, preset,
+          "Some files could not be moved." },
+        { "folder", [&] (MTreeViewItem& i) { i.itemDropped (detailsOf (dirDrag (folder)), 0); }, folder,
+          "A folder with the same name already exists here." },
+        { "import", [&] (MTreeViewItem& i) { i.filesDropped ({ outside.getFullPathName() }, 0); }, outside,
+          "Some files could not be copied." },
+    };
+
+    for (const auto& d : drops)
+    {
+        SCOPED_TRACE (d.what);
+        messages.clear();
+        d.drop (itemFor (dest));
+        ControlTests::pumpMessages();
+
+        EXPECT_EQ (lastMessage(), d.message);
+        EXPECT_TRUE (d.source.exists());
+        EXPECT_TRUE (dest.getChildFile (d.source.getFileName()).isSymbolicLink());
+    }
+
+    EXPECT_TRUE (folder.getChildFile ("Inside.T226Preset").existsAsFile());
+}
+
+TEST_F (BrowserDragAndDrop, APathThatIsNotAbsoluteMakesTheWholeDragRefused)
+{
+    const auto p = writePreset ("P");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+
+    auto* files = new juce::DynamicObject();
+    files->setProperty ("kind", "files");
+    files->setProperty ("paths", juce::Array<juce::var> { juce::var ("P.T226Preset"), juce::var (p.getFullPathName()) });
+    const juce::var filesDescription (files);
+    auto* dir = new juce::DynamicObject();
+    dir->setProperty ("kind", "dir");
+    dir->setProperty ("path", "Dest");
+    const juce::var dirDescription (dir);
+
+    juce::Array<juce::File> parsed;
+    ASSERT_TRUE (MTreeViewItem::parseFilesDrag (filesDescription, parsed));
+    EXPECT_EQ (parsed.size(), 2);
+    juce::File folder (p);
+    ASSERT_TRUE (MTreeViewItem::parseDirDrag (dirDescription, folder));
+    EXPECT_EQ (folder, juce::File());
+
+    auto& item = itemFor (dest);
+    EXPECT_FALSE (item.isInterestedInDragSource (detailsOf (filesDescription)));
+    EXPECT_FALSE (item.isInterestedInDragSource (detailsOf (dirDescription)));
+    item.itemDropped (detailsOf (filesDescription), 0);
+    ControlTests::pumpMessages();
+    EXPECT_TRUE (p.existsAsFile());
 }

@@ -83,6 +83,46 @@ TEST_F (BrowserList, StarClickTogglesTheFavouriteWithoutLoading)
     EXPECT_FALSE (browser->listModel.isFavorite (warm));
 }
 
+TEST_F (BrowserList, AClickJustRightOfTheStarLoadsThePresetInstead)
+{
+    const auto warm = writePreset ("Warm");
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    const auto row = browser->listModel.indexOfFile (warm);
+    const auto star = MListBoxModel::starArea (browser->presetList.getRowHeight());
+    const auto rowTop = browser->presetList.getRowPosition (row, true).getPosition();
+    const auto nameBefore = storedName();
+
+    ControlTests::MouseDriver mouse (*window);
+    mouse.click (browser->presetList, rowTop + juce::Point<int> { star.getRight(), star.getCentreY() });
+
+    EXPECT_FALSE (browser->listModel.isFavorite (warm));
+    EXPECT_NE (storedName(), nameBefore);
+}
+
+TEST_F (BrowserList, FavouritesModeListsExistingPresetsByNameAndLeavingItShowsTheFolderAgain)
+{
+    const auto folder = presets().getChildFile ("Folder");
+    const auto zed = writePreset ("Folder/Zed");
+    const auto def = writePreset ("Default");
+    const auto alpha = writePreset ("Other/alpha");
+    const auto text = folder.getChildFile ("notes.txt");
+    text.replaceWithText ("x");
+    const auto gone = folder.getChildFile ("Gone" + Globals::PresetExtention);
+    browser->listModel.setDirectory (folder);
+
+    for (const auto& f : { zed, def, alpha, text, gone })
+        browser->listModel.setFavorite (f);
+
+    browser->listModel.setFavoritesMode (true);
+    EXPECT_EQ (namesOf (browser->listModel.rows), juce::StringArray ({ "alpha", "Default", "Zed" }));
+    EXPECT_EQ (browser->listModel.favorites.size(), 5); // a missing file stays a favourite
+
+    browser->listModel.setFavoritesMode (false);
+    EXPECT_FALSE (browser->listModel.favoritesMode);
+    EXPECT_EQ (browser->listModel.rows, juce::Array<juce::File> { zed });
+}
+
 TEST_F (BrowserList, ExternalChangesShowWhenTheFolderIsShownAgain)
 {
     showFolder (presets());
@@ -156,6 +196,24 @@ TEST_F (BrowserTree, SelectingAFolderListsItAndFavouritesDisableFolderButtons)
     EXPECT_TRUE (browser->listModel.favoritesMode);
     EXPECT_FALSE (browser->newFolderButton.isEnabled());
     EXPECT_FALSE (browser->deleteButton.isEnabled());
+}
+
+TEST_F (BrowserTree, CollapsingKeepsTheSubFoldersAndReopeningListsThemFromDisk)
+{
+    const auto a = presets().getChildFile ("A");
+    a.getChildFile ("Old").createDirectory();
+    a.getChildFile ("FAV").createDirectory();
+    browser->rebuildTree ({});
+    auto* item = MPresetManager::findItemForDir (browser->superRoot, a);
+    ASSERT_NE (item, nullptr);
+
+    item->setOpen (false);
+    EXPECT_EQ (subFolderNames (*item), juce::StringArray ({ "FAV", "Old" }));
+
+    a.getChildFile ("Old").deleteRecursively();
+    a.getChildFile ("New").createDirectory();
+    item->setOpen (true);
+    EXPECT_EQ (subFolderNames (*item), juce::StringArray ({ "FAV", "New" }));
 }
 
 TEST_F (BrowserTree, FindItemComparesPathsExactly)
