@@ -323,6 +323,9 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
 
 MPresetManager::~MPresetManager()
 {
+    for (auto& box : openMessageBoxes)
+        box.deleteAndZero();
+
     stopTimer (dotTimerId);
     stopTimer (resumeWatchTimerId);
     removeKeyListener (this);
@@ -735,10 +738,20 @@ void MPresetManager::openNamePanel (SaveAsInlinePanel& panel, const juce::String
         panel.nameEditor.grabKeyboardFocus();
 }
 
-void MPresetManager::warnAsync (const juce::String& title, const juce::String& message) const
+void MPresetManager::warnAsync (const juce::String& title, const juce::String& message)
 {
-    if (messageBox)
-        messageBox (title, message);
+    if (! messageBox)
+        return;
+
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    const auto modalsBefore = modals.getNumModalComponents();
+    messageBox (title, message);
+
+    // An asynchronous message box is the topmost modal component once it is shown.
+    openMessageBoxes.removeIf ([] (const auto& box) { return box == nullptr; });
+
+    if (modals.getNumModalComponents() > modalsBefore)
+        openMessageBoxes.add (modals.getModalComponent (0));
 }
 
 //==============================================================================

@@ -125,7 +125,9 @@ public:
     // Cut and paste
     void cutSelected();
     void pasteIntoCurrentFolder();
-    void warnAsync (const juce::String& title, const juce::String& message) const;
+    /** Shows a warning through messageBox; a message box that this opens belongs to the browser and is
+        closed with it. */
+    void warnAsync (const juce::String& title, const juce::String& message);
 
     /** The preset of the list's first selected row (empty when none or out of range). */
     juce::File selectedPreset() const;
@@ -183,6 +185,10 @@ public:
     //==============================================================================
     /** Shows a warning with one "OK" button; JUCE's asynchronous alert unless replaced. */
     std::function<void (const juce::String& title, const juce::String& message)> messageBox;
+    /** The message boxes warnAsync opened that may still be showing. The browser deletes them when it
+        goes: left behind, a box would outlive the editor and be deleted when JUCE shuts down, on
+        whatever thread unloads the plug-in. */
+    juce::Array<juce::Component::SafePointer<juce::Component>> openMessageBoxes;
     /** Asks for a file to save into and calls back with it (empty: cancelled). The default opens JUCE's
         save dialog, which warns before overwriting. */
     std::function<void (const juce::File& start, std::function<void (const juce::File&)> done)> launchSaveChooser;
