@@ -63,8 +63,8 @@ PluginEditor::~PluginEditor()
 //==============================================================================
 juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juce::var& height)
 {
-    const auto w = (float) (double) width;
-    const auto h = (float) (double) height;
+    const auto w = (float) StateBlob::readNumber (width);
+    const auto h = (float) StateBlob::readNumber (height);
 
     // NaN fails these tests too.
     if (! (w > 0.0f && h > 0.0f))

@@ -2,6 +2,7 @@
 
 #include "editor/LayoutTables.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 #include "resources/Images.h"
 
 #include <cmath>
@@ -292,7 +293,7 @@ void EQ_SldrGUI::setExtra (double value, const juce::String& key)
 double EQ_SldrGUI::readExtra (const juce::String& key)
 {
     // A missing entry reads as a text whose numeric value is 0 (the knob's range then gives 0.1).
-    const auto value = (double) processor.getEXTRAState (key, Globals::pEXTRATree);
+    const auto value = StateBlob::readNumber (processor.getEXTRAState (key, Globals::pEXTRATree));
     return std::isfinite (value) ? value : 0.0;
 }
 

@@ -123,6 +123,48 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
     return true;
 }
 
+double readNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return static_cast<double> (value);
+
+    // Only the leading number counts, as for JUCE's reader; its exponent's significant digits
+    // are what the reader multiplies up.
+    auto text = value.toString().getCharPointer();
+    text.incrementToEndOfWhitespace();
+
+    if (*text == '+' || *text == '-')
+        ++text;
+
+    while (text.isDigit() || *text == '.')
+        ++text;
+
+    if (*text == 'e' || *text == 'E')
+    {
+        ++text;
+
+        if (*text == '+' || *text == '-')
+            ++text;
+
+        while (*text == '0')
+            ++text;
+
+        constexpr int maxExponentDigits = 6;
+        auto digits = 0;
+
+        while (text.isDigit() && digits <= maxExponentDigits)
+        {
+            ++text;
+            ++digits;
+        }
+
+        if (digits > maxExponentDigits)
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+
+    return static_cast<double> (value);
+}
+
 void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
@@ -137,7 +179,7 @@ void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessor
         if (parameter == nullptr)
             continue;
 
-        const auto value = static_cast<double> (child.getProperty (valueProperty));
+        const auto value = readNumber (child.getProperty (valueProperty));
 
         if (! std::isfinite (value))
         {

@@ -31,6 +31,11 @@ bool hasRepeatedAttribute (const juce::XmlElement& element);
     declarations and quoted attribute values are skipped). */
 bool nestingDepthWithin (const char* text, int length, int maxDepth);
 
+/** The number a stored value holds, as JUCE's var conversion reads it, except that a text whose
+    exponent has more digits than any finite double needs reads as NaN: JUCE 7.0.5's reader
+    accumulates such an exponent in an int until it overflows (undefined behaviour). */
+double readNumber (const juce::var& value);
+
 /** Replaces every non-finite "value" of a child that a parameter of the tree would read (a child
     whose "id" names a parameter, whatever its type) with that parameter's default, and every other
     value with the legal value the parameter will hold (clamped into its range, on its steps). */

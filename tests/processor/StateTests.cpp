@@ -265,7 +265,7 @@ TEST_F (State, LengthFieldBeyondTheDataReadsWhatIsPresent)
 
 TEST_F (State, NonFiniteStoredValuesBecomeDefaults)
 {
-    const juce::String values[] { "nan", "NaN", "inf", "-inf", "1e999" };
+    const juce::String values[] { "nan", "NaN", "inf", "-inf", "1e999", "1e99999999999", "-2.5E+0012345678901" };
 
     for (const auto& value : values)
     {
@@ -282,6 +282,26 @@ TEST_F (State, NonFiniteStoredValuesBecomeDefaults)
     // and to the parameter's own default (Link Min's is 0.1).
     restore (*processor, rawBlob (R"(<?xml version="1.0"?> <T226><EXTRA id="kx_t226_linkmin_sldr" value="nan"/></T226>)"));
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pLinkMinSldr), 0.1f);
+}
+
+TEST (StateNumbers, ExponentsNoDoubleCanHoldReadAsNotANumber)
+{
+    const std::pair<juce::var, double> cases[] {
+        { "12.5", 12.5 },         { " -3e2 dB", -300.0 },   { "2.5E-3", 0.0025 }, { "1e0000000000000000003", 1000.0 },
+        { "7e+999999", HUGE_VAL }, { juce::var (4.25), 4.25 }, { juce::var (3), 3.0 }, { "Warm", 0.0 },
+    };
+
+    for (const auto& [value, expected] : cases)
+    {
+        SCOPED_TRACE (value.toString());
+        EXPECT_EQ (StateBlob::readNumber (value), expected);
+    }
+
+    for (const auto* text : { "1e1234567", "-1.5e-99999999999", "9E+0012345678901", ".5e00000001234567" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_TRUE (std::isnan (StateBlob::readNumber (juce::var (text))));
+    }
 }
 
 //==============================================================================
