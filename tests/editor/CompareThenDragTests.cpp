@@ -8,15 +8,15 @@ using namespace EditorTests;
 namespace
 {
 /** A fingerprint of what a component draws. */
-juce::int64 drawnHash (juce::Component& c)
+juce::uint64 drawnHash (juce::Component& c)
 {
     const auto image = c.createComponentSnapshot (c.getLocalBounds());
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    juce::int64 hash = 17;
+    juce::uint64 hash = 17; // unsigned: the hash is meant to wrap
 
     for (int y = 0; y < data.height; ++y)
         for (int x = 0; x < data.width; ++x)
-            hash = hash * 31 + (juce::int64) data.getPixelColour (x, y).getARGB();
+            hash = hash * 31 + (juce::uint64) data.getPixelColour (x, y).getARGB();
 
     return hash;
 }
