@@ -181,15 +181,7 @@ PluginGUI::~PluginGUI()
 {
     stopTimer (0);
     processor.apvts.state.removeListener (this);
-
-    if (pages.graphTypeSelector != nullptr)
-        pages.graphTypeSelector->removeListener (this);
-
-    for (auto* s : pages.gainSliders)
-        s->removeListener (this);
-
-    for (auto* s : pages.driveFaders)
-        s->removeListener (this);
+    stopListeningToPages();
 
     // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
     enableAllParams();
@@ -258,9 +250,8 @@ PluginGUI::BrowserLinks PluginGUI::linksOfOwnBrowser()
     return l;
 }
 
-void PluginGUI::attachPages (PageLinks links)
+void PluginGUI::stopListeningToPages()
 {
-    // Pages joined before are taken out and no longer heard.
     if (pages.graphTypeSelector != nullptr)
         pages.graphTypeSelector->removeListener (this);
 
@@ -269,6 +260,12 @@ void PluginGUI::attachPages (PageLinks links)
 
     for (auto* s : pages.driveFaders)
         s->removeListener (this);
+}
+
+void PluginGUI::attachPages (PageLinks links)
+{
+    // Pages joined before are taken out and no longer heard.
+    stopListeningToPages();
 
     for (auto* page : { pages.drivePage, pages.eqPage })
         if (page != nullptr)

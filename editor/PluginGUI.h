@@ -258,6 +258,7 @@ private:
 
 private:
     void valueTreeRedirected (juce::ValueTree&) override;
+    void stopListeningToPages();
     void setupButton (juce::Button&, LAFs::ButtonLAF&);
     bool hasStereoInput() const;
     bool isBypassed() const { return bypassButton.getToggleState(); }

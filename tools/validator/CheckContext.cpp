@@ -60,6 +60,20 @@ juce::MemoryBlock CheckContext::saveState (juce::AudioPluginInstance& plugin)
     return state;
 }
 
+void CheckContext::processOneBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> block (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), defaultBlock);
+    block.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (block, midi);
+}
+
+void CheckContext::restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostBlob)
+{
+    plugin.setStateInformation (hostBlob.getData(), (int) hostBlob.getSize());
+    processOneBlock (plugin);
+}
+
 juce::StringArray CheckContext::describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b)
 {
     juce::StringArray differences;

@@ -53,6 +53,13 @@ public:
 
     static juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
 
+    /** One block of silence. JUCE's LV2 host applies a restored state inside the next process call,
+        so every restore is followed by one block before the state is read back. */
+    static void processOneBlock (juce::AudioPluginInstance& plugin);
+
+    /** Hands the host blob to the plug-in and lets it take effect (one block). */
+    static void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostBlob);
+
     /** "name: a / b" for every parameter whose value differs between two instances of the plug-in. */
     static juce::StringArray describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b);
 

@@ -8,22 +8,6 @@
 
 namespace
 {
-/** JUCE's LV2 host applies a restored state inside the next process call. */
-void processOneBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> block (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
-                                    CheckContext::defaultBlock);
-    block.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (block, midi);
-}
-
-void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostBlob)
-{
-    plugin.setStateInformation (hostBlob.getData(), (int) hostBlob.getSize());
-    processOneBlock (plugin);
-}
-
 /** EXTRA settings a user's session carries (preset name, window size, meter mode), added to the
     plug-in's own state so that the crossing is checked for more than parameters. */
 std::optional<juce::MemoryBlock> withExtraSettings (const juce::MemoryBlock& innerState)
@@ -136,13 +120,13 @@ void cross (const Side& from, const Side& to, const juce::String& caseName, juce
     if (reloaded == nullptr || destination == nullptr)
         return;
 
-    restore (*reloaded, saved);
+    CheckContext::restoreState (*reloaded, saved);
     const auto wrapped = HostStateBlob::replace (to.loader.getFormat(), CheckContext::saveState (*destination), *inner);
 
     if (! report.expect (wrapped.has_value(), label + "the " + to.name() + " host's state takes the plug-in's own state"))
         return;
 
-    restore (*destination, *wrapped);
+    CheckContext::restoreState (*destination, *wrapped);
 
     const auto resaved = HostStateBlob::extract (to.loader.getFormat(), CheckContext::saveState (*destination));
     report.expect (resaved.has_value() && *resaved == *inner,
@@ -170,7 +154,7 @@ void crossAllCases (const Side& from, const Side& to, juce::Random& random)
 
     if (auto source = from.create())
     {
-        processOneBlock (*source);
+        CheckContext::processOneBlock (*source);
         cross (from, to, "defaults", *source);
     }
 
@@ -184,7 +168,7 @@ void crossAllCases (const Side& from, const Side& to, juce::Random& random)
             return;
 
         CheckContext::randomiseParameters (*source, random);
-        processOneBlock (*source);
+        CheckContext::processOneBlock (*source);
         cross (from, to, "random settings " + juce::String (round), *source);
     }
 
@@ -195,7 +179,7 @@ void crossAllCases (const Side& from, const Side& to, juce::Random& random)
         return;
 
     CheckContext::randomiseParameters (*source, random);
-    processOneBlock (*source);
+    CheckContext::processOneBlock (*source);
     const auto saved = CheckContext::saveState (*source);
     const auto inner = HostStateBlob::extract (from.loader.getFormat(), saved);
     const auto extended = inner.has_value() ? withExtraSettings (*inner) : std::nullopt;
@@ -204,7 +188,7 @@ void crossAllCases (const Side& from, const Side& to, juce::Random& random)
     if (! report.expect (wrapped.has_value(), from.name() + ": EXTRA settings added to a saved state"))
         return;
 
-    restore (*source, *wrapped);
+    CheckContext::restoreState (*source, *wrapped);
     const auto withExtra = HostStateBlob::extract (from.loader.getFormat(), CheckContext::saveState (*source));
     report.expect (withExtra.has_value() && *withExtra == *extended, from.name() + ": the source keeps the EXTRA settings it was given");
     cross (from, to, "random settings with EXTRA settings", *source);

@@ -6,24 +6,11 @@
 
 namespace
 {
-/** JUCE's LV2 host applies a restored state inside the next process call, so every restore is
-    followed by one block before the state is read back. */
-void processOneBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> block (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
-                                    CheckContext::defaultBlock);
-    block.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (block, midi);
-}
-
 juce::MemoryBlock restoreAndSave (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
 {
-    plugin.setStateInformation (state.getData(), (int) state.getSize());
-    processOneBlock (plugin);
+    CheckContext::restoreState (plugin, state);
     return CheckContext::saveState (plugin);
 }
-
 } // namespace
 
 void StateChecks::run (CheckContext& context)
@@ -40,7 +27,7 @@ void StateChecks::run (CheckContext& context)
         plugin->prepareToPlay (CheckContext::defaultRate, CheckContext::defaultBlock);
 
     // At the defaults.
-    processOneBlock (*first);
+    CheckContext::processOneBlock (*first);
     const auto defaults = CheckContext::saveState (*first);
     report.note ("state blob at the defaults: " + juce::String ((int) defaults.getSize()) + " bytes");
     report.expect (restoreAndSave (*second, defaults) == defaults, "defaults: save, restore into a fresh instance, save again: identical blobs");
@@ -53,7 +40,7 @@ void StateChecks::run (CheckContext& context)
     for (auto round = 0; round < numRandomSettings; ++round)
     {
         CheckContext::randomiseParameters (*first, random);
-        processOneBlock (*first);
+        CheckContext::processOneBlock (*first);
         const auto saved = CheckContext::saveState (*first);
         const auto savedAgain = restoreAndSave (*third, saved);
 
