@@ -161,13 +161,12 @@ TEST (ControlPanelSnapshot, WritesAPngOfOneOfEachControlForReview)
     const auto file = folder.getChildFile ("control-panel.png");
     file.deleteFile();
 
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    // Encoded once and read back from memory: another test run may be writing the same file.
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, png));
+    ASSERT_TRUE (file.replaceWithData (png.getData(), png.getDataSize()));
 
-    const auto readBack = juce::ImageFileFormat::loadFrom (file);
+    const auto readBack = juce::ImageFileFormat::loadFrom (png.getData(), png.getDataSize());
     EXPECT_EQ (readBack.getWidth(), 1280);
     EXPECT_EQ (readBack.getHeight(), 720);
     EXPECT_EQ (panel.matrixBox.headerButton.getButtonText(), "Mid");
