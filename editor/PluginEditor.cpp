@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/LayoutTables.h"
+#include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
@@ -171,12 +172,11 @@ void PluginEditor::reapplyLoadedPresetSettings()
     if (auto* selector = mainPanel.pages.graphTypeSelector)
     {
         // Only the three views exist, whatever the preset says.
-        const auto g = (int) ((float) (int) processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree) - 1.0f);
-        selector->setValue (juce::jlimit (0, 2, g), juce::sendNotificationAsync);
+        const auto g = EQGUI::graphTypeFromStored (processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree));
+        selector->setValue (g, juce::sendNotificationAsync);
     }
 
-    const auto m = (int) ((float) (int) processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree) - 1.0f);
-    const auto on = m != 0 && m != -1;
+    const auto on = ExtraSettings::meterModeOn (processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
     mainPanel.meterModeButtonIn.setToggleState (on, juce::sendNotification);
     mainPanel.meterModeButtonOut.setToggleState (on, juce::sendNotification);
     mainPanel.inputMeter.meterMode = mainPanel.outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
@@ -318,40 +318,12 @@ void PluginEditor::setDefaultSize()
     {
         if (xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
         {
-            auto widthFound = false, heightFound = false;
+            // A preset without size entries gets the design size, not the current one.
+            if (! ExtraSettings::update (*xml, w, Globals::pWindowWidth))
+                ExtraSettings::append (*xml, (double) designWidth, Globals::pWindowWidth);
 
-            for (auto* child : xml->getChildIterator())
-            {
-                if (! child->getTagName().equalsIgnoreCase (Globals::pEXTRATree) || child->getNumAttributes() == 0)
-                    continue;
-
-                const auto id = child->getAttributeValue (0);
-
-                if (id == Globals::pWindowWidth)
-                {
-                    child->setAttribute ("value", w);
-                    widthFound = true;
-                }
-                else if (id == Globals::pWindowHeight)
-                {
-                    child->setAttribute ("value", h);
-                    heightFound = true;
-                }
-            }
-
-            if (! widthFound)
-            {
-                auto* child = xml->createNewChildElement (Globals::pEXTRATree);
-                child->setAttribute ("id", Globals::pWindowWidth);
-                child->setAttribute ("value", (double) designWidth);
-            }
-
-            if (! heightFound)
-            {
-                auto* child = xml->createNewChildElement (Globals::pEXTRATree);
-                child->setAttribute ("id", Globals::pWindowHeight);
-                child->setAttribute ("value", (double) designHeight);
-            }
+            if (! ExtraSettings::update (*xml, h, Globals::pWindowHeight))
+                ExtraSettings::append (*xml, (double) designHeight, Globals::pWindowHeight);
         }
 
         juce::MemoryBlock blob;

@@ -2,6 +2,7 @@
 
 #include "editor/LayoutTables.h"
 #include "editor/MeterLevelSource.h"
+#include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
@@ -14,14 +15,6 @@ juce::Rectangle<int> toRect (LayoutTables::PixelRect r)
 {
     return { r.x, r.y, r.w, r.h };
 }
-
-/** An EXTRA entry stored as "state + 1", read back as the state; -1 when the entry is missing. */
-int storedStateMinusOne (const juce::var& stored)
-{
-    return (int) stored - 1;
-}
-
-const juce::Identifier typeExtra { "EXTRA" };
 } // namespace
 
 //==============================================================================
@@ -122,7 +115,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     setupSlider (panelSwitch, panelSwitchLAF, juce::dontSendNotification);
     panelSwitch.wheelEnabled = false;
     {
-        auto page = storedStateMinusOne (processor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
+        auto page = ExtraSettings::storedStateMinusOne (processor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
         page = page == 1 ? 1 : 0; // anything but the drive page opens the EQ page
         panelSwitch.setValue (page, juce::sendNotificationAsync);
     }
@@ -133,8 +126,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     addAndMakeVisible (outputMeter);
 
     {
-        const auto stored = (int) (float) (int) processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree) - 1;
-        const auto on = stored != 0 && stored != -1;
+        const auto on = ExtraSettings::meterModeOn (processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
         meterModeButtonIn.setToggleState (on, juce::sendNotification);
         meterModeButtonOut.setToggleState (on, juce::sendNotification);
         inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
@@ -158,10 +150,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     setupButton (saveSizeButton, saveSizeLAF);
 
     {
-        auto t = (float) (int) processor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree) - 1.0f;
-        if (t < 0.0f)
-            t = 1.0f;
-        tooltipOn.store (t != 0.0f ? 1.0f : 0.0f);
+        tooltipOn.store (ExtraSettings::helpSwitchOn (processor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree)) ? 1.0f : 0.0f);
         addAndMakeVisible (helpStrip);
     }
 

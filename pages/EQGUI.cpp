@@ -1,6 +1,7 @@
 #include "pages/EQGUI.h"
 
 #include "editor/LayoutTables.h"
+#include "processor/ExtraSettings.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
 
@@ -100,14 +101,7 @@ EQGUI::~EQGUI()
 
 int EQGUI::graphTypeFromStored (const juce::var& stored)
 {
-    // A missing entry is a text (numeric value 0), so it gives -1 like any other foreign value: the bars.
-    const auto value = (double) stored;
-
-    if (! std::isfinite (value))
-        return SpectrumBars;
-
-    const auto type = (int) juce::jlimit (-1.0, 1.0e6, value) - 1;
-    return juce::isPositiveAndNotGreaterThan (type, (int) SlidersOnly) ? type : (type < 0 ? (int) SpectrumBars : (int) SlidersOnly);
+    return juce::jlimit ((int) SpectrumBars, (int) SlidersOnly, ExtraSettings::storedStateMinusOne (stored));
 }
 
 void EQGUI::checkGUIs()

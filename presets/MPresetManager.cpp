@@ -4,6 +4,7 @@
 #include "presets/MTreeViewItem.h"
 #include "presets/PresetManager.h"
 #include "presets/SuperRootItem.h"
+#include "processor/ExtraSettings.h"
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
@@ -48,23 +49,7 @@ bool isEnabledUpwards (const juce::Component& c)
     as the processor's own EXTRA writes do. */
 void setExtra (juce::XmlElement& state, const juce::String& id, const juce::var& value)
 {
-    bool found = false;
-
-    for (auto* extra : state.getChildIterator())
-    {
-        if (extra->getTagName().equalsIgnoreCase (Globals::pEXTRATree) && extra->getStringAttribute ("id").equalsIgnoreCase (id))
-        {
-            extra->setAttribute ("value", value.toString());
-            found = true;
-        }
-    }
-
-    if (! found)
-    {
-        auto* extra = state.createNewChildElement (Globals::pEXTRATree);
-        extra->setAttribute ("id", id);
-        extra->setAttribute ("value", value.toString());
-    }
+    ExtraSettings::write (state, value, id);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "processor/ExtraSettings.h"
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
@@ -12,16 +13,6 @@ namespace
 constexpr double designWidth = 931.0;
 constexpr double designHeight = 489.0;
 
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
-
-void appendExtra (juce::ValueTree& state, const juce::String& key, const juce::var& value, juce::UndoManager* undo)
-{
-    juce::ValueTree child (Globals::pEXTRATree);
-    child.setProperty (idProperty, key, undo);
-    child.setProperty (valueProperty, value, undo);
-    state.appendChild (child, undo);
-}
 } // namespace
 
 PresetManager::PresetManager()
@@ -81,9 +72,9 @@ void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
         if (apvts != nullptr && ! occupiedByOtherCase)
         {
             auto& state = apvts->state;
-            appendExtra (state, Globals::pPresetName, "Default", undoManager);
-            appendExtra (state, Globals::pWindowWidth, designWidth, undoManager);
-            appendExtra (state, Globals::pWindowHeight, designHeight, undoManager);
+            ExtraSettings::append (state, "Default", Globals::pPresetName, Globals::pEXTRATree, undoManager);
+            ExtraSettings::append (state, designWidth, Globals::pWindowWidth, Globals::pEXTRATree, undoManager);
+            ExtraSettings::append (state, designHeight, Globals::pWindowHeight, Globals::pEXTRATree, undoManager);
 
             juce::MemoryBlock blob;
 
@@ -121,24 +112,7 @@ void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const j
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile) || tag.isEmpty())
         return;
 
-    auto matched = false;
-
-    for (auto* child : xml->getChildIterator())
-    {
-        if (child->getTagName().equalsIgnoreCase (tag) && child->getNumAttributes() > 0
-            && child->getAttributeValue (0) == key)
-        {
-            child->setAttribute (valueProperty, value.toString());
-            matched = true;
-        }
-    }
-
-    if (! matched)
-    {
-        auto* child = xml->createNewChildElement (tag);
-        child->setAttribute (idProperty, key);
-        child->setAttribute (valueProperty, value.toString());
-    }
+    ExtraSettings::write (*xml, value, key, tag);
 
     juce::MemoryBlock blob;
     StateBlob::write (*xml, blob);

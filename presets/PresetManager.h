@@ -28,9 +28,9 @@ public:
         apvts and undoManager must be set. */
     void loadDefaultPreset (juce::AudioProcessor& processor);
 
-    /** Sets one EXTRA entry (children of type tag, ignoring case, whose first attribute is exactly
-        key) in the Default preset file, appending it when missing; nothing happens when the file is
-        missing, unreadable or not a state of this plug-in. */
+    /** Sets one EXTRA entry (every one ExtraSettings matches) in the Default preset file, appending
+        it when missing; nothing happens when the file is missing, unreadable or not a state of this
+        plug-in. */
     void writeExtraIntoDefaultPreset (const juce::var& value, const juce::String& key, const juce::String& tag) const;
 
     /** Where the Default preset lives. */

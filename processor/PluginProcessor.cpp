@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
 
@@ -775,58 +776,13 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::String tag)
 {
     const juce::ScopedLock guard (stateLock);
-
-    if (tag.isEmpty())
-        return;
-
-    // JUCE compares a new property with the old one through its text, which a number that is not
-    // finite does not have (undefined behaviour): such a number is stored as text, which every
-    // reader already takes for "not a number".
-    if (value.isDouble() && ! std::isfinite (static_cast<double> (value)))
-    {
-        const auto number = static_cast<double> (value);
-        value = juce::String (std::isnan (number) ? "nan" : (number > 0.0 ? "inf" : "-inf"));
-    }
-
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
-    auto& state = apvts.state;
-    auto matched = false;
-
-    for (auto child : state)
-    {
-        if (child.getType().toString().equalsIgnoreCase (tag)
-            && child.getProperty (idProperty).toString().equalsIgnoreCase (key))
-        {
-            child.setProperty (valueProperty, value, &undoManager);
-            matched = true;
-        }
-    }
-
-    if (! matched)
-    {
-        juce::ValueTree child (tag);
-        child.setProperty (idProperty, key, &undoManager);
-        child.setProperty (valueProperty, value, &undoManager);
-        state.appendChild (child, &undoManager);
-    }
+    ExtraSettings::write (apvts.state, value, key, tag, &undoManager);
 }
 
 juce::var PluginProcessor::getEXTRAState (juce::String key, juce::String tag)
 {
     const juce::ScopedLock guard (stateLock);
-
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
-    const auto& state = apvts.state;
-
-    if (tag.isEmpty() || ! state.getChildWithName (tag).isValid())
-        return missingExtraText;
-
-    for (const auto& child : state)
-        if (child.getProperty (idProperty).toString().equalsIgnoreCase (key)
-            && child.getType().toString().equalsIgnoreCase (tag))
-            return child.getProperty (valueProperty);
-
-    return missingExtraText;
+    return ExtraSettings::read (apvts.state, key, tag);
 }
 
 void PluginProcessor::setDefaultPresetParam (juce::var value, juce::String key, juce::String tag)

@@ -88,7 +88,8 @@ public:
         appends one; through the undo manager, without notifying the host. Message thread. */
     void setEXTRAState (juce::var value, juce::String key, juce::String tag);
 
-    /** Reads one EXTRA entry; the text "Invalid Tree!!" when there is none. Message thread. */
+    /** Reads one EXTRA entry (the first whose type and "id" match, both ignoring case); the text
+        "Invalid Tree!!" when there is none. Message thread. */
     juce::var getEXTRAState (juce::String key, juce::String tag);
 
     /** Writes one EXTRA entry into the Default preset file of the presets folder; nothing happens when
@@ -178,9 +179,6 @@ public:
 
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
-
-    /** The text getEXTRAState returns for a missing entry. */
-    static inline const juce::String missingExtraText { "Invalid Tree!!" };
 
 private:
     //==============================================================================

@@ -310,6 +310,23 @@ TEST_F (EditorWindow, SetDefaultSizeAddsTheDesignSizeWhereTheDefaultPresetHasNoS
     EXPECT_EQ ((int) extra (Globals::pWindowWidth), 1400);
 }
 
+TEST_F (EditorWindow, SetDefaultSizeFindsSizeEntriesWrittenValueFirst)
+{
+    const auto defaultFile = processor->presetManager.getDefaultPresetFile();
+    juce::MemoryBlock blob;
+    StateBlob::write (*juce::parseXML (R"(<T226><EXTRA value="1000.0" id="kx_t226_width"/>)"
+                                       R"(<EXTRA value="525.0" id="kx_t226_height"/></T226>)"), blob);
+    ASSERT_TRUE (defaultFile.replaceWithData (blob.getData(), blob.getSize()));
+
+    auto& e = openEditor();
+    e.setSize (1400, 735);
+    e.setDefaultSize();
+
+    // Updated in place: no entry with the design size appended beside them.
+    EXPECT_EQ (presetExtraValues (defaultFile, Globals::pWindowWidth), juce::StringArray ("1400.0"));
+    EXPECT_EQ (presetExtraValues (defaultFile, Globals::pWindowHeight), juce::StringArray ("735.0"));
+}
+
 TEST_F (EditorWindow, SetDefaultSizeWithoutADefaultPresetStillStoresTheSize)
 {
     ASSERT_TRUE (processor->presetManager.getDefaultPresetFile().deleteFile());

@@ -303,19 +303,36 @@ TEST_F (DefaultPresetUpdate, AddsAMissingEntryOnceAndUpdatesExistingOnes)
     EXPECT_EQ (stateOf (processor), liveState);
 }
 
-TEST_F (DefaultPresetUpdate, EveryEntryWithTheExactKeyIsUpdated)
+TEST_F (DefaultPresetUpdate, EveryEntryWithTheKeyIsUpdatedAsTheLiveStateMatchesIt)
 {
     writeFile (defaultFile(), presetBlob (R"(<EXTRA id="kx_t226_tooltip_btn" value="1"/><extra id="kx_t226_tooltip_btn" value="1"/>)"
-                                          R"(<EXTRA id="KX_T226_TOOLTIP_BTN" value="1"/>)"));
+                                          R"(<EXTRA id="KX_T226_TOOLTIP_BTN" value="1"/><EXTRA id="kx_t226_width" value="931.0"/>)"));
     PluginProcessor processor;
 
     processor.setDefaultPresetParam (2, Globals::pTooltipBtn, Globals::pEXTRATree);
     auto xml = xmlOf (defaultFile());
     ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getNumChildElements(), 3);
+    ASSERT_EQ (xml->getNumChildElements(), 4);
     EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("value"), "2");
     EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("value"), "2");
-    EXPECT_EQ (xml->getChildElement (2)->getStringAttribute ("value"), "1"); // the key compares exactly
+    EXPECT_EQ (xml->getChildElement (2)->getStringAttribute ("value"), "2");
+    EXPECT_EQ (xml->getChildElement (3)->getStringAttribute ("value"), "931.0");
+}
+
+TEST_F (DefaultPresetUpdate, AnEntryWrittenValueFirstIsFoundByItsId)
+{
+    // Help switched off in the Default preset, by a writer that puts "value" before "id".
+    writeFile (defaultFile(), presetBlob (R"(<EXTRA value="1" id="kx_t226_tooltip_btn"/>)"));
+    PluginProcessor processor;
+
+    processor.setDefaultPresetParam (2, Globals::pTooltipBtn, Globals::pEXTRATree);
+    const auto extras = extrasOfDefault();
+    ASSERT_EQ (extras.size(), 1); // no second help-switch entry
+    EXPECT_EQ (extras[0], "value:" + Globals::pTooltipBtn + "=2");
+
+    // The next instance starts with help switched on.
+    PluginProcessor next;
+    EXPECT_EQ (next.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "2");
 }
 
 TEST_F (DefaultPresetUpdate, WritesNothingWithoutAUsableDefault)

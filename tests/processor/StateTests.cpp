@@ -336,12 +336,19 @@ TEST_F (State, ExtraEntriesAreWrittenOnceAndReadIgnoringCase)
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 0.0f);
 }
 
-TEST_F (State, ExtraTagMustExistWithItsExactCase)
+TEST_F (State, ExtraEntriesOfARestoredStateAreFoundWhateverTheCaseOfTheirType)
 {
-    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <T226><extra id="kx_t226_tooltip_btn" value="2"/></T226>)"));
-    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "Invalid Tree!!");
-    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, "extra").toString(), "2");
+    // Only "Extra" children: every entry must still read as present.
+    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <T226><Extra id="kx_t226_tooltip_btn" value="1"/>)"
+                                  R"(<Extra value="2" id="kx_t226_iometermode_btn"/></T226>)"));
+    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "1");
+    EXPECT_EQ (processor->getEXTRAState (Globals::pIOMeterMode, "extra").toString(), "2");
     EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, {}).toString(), "Invalid Tree!!");
+
+    // Written back into the same child, not beside it.
+    processor->setEXTRAState (2, Globals::pTooltipBtn, Globals::pEXTRATree);
+    EXPECT_EQ (processor->apvts.state.getNumChildren(), 81 + 2);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "2");
 }
 
 TEST_F (State, UndoHistoryStaysBoundedUnderEndlessAutomation)
