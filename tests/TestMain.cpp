@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "TestRunFolder.h"
 #include "processor/PlatformPaths.h"
 
 #include <cstdlib>
@@ -30,15 +31,13 @@ int main (int argc, char** argv)
     juce::Logger::setCurrentLogger (&logger);
 
     // Every plug-in instance the tests build reads and writes its presets below the documents folder:
-    // point that at a temporary folder before anything is built, so no test touches a user's files.
-    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("SkyloopTestDocuments", {}, false);
-    documents.createDirectory();
-    setenv (PlatformPaths::documentsOverrideVariable, documents.getFullPathName().toRawUTF8(), 1);
+    // point that into the run's temporary folder before anything is built, so no test touches a
+    // user's files. The folder goes when the run ends, whatever the results.
+    const TestRunFolder runFolder;
+    setenv (PlatformPaths::documentsOverrideVariable, TestRunFolder::documents().getFullPathName().toRawUTF8(), 1);
 
     const auto result = RUN_ALL_TESTS();
 
-    documents.deleteRecursively();
     juce::Logger::setCurrentLogger (nullptr);
     return result;
 }
