@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "TestSnapshot.h"
 
 #include "controls/ButtonLAF.h"
 #include "controls/LabelDisplay.h"
@@ -154,21 +155,9 @@ TEST (ControlPanelSnapshot, WritesAPngOfOneOfEachControlForReview)
     panel.createComponentSnapshot (panel.getLocalBounds());
     const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 2.0f);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("snapshots");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("control-panel.png");
-    file.deleteFile();
-
-    // Encoded once and read back from memory: another test run may be writing the same file.
-    juce::MemoryOutputStream png;
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, png));
-    ASSERT_TRUE (file.replaceWithData (png.getData(), png.getDataSize()));
-
-    const auto readBack = juce::ImageFileFormat::loadFrom (png.getData(), png.getDataSize());
-    EXPECT_EQ (readBack.getWidth(), 1280);
-    EXPECT_EQ (readBack.getHeight(), 720);
+    EXPECT_TRUE (TestSnapshot::write (image, "control-panel.png"));
+    EXPECT_EQ (image.getWidth(), 1280);
+    EXPECT_EQ (image.getHeight(), 720);
     EXPECT_EQ (panel.matrixBox.headerButton.getButtonText(), "Mid");
     EXPECT_TRUE (panel.scaleBox.isGridOpen());
     EXPECT_EQ (panel.helpStrip.valueLabel.getText(),

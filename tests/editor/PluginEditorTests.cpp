@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "TestSnapshot.h"
 #include "processor/StateBlob.h"
 
 using namespace EditorTests;
@@ -516,28 +517,10 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
     ASSERT_EQ (image.getWidth(), 931);
     ASSERT_EQ (image.getHeight(), 489);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("snapshots");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("editor.png");
-    file.deleteFile();
-
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    EXPECT_TRUE (TestSnapshot::write (image, "editor.png"));
 
     // The artwork shows everywhere the controls leave free: no pixel of the window stays unpainted.
     EXPECT_EQ (image.getPixelAt (465, 470).getAlpha(), 255);
-
-    const auto writeSnapshot = [&folder] (const juce::Image& img, const juce::String& name) {
-        const auto f = folder.getChildFile (name);
-        f.deleteFile();
-        juce::FileOutputStream out (f);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (img, out);
-    };
 
     // The EQ page shows by default: its band faders are drawn where the page lies.
     EXPECT_TRUE (e.mainPanel.eqPage.isVisible());
@@ -546,7 +529,7 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
     // The drive page.
     e.mainPanel.panelSwitch.setValue (1.0, juce::sendNotificationSync);
     (void) e.createComponentSnapshot (e.getLocalBounds());
-    EXPECT_TRUE (writeSnapshot (e.createComponentSnapshot (e.getLocalBounds()), "editor-drive.png"));
+    EXPECT_TRUE (TestSnapshot::write (e.createComponentSnapshot (e.getLocalBounds()), "editor-drive.png"));
     e.mainPanel.panelSwitch.setValue (0.0, juce::sendNotificationSync);
 
     // The browser opened from its name box, over the EQ page.
@@ -555,16 +538,12 @@ TEST_F (EditorWindow, SnapshotOfTheWholeEditor)
     pumpMessages(); // the tree applies its item widths on the next message-loop turn
     (void) e.createComponentSnapshot (e.getLocalBounds());
     const auto browserOpen = e.createComponentSnapshot (e.getLocalBounds());
-    EXPECT_TRUE (writeSnapshot (browserOpen, "editor-browser.png"));
+    EXPECT_TRUE (TestSnapshot::write (browserOpen, "editor-browser.png"));
     EXPECT_NE (browserOpen.getPixelAt (465, 150), image.getPixelAt (465, 150)) << "the open browser dims the page";
     e.mainPanel.presetManager.setPMVisibility (false);
 
     // And with the about box open over the blurred picture.
     e.handleMenuResult (PluginEditor::aboutId);
     e.timerCallback (0);
-    const auto about = e.createComponentSnapshot (e.getLocalBounds());
-    juce::FileOutputStream aboutOut (folder.getChildFile ("editor-about.png"));
-    aboutOut.setPosition (0);
-    aboutOut.truncate();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (about, aboutOut));
+    EXPECT_TRUE (TestSnapshot::write (e.createComponentSnapshot (e.getLocalBounds()), "editor-about.png"));
 }

@@ -2,6 +2,7 @@
 
 #include "../controls/ControlTestSupport.h"
 #include "../processor/ProcessorTestSupport.h"
+#include "TestSnapshot.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
 #include "processor/PluginProcessor.h"
@@ -41,14 +42,7 @@ struct PageFixture
 
 void writeSnapshot (juce::Component& c, const juce::String& name)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("snapshots");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f);
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    EXPECT_TRUE (TestSnapshot::write (c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f), name)) << name;
 }
 
 int storedGraphType (PluginProcessor& p)

@@ -1,4 +1,5 @@
 #include "BrowserTestSupport.h"
+#include "TestSnapshot.h"
 
 #include "resources/EmbeddedFont.h"
 
@@ -169,18 +170,10 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->resized();
     ControlTests::pumpMessages();
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("snapshots");
-    folder.createDirectory();
     const auto writeSnapshot = [&] (const juce::String& name)
     {
         window->createComponentSnapshot (window->getLocalBounds()); // the first paint attaches the looks
-        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f);
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+        return TestSnapshot::write (window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f), name);
     };
 
     EXPECT_TRUE (writeSnapshot ("preset-browser.png"));
