@@ -1,104 +1,14 @@
 #include "ProcessorTestSupport.h"
 
+#include "tools/validator/HostParameterTable.h"
+
 #include <cmath>
 
 using namespace skyloop::test;
 
 namespace
 {
-enum class Kind
-{
-    floating,
-    toggle,
-    choice
-};
-
-/** One row of the parameter table as the host sees it: identifier, display name, class, range,
-    default as the host reads it (snapped into the range) and the default's text. */
-struct Row
-{
-    juce::String id;
-    juce::String name;
-    Kind kind;
-    float start, end, interval, skew;
-    bool symmetricSkew;
-    float defaultValue;
-    juce::String defaultText;
-};
-
-Row floatRow (juce::String id, juce::String name, float start, float end, float interval, float skew, float def,
-              juce::String text, bool symmetric = false)
-{
-    return { std::move (id), std::move (name), Kind::floating, start, end, interval, skew, symmetric, def, std::move (text) };
-}
-
-Row toggleRow (juce::String id, juce::String name, bool on, juce::String text)
-{
-    return { std::move (id), std::move (name), Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, false, on ? 1.0f : 0.0f, std::move (text) };
-}
-
-Row choiceRow (juce::String id, juce::String name, int numChoices, juce::String text)
-{
-    return { std::move (id), std::move (name), Kind::choice, 0.0f, (float) numChoices - 1.0f, 1.0f, 1.0f, false, 0.0f, std::move (text) };
-}
-
-/** The 81 parameters in host order, written out from the product's parameter table. */
-std::vector<Row> expectedTable()
-{
-    using namespace Globals;
-    std::vector<Row> rows;
-
-    rows.push_back (toggleRow (pInfoDump, "InfoDump", false, ""));
-    rows.push_back (toggleRow (pBypassBtn, "Bypass", false, "OFF"));
-    rows.push_back (toggleRow (pPhaseBtn, "Polarity Flip", false, "OFF"));
-    rows.push_back (toggleRow (pFlipEqBtn, "Flip Eq", false, "OFF"));
-
-    for (int band = 0; band < 10; ++band)
-        rows.push_back (floatRow (pEqGainArray[band], "EQ " + juce::String (band + 1), -14, 14, 0.1f, 0.5f, 0, "0.0", true));
-
-    rows.push_back (choiceRow (pScaleBox, "Scale", 15, "ISO"));
-    rows.push_back (floatRow (pMainOutSldr, "MainOut", -24, 14, 0.01f, 1.53f, 0, "0.00 dB"));
-    rows.push_back (floatRow (pDriveSldr, "Drive", 0, 100, 1, 0.5f, 0, "0 %"));
-
-    const float minQ[] { 0.24f, 0.39f, 0.24f, 0.39f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
-    const char* minQText[] { "0.24", "0.39", "0.24", "0.39", "0.24", "0.21", "0.19", "0.19", "0.19", "0.19" };
-    const float maxQ[] { 0.71f, 1.24f, 0.71f, 1.24f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
-    const char* maxQText[] { "0.71", "1.24", "0.71", "1.24", "0.71", "0.71", "0.57", "0.52", "0.27", "0.21" };
-
-    for (int band = 0; band < 10; ++band)
-        rows.push_back (floatRow (pMinQArray[band], "Q" + juce::String (band + 1) + " Min", 0.1f, 2, 0.01f, 1, minQ[band], minQText[band]));
-
-    for (int band = 0; band < 10; ++band)
-        rows.push_back (floatRow (pMaxQArray[band], "Q" + juce::String (band + 1) + " Max", 0.1f, 2, 0.01f, 1, maxQ[band], maxQText[band]));
-
-    rows.push_back (floatRow (pVoiSldr, "Voicing", -6, 6, 0.1f, 1, 0, "0.0 dB"));
-    rows.push_back (floatRow (pVoiSatSldr, "Voicing Sat", 0, 100, 0.1f, 1, 0, "0.0 %"));
-    rows.push_back (floatRow (pEqSatSldr, "Eq Sat", 0, 100, 0.1f, 1, 0, "0.0 %"));
-    rows.push_back (floatRow (pLinkMinSldr, "Link Min", 0.1f, 2, 0.0001f, 1, 0.1f, "0.1"));
-    rows.push_back (floatRow (pLinkMaxSldr, "Link Max", 0.1f, 2, 0.0001f, 1, 0.1f, "0.1"));
-    rows.push_back (floatRow (pLinkGainSldr, "Link Gain", -14, 14, 0.1f, 1, 0, "0.0"));
-
-    for (int drive = 0; drive < 6; ++drive)
-        rows.push_back (floatRow (pDriveSatSliderArray[drive], "Drive " + juce::String (drive + 1), 0, 100, 0.1f, 1, 0, "0.0"));
-
-    for (int drive = 0; drive < 6; ++drive)
-        rows.push_back (toggleRow (pDriveSatActvBtnArray[drive], "Drive " + juce::String (drive + 1) + " Actv", true, ""));
-
-    for (int band = 0; band < 10; ++band)
-        rows.push_back (floatRow (pLinkEqBtnArray[band], "LinkEQ" + juce::String (band + 1), 0, 1, 1, 1, 0, "0"));
-
-    for (int band = 0; band < 10; ++band)
-        rows.push_back (toggleRow (pEqActvBtnArray[band], "EQ" + juce::String (band + 1) + " Actv", true, "ON"));
-
-    rows.push_back (floatRow (pEqMultiSldr, "Eq Multi", -50, 50, 0.1f, 1, 0, "0.0 %"));
-    rows.push_back (floatRow (pDriveMultiSldr, "Drive Multi", -50, 50, 0.1f, 1, 0, "0.0 %"));
-    rows.push_back (choiceRow (pMatrixMSDIBox, "Matrix", 5, "Stereo"));
-    rows.push_back (toggleRow (pMatrixMSDISoloBtn, "Matrix Solo", false, ""));
-    rows.push_back (floatRow (pInGainSldr, "Trim IN", -12, 12, 0.01f, 1, 0, "0.00 dB"));
-    rows.push_back (floatRow (pOutGainSldr, "Trim OUT ", -12, 12, 0.01f, 1, 0, "0.00 dB"));
-
-    return rows;
-}
+using HostParameterTable::Kind;
 
 class ParameterLayout : public testing::Test
 {
@@ -117,16 +27,16 @@ protected:
 
 TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
 {
-    const auto rows = expectedTable();
+    const auto& rows = HostParameterTable::rows;
     const auto& parameters = processor->getParameters();
 
-    ASSERT_EQ ((int) rows.size(), 81);
+    ASSERT_EQ (HostParameterTable::numRows, 81);
     ASSERT_EQ (parameters.size(), 81);
     ASSERT_EQ (processor->parameterIds.size(), 81);
 
     for (int i = 0; i < 81; ++i)
     {
-        const auto& row = rows[(size_t) i];
+        const auto& row = rows[i];
         SCOPED_TRACE (juce::String (i) + " " + row.id);
 
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
@@ -150,15 +60,15 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         }
 
         const auto& range = p->getNormalisableRange();
-        EXPECT_FLOAT_EQ (range.start, row.start);
-        EXPECT_FLOAT_EQ (range.end, row.end);
-        EXPECT_FLOAT_EQ (range.interval, row.interval);
-        EXPECT_FLOAT_EQ (range.skew, row.skew);
+        EXPECT_FLOAT_EQ (range.start, (float) row.start);
+        EXPECT_FLOAT_EQ (range.end, (float) row.end);
+        EXPECT_FLOAT_EQ (range.interval, (float) row.interval);
+        EXPECT_FLOAT_EQ (range.skew, (float) row.skew);
         EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
 
-        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1e-6f);
-        EXPECT_EQ (p->getText (p->getDefaultValue(), 1024), row.defaultText);
-        EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText); // a fresh Default preset holds the defaults
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), (float) row.defaultValue, 1e-6f);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 1024), juce::String::fromUTF8 (row.defaultText));
+        EXPECT_EQ (p->getCurrentValueAsText(), juce::String::fromUTF8 (row.defaultText)); // a fresh Default preset holds the defaults
     }
 }
 
