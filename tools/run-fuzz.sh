@@ -20,7 +20,7 @@ status=0
 
 for target in State Preset; do
     fuzzer="$BUILD_DIR/tools/fuzz/Skyloop${target}Fuzzer"
-    [ -x "$fuzzer" ] || continue
+    [ -x "$fuzzer" ] || { echo "== ${target} fuzzer missing: build it with tools/run-sanitizers.sh asan"; status=1; continue; }
 
     name="$(echo "$target" | tr '[:upper:]' '[:lower:]')"
     corpus="$(mktemp -d)"

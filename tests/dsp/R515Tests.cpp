@@ -32,9 +32,11 @@ double reference (double s) // the clip cascade written out from its definition
 
 TEST_F (Saturator, GainConstantsAreFourDecibelsInSinglePrecision)
 {
-    EXPECT_EQ (R_515::kGainCompensate, static_cast<float> (std::pow (10.0, -0.2)));
-    EXPECT_EQ (R_515::kAltGainCompensate, static_cast<float> (std::pow (10.0, 0.2)));
+    // 10^(-4/20) = 0.630957344..., 10^(4/20) = 1.584893192..., each rounded to the nearest float.
+    EXPECT_EQ (R_515::kGainCompensate, 0.63095737f);
+    EXPECT_EQ (R_515::kAltGainCompensate, 1.5848932f);
     EXPECT_NEAR (20.0 * std::log10 (R_515::kGainCompensate), -4.0, 1e-6);
+    EXPECT_NEAR (20.0 * std::log10 (R_515::kAltGainCompensate), 4.0, 1e-6);
 }
 
 TEST_F (Saturator, ClipCascadeCurve)
