@@ -24,7 +24,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     // Under AAX the host never lets the processor load the Default preset: the first editor does.
     if (processor.wrapperTypeName.equalsIgnoreCase ("AAX")
-        && ! processor.apvts.state.getChildWithName (Globals::pEXTRATree).isValid())
+        && ! ExtraSettings::hasEntries (processor.apvts.state))
     {
         processor.presetManager.loadDefaultPreset (processor);
 

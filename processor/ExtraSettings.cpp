@@ -42,6 +42,15 @@ bool ExtraSettings::isEntry (const juce::XmlElement& child, const juce::String& 
            && child.getStringAttribute (idProperty).equalsIgnoreCase (key);
 }
 
+bool ExtraSettings::hasEntries (const juce::ValueTree& state, const juce::String& tag)
+{
+    for (const auto& child : state)
+        if (tag.isNotEmpty() && child.getType().toString().equalsIgnoreCase (tag))
+            return true;
+
+    return false;
+}
+
 //==============================================================================
 juce::var ExtraSettings::read (const juce::ValueTree& state, const juce::String& key, const juce::String& tag)
 {

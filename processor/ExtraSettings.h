@@ -33,6 +33,9 @@ struct ExtraSettings
     static bool isEntry (const juce::ValueTree& child, const juce::String& key, const juce::String& tag);
     static bool isEntry (const juce::XmlElement& child, const juce::String& key, const juce::String& tag);
 
+    /** Whether the state holds any entry at all (a child of type tag, ignoring case). */
+    static bool hasEntries (const juce::ValueTree& state, const juce::String& tag = Globals::pEXTRATree);
+
     //==============================================================================
     /** The "value" of the first matching child of the state (a void var when it has none), or
         missingEntryText when no child matches. */

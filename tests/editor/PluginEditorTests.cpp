@@ -168,6 +168,22 @@ TEST_F (EditorWindow, UnderAaxTheFirstEditorLoadsTheDefaultPreset)
     setParameter (Globals::pDriveSldr, 7.0f);
     openEditor();
     EXPECT_FLOAT_EQ (parameter (Globals::pDriveSldr), 7.0f);
+
+    // Nor when a host restored them with their type in other letters.
+    editor.reset();
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    auto xml = StateBlob::read (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
+        child->setTagName ("Extra");
+    StateBlob::write (*xml, state);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_FALSE (processor->apvts.state.getChildWithName (Globals::pEXTRATree).isValid());
+    ASSERT_TRUE (processor->apvts.state.getChildWithName ("Extra").isValid());
+    setParameter (Globals::pDriveSldr, 9.0f);
+    openEditor();
+    EXPECT_FLOAT_EQ (parameter (Globals::pDriveSldr), 9.0f);
 }
 
 //==============================================================================

@@ -140,6 +140,13 @@ TEST (ExtraEntries, AnEmptyTagNamesNoEntry)
     EXPECT_EQ (ExtraSettings::read (state.tree, key).toString(), "2");
 }
 
+TEST (ExtraEntries, AStateHasEntriesWhenAnyChildIsOfTheTypeInAnyLetters)
+{
+    EXPECT_TRUE (ExtraSettings::hasEntries (BothForms (R"(<PARAM id="a" value="1"/><extra id="b"/>)").tree));
+    EXPECT_FALSE (ExtraSettings::hasEntries (BothForms (R"(<PARAM id="kx_t226_tooltip_btn" value="1"/>)").tree));
+    EXPECT_FALSE (ExtraSettings::hasEntries (BothForms (R"(<EXTRA id="b"/>)").tree, {}));
+}
+
 TEST (ExtraEntries, NumbersThatAreNotFiniteAreStoredAsText)
 {
     BothForms state ("");
