@@ -52,7 +52,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       soloAttachment (p.apvts, Globals::pMatrixMSDISoloBtn, soloButton),
       trimInAttachment (p.apvts, Globals::pInGainSldr, trimInKnob),
       trimOutAttachment (p.apvts, Globals::pOutGainSldr, trimOutKnob),
-      flipEqAttachment (p.apvts, Globals::pFlipEqBtn, flipEqButton)
+      flipEqAttachment (p.apvts, Globals::pFlipEqBtn, flipEqButton),
+      stateWatch (p.stateRestores)
 {
     bypassButton.setName (Globals::pBypassBtn);
     polarityButton.setName (Globals::pPhaseBtn);
@@ -71,9 +72,6 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     // The hidden button only carries the "state changed" clicks to its parameter.
     infoDumpButton.setClickingTogglesState (true);
-
-    // A state replacing the processor's one is heard here before the parameters follow it.
-    processor.apvts.state.addListener (this);
 
     addMouseListener (this, true);
 
@@ -180,7 +178,6 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 PluginGUI::~PluginGUI()
 {
     stopTimer (0);
-    processor.apvts.state.removeListener (this);
     stopListeningToPages();
 
     // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
@@ -307,23 +304,6 @@ void PluginGUI::attachBrowser (BrowserLinks links)
 void PluginGUI::presetChanged (int)
 {
     helpStrip.tempDisableText();
-}
-
-//==============================================================================
-void PluginGUI::valueTreeRedirected (juce::ValueTree&)
-{
-    // This listener was added after the parameter tree's own, so it hears the new state first. The
-    // parameters then follow synchronously (or, off the message thread, through posted updates):
-    // the flag stays up until a message posted after all of those has run.
-    ++stateApplyDepth;
-
-    juce::Component::SafePointer<PluginGUI> self (this);
-    juce::MessageManager::callAsync ([self] {
-        juce::MessageManager::callAsync ([self] {
-            if (self != nullptr)
-                --self->stateApplyDepth;
-        });
-    });
 }
 
 //==============================================================================
@@ -473,8 +453,15 @@ void PluginGUI::buttonClicked (juce::Button* b)
     {
         const auto loading = browser.presetLoading != nullptr && *browser.presetLoading;
 
-        // A restored state brings its own band gains: negating them would corrupt it.
-        if (flipSuppressed == 0 && ! loading && ! isApplyingState())
+        // A restored state brings its own band gains: negating them would corrupt it. While a state is
+        // being applied, a click that brings the button to the parameter's value is the restored Flip
+        // Eq arriving through the attachment. A user's click reaches this listener before the
+        // attachment (JUCE calls the later listener first), so the parameter still differs then.
+        const auto* flipParameter = processor.apvts.getParameter (Globals::pFlipEqBtn);
+        const auto flipParameterOn = flipParameter != nullptr && flipParameter->getValue() >= 0.5f;
+        const auto restoredValueArriving = isApplyingState() && flipEqButton.getToggleState() == flipParameterOn;
+
+        if (flipSuppressed == 0 && ! loading && ! restoredValueArriving)
             for (auto* gain : pages.gainSliders)
                 gain->setValue (-gain->getValue(), juce::sendNotificationAsync);
 
