@@ -526,6 +526,10 @@ TEST_F (EditorWindow, AboutBoxTextAndLayout)
 
     EXPECT_EQ (box.linkButton.getBounds(), juce::Rectangle<int> (279 - 167, 278 - 14, 334, 29));
 
+    // The link leads to the web site the build declares for the plug-in's metadata, and shows its host name.
+    EXPECT_EQ (box.linkButton.getURL().toString (false), juce::String (JucePlugin_ManufacturerWebsite));
+    EXPECT_EQ (box.linkButton.getButtonText(), "korvane-lumet.com");
+
     const auto lines = juce::StringArray::fromLines (box.getInfoText());
     ASSERT_EQ (lines.size(), 7);
     EXPECT_EQ (lines[0], "T226 Skyloop v1.0.3");
