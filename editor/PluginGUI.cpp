@@ -590,24 +590,27 @@ void PluginGUI::timerCallback (int timerID)
         infoDumpButton.triggerClick();
     }
 
+    // One read of the keys for the whole pass: each read is a round trip to the window system.
+    const auto held = currentModifiers();
+
     for (auto* c : temporarilyDisableableControls())
-        disableParam (*c, *c);
+        disableParam (*c, *c, held);
 
     for (int i = 0; i < pages.minQSliders.size(); ++i)
     {
         auto* maxQ = i < pages.maxQSliders.size() ? static_cast<juce::Component*> (pages.maxQSliders[i]) : pages.minQSliders[i];
-        disableParam (*pages.minQSliders[i], *maxQ);
-        enableParam (*pages.minQSliders[i], *maxQ);
+        disableParam (*pages.minQSliders[i], *maxQ, held);
+        enableParam (*pages.minQSliders[i], *maxQ, held);
     }
 
     for (auto* g : pages.gainSliders)
     {
-        disableParam (*g, *g);
-        enableParam (*g, *g);
+        disableParam (*g, *g, held);
+        enableParam (*g, *g, held);
     }
 
     for (auto* c : temporarilyDisableableControls())
-        enableParam (*c, *c);
+        enableParam (*c, *c, held);
 
     const auto helpOn = tooltipOn.load() != 0.0f;
     tooltipSwitch.setToggleState (helpOn, juce::dontSendNotification);
@@ -849,7 +852,12 @@ bool isExactlyAltAndCommand (juce::ModifierKeys mods)
 
 void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
 {
-    if (! isExactlyAltAndCommand (currentModifiers()))
+    disableParam (a, b, currentModifiers());
+}
+
+void PluginGUI::disableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
+{
+    if (! isExactlyAltAndCommand (held))
         return;
 
     if (! a.isMouseOverOrDragging() && ! b.isMouseOverOrDragging())
@@ -883,9 +891,12 @@ void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
 
 void PluginGUI::enableParam (juce::Component& a, juce::Component& b)
 {
-    const auto mods = currentModifiers();
+    enableParam (a, b, currentModifiers());
+}
 
-    if (mods.isAltDown() || mods.isCommandDown())
+void PluginGUI::enableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
+{
+    if (held.isAltDown() || held.isCommandDown())
         return;
 
     if (processor.getParam (a.getName()) && processor.getParam (b.getName()))

@@ -126,8 +126,11 @@ public:
     void checktooltip (juce::Component*);
     /** Disables a control (or a pair) while Alt + Command are held with the pointer on it. */
     void disableParam (juce::Component& a, juce::Component& b);
+    /** The same with the keys already read (the timer reads them once per pass). */
+    void disableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held);
     /** Re-enables a control (or a pair) once neither Alt nor Command is held. */
     void enableParam (juce::Component& a, juce::Component& b);
+    void enableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held);
     /** Re-enables every temporarily disabled control, whatever the keys (the panel is closing). */
     void enableAllParams();
     /** Page and bypass visibility rules. */
