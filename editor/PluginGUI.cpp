@@ -415,6 +415,20 @@ void PluginGUI::resized()
     placeButton (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));
     helpStrip.setBounds (place (Layout::helpStrip));
     placeButton (tooltipSwitch, tooltipLAF, place (Layout::tooltipSwitch));
+    keepMatrixTextClearOfSolo();
+}
+
+void PluginGUI::keepMatrixTextClearOfSolo()
+{
+    // Solo sits inside the matrix header: while it shows, the header text keeps to the part it leaves free.
+    const auto header = matrixBox.headerButton.getBounds() + matrixBox.getPosition();
+    const auto reserve = soloButton.isVisible() ? juce::jlimit (0, header.getWidth(), header.getRight() - soloButton.getX()) : 0;
+
+    if (matrixBox.headerLookAndFeel.textRightReserve != reserve)
+    {
+        matrixBox.headerLookAndFeel.textRightReserve = reserve;
+        matrixBox.headerButton.repaint();
+    }
 }
 
 //==============================================================================
@@ -574,6 +588,7 @@ void PluginGUI::comboBoxChanged (MComboBox* box)
     else if (box == &matrixBox)
     {
         soloButton.setVisible (matrixBox.selectedIndex != 0 && ! isBypassed());
+        keepMatrixTextClearOfSolo();
         checktooltip (box);
         repaint (matrixBox.getBounds());
     }

@@ -267,6 +267,7 @@ private:
     void placeButton (juce::Button&, LAFs::ButtonLAF&, juce::Rectangle<int>);
     void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>);
     void switchCompareSlot();
+    void keepMatrixTextClearOfSolo();
     void showBandHelp (int band, const MSlider&);
     /** The control whose hover help a component under the pointer shows: the component itself, or the
         drop-down, slider or read-out it is part of. */

@@ -401,6 +401,34 @@ TEST_F (PanelBehaviour, SoloShowsForMatrixModesOtherThanStereoUnlessBypassed)
     EXPECT_FALSE (gui.soloButton.isVisible());
 }
 
+TEST_F (PanelBehaviour, MatrixTextKeepsClearOfSoloAndFitsWhatIsLeft)
+{
+    auto& gui = openPanel();
+
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 } })
+    {
+        gui.setSize (size.x, size.y);
+
+        for (int index = 0; index < 5; ++index)
+        {
+            SCOPED_TRACE (size.toString() + " " + Globals::MatrixOptionsNames[index]);
+            setParameter (Globals::pMatrixMSDIBox, (float) index);
+            pumpMessages();
+
+            auto& header = gui.matrixBox.headerButton;
+            ASSERT_EQ (header.getButtonText(), Globals::MatrixOptionsNames[index]);
+            const auto text = gui.matrixBox.headerLookAndFeel.textAreaOf (header) + header.getPosition() + gui.matrixBox.getPosition();
+            const auto font = gui.matrixBox.headerLookAndFeel.getTextButtonFont (header, header.getHeight());
+
+            EXPECT_EQ (gui.soloButton.isVisible(), index != 0);
+            if (gui.soloButton.isVisible())
+                EXPECT_FALSE (text.intersects (gui.soloButton.getBounds())) << text.toString();
+
+            EXPECT_LE (font.getStringWidthFloat (header.getButtonText()), (float) text.getWidth()) << "the whole word fits";
+        }
+    }
+}
+
 TEST_F (PanelBehaviour, PageSwitchShowsTheDrivePageAndStoresIt)
 {
     auto& gui = openPanel();
