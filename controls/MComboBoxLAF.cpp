@@ -23,9 +23,7 @@ void MComboBoxLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, 
     const auto width = button.getWidth();
     const auto height = button.getHeight();
 
-    const auto font = getTextButtonFont (button, height);
-    const auto fontHeight = font.getHeight();
-    g.setFont (font);
+    g.setFont (getTextButtonFont (button, height));
     g.setColour (button.findColour (juce::TextButton::textColourOnId));
 
     if (button.getToggleState())
@@ -34,6 +32,15 @@ void MComboBoxLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, 
         const auto tickArea = juce::Rectangle<float> (0.0f, 0.2f * (float) height, 0.2f * (float) width, 0.6f * (float) height);
         g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, true));
     }
+
+    g.drawFittedText (button.getButtonText(), textAreaOf (button), juce::Justification (justification), 2);
+}
+
+juce::Rectangle<int> MComboBoxLAF::textAreaOf (juce::TextButton& button)
+{
+    const auto width = button.getWidth();
+    const auto height = button.getHeight();
+    const auto fontHeight = getTextButtonFont (button, height).getHeight();
 
     const auto yIndent = juce::jmin (4, juce::roundToInt (0.2f * (float) height));
     const auto cornerSize = juce::jmin (width, height) / 2;
@@ -46,5 +53,5 @@ void MComboBoxLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, 
     if (textIndent && width - leftIndent - rightIndent > 0)
         textArea = { leftIndent, yIndent, width - leftIndent, height - 2 * yIndent };
 
-    g.drawFittedText (button.getButtonText(), textArea, juce::Justification (justification), 2);
+    return textArea.withTrimmedRight (juce::jlimit (0, textArea.getWidth(), textArea.getRight() - (width - textRightReserve)));
 }

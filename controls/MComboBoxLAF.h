@@ -21,6 +21,10 @@ public:
     bool textIndent = false;
     /** Non-zero: darken the button while the pointer is over it. */
     int hoverOverlay = 1;
+    /** Pixels at the button's right edge that the text keeps clear of (an owner's control sits there). */
+    int textRightReserve = 0;
+    /** Where drawButtonText puts the button's text. */
+    juce::Rectangle<int> textAreaOf (juce::TextButton&);
     /** An image slot owners may fill; nothing draws it. */
     juce::Image buttonImage;
 

@@ -65,7 +65,8 @@ IOMeter::IOMeter (LevelSource&& rms, LevelSource&& peak, juce::Image barStrip, j
     setup (barStrip, barImages, numFrames);
     setup (holdStrip, holdImages, numFrames);
 
-    setInterceptsMouseClicks (false, false);
+    // A press on a meter stays there: the page it is drawn over must not act on it.
+    setInterceptsMouseClicks (true, false);
     startTimer (pollTimerId, pollIntervalMs);
 }
 

@@ -53,6 +53,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
+    for (auto& dialog : missingFileDialogs)
+        dialog.deleteAndZero();
+
     stopTimer (0);
     mainMenu.clear();
     juce::PopupMenu::dismissAllActiveMenus();
@@ -77,12 +80,16 @@ juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juc
              (int) juce::jlimit ((float) designHeight, (float) limits.y, h) };
 }
 
-juce::Point<int> PluginEditor::maximumSize()
+juce::Point<int> PluginEditor::displayLimit()
 {
     const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-    const auto maxW = (int) (0.9f * (float) area.getWidth());
-    const auto maxH = (int) (0.9f * (float) area.getHeight());
-    return { juce::jmax (designWidth, maxW), juce::jmax (designHeight, maxH) };
+    return { (int) (0.9f * (float) area.getWidth()), (int) (0.9f * (float) area.getHeight()) };
+}
+
+juce::Point<int> PluginEditor::maximumSize()
+{
+    const auto limit = displayLimit();
+    return { juce::jmax (designWidth, limit.x), juce::jmax (designHeight, limit.y) };
 }
 
 void PluginEditor::applySizeAndLimits()
@@ -90,10 +97,17 @@ void PluginEditor::applySizeAndLimits()
     const auto size = sizeFromStored (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree),
                                       processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree));
     setSize (size.x, size.y);
-    setResizable (true, true);
 
     const auto limits = maximumSize();
     setResizeLimits (designWidth, designHeight, limits.x, limits.y);
+
+    // JUCE takes equal limits for a fixed size; here a maximum raised to the minimum only keeps the
+    // window at the design size. The host is told of a fixed size only where the displays' own limit
+    // is exactly the design size. The corner grip is ours: JUCE's would cover the save-size button.
+    setResizable (displayLimit() != juce::Point<int> (designWidth, designHeight), false);
+    cornerGrip = std::make_unique<CornerGrip> (*this, getConstrainer());
+    addAndMakeVisible (*cornerGrip);
+    cornerGrip->setAlwaysOnTop (true);
 
     if (auto* boundsConstrainer = getConstrainer())
         boundsConstrainer->setFixedAspectRatio ((double) ((float) designWidth / (float) designHeight));
@@ -128,6 +142,12 @@ void PluginEditor::resized()
     mainPanel.setBounds (0, 0, w, h);
     versionWindow.setBounds (place (LayoutTables::Editor::versionWindow));
     menuButton.setBounds (place (LayoutTables::Editor::menuButton));
+
+    if (cornerGrip != nullptr)
+    {
+        cornerGrip->setBounds (w - CornerGrip::size, h - CornerGrip::size, CornerGrip::size, CornerGrip::size);
+        cornerGrip->setKeepClear (mainPanel.saveSizeButton.getBounds() + mainPanel.getPosition());
+    }
 
     const juce::Point<float> size ((float) menuButton.getWidth(), (float) menuButton.getHeight());
     menuButtonLAF.textArea = size;
@@ -353,5 +373,8 @@ void PluginEditor::displayNoFileFoundMessage()
     options.useNativeTitleBar = true;
     options.resizable = true;
     options.componentToCentreAround = nullptr;
-    options.launchAsync();
+
+    // The dialog deletes itself when the user closes it; one still open goes with the editor.
+    missingFileDialogs.removeIf ([] (const auto& d) { return d == nullptr; });
+    missingFileDialogs.add (options.launchAsync());
 }

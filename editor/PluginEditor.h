@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonLAF.h"
+#include "editor/CornerGrip.h"
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
 #include "resources/EmbeddedFont.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class PluginProcessor;
 
@@ -71,6 +73,8 @@ public:
     /** The largest size the window may take on these displays: 90 % of their combined user area,
         never less than the design size. */
     static juce::Point<int> maximumSize();
+    /** 90 % of the displays' combined user area in each direction (in single precision, truncated). */
+    static juce::Point<int> displayLimit();
 
     /** Opens a document in the system's default application; replaceable in tests. */
     std::function<void (const juce::File&)> openDocument = [] (const juce::File& f) {
@@ -92,6 +96,12 @@ public:
     VersionWindowGui versionWindow;
     std::array<juce::File, numGuides> userGuideFiles;
     PluginProcessor& processor;
+
+    /** The bottom-right resize grip (built once the limits are known). */
+    std::unique_ptr<CornerGrip> cornerGrip;
+
+    /** The missing-file dialogs this editor opened (null once the user has closed one). */
+    juce::Array<juce::Component::SafePointer<juce::Component>> missingFileDialogs;
 
 private:
     void resolveUserGuideFiles();

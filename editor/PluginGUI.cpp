@@ -45,7 +45,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       soloAttachment (p.apvts, Globals::pMatrixMSDISoloBtn, soloButton),
       trimInAttachment (p.apvts, Globals::pInGainSldr, trimInKnob),
       trimOutAttachment (p.apvts, Globals::pOutGainSldr, trimOutKnob),
-      flipEqAttachment (p.apvts, Globals::pFlipEqBtn, flipEqButton)
+      flipEqAttachment (p.apvts, Globals::pFlipEqBtn, flipEqButton),
+      stateWatch (p.stateRestores)
 {
     bypassButton.setName (Globals::pBypassBtn);
     polarityButton.setName (Globals::pPhaseBtn);
@@ -64,9 +65,6 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     // The hidden button only carries the "state changed" clicks to its parameter.
     infoDumpButton.setClickingTogglesState (true);
-
-    // A state replacing the processor's one is heard here before the parameters follow it.
-    processor.apvts.state.addListener (this);
 
     addMouseListener (this, true);
 
@@ -169,7 +167,6 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 PluginGUI::~PluginGUI()
 {
     stopTimer (0);
-    processor.apvts.state.removeListener (this);
     stopListeningToPages();
 
     // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
@@ -299,23 +296,6 @@ void PluginGUI::presetChanged (int)
 }
 
 //==============================================================================
-void PluginGUI::valueTreeRedirected (juce::ValueTree&)
-{
-    // This listener was added after the parameter tree's own, so it hears the new state first. The
-    // parameters then follow synchronously (or, off the message thread, through posted updates):
-    // the flag stays up until a message posted after all of those has run.
-    ++stateApplyDepth;
-
-    juce::Component::SafePointer<PluginGUI> self (this);
-    juce::MessageManager::callAsync ([self] {
-        juce::MessageManager::callAsync ([self] {
-            if (self != nullptr)
-                --self->stateApplyDepth;
-        });
-    });
-}
-
-//==============================================================================
 bool PluginGUI::hasStereoInput() const
 {
     const auto* bus = processor.getBus (true, 0);
@@ -424,6 +404,20 @@ void PluginGUI::resized()
     placeButton (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));
     helpStrip.setBounds (place (Layout::helpStrip));
     placeButton (tooltipSwitch, tooltipLAF, place (Layout::tooltipSwitch));
+    keepMatrixTextClearOfSolo();
+}
+
+void PluginGUI::keepMatrixTextClearOfSolo()
+{
+    // Solo sits inside the matrix header: while it shows, the header text keeps to the part it leaves free.
+    const auto header = matrixBox.headerButton.getBounds() + matrixBox.getPosition();
+    const auto reserve = soloButton.isVisible() ? juce::jlimit (0, header.getWidth(), header.getRight() - soloButton.getX()) : 0;
+
+    if (matrixBox.headerLookAndFeel.textRightReserve != reserve)
+    {
+        matrixBox.headerLookAndFeel.textRightReserve = reserve;
+        matrixBox.headerButton.repaint();
+    }
 }
 
 //==============================================================================
@@ -462,8 +456,15 @@ void PluginGUI::buttonClicked (juce::Button* b)
     {
         const auto loading = browser.presetLoading != nullptr && *browser.presetLoading;
 
-        // A restored state brings its own band gains: negating them would corrupt it.
-        if (flipSuppressed == 0 && ! loading && ! isApplyingState())
+        // A restored state brings its own band gains: negating them would corrupt it. While a state is
+        // being applied, a click that brings the button to the parameter's value is the restored Flip
+        // Eq arriving through the attachment. A user's click reaches this listener before the
+        // attachment (JUCE calls the later listener first), so the parameter still differs then.
+        const auto* flipParameter = processor.apvts.getParameter (Globals::pFlipEqBtn);
+        const auto flipParameterOn = flipParameter != nullptr && flipParameter->getValue() >= 0.5f;
+        const auto restoredValueArriving = isApplyingState() && flipEqButton.getToggleState() == flipParameterOn;
+
+        if (flipSuppressed == 0 && ! loading && ! restoredValueArriving)
             for (auto* gain : pages.gainSliders)
                 gain->setValue (-gain->getValue(), juce::sendNotificationAsync);
 
@@ -576,6 +577,7 @@ void PluginGUI::comboBoxChanged (MComboBox* box)
     else if (box == &matrixBox)
     {
         soloButton.setVisible (matrixBox.selectedIndex != 0 && ! isBypassed());
+        keepMatrixTextClearOfSolo();
         checktooltip (box);
         repaint (matrixBox.getBounds());
     }
@@ -592,24 +594,27 @@ void PluginGUI::timerCallback (int timerID)
         infoDumpButton.triggerClick();
     }
 
+    // One read of the keys for the whole pass: each read is a round trip to the window system.
+    const auto held = currentModifiers();
+
     for (auto* c : temporarilyDisableableControls())
-        disableParam (*c, *c);
+        disableParam (*c, *c, held);
 
     for (int i = 0; i < pages.minQSliders.size(); ++i)
     {
         auto* maxQ = i < pages.maxQSliders.size() ? static_cast<juce::Component*> (pages.maxQSliders[i]) : pages.minQSliders[i];
-        disableParam (*pages.minQSliders[i], *maxQ);
-        enableParam (*pages.minQSliders[i], *maxQ);
+        disableParam (*pages.minQSliders[i], *maxQ, held);
+        enableParam (*pages.minQSliders[i], *maxQ, held);
     }
 
     for (auto* g : pages.gainSliders)
     {
-        disableParam (*g, *g);
-        enableParam (*g, *g);
+        disableParam (*g, *g, held);
+        enableParam (*g, *g, held);
     }
 
     for (auto* c : temporarilyDisableableControls())
-        enableParam (*c, *c);
+        enableParam (*c, *c, held);
 
     const auto helpOn = tooltipOn.load() != 0.0f;
     tooltipSwitch.setToggleState (helpOn, juce::dontSendNotification);
@@ -851,7 +856,12 @@ bool isExactlyAltAndCommand (juce::ModifierKeys mods)
 
 void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
 {
-    if (! isExactlyAltAndCommand (currentModifiers()))
+    disableParam (a, b, currentModifiers());
+}
+
+void PluginGUI::disableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
+{
+    if (! isExactlyAltAndCommand (held))
         return;
 
     if (! a.isMouseOverOrDragging() && ! b.isMouseOverOrDragging())
@@ -885,9 +895,12 @@ void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
 
 void PluginGUI::enableParam (juce::Component& a, juce::Component& b)
 {
-    const auto mods = currentModifiers();
+    enableParam (a, b, currentModifiers());
+}
 
-    if (mods.isAltDown() || mods.isCommandDown())
+void PluginGUI::enableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
+{
+    if (held.isAltDown() || held.isCommandDown())
         return;
 
     if (processor.getParam (a.getName()) && processor.getParam (b.getName()))

@@ -11,6 +11,7 @@
 #include "editor/IOMeter.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
+#include "pages/StateApplyWatch.h"
 #include "presets/MPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,8 +36,7 @@ class PluginGUI : public juce::AudioProcessorEditor,
                   public juce::Button::Listener,
                   public juce::Slider::Listener,
                   public juce::MultiTimer,
-                  public MComboBox::Listener,
-                  private juce::ValueTree::Listener
+                  public MComboBox::Listener
 {
 public:
     //==============================================================================
@@ -126,8 +126,11 @@ public:
     void checktooltip (juce::Component*);
     /** Disables a control (or a pair) while Alt + Command are held with the pointer on it. */
     void disableParam (juce::Component& a, juce::Component& b);
+    /** The same with the keys already read (the timer reads them once per pass). */
+    void disableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held);
     /** Re-enables a control (or a pair) once neither Alt nor Command is held. */
     void enableParam (juce::Component& a, juce::Component& b);
+    void enableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held);
     /** Re-enables every temporarily disabled control, whatever the keys (the panel is closing). */
     void enableAllParams();
     /** Page and bypass visibility rules. */
@@ -137,9 +140,9 @@ public:
     void setupSlider (MSlider&, LAFs::SliderLAF&, juce::NotificationType);
 
     /** True from the moment a state starts replacing the processor's state (host restore, preset load,
-        A/B switch) until the changes it caused have been delivered to the controls. Rules that react to
-        control changes (the EQ flip, the Q links) must not act on the restored values meanwhile. */
-    bool isApplyingState() const noexcept { return stateApplyDepth.load() > 0; }
+        A/B switch), on any thread, until the changes it caused have been delivered to the controls.
+        The EQ flip must not act on the restored values meanwhile. */
+    bool isApplyingState() const noexcept { return stateWatch.isApplying(); }
 
     /** The page area and the browser rectangle in the panel's pixels at its current size. */
     juce::Rectangle<int> getPageArea() const;
@@ -252,12 +255,11 @@ public:
     std::unique_ptr<MComboBoxAttachment> matrixAttachment;
 
 private:
-    std::atomic<int> stateApplyDepth { 0 };
+    StateApplyWatch stateWatch;
     /** The pointer's last position in the panel (the page switch's help depends on it). */
     juce::Point<int> lastPointer;
 
 private:
-    void valueTreeRedirected (juce::ValueTree&) override;
     void stopListeningToPages();
     void setupButton (juce::Button&, LAFs::ButtonLAF&);
     bool hasStereoInput() const;
@@ -265,6 +267,7 @@ private:
     void placeButton (juce::Button&, LAFs::ButtonLAF&, juce::Rectangle<int>);
     void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>);
     void switchCompareSlot();
+    void keepMatrixTextClearOfSolo();
     void showBandHelp (int band, const MSlider&);
     /** The control whose hover help a component under the pointer shows: the component itself, or the
         drop-down, slider or read-out it is part of. */

@@ -22,8 +22,9 @@ public:
     /** "Mmm dd yyyy" from the compiler's date (one blank between the fields). */
     static juce::String buildDateText();
 
-    static inline const juce::String makerWebAddress { "korvanelumet.example" };
-    static inline const juce::String makerSiteUrl { "https://korvanelumet.example/" };
+    /** The maker's web site as the build declares it, and its host name (the link's text). */
+    static inline const juce::String makerSiteUrl { JucePlugin_ManufacturerWebsite };
+    static inline const juce::String makerWebAddress { juce::URL (makerSiteUrl).getDomain() };
 
     juce::HyperlinkButton linkButton;
     juce::String versionText { "1.0.3" };

@@ -21,7 +21,7 @@ juce::Rectangle<int> toBounds (LayoutTables::PixelRect r)
 EQ_SldrGUI::EQ_SldrGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      stateWatch (p.apvts)
+      stateWatch (p.stateRestores)
 {
     using LAFs::ButtonLAF;
     using LAFs::SliderLAF;

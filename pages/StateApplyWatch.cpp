@@ -1,35 +1,11 @@
 #include "pages/StateApplyWatch.h"
 
-StateApplyWatch::StateApplyWatch (juce::AudioProcessorValueTreeState& tree)
-    : apvts (tree)
+StateApplyWatch::StateApplyWatch (const StateRestoreTracker& restores) noexcept
+    : tracker (restores)
 {
-    apvts.state.addListener (this);
 }
 
-StateApplyWatch::~StateApplyWatch()
+bool StateApplyWatch::isApplying() const noexcept
 {
-    apvts.state.removeListener (this);
-    cancelPendingUpdate();
-}
-
-void StateApplyWatch::valueTreeRedirected (juce::ValueTree&)
-{
-    applying = true;
-
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        extraTurns = 1;
-
-    triggerAsyncUpdate();
-}
-
-void StateApplyWatch::handleAsyncUpdate()
-{
-    if (extraTurns.load() > 0)
-    {
-        --extraTurns;
-        triggerAsyncUpdate();
-        return;
-    }
-
-    applying = false;
+    return tracker.isApplying();
 }

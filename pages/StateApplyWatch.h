@@ -1,36 +1,21 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/StateRestoreTracker.h"
 
-#include <atomic>
+/** The editor's view of the processor's state restores (host restore, preset load, A/B switch).
 
-/** Tells whether a parameter tree is in the middle of taking on a whole new state (host restore,
-    preset load, A/B switch all replace the tree's state object).
-
-    While the tree sweeps the new values into its parameters, the attachments move the controls and
-    their listeners run; rules that react to control changes ask isApplying() to stay out of the way,
-    so the state arrives exactly as stored. Applying starts when the state object is replaced (JUCE
-    tells this watch before or after the tree's own sweep, depending on its listener order) and ends
-    when the message loop next turns, after the sweep's synchronous control updates. For a restore on
-    another thread the attachments defer their updates to the message loop; the window then stays open
-    for one more turn of the loop, so the deferred updates posted during the sweep arrive inside it.
-    Build and query on the message thread. */
-class StateApplyWatch : private juce::ValueTree::Listener,
-                        private juce::AsyncUpdater
+    While a whole state is being applied, the attachments move the controls to the restored values and
+    the controls' listeners run; rules that react to control changes (the EQ flip, the Q links) ask
+    isApplying() and leave the restored values as stored. The window is the processor's: it opens when
+    a restore begins, on whatever thread, and closes once everything that restore posted to the message
+    loop has been delivered (StateRestoreTracker). Query on the message thread. */
+class StateApplyWatch
 {
 public:
-    explicit StateApplyWatch (juce::AudioProcessorValueTreeState& tree);
-    ~StateApplyWatch() override;
+    explicit StateApplyWatch (const StateRestoreTracker& restores) noexcept;
 
-    bool isApplying() const noexcept { return applying.load(); }
+    bool isApplying() const noexcept;
 
 private:
-    void valueTreeRedirected (juce::ValueTree&) override;
-    void handleAsyncUpdate() override;
-
-    juce::AudioProcessorValueTreeState& apvts;
-    std::atomic<bool> applying { false };
-    std::atomic<int> extraTurns { 0 };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateApplyWatch)
+    const StateRestoreTracker& tracker;
 };

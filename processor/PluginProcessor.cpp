@@ -770,6 +770,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     StateBlob::sanitiseParameterValues (newState, apvts);
+    const StateRestoreTracker::Scope restoring (stateRestores);
     apvts.replaceState (newState);
 }
 

@@ -11,6 +11,7 @@
 #include "processor/Globals.h"
 #include "processor/ParameterText.h"
 #include "processor/SnapshotExchange.h"
+#include "processor/StateRestoreTracker.h"
 
 #include <atomic>
 
@@ -179,6 +180,9 @@ public:
 
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
+
+    /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
+    StateRestoreTracker stateRestores;
 
 private:
     //==============================================================================

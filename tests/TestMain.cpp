@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+#endif
+
 namespace
 {
 /** Turns every JUCE assertion logged during a test into a failure of that test. */
@@ -20,11 +24,32 @@ class AssertionFailingLogger : public juce::Logger
             ADD_FAILURE() << message;
     }
 };
+
+#if JUCE_LINUX
+/** The program that loads JUCE owns the X error handler (JUCE installs its own only in its own
+    applications), and Xlib's default handler ends the process. The tests' headless windows give JUCE
+    handles that are no X windows, which JUCE passes to X now and then (to set the mouse cursor, for
+    one): those errors are expected. Any other X error fails the test that caused it. */
+int onXError (Display* display, XErrorEvent* event)
+{
+    if (event->error_code == BadWindow)
+        return 0;
+
+    char text[160] = {};
+    XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+    ADD_FAILURE() << "X error: " << text << " (request " << (int) event->request_code << ")";
+    return 0;
+}
+#endif
 } // namespace
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+#if JUCE_LINUX
+    XSetErrorHandler (onXError);
+#endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     AssertionFailingLogger logger;

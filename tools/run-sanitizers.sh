@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_SLOPPINESS=time_macros
 export CCACHE_BASEDIR="$PWD"
-JOBS="$(nproc)"
+JOBS="${SKYLOOP_BUILD_JOBS:-$(nproc)}" # e.g. SKYLOOP_BUILD_JOBS=3 on a shared machine
 WHICH="${1:-all}" # all | asan | tsan
 
 # The plug-in modules and the programs that load them must share one sanitizer runtime: the ASan

@@ -57,12 +57,21 @@ private:
 
 /** Without an X server JUCE knows no display, and some of its mouse code (unbounded dragging) then
     dereferences a missing one: give it one plain 1920 × 1080 screen. */
+/** Set once a stand-in display had to be made up (JUCE found no window system). */
+inline bool& displayIsMadeUp()
+{
+    static bool madeUp = false;
+    return madeUp;
+}
+
 inline void ensureHeadlessDisplay()
 {
     auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
 
     if (! displays.displays.isEmpty())
         return;
+
+    displayIsMadeUp() = true;
 
     juce::Displays::Display screen;
     screen.isMain = true;
@@ -71,6 +80,14 @@ inline void ensureHeadlessDisplay()
     screen.scale = 1.0;
     screen.dpi = 96.0;
     displays.displays.add (screen);
+}
+
+/** JUCE talks to a real window system (an X display): real windows (dialogs, menus) can be shown.
+    Tests of those run where there is one; CI runs the suite on a virtual display too. */
+inline bool hasWindowSystem()
+{
+    ensureHeadlessDisplay();
+    return ! displayIsMadeUp();
 }
 
 /** A top-level window on the headless peer; tests add the controls under test as its children. */

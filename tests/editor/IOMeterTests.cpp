@@ -272,3 +272,22 @@ TEST_F (MeterSources, PanelMetersReadTheirOwnSlots)
     for (const auto& [slot, level] : posts)
         EXPECT_DOUBLE_EQ (meters.meterSlot[(size_t) slot].load(), -60.0) << "taken slots are reset";
 }
+
+TEST (IOMeterBallistics, TimersRunAtTheirIntervals)
+{
+    // The tests above fire the timers by hand: here the lengths the meter starts them with.
+    IOMeter meter ([] { return -10.0f; }, [] { return -6.0f; });
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::pollTimerId), 50);
+
+    for (const auto id : { 1, 2, 3, 4 })
+        EXPECT_EQ (meter.getTimerInterval (id), 0) << "no hold before a rise";
+
+    meter.timerCallback (IOMeter::pollTimerId); // both levels rise: every hold starts
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::rmsBarHoldTimerId), 400);
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::peakBarHoldTimerId), 300);
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::rmsHoldHoldTimerId), 2500);
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::peakHoldHoldTimerId), 2500);
+
+    meter.timerCallback (IOMeter::rmsBarHoldTimerId);
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::rmsBarHoldTimerId), 0) << "a hold runs once";
+}

@@ -62,6 +62,28 @@ TEST_F (JoinedPanel, PagesLieBehindTheControlsAndTheBrowserInFront)
     EXPECT_FALSE (gui.presetManager.isOpen()) << "the browser opens closed";
 }
 
+TEST_F (JoinedPanel, MetersTakeThePressesOnThemInEveryView)
+{
+    // The meters are drawn over the EQ page; a press on one must not reach the graph beneath.
+    auto& gui = *panel;
+
+    for (const auto graphType : { 0, 1, 2 })
+    {
+        gui.eqPage.graphTypeSelector.setValue (graphType, juce::sendNotificationSync);
+
+        for (auto* meter : { &gui.inputMeter, &gui.outputMeter })
+        {
+            const auto area = meter->getBounds();
+
+            for (const auto p : { area.getCentre(), area.getTopLeft() + juce::Point<int> (1, 1), area.getBottomRight() - juce::Point<int> (2, 2) })
+            {
+                SCOPED_TRACE (juce::String (graphType) + " at " + p.toString());
+                EXPECT_EQ (gui.getComponentAt (p), meter);
+            }
+        }
+    }
+}
+
 TEST_F (JoinedPanel, PageSwitchShowsTheChosenPageUnlessBypassed)
 {
     struct Case

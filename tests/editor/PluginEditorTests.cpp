@@ -111,6 +111,31 @@ TEST_F (EditorWindow, LimitsAndAspectRatio)
     EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 931.0 / 489.0, 0.01);
 }
 
+TEST_F (EditorWindow, TheResizeGripLeavesTheSaveSizeButtonWhole)
+{
+    auto& e = openEditor();
+    ASSERT_NE (e.cornerGrip, nullptr);
+    EXPECT_EQ (e.resizableCorner, nullptr) << "JUCE's own grip would cover the button";
+
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1862, 978 } })
+    {
+        SCOPED_TRACE (size.toString());
+        e.setSize (size.x, size.y);
+        const auto& button = e.mainPanel.saveSizeButton;
+        const auto area = button.getBounds();
+        int dead = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (e.getComponentAt (x, y) != &button)
+                    ++dead;
+
+        EXPECT_EQ (dead, 0);
+        EXPECT_EQ (e.cornerGrip->getBounds(), juce::Rectangle<int> (size.x - 18, size.y - 18, 18, 18));
+        EXPECT_EQ (e.getComponentAt (size.x - 1, size.y - 1), e.cornerGrip.get()) << "the very corner still resizes";
+    }
+}
+
 TEST_F (EditorWindow, OnADisplaySmallerThanTheDesignTheWindowKeepsTheDesignSize)
 {
     // 90 % of 1000 x 500 lies below 931 x 489 in height: the maximum is raised to the minimum.
@@ -128,7 +153,14 @@ TEST_F (EditorWindow, OnADisplaySmallerThanTheDesignTheWindowKeepsTheDesignSize)
     ASSERT_NE (e.getConstrainer(), nullptr);
     EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 931);
     EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 489);
-    EXPECT_FALSE (e.isResizable()) << "the host is told the size is fixed";
+    EXPECT_TRUE (e.isResizable()) << "the host is told the window is resizable (within limits that keep it at the design size)";
+
+    // Only a display whose 90 % is exactly the design size makes the size fixed for the host.
+    editor.reset();
+    displays.displays.getReference (0).userArea = { 0, 0, 1035, 544 }; // 0.9 x: 931.5, 489.6
+    auto& fixed = openEditor();
+    displays.displays = saved;
+    EXPECT_FALSE (fixed.isResizable());
 }
 
 TEST_F (EditorWindow, OpeningWritesTheVersionAndLayoutIsOnTheCanvas)
@@ -253,6 +285,113 @@ TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
         ASSERT_EQ (openedDocuments.size(), 1);
         EXPECT_EQ (openedDocuments[0], file);
     }
+}
+
+TEST_F (EditorWindow, TimersRunAtTheirIntervals)
+{
+    // Other tests fire the timers by hand: here the lengths the editor and its panel start them with.
+    auto& e = openEditor();
+    EXPECT_EQ (e.getTimerInterval (0), 100);
+    EXPECT_EQ (e.mainPanel.getTimerInterval (0), 30);
+    EXPECT_EQ (e.mainPanel.inputMeter.getTimerInterval (IOMeter::pollTimerId), 50);
+    EXPECT_EQ (e.mainPanel.outputMeter.getTimerInterval (IOMeter::pollTimerId), 50);
+}
+
+TEST_F (EditorWindow, MissingFileDialogIsTheWarningAndGoesWithTheEditor)
+{
+    if (! ControlTests::hasWindowSystem())
+        GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
+
+    auto& e = openEditor();
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modals.getNumModalComponents(), 0);
+
+    e.displayNoFileFoundMessage();
+    ASSERT_EQ (modals.getNumModalComponents(), 1) << "shown at once, modal, without blocking";
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (modals.getModalComponent (0));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "WARNING");
+    EXPECT_EQ (dialog->getBackgroundColour(), juce::Colours::darkgrey);
+    EXPECT_TRUE (dialog->isUsingNativeTitleBar());
+    EXPECT_TRUE (dialog->isResizable());
+    auto* label = dynamic_cast<juce::Label*> (dialog->getContentComponent());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getText(), "File does not exist!");
+    EXPECT_EQ (label->getJustificationType(), juce::Justification::centred);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::whitesmoke);
+
+    // Escape closes it, and it deletes itself.
+    juce::Component::SafePointer<juce::Component> first (dialog);
+    EXPECT_TRUE (static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    pumpMessages();
+    EXPECT_EQ (first, nullptr);
+    EXPECT_EQ (modals.getNumModalComponents(), 0);
+
+    // Each missing guide opens one more; those still open are closed with the editor.
+    e.displayNoFileFoundMessage();
+    e.displayNoFileFoundMessage();
+    ASSERT_EQ (modals.getNumModalComponents(), 2);
+    juce::Component::SafePointer<juce::Component> second (modals.getModalComponent (0)), third (modals.getModalComponent (1));
+
+    editor.reset();
+    pumpMessages();
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (third, nullptr);
+    EXPECT_EQ (modals.getNumModalComponents(), 0);
+}
+
+TEST_F (EditorWindow, MenuButtonShowsTheMenuWhoseChoiceReachesTheHandler)
+{
+    if (! ControlTests::hasWindowSystem())
+        GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
+
+    auto& e = openEditor();
+    auto& modals = *juce::ModalComponentManager::getInstance();
+
+    // Every press opens the menu, whatever state the button shows; choosing "About" reaches the
+    // result handler.
+    for (const auto buttonOn : { false, true })
+    {
+        SCOPED_TRACE (buttonOn);
+        e.menuButton.setToggleState (buttonOn, juce::dontSendNotification);
+        e.versionWindow.aboutOpen = 0;
+        e.timerCallback (0); // the about box of the round before closes, the menu button shows again
+
+        MouseDriver mouse (*window);
+        mouse.click (e.menuButton, { 5, 5 });
+        pumpMessages();
+        ASSERT_EQ (modals.getNumModalComponents(), 1) << "the menu is shown";
+        auto* menuWindow = modals.getModalComponent (0);
+
+        // Chosen as assistive technology chooses an item (the real pointer may rest on any item).
+        juce::AccessibilityHandler* about = nullptr;
+        for (auto* item : menuWindow->getChildren())
+            if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == "About")
+                about = handler;
+
+        ASSERT_NE (about, nullptr);
+        ASSERT_TRUE (about->getActions().invoke (juce::AccessibilityActionType::press));
+        pumpMessages();
+        EXPECT_EQ (modals.getNumModalComponents(), 0);
+        EXPECT_EQ (e.versionWindow.aboutOpen, 1);
+    }
+}
+
+TEST_F (EditorWindow, ClosingTheEditorWithItsMenuOpenDismissesTheMenu)
+{
+    if (! ControlTests::hasWindowSystem())
+        GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
+
+    auto& e = openEditor();
+    MouseDriver mouse (*window);
+    mouse.click (e.menuButton, { 5, 5 });
+    pumpMessages();
+    ASSERT_GT (e.mainMenu.getNumItems(), 0);
+    ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1) << "the menu is shown";
+
+    editor.reset();
+    pumpMessages();
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
 TEST_F (EditorWindow, DismissedOrUnknownResultsDoNothing)
@@ -420,6 +559,10 @@ TEST_F (EditorWindow, AboutBoxTextAndLayout)
     const auto& box = e.versionWindow;
 
     EXPECT_EQ (box.linkButton.getBounds(), juce::Rectangle<int> (279 - 167, 278 - 14, 334, 29));
+
+    // The link leads to the web site the build declares for the plug-in's metadata, and shows its host name.
+    EXPECT_EQ (box.linkButton.getURL().toString (false), juce::String (JucePlugin_ManufacturerWebsite));
+    EXPECT_EQ (box.linkButton.getButtonText(), "korvane-lumet.com");
 
     const auto lines = juce::StringArray::fromLines (box.getInfoText());
     ASSERT_EQ (lines.size(), 7);

@@ -9,6 +9,35 @@ namespace
 {
 juce::Rectangle<int> rect (int x, int y, int w, int h) { return { x, y, w, h }; }
 
+/** Same size and every pixel equal. */
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+/** The summed difference of two images of one size, over every channel of every pixel. */
+double pixelDistance (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
+        }
+
+    return sum;
+}
+
 /** The EXTRA entry of that id in the Default preset file, or a void var. */
 juce::var defaultPresetExtra (PluginProcessor& p, const juce::String& key)
 {
@@ -31,55 +60,82 @@ juce::var defaultPresetExtra (PluginProcessor& p, const juce::String& key)
 //==============================================================================
 class PanelLayout : public PanelFixture {};
 
-TEST_F (PanelLayout, DesignRectanglesTruncatedAtTheDesignSizeAndDoubledAtTwiceIt)
+TEST_F (PanelLayout, EveryChildSitsOnItsDesignRectangleAtEverySize)
 {
     auto& gui = openPanel();
 
-    struct Case
+    // Every child of the panel with its design rectangle (the layout as the panel is specified, written
+    // out here, not read from the layout tables the panel uses).
+    struct Child
     {
         juce::Component* component;
-        juce::Rectangle<int> atDesignSize;
+        float x, y, w, h;
     };
 
-    const Case cases[] = {
-        { &pages->eqPage, rect (146, 46, 642, 306) },
-        { &pages->drivePage, rect (146, 46, 642, 306) },
-        { &gui.scaleBox, rect (17, 299, 118, 148) },
-        { &gui.matrixBox, rect (829, 299, 61, 102) },
-        { &gui.bypassButton, rect (4, 4, 30, 19) },
-        { &gui.powerButton, rect (28, 49, 92, 99) },
-        { &gui.eqMultiKnob, rect (118, 392, 83, 100) },
-        { &gui.mainOutKnob, rect (730, 392, 83, 100) },
-        { &gui.panelSwitch, rect (811, 49, 92, 198) },
-        { &gui.inputMeter, rect (169, 115, 25, 200) },
-        { &gui.meterModeButtonOut, rect (738, 302, 25, 8) },
-        { &gui.trimOutKnob, rect (714, 316, 75, 40) },
-        { &gui.saveSizeButton, rect (896, 471, 32, 16) },
-        { &gui.helpStrip, rect (146, 26, 639, 22) },
-        { &gui.tooltipSwitch, rect (872, 4, 25, 19) },
+    const Child children[] = {
+        { &gui.presetManager, 232.5f, 4.0f, 465.5f, 244.5f },
+        { &pages->eqPage, 146.5f, 46.0f, 642.0f, 306.0f },
+        { &pages->drivePage, 146.5f, 46.0f, 642.0f, 306.0f },
+        { &gui.bypassButton, 4.0f, 4.0f, 30.0f, 19.0f },
+        { &gui.powerButton, 28.5f, 49.5f, 92.0f, 99.0f },
+        { &gui.polarityButton, 35.0f, 4.0f, 29.0f, 19.0f },
+        { &gui.flipEqButton, 28.5f, 148.0f, 92.0f, 99.0f },
+        { &gui.scaleStepButton, 28.5f, 246.5f, 92.0f, 99.0f },
+        { &gui.scaleBox, 17.0f, 299.0f, 118.0f, 148.5f },
+        { &gui.eqMultiKnob, 118.5f, 392.0f, 83.5f, 100.0f },
+        { &gui.driveMultiKnob, 220.0f, 392.0f, 83.5f, 100.0f },
+        { &gui.driveKnob, 322.5f, 392.0f, 83.5f, 100.0f },
+        { &gui.voicingKnob, 424.5f, 392.0f, 83.5f, 100.0f },
+        { &gui.eqSatKnob, 526.5f, 392.0f, 83.5f, 100.0f },
+        { &gui.voiSatKnob, 628.0f, 392.0f, 83.5f, 100.0f },
+        { &gui.mainOutKnob, 730.5f, 392.0f, 83.5f, 100.0f },
+        { &gui.panelSwitch, 811.5f, 49.5f, 92.0f, 198.0f },
+        { &gui.matrixStepButton, 811.5f, 246.5f, 92.0f, 99.0f },
+        { &gui.matrixBox, 829.0f, 299.0f, 61.0f, 102.0f },
+        { &gui.soloButton, 866.0f, 298.0f, 20.0f, 20.0f },
+        { &gui.inputMeter, 169.0f, 115.0f, 25.0f, 200.0f },
+        { &gui.outputMeter, 738.0f, 115.0f, 25.0f, 200.0f },
+        { &gui.meterModeButtonIn, 169.0f, 302.5f, 25.0f, 8.5f },
+        { &gui.meterModeButtonOut, 738.0f, 302.5f, 25.0f, 8.5f },
+        { &gui.trimInKnob, 144.5f, 316.5f, 75.0f, 40.0f },
+        { &gui.trimOutKnob, 714.0f, 316.5f, 75.0f, 40.0f },
+        { &gui.abCompareButton, 640.0f, 4.0f, 48.0f, 19.0f },
+        { &gui.abCopyButton, 690.0f, 4.0f, 32.0f, 19.0f },
+        { &gui.saveSizeButton, 896.0f, 471.5f, 32.5f, 16.0f },
+        { &gui.helpStrip, 146.0f, 26.5f, 639.0f, 22.5f },
+        { &gui.tooltipSwitch, 872.5f, 4.0f, 25.0f, 19.0f },
     };
+    ASSERT_EQ (std::size (children), 31u);
 
-    EXPECT_EQ (gui.getPresetBrowserArea(), rect (232, 4, 465, 244));
-    EXPECT_EQ (gui.getPageArea(), rect (146, 46, 642, 306));
-
-    for (const auto& c : cases)
+    struct Size
     {
-        SCOPED_TRACE (c.component->getName() + " " + c.atDesignSize.toString());
-        EXPECT_EQ (c.component->getBounds(), c.atDesignSize);
+        int w, h;
+    };
+
+    // The design size, twice it, and one that is no multiple of it.
+    for (const auto size : { Size { 931, 489 }, Size { 1862, 978 }, Size { 1400, 735 } })
+    {
+        gui.setSize (size.w, size.h);
+        const auto W = (float) size.w, H = (float) size.h;
+
+        for (const auto& c : children)
+        {
+            const juce::Rectangle<int> expected ((int) (c.x * W / 931.0f), (int) (c.y * H / 489.0f),
+                                                 (int) (c.w * W / 931.0f), (int) (c.h * H / 489.0f));
+            SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h) + ": child at " + juce::String (c.x) + ", " + juce::String (c.y));
+            EXPECT_EQ (c.component->getBounds(), expected);
+        }
     }
 
+    // Spot checks of the rule against hand-worked numbers.
+    gui.setSize (931, 489);
+    EXPECT_EQ (gui.presetManager.getBounds(), rect (232, 4, 465, 244));
+    EXPECT_EQ (gui.scaleBox.getBounds(), rect (17, 299, 118, 148));
     gui.setSize (1862, 978);
-
     EXPECT_EQ (gui.scaleBox.getHeight(), 297);
-    EXPECT_EQ (gui.getPresetBrowserArea(), rect (465, 8, 931, 489));
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.component->getName() + " doubled");
-        const auto& r = c.component->getBounds();
-        EXPECT_EQ (r.getWidth() / 2, c.atDesignSize.getWidth());
-        EXPECT_EQ (r.getHeight() / 2, c.atDesignSize.getHeight());
-    }
+    EXPECT_EQ (gui.presetManager.getBounds(), rect (465, 8, 931, 489));
+    gui.setSize (1400, 735);
+    EXPECT_EQ (gui.saveSizeButton.getBounds(), rect (1347, 708, 48, 24));
 
     // The image controls draw their strips at their full size after every layout.
     EXPECT_EQ (gui.powerLAF.imageSize, juce::Point<float> ((float) gui.powerButton.getWidth(), (float) gui.powerButton.getHeight()));
@@ -135,7 +191,38 @@ TEST_F (PanelSettings, CompareSlotOneActiveWhenOpened)
     auto& gui = openPanel();
 
     EXPECT_TRUE (gui.abCompareButton.getToggleState());
-    EXPECT_EQ (gui.abCopyLAF.offImage.getBounds(), gui.abCopyLAF.frames[2].getBounds());
+    const auto& frames = gui.abCopyLAF.frames;
+    ASSERT_EQ (frames.size(), 4);
+    ASSERT_FALSE (samePixels (frames[0], frames[2])) << "the slot frames must be told apart";
+    EXPECT_TRUE (samePixels (gui.abCopyLAF.offImage, frames[2]));
+    EXPECT_TRUE (samePixels (gui.abCopyLAF.onImage, frames[3]));
+}
+
+TEST_F (PanelSettings, CopyButtonShowsTheFramesOfTheActiveSlotAfterEachSwitch)
+{
+    auto& gui = openPanel();
+    const auto& laf = gui.abCopyLAF;
+    ASSERT_EQ (laf.frames.size(), 4);
+    EXPECT_TRUE (samePixels (laf.offImage, laf.frames[0]));
+    EXPECT_TRUE (samePixels (laf.onImage, laf.frames[1]));
+
+    MouseDriver mouse (*window);
+
+    for (const auto slot : { 1, 0, 1 })
+    {
+        SCOPED_TRACE (slot);
+        mouse.click (gui.abCompareButton, { 5, 5 });
+        pumpMessages();
+        ASSERT_EQ (processor->compareSlot, slot);
+        EXPECT_TRUE (samePixels (laf.offImage, laf.frames[slot == 0 ? 0 : 2]));
+        EXPECT_TRUE (samePixels (laf.onImage, laf.frames[slot == 0 ? 1 : 3]));
+
+        // What the button shows on screen.
+        const auto shown = gui.abCopyButton.createComponentSnapshot (gui.abCopyButton.getLocalBounds());
+        const auto expected = laf.offImage.rescaled (shown.getWidth(), shown.getHeight());
+        const auto other = laf.frames[slot == 0 ? 2 : 0].rescaled (shown.getWidth(), shown.getHeight());
+        EXPECT_LT (pixelDistance (shown, expected), pixelDistance (shown, other));
+    }
 }
 
 TEST_F (PanelSettings, MonoInputLeavesTheMatrixControlsOut)
@@ -399,6 +486,34 @@ TEST_F (PanelBehaviour, SoloShowsForMatrixModesOtherThanStereoUnlessBypassed)
     pumpMessages();
     setParameter (Globals::pBypassBtn, 1.0f);
     EXPECT_FALSE (gui.soloButton.isVisible());
+}
+
+TEST_F (PanelBehaviour, MatrixTextKeepsClearOfSoloAndFitsWhatIsLeft)
+{
+    auto& gui = openPanel();
+
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 } })
+    {
+        gui.setSize (size.x, size.y);
+
+        for (int index = 0; index < 5; ++index)
+        {
+            SCOPED_TRACE (size.toString() + " " + Globals::MatrixOptionsNames[index]);
+            setParameter (Globals::pMatrixMSDIBox, (float) index);
+            pumpMessages();
+
+            auto& header = gui.matrixBox.headerButton;
+            ASSERT_EQ (header.getButtonText(), Globals::MatrixOptionsNames[index]);
+            const auto text = gui.matrixBox.headerLookAndFeel.textAreaOf (header) + header.getPosition() + gui.matrixBox.getPosition();
+            const auto font = gui.matrixBox.headerLookAndFeel.getTextButtonFont (header, header.getHeight());
+
+            EXPECT_EQ (gui.soloButton.isVisible(), index != 0);
+            if (gui.soloButton.isVisible())
+                EXPECT_FALSE (text.intersects (gui.soloButton.getBounds())) << text.toString();
+
+            EXPECT_LE (font.getStringWidthFloat (header.getButtonText()), (float) text.getWidth()) << "the whole word fits";
+        }
+    }
 }
 
 TEST_F (PanelBehaviour, PageSwitchShowsTheDrivePageAndStoresIt)

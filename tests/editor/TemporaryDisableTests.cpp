@@ -161,3 +161,20 @@ TEST_F (TemporaryDisable, ClosingThePanelReEnablesEverything)
     EXPECT_TRUE (enabledInBothEngines (Globals::pMinQArray[8]));
     EXPECT_TRUE (enabledInBothEngines (Globals::pDriveSat1Slider));
 }
+
+TEST_F (TemporaryDisable, EachTickReadsTheKeysOnce)
+{
+    // Each read is a round trip to the window system; a pass over every control reads once.
+    int reads = 0;
+    panel->currentModifiers = [&reads, this] { ++reads; return Mods (heldKeys); };
+
+    for (const auto keys : { 0, altCommand })
+    {
+        SCOPED_TRACE (keys);
+        heldKeys = keys;
+        pointAt (panel->driveKnob);
+        reads = 0;
+        tick();
+        EXPECT_EQ (reads, 1);
+    }
+}
