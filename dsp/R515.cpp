@@ -1,5 +1,8 @@
 #include "dsp/R515.h"
 
+#include "dsp/CpuFeatures.h"
+#include "dsp/VectorSine.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -61,12 +64,12 @@ void R_515::setDCBlockerCutoff (float cornerHz)
 
 double R_515::satStageCascade (double s, int channel) noexcept
 {
-    const auto b = std::sin (static_cast<float> (s));
+    const auto b = VectorSine::sine (static_cast<float> (s));
     const auto b2 = b * b;
     const auto b4 = b2 * b2;
-    const auto c = std::sin (b + b4 * b4 - 0.1f);
+    const auto c = VectorSine::sine (b + b4 * b4 - 0.1f);
     const auto c2 = c * c;
-    const auto d = std::sin (c + c2 * c2 - 0.1f);
+    const auto d = VectorSine::sine (c + c2 * c2 - 0.1f);
     auto e = d * d + d - 0.1f;
 
     if (channel == 0 || channel == 1)
@@ -81,13 +84,6 @@ double R_515::satStageCascade (double s, int channel) noexcept
 namespace
 {
 #if SKYLOOP_AVX_DISPATCH
-/** Whether this processor runs AVX: decided once when the library loads, never on the audio thread. */
-const bool cpuHasAvx = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
-
 /** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
     as the scalar render (no fused multiply-add), so the samples are identical. Returns the number of
     samples done (a multiple of 4). */
@@ -133,6 +129,61 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
     _mm256_zeroupper();
     return i;
 }
+
+/** The AVX render with the division by 3 replaced by a multiplication and two fused corrections, which
+    give the same double. Why: a = M 2^E with an integer M < 2^24, so a^2 / 3 = (M^2 / 3) 2^2E with
+    M^2 / 3 < 2^47, whose double spacing u is 2^-j with j >= 6. Its scaled fraction is 0 (exact) or
+    1/3 or 2/3 of u: the quotient never lies closer than u / 6 to a rounding midpoint. q0 = a^2 * t
+    (t = 1/3 rounded) is within 1.25 u; r = a^2 - 3 q0 is a multiple of u below 4 u, so the fused
+    r = fma (-q0, 3, a^2) is exact; fma (r, t, q0) is a^2 / 3 within far less than u / 6, rounded once:
+    the correctly rounded quotient, as the division gives (R515Tests sweeps the floats of -1 ... 1). */
+__attribute__ ((target ("avx,fma"))) int clipCascadeBlockFma (double* samples, const float* mix, int numSamples) noexcept
+{
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto onePointFive = _mm256_set1_pd (1.5);
+    const auto one = _mm256_set1_pd (1.0);
+    const auto three = _mm256_set1_pd (3.0);
+    const auto third = _mm256_set1_pd (1.0 / 3.0);
+    const auto oneFloat = _mm_set1_ps (1.0f);
+    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
+
+    auto pass = [&] (__m128 a) __attribute__ ((target ("avx,fma")))
+    {
+        const auto ad = _mm256_cvtps_pd (a);
+        const auto square = _mm256_mul_pd (ad, ad);
+        const auto q0 = _mm256_mul_pd (square, third);
+        const auto residual = _mm256_fnmadd_pd (q0, three, square);
+        const auto quotient = _mm256_fmadd_pd (residual, third, q0);
+        const auto inner = _mm256_sub_pd (one, quotient);
+        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
+    };
+
+    auto renderFour = [&] (int index) __attribute__ ((target ("avx,fma")))
+    {
+        const auto x = _mm256_loadu_pd (samples + index);
+        const auto m = _mm_loadu_ps (mix + index);
+        const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m), x));
+        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
+        const auto y = _mm256_cvtps_pd (_mm_mul_ps (a, compensate));
+        const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m));
+        _mm256_storeu_pd (samples + index, _mm256_add_pd (_mm256_mul_pd (dry, x), y));
+    };
+
+    int i = 0;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        renderFour (i);
+        renderFour (i + 4);
+    }
+
+    for (; i + 4 <= numSamples; i += 4)
+        renderFour (i);
+
+    _mm256_zeroupper();
+    return i;
+}
 #endif
 
 /** The clip-cascade render of n samples with their mix values: the same operations, in the same
@@ -142,7 +193,9 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     int i = 0;
 
 #if SKYLOOP_AVX_DISPATCH
-    if (cpuHasAvx)
+    if (CpuFeatures::hasFma())
+        i = clipCascadeBlockFma (samples, mix, numSamples);
+    else if (CpuFeatures::hasAvx())
         i = clipCascadeBlockAvx (samples, mix, numSamples);
 #endif
 
@@ -226,22 +279,28 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
             fillMix (ramp, mix, n);
 
             for (int i = 0; i < n; ++i)
-                stage[i] = std::sin (static_cast<float> (static_cast<double> (mix[i]) * x[i]));
+                stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
+
+            VectorSine::apply (stage, n);
 
             for (int i = 0; i < n; ++i)
             {
                 const auto b = stage[i];
                 const auto b2 = b * b;
                 const auto b4 = b2 * b2;
-                stage[i] = std::sin (b + b4 * b4 - 0.1f);
+                stage[i] = b + b4 * b4 - 0.1f;
             }
+
+            VectorSine::apply (stage, n);
 
             for (int i = 0; i < n; ++i)
             {
                 const auto c = stage[i];
                 const auto c2 = c * c;
-                stage[i] = std::sin (c + c2 * c2 - 0.1f);
+                stage[i] = c + c2 * c2 - 0.1f;
             }
+
+            VectorSine::apply (stage, n);
 
             auto& dc = dcFilter[(size_t) channel];
 
