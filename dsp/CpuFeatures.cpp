@@ -3,25 +3,19 @@
 namespace
 {
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-bool supports (bool fma) noexcept
+bool supportsAvx() noexcept
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0 && (! fma || __builtin_cpu_supports ("fma") != 0);
+    return __builtin_cpu_supports ("avx") != 0;
 }
 #else
-bool supports (bool) noexcept { return false; }
+bool supportsAvx() noexcept { return false; }
 #endif
 
-const bool avxAvailable = supports (false);
-const bool fmaAvailable = supports (true);
+const bool avxAvailable = supportsAvx();
 } // namespace
 
 bool CpuFeatures::hasAvx() noexcept
 {
     return avxAvailable;
-}
-
-bool CpuFeatures::hasFma() noexcept
-{
-    return fmaAvailable;
 }

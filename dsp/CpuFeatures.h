@@ -11,8 +11,4 @@ class CpuFeatures
 public:
     /** True when the AVX paths may run on this processor. */
     static bool hasAvx() noexcept;
-
-    /** True when, in addition, fused multiply-add is available (used only where it provably gives the
-        same double as the plain operations, see the clip stage). */
-    static bool hasFma() noexcept;
 };

@@ -4,6 +4,7 @@
 #include "dsp/VectorSine.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -85,8 +86,10 @@ namespace
 {
 #if SKYLOOP_AVX_DISPATCH
 /** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
-    as the scalar render (no fused multiply-add), so the samples are identical. Returns the number of
-    samples done (a multiple of 4). */
+    as the scalar render (no fused multiply-add), so the samples are identical. Four groups of four run
+    pass by pass side by side: one sample's three passes are a long chain of dependent operations, and
+    the groups give the processor independent work to overlap. Returns the number of samples done (a
+    multiple of 4). */
 __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const float* mix, int numSamples) noexcept
 {
     const auto lower = _mm_set1_ps (-1.0f);
@@ -97,89 +100,46 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
     const auto oneFloat = _mm_set1_ps (1.0f);
     const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
 
-    auto pass = [&] (__m128 a) __attribute__ ((target ("avx")))
+    auto pass = [&] (__m128 a) __attribute__ ((target ("avx"), always_inline))
     {
         const auto ad = _mm256_cvtps_pd (a);
         const auto inner = _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (ad, ad), three));
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
     };
 
-    auto renderFour = [&] (int index) __attribute__ ((target ("avx")))
+    auto render = [&] (int index, auto groupCount) __attribute__ ((target ("avx"), always_inline))
     {
-        const auto x = _mm256_loadu_pd (samples + index);
-        const auto m = _mm_loadu_ps (mix + index);
-        const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m), x));
-        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
-        const auto y = _mm256_cvtps_pd (_mm_mul_ps (a, compensate));
-        const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m));
-        _mm256_storeu_pd (samples + index, _mm256_add_pd (_mm256_mul_pd (dry, x), y));
+        constexpr int groups = decltype (groupCount)::value;
+        __m256d x[groups];
+        __m128 m[groups], a[groups];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            x[g] = _mm256_loadu_pd (samples + index + 4 * g);
+            m[g] = _mm_loadu_ps (mix + index + 4 * g);
+            const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m[g]), x[g]));
+            a[g] = _mm_min_ps (upper, _mm_max_ps (lower, s));
+        }
+
+        for (int p = 0; p < 3; ++p)
+            for (int g = 0; g < groups; ++g)
+                a[g] = pass (a[g]);
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto y = _mm256_cvtps_pd (_mm_mul_ps (a[g], compensate));
+            const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m[g]));
+            _mm256_storeu_pd (samples + index + 4 * g, _mm256_add_pd (_mm256_mul_pd (dry, x[g]), y));
+        }
     };
 
     int i = 0;
 
-    for (; i + 8 <= numSamples; i += 8)
-    {
-        renderFour (i);
-        renderFour (i + 4);
-    }
+    for (; i + 16 <= numSamples; i += 16)
+        render (i, std::integral_constant<int, 4>());
 
     for (; i + 4 <= numSamples; i += 4)
-        renderFour (i);
-
-    _mm256_zeroupper();
-    return i;
-}
-
-/** The AVX render with the division by 3 replaced by a multiplication and two fused corrections, which
-    give the same double. Why: a = M 2^E with an integer M < 2^24, so a^2 / 3 = (M^2 / 3) 2^2E with
-    M^2 / 3 < 2^47, whose double spacing u is 2^-j with j >= 6. Its scaled fraction is 0 (exact) or
-    1/3 or 2/3 of u: the quotient never lies closer than u / 6 to a rounding midpoint. q0 = a^2 * t
-    (t = 1/3 rounded) is within 1.25 u; r = a^2 - 3 q0 is a multiple of u below 4 u, so the fused
-    r = fma (-q0, 3, a^2) is exact; fma (r, t, q0) is a^2 / 3 within far less than u / 6, rounded once:
-    the correctly rounded quotient, as the division gives (R515Tests sweeps the floats of -1 ... 1). */
-__attribute__ ((target ("avx,fma"))) int clipCascadeBlockFma (double* samples, const float* mix, int numSamples) noexcept
-{
-    const auto lower = _mm_set1_ps (-1.0f);
-    const auto upper = _mm_set1_ps (1.0f);
-    const auto onePointFive = _mm256_set1_pd (1.5);
-    const auto one = _mm256_set1_pd (1.0);
-    const auto three = _mm256_set1_pd (3.0);
-    const auto third = _mm256_set1_pd (1.0 / 3.0);
-    const auto oneFloat = _mm_set1_ps (1.0f);
-    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
-
-    auto pass = [&] (__m128 a) __attribute__ ((target ("avx,fma")))
-    {
-        const auto ad = _mm256_cvtps_pd (a);
-        const auto square = _mm256_mul_pd (ad, ad);
-        const auto q0 = _mm256_mul_pd (square, third);
-        const auto residual = _mm256_fnmadd_pd (q0, three, square);
-        const auto quotient = _mm256_fmadd_pd (residual, third, q0);
-        const auto inner = _mm256_sub_pd (one, quotient);
-        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
-    };
-
-    auto renderFour = [&] (int index) __attribute__ ((target ("avx,fma")))
-    {
-        const auto x = _mm256_loadu_pd (samples + index);
-        const auto m = _mm_loadu_ps (mix + index);
-        const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m), x));
-        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
-        const auto y = _mm256_cvtps_pd (_mm_mul_ps (a, compensate));
-        const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m));
-        _mm256_storeu_pd (samples + index, _mm256_add_pd (_mm256_mul_pd (dry, x), y));
-    };
-
-    int i = 0;
-
-    for (; i + 8 <= numSamples; i += 8)
-    {
-        renderFour (i);
-        renderFour (i + 4);
-    }
-
-    for (; i + 4 <= numSamples; i += 4)
-        renderFour (i);
+        render (i, std::integral_constant<int, 1>());
 
     _mm256_zeroupper();
     return i;
@@ -193,9 +153,7 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     int i = 0;
 
 #if SKYLOOP_AVX_DISPATCH
-    if (CpuFeatures::hasFma())
-        i = clipCascadeBlockFma (samples, mix, numSamples);
-    else if (CpuFeatures::hasAvx())
+    if (CpuFeatures::hasAvx())
         i = clipCascadeBlockAvx (samples, mix, numSamples);
 #endif
 

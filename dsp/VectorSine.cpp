@@ -60,47 +60,71 @@ float reducedSine (float value) noexcept
 }
 
 #if SKYLOOP_SINE_AVX
-__attribute__ ((target ("avx"))) __m128 sineFour (__m128 values) noexcept
+/** The reduced form on n groups of four values in place, stage by stage across the groups. */
+template <int n>
+__attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcept
 {
     constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    const auto x = _mm256_cvtps_pd (values);
-    const auto k = _mm256_round_pd (_mm256_mul_pd (x, _mm256_set1_pd (invPi)), nearest);
-    auto r = _mm256_sub_pd (x, _mm256_mul_pd (k, _mm256_set1_pd (piHigh)));
-    r = _mm256_sub_pd (r, _mm256_mul_pd (k, _mm256_set1_pd (piMiddle)));
-    r = _mm256_sub_pd (r, _mm256_mul_pd (k, _mm256_set1_pd (piLow)));
-    const auto r2 = _mm256_mul_pd (r, r);
+    __m256d x[n], k[n], r[n], r2[n], p[n];
 
-    auto p = _mm256_set1_pd (c19);
+    for (int g = 0; g < n; ++g)
+    {
+        x[g] = _mm256_cvtps_pd (values[g]);
+        k[g] = _mm256_round_pd (_mm256_mul_pd (x[g], _mm256_set1_pd (invPi)), nearest);
+        r[g] = _mm256_sub_pd (x[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piHigh)));
+        r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piMiddle)));
+        r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piLow)));
+        r2[g] = _mm256_mul_pd (r[g], r[g]);
+        p[g] = _mm256_set1_pd (c19);
+    }
+
     for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
-        p = _mm256_add_pd (_mm256_mul_pd (p, r2), _mm256_set1_pd (c));
+        for (int g = 0; g < n; ++g)
+            p[g] = _mm256_add_pd (_mm256_mul_pd (p[g], r2[g]), _mm256_set1_pd (c));
 
-    auto s = _mm256_add_pd (r, _mm256_mul_pd (_mm256_mul_pd (r, r2), p));
-
-    const auto half = _mm256_mul_pd (k, _mm256_set1_pd (0.5));
-    const auto odd = _mm256_cmp_pd (_mm256_round_pd (half, nearest), half, _CMP_NEQ_UQ);
-    s = _mm256_xor_pd (s, _mm256_and_pd (odd, _mm256_set1_pd (-0.0)));
-
-    return _mm256_cvtpd_ps (s);
+    for (int g = 0; g < n; ++g)
+    {
+        auto s = _mm256_add_pd (r[g], _mm256_mul_pd (_mm256_mul_pd (r[g], r2[g]), p[g]));
+        const auto half = _mm256_mul_pd (k[g], _mm256_set1_pd (0.5));
+        const auto odd = _mm256_cmp_pd (_mm256_round_pd (half, nearest), half, _CMP_NEQ_UQ);
+        s = _mm256_xor_pd (s, _mm256_and_pd (odd, _mm256_set1_pd (-0.0)));
+        values[g] = _mm256_cvtpd_ps (s);
+    }
 }
 
+/** Two groups of four side by side: each sine is a long chain of dependent operations, and the
+    groups give the processor independent work to overlap. */
 __attribute__ ((target ("avx"))) int applyAvx (float* values, int numValues) noexcept
 {
+    constexpr int groups = 2;
     const auto limit = _mm_set1_ps (VectorSine::reducedLimit);
     const auto signMask = _mm_set1_ps (-0.0f);
     int i = 0;
 
-    for (; i + 4 <= numValues; i += 4)
+    for (; i + 4 * groups <= numValues; i += 4 * groups)
     {
-        const auto v = _mm_loadu_ps (values + i);
+        __m128 v[groups];
+        auto allInRange = _mm_castsi128_ps (_mm_set1_epi32 (-1));
 
         // NaN compares false, so it leaves the fast path with the large values.
-        const auto inRange = _mm_cmple_ps (_mm_andnot_ps (signMask, v), limit);
+        for (int g = 0; g < groups; ++g)
+        {
+            v[g] = _mm_loadu_ps (values + i + 4 * g);
+            allInRange = _mm_and_ps (allInRange, _mm_cmple_ps (_mm_andnot_ps (signMask, v[g]), limit));
+        }
 
-        if (_mm_movemask_ps (inRange) == 0xf)
-            _mm_storeu_ps (values + i, sineFour (v));
+        if (_mm_movemask_ps (allInRange) == 0xf)
+        {
+            sineGroups<groups> (v);
+
+            for (int g = 0; g < groups; ++g)
+                _mm_storeu_ps (values + i + 4 * g, v[g]);
+        }
         else
-            for (int j = i; j < i + 4; ++j)
+        {
+            for (int j = i; j < i + 4 * groups; ++j)
                 values[j] = VectorSine::sine (values[j]);
+        }
     }
 
     _mm256_zeroupper();

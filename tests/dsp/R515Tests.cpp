@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P (StagesAndLengths, SaturatorBlockRender,
                           ::testing::Combine (::testing::Values (R_515::clipCascade, R_515::stageCascade),
                                               ::testing::Values (1, 7, 64, 511)));
 
-// The vector clip stage may replace the division of each pass by fused corrections that give the same
-// double (see R515.cpp); a sweep over the floats of 0 ... 1 (every 127th, both signs, at full mix, so
-// they reach the first pass unchanged) against the per-sample render, which divides.
+// The vector clip stage (groups of samples side by side, whatever the vector width chosen at load)
+// against the per-sample render over a sweep of the floats of 0 ... 1 (every 127th, both signs, at
+// full mix, so they reach the first pass unchanged).
 TEST_F (Saturator, ClipBlockRenderEqualsTheDividingRenderAcrossTheFloats)
 {
     prepare (44100.0, R_515::clipCascade);
