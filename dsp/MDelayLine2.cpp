@@ -1,5 +1,7 @@
 #include "dsp/MDelayLine2.h"
 
+#include <algorithm>
+
 void MDelayLine2::prepare (const juce::dsp::ProcessSpec& spec)
 {
     capacity = juce::jmax (1, static_cast<int> (spec.sampleRate));
@@ -35,17 +37,39 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer) noexcept
         auto* samples = buffer.getWritePointer (channel);
         auto* line = delayBuffer.getWritePointer (channel);
         auto write = writePosition[(size_t) channel];
-        auto read = readPosition[(size_t) channel];
 
-        for (int i = 0; i < numSamples; ++i)
+        // The block goes into the ring and comes back out d samples later, as plain copies. A piece
+        // never overwrites a sample it still has to read: at most capacity - d samples at a time.
+        const auto pieceLength = juce::jmax (1, capacity - d);
+
+        for (int start = 0; start < numSamples; start += pieceLength)
         {
-            line[write] = samples[i];
-            write = (write + capacity - 1) % capacity;
-            samples[i] = line[(d + read) % capacity];
-            read = (read + capacity - 1) % capacity;
+            const auto length = juce::jmin (pieceLength, numSamples - start);
+            auto* piece = samples + start;
+
+            for (int done = 0; done < length;)
+            {
+                const auto run = juce::jmin (length - done, capacity - write);
+                std::copy (piece + done, piece + done + run, line + write);
+                done += run;
+                write = write + run == capacity ? 0 : write + run;
+            }
+
+            // length + d <= capacity, so one wrap at most.
+            auto read = write - length - d;
+            if (read < 0)
+                read += capacity;
+
+            for (int done = 0; done < length;)
+            {
+                const auto run = juce::jmin (length - done, capacity - read);
+                std::copy (line + read, line + read + run, piece + done);
+                done += run;
+                read = read + run == capacity ? 0 : read + run;
+            }
         }
 
         writePosition[(size_t) channel] = write;
-        readPosition[(size_t) channel] = read;
+        readPosition[(size_t) channel] = write;
     }
 }

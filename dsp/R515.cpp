@@ -1,6 +1,10 @@
 #include "dsp/R515.h"
 
+#include "dsp/CpuFeatures.h"
+#include "dsp/VectorSine.h"
+
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -61,12 +65,12 @@ void R_515::setDCBlockerCutoff (float cornerHz)
 
 double R_515::satStageCascade (double s, int channel) noexcept
 {
-    const auto b = std::sin (static_cast<float> (s));
+    const auto b = VectorSine::sine (static_cast<float> (s));
     const auto b2 = b * b;
     const auto b4 = b2 * b2;
-    const auto c = std::sin (b + b4 * b4 - 0.1f);
+    const auto c = VectorSine::sine (b + b4 * b4 - 0.1f);
     const auto c2 = c * c;
-    const auto d = std::sin (c + c2 * c2 - 0.1f);
+    const auto d = VectorSine::sine (c + c2 * c2 - 0.1f);
     auto e = d * d + d - 0.1f;
 
     if (channel == 0 || channel == 1)
@@ -81,16 +85,11 @@ double R_515::satStageCascade (double s, int channel) noexcept
 namespace
 {
 #if SKYLOOP_AVX_DISPATCH
-/** Whether this processor runs AVX: decided once when the library loads, never on the audio thread. */
-const bool cpuHasAvx = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
-
 /** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
-    as the scalar render (no fused multiply-add), so the samples are identical. Returns the number of
-    samples done (a multiple of 4). */
+    as the scalar render (no fused multiply-add), so the samples are identical. Four groups of four run
+    pass by pass side by side: one sample's three passes are a long chain of dependent operations, and
+    the groups give the processor independent work to overlap. Returns the number of samples done (a
+    multiple of 4). */
 __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const float* mix, int numSamples) noexcept
 {
     const auto lower = _mm_set1_ps (-1.0f);
@@ -101,34 +100,46 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
     const auto oneFloat = _mm_set1_ps (1.0f);
     const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
 
-    auto pass = [&] (__m128 a) __attribute__ ((target ("avx")))
+    auto pass = [&] (__m128 a) __attribute__ ((target ("avx"), always_inline))
     {
         const auto ad = _mm256_cvtps_pd (a);
         const auto inner = _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (ad, ad), three));
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
     };
 
-    auto renderFour = [&] (int index) __attribute__ ((target ("avx")))
+    auto render = [&] (int index, auto groupCount) __attribute__ ((target ("avx"), always_inline))
     {
-        const auto x = _mm256_loadu_pd (samples + index);
-        const auto m = _mm_loadu_ps (mix + index);
-        const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m), x));
-        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
-        const auto y = _mm256_cvtps_pd (_mm_mul_ps (a, compensate));
-        const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m));
-        _mm256_storeu_pd (samples + index, _mm256_add_pd (_mm256_mul_pd (dry, x), y));
+        constexpr int groups = decltype (groupCount)::value;
+        __m256d x[groups];
+        __m128 m[groups], a[groups];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            x[g] = _mm256_loadu_pd (samples + index + 4 * g);
+            m[g] = _mm_loadu_ps (mix + index + 4 * g);
+            const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m[g]), x[g]));
+            a[g] = _mm_min_ps (upper, _mm_max_ps (lower, s));
+        }
+
+        for (int p = 0; p < 3; ++p)
+            for (int g = 0; g < groups; ++g)
+                a[g] = pass (a[g]);
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto y = _mm256_cvtps_pd (_mm_mul_ps (a[g], compensate));
+            const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m[g]));
+            _mm256_storeu_pd (samples + index + 4 * g, _mm256_add_pd (_mm256_mul_pd (dry, x[g]), y));
+        }
     };
 
     int i = 0;
 
-    for (; i + 8 <= numSamples; i += 8)
-    {
-        renderFour (i);
-        renderFour (i + 4);
-    }
+    for (; i + 16 <= numSamples; i += 16)
+        render (i, std::integral_constant<int, 4>());
 
     for (; i + 4 <= numSamples; i += 4)
-        renderFour (i);
+        render (i, std::integral_constant<int, 1>());
 
     _mm256_zeroupper();
     return i;
@@ -142,7 +153,7 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     int i = 0;
 
 #if SKYLOOP_AVX_DISPATCH
-    if (cpuHasAvx)
+    if (CpuFeatures::hasAvx())
         i = clipCascadeBlockAvx (samples, mix, numSamples);
 #endif
 
@@ -226,22 +237,28 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
             fillMix (ramp, mix, n);
 
             for (int i = 0; i < n; ++i)
-                stage[i] = std::sin (static_cast<float> (static_cast<double> (mix[i]) * x[i]));
+                stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
+
+            VectorSine::apply (stage, n);
 
             for (int i = 0; i < n; ++i)
             {
                 const auto b = stage[i];
                 const auto b2 = b * b;
                 const auto b4 = b2 * b2;
-                stage[i] = std::sin (b + b4 * b4 - 0.1f);
+                stage[i] = b + b4 * b4 - 0.1f;
             }
+
+            VectorSine::apply (stage, n);
 
             for (int i = 0; i < n; ++i)
             {
                 const auto c = stage[i];
                 const auto c2 = c * c;
-                stage[i] = std::sin (c + c2 * c2 - 0.1f);
+                stage[i] = c + c2 * c2 - 0.1f;
             }
+
+            VectorSine::apply (stage, n);
 
             auto& dc = dcFilter[(size_t) channel];
 

@@ -6,18 +6,21 @@
 
 namespace
 {
-/** Identifier comparison: the processor forwards the shared identifier strings themselves, so the
-    storage pointers usually match and the characters need not be compared. */
-bool sameId (const juce::String& a, const juce::String& b) noexcept
+/** Identifier comparison, by storage or by text. The processor forwards the shared identifier strings
+    themselves, so a pass that compares only their storage finds the parameter with a few pointer
+    comparisons; the text pass (other callers) runs only when that one found nothing. A host that
+    automates every parameter in every block would otherwise pay a string comparison for every
+    identifier ahead of the matching one, twice per change. */
+bool sameId (const juce::String& a, const juce::String& b, bool byStorage) noexcept
 {
-    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
+    return byStorage ? a.getCharPointer().getAddress() == b.getCharPointer().getAddress() : a == b;
 }
 
 template <typename List>
-int indexIn (const juce::String& id, const List& list) noexcept
+int indexIn (const juce::String& id, const List& list, bool byStorage) noexcept
 {
     for (int i = 0; i < list.size(); ++i)
-        if (sameId (id, list.getReference (i)))
+        if (sameId (id, list.getReference (i), byStorage))
             return i;
 
     return -1;
@@ -222,96 +225,108 @@ void SubProcessor::prepareIIRFilters (juce::dsp::ProcessSpec bandSpec, std::uniq
 //==============================================================================
 void SubProcessor::parameterChanged (const juce::String& id, float value)
 {
-    using namespace Globals;
-
     // A value that is not a number never reaches the blocks; the plug-in maps such input to defaults.
     if (! std::isfinite (value))
         return;
 
-    if (sameId (id, pScaleBox))
+    if (! applyParameter (id, value, true))
+        applyParameter (id, value, false);
+}
+
+bool SubProcessor::applyParameter (const juce::String& id, float value, bool byStorage)
+{
+    using namespace Globals;
+    const auto is = [&id, byStorage] (const juce::String& candidate) { return sameId (id, candidate, byStorage); };
+    const auto find = [&id, byStorage] (const auto& list) { return indexIn (id, list, byStorage); };
+
+    if (is (pScaleBox))
     {
         scale = value;
         scaleDirty.store (true);
     }
-    else if (sameId (id, pMainOutSldr))
+    else if (is (pMainOutSldr))
     {
         mainOut = value;
         const auto enabled = controlEnableFlags.controls[ControlEnableFlags::mainOut].load() != 0;
         mainOutGain->setTarget (dbToGain (enabled ? value : 0.0f));
     }
-    else if (sameId (id, pDriveSldr))
+    else if (is (pDriveSldr))
     {
         drive = value;
         driveDirty.store (true);
     }
-    else if (sameId (id, pBypassBtn))
+    else if (is (pBypassBtn))
         bypass = value;
-    else if (sameId (id, pPhaseBtn))
+    else if (is (pPhaseBtn))
         polarity = value;
-    else if (sameId (id, pFlipEqBtn))
+    else if (is (pFlipEqBtn))
         flipEq = value;
-    else if (sameId (id, pVoiSldr))
+    else if (is (pVoiSldr))
     {
         voicing = mapVoicing (value);
         voicingDirty.store (true);
     }
-    else if (sameId (id, pVoiSatSldr))
+    else if (is (pVoiSatSldr))
     {
         voicingSat = value;
         voicingSatDirty.store (true);
     }
-    else if (sameId (id, pEqSatSldr))
+    else if (is (pEqSatSldr))
     {
         eqSat = value;
         eqSatDirty.store (true);
     }
-    else if (sameId (id, pLinkMinSldr))
+    else if (is (pLinkMinSldr))
         linkMin = value;
-    else if (sameId (id, pLinkMaxSldr))
+    else if (is (pLinkMaxSldr))
         linkMax = value;
-    else if (sameId (id, pLinkGainSldr))
+    else if (is (pLinkGainSldr))
         linkGain = value;
-    else if (const auto driveIndex = indexIn (id, pDriveSatSliderArray); driveIndex >= 0)
+    else if (const auto driveIndex = find (pDriveSatSliderArray); driveIndex >= 0)
     {
         driveSat[(size_t) driveIndex] = value;
         driveDirty.store (true);
     }
-    else if (const auto bandIndex = indexIn (id, pEqActvBtnArray); bandIndex >= 0)
+    else if (const auto bandIndex = find (pEqActvBtnArray); bandIndex >= 0)
         bandActive[(size_t) bandIndex] = value;
-    else if (sameId (id, pEqMultiSldr))
+    else if (is (pEqMultiSldr))
         eqMulti = value; // the band gains pick the new law up at their next update
-    else if (sameId (id, pDriveMultiSldr))
+    else if (is (pDriveMultiSldr))
     {
         driveMulti = value;
         driveDirty.store (true);
     }
-    else if (const auto activeIndex = indexIn (id, pDriveSatActvBtnArray); activeIndex >= 0)
+    else if (const auto activeIndex = find (pDriveSatActvBtnArray); activeIndex >= 0)
     {
         driveActive[(size_t) activeIndex] = value;
         driveDirty.store (true);
     }
-    else if (sameId (id, pMatrixMSDIBox))
+    else if (is (pMatrixMSDIBox))
         matrix = value;
-    else if (sameId (id, pMatrixMSDISoloBtn))
+    else if (is (pMatrixMSDISoloBtn))
         matrixSolo = value;
-    else if (sameId (id, pInGainSldr))
+    else if (is (pInGainSldr))
     {
         inGain = value;
         inputTrim->setTarget (dbToGain (value));
     }
-    else if (sameId (id, pOutGainSldr))
+    else if (is (pOutGainSldr))
     {
         outGain = value;
         outputTrim->setTarget (dbToGain (value));
     }
-    else if (const auto minIndex = indexIn (id, pMinQArray); minIndex >= 0)
+    else if (const auto minIndex = find (pMinQArray); minIndex >= 0)
         minQ[(size_t) minIndex] = value;
-    else if (const auto maxIndex = indexIn (id, pMaxQArray); maxIndex >= 0)
+    else if (const auto maxIndex = find (pMaxQArray); maxIndex >= 0)
         maxQ[(size_t) maxIndex] = value;
-    else if (const auto gainIndex = indexIn (id, pEqGainArray); gainIndex >= 0)
+    else if (const auto gainIndex = find (pEqGainArray); gainIndex >= 0)
         bandGain[(size_t) gainIndex] = value;
-    else if (const auto linkIndex = indexIn (id, pLinkEqBtnArray); linkIndex >= 0)
+    else if (const auto linkIndex = find (pLinkEqBtnArray); linkIndex >= 0)
         linkEq[(size_t) linkIndex] = value;
+    else
+        return false;
+
+    return true;
 }
 
 int SubProcessor::findControlFlag (const juce::String& id)

@@ -235,5 +235,9 @@ private:
     std::atomic<bool> voicingSatDirty { false };
     std::atomic<bool> eqSatDirty { false };
 
+    /** parameterChanged for one way of matching the identifier (its storage, or its text); false when
+        no identifier matched. */
+    bool applyParameter (const juce::String& id, float value, bool byStorage);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubProcessor)
 };

@@ -283,8 +283,10 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
     if (modifiedWatchRunning.load() && parameterID != Globals::pBypassBtn && parameterID != Globals::pInfoDump)
         parametersTouched.store (true);
 
-    mainProcessor.parameterChanged (parameterID, currentValueOrDefault (parameterID));
-    responseProcessor.parameterChanged (parameterID, currentValueOrDefault (parameterID));
+    // One look-up of the tree's value for both engines (a host may automate every parameter per block).
+    const auto value = currentValueOrDefault (parameterID);
+    mainProcessor.parameterChanged (parameterID, value);
+    responseProcessor.parameterChanged (parameterID, value);
 }
 
 bool PluginProcessor::getParam (const juce::String& parameterID)

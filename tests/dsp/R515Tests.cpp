@@ -3,6 +3,8 @@
 #include "dsp/R515.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -226,3 +228,33 @@ TEST_P (SaturatorBlockRender, EqualsSampleBySampleRender)
 INSTANTIATE_TEST_SUITE_P (StagesAndLengths, SaturatorBlockRender,
                           ::testing::Combine (::testing::Values (R_515::clipCascade, R_515::stageCascade),
                                               ::testing::Values (1, 7, 64, 511)));
+
+// The vector clip stage (groups of samples side by side, whatever the vector width chosen at load)
+// against the per-sample render over a sweep of the floats of 0 ... 1 (every 127th, both signs, at
+// full mix, so they reach the first pass unchanged).
+TEST_F (Saturator, ClipBlockRenderEqualsTheDividingRenderAcrossTheFloats)
+{
+    prepare (44100.0, R_515::clipCascade);
+    sat.setVolume (1.0f);
+
+    std::vector<double> settle ((size_t) 44100, 0.0);
+    sat.renderBlock (settle.data(), (int) settle.size(), 0); // the mix ramp reaches 1
+
+    constexpr std::uint32_t oneBits = 0x3f800000u, stride = 127;
+    std::vector<double> block;
+    block.reserve (oneBits / stride + 2);
+
+    for (std::uint32_t bits = 0; bits <= oneBits; bits += stride)
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        block.push_back ((bits / stride) % 2 == 0 ? (double) value : -(double) value);
+    }
+
+    block.push_back (1.0);
+    auto expected = block;
+    sat.renderBlock (block.data(), (int) block.size(), 0);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ (block[i], R_515::clipMix (expected[i], 1.0f)) << "input " << expected[i];
+}

@@ -2,7 +2,7 @@
 
 // A straightforward, sample-by-sample model of the signal engine, written from the engine's
 // definition alone: no engine code is called, only JUCE (the oversampler, linear ramps, the random
-// generator) and the shared constant tables. The engine's block renders, vector clip stage and
+// generator) and the shared constant tables (a test may hand it the engine's sine, see useSine). The engine's block renders, vector clip stage and
 // one-pass band cascade must give what this model gives.
 
 #include "processor/Globals.h"
@@ -29,6 +29,9 @@ struct Context
 {
     double rate = 44100.0;
     float dcBlockerFc = 3.0f; // last corner set by any saturator, read when one is prepared
+
+    /** The single-precision sine of the sine stage: the C library's unless a test supplies another. */
+    float (*sine) (float) = [] (float x) { return std::sin (x); };
 };
 
 struct Saturator
@@ -95,11 +98,11 @@ struct Saturator
 
     double stage (double s, int c)
     {
-        const float b = std::sin ((float) s);
+        const float b = context.sine ((float) s);
         const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
-        const float cc = std::sin (b + b8 - 0.1f);
+        const float cc = context.sine (b + b8 - 0.1f);
         const float c2 = cc * cc, c4 = c2 * c2;
-        const float d = std::sin (cc + c4 - 0.1f);
+        const float d = context.sine (cc + c4 - 0.1f);
         float e = d * d + d - 0.1f;
         dcState[c] = (1.0 - dcCoefficient[c]) * (double) e + dcCoefficient[c] * dcState[c];
         e = (float) ((double) e - dcState[c]);
@@ -373,6 +376,9 @@ public:
 
     std::function<juce::uint32()> clock;
     Meters meters;
+
+    /** Replaces the sine of every sine stage (see Context::sine). */
+    void useSine (float (*sine) (float)) { context.sine = sine; }
     float lastMakeUp = 1.0f;
 
     void prepare (double rate, int block, int channels)

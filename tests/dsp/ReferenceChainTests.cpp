@@ -3,14 +3,32 @@
 #include "EngineTestHelpers.h"
 #include "ReferenceChain.h"
 
+#include "dsp/VectorSine.h"
+
 #include <cmath>
 
 using namespace enginetest;
 
 // The engine against the straightforward model of the chain (ReferenceChain.h): same settings, same
 // clock and random draws, every output sample and every meter post compared.
+//
+// Each case runs twice. With the engine's own sine in the model's sine stages, every sample and meter
+// must match bit for bit: every other path (clip stage, block renders, band cascade, ramps, meters)
+// does the model's operations in the model's order. With the C library's sinf in the model, the two
+// sines may round a value to neighbouring floats (each is within about half a ULP of the true sine,
+// see VectorSine.h); such a one-ULP step in a stage of the parallel path reaches the output scaled by
+// that path's gains, far below sineTolerance (every sample within 1e-7 of full scale, -140 dBFS).
 namespace
 {
+constexpr double sineTolerance = 1.0e-7;
+constexpr double sineMeterToleranceDb = 1.0e-4; // 1e-7 on a -60 dBFS level is below 1e-3 dB; loud blocks far less
+
+enum class Sine
+{
+    engine,
+    library
+};
+
 struct ChainCase
 {
     const char* name;
@@ -24,7 +42,7 @@ struct ChainCase
 
 std::ostream& operator<< (std::ostream& os, const ChainCase& c) { return os << c.name; }
 
-class EngineMatchesReference : public ::testing::TestWithParam<ChainCase>
+class EngineMatchesReference : public ::testing::TestWithParam<std::tuple<ChainCase, Sine>>
 {
 };
 
@@ -42,7 +60,8 @@ std::vector<std::pair<juce::String, float>> laterChanges()
 
 TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
 {
-    const auto c = GetParam();
+    const auto c = std::get<0> (GetParam());
+    const auto exact = std::get<1> (GetParam()) == Sine::engine;
     const auto isMain = c.id == Globals::Main;
     juce::uint32 now = 1000;
     auto clock = [&now] { return now; };
@@ -56,6 +75,8 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
 
     refchain::Chain model (isMain, 99);
     model.clock = clock;
+    if (exact)
+        model.useSine (&VectorSine::sine);
     model.prepare (c.rate, c.block, c.channels);
 
     const auto settings = c.busy ? busyParameterValues() : defaultParameterValues();
@@ -114,16 +135,23 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
         engine.process (a);
         model.process (b);
 
-        // Bit for bit: the fast paths do the model's operations in the model's order.
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < length; ++i)
-                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
-                    << "block " << block << " channel " << ch << " sample " << i;
+            {
+                if (exact)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                        << "block " << block << " channel " << ch << " sample " << i;
+                else
+                    ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), sineTolerance)
+                        << "block " << block << " channel " << ch << " sample " << i;
+            }
 
         if (isMain)
             for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
             {
-                ASSERT_NEAR (engine.meters.meterSlot[(size_t) s].load(), model.meters.slot[s], 1e-9) << "slot " << s;
+                ASSERT_NEAR (engine.meters.meterSlot[(size_t) s].load(), model.meters.slot[s],
+                             exact ? 1e-9 : sineMeterToleranceDb)
+                    << "slot " << s;
                 ASSERT_EQ (engine.meters.meterNewValue[(size_t) s].load(), model.meters.fresh[s]) << "slot " << s;
             }
     }
@@ -133,14 +161,26 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
 
 INSTANTIATE_TEST_SUITE_P (
     Settings, EngineMatchesReference,
-    ::testing::Values (ChainCase { "MainDefault48k", Globals::Main, 48000.0, 512, 2, false },
-                       ChainCase { "MainBusy48k", Globals::Main, 48000.0, 512, 2, true },
-                       ChainCase { "MainBusy44k1Block64", Globals::Main, 44100.0, 64, 2, true },
-                       ChainCase { "MainBusy96kOddBlock", Globals::Main, 96000.0, 333, 2, true },
-                       ChainCase { "MainBusy192k", Globals::Main, 192000.0, 256, 2, true },
-                       ChainCase { "MainBusyMono", Globals::Main, 48000.0, 128, 1, true },
-                       ChainCase { "ResponseDefault", Globals::Response, 48000.0, 512, 1, false },
-                       ChainCase { "ResponseBusy", Globals::Response, 44100.0, 64, 1, true },
-                       ChainCase { "MainPreparedAgain", Globals::Main, 44100.0, 256, 2, true, 96000.0 },
-                       ChainCase { "ResponsePreparedAgain", Globals::Response, 48000.0, 512, 1, true, 48000.0 }),
-    [] (const ::testing::TestParamInfo<ChainCase>& info) { return std::string (info.param.name); });
+    ::testing::Combine (
+        ::testing::Values (ChainCase { "MainDefault48k", Globals::Main, 48000.0, 512, 2, false },
+                           ChainCase { "MainBusy48k", Globals::Main, 48000.0, 512, 2, true },
+                           ChainCase { "MainBusy44k1Block64", Globals::Main, 44100.0, 64, 2, true },
+                           ChainCase { "MainBusy44k1Block1", Globals::Main, 44100.0, 1, 2, true },
+                           ChainCase { "MainBusy96kOddBlock", Globals::Main, 96000.0, 333, 2, true },
+                           ChainCase { "MainBusy192k", Globals::Main, 192000.0, 256, 2, true },
+                           ChainCase { "MainBusy192kBlock4096", Globals::Main, 192000.0, 4096, 2, true },
+                           ChainCase { "MainBusyMono", Globals::Main, 48000.0, 128, 1, true },
+                           ChainCase { "MainBusyMono44k1Block1", Globals::Main, 44100.0, 1, 1, true },
+                           ChainCase { "MainBusyMono192kBlock4096", Globals::Main, 192000.0, 4096, 1, true },
+                           ChainCase { "ResponseDefault", Globals::Response, 48000.0, 512, 1, false },
+                           ChainCase { "ResponseBusy", Globals::Response, 44100.0, 64, 1, true },
+                           ChainCase { "ResponseBusyBlock1", Globals::Response, 44100.0, 1, 1, true },
+                           ChainCase { "ResponseBusy192kBlock4096", Globals::Response, 192000.0, 4096, 1, true },
+                           ChainCase { "MainPreparedAgain", Globals::Main, 44100.0, 256, 2, true, 96000.0 },
+                           ChainCase { "ResponsePreparedAgain", Globals::Response, 48000.0, 512, 1, true, 48000.0 }),
+        ::testing::Values (Sine::engine, Sine::library)),
+    [] (const ::testing::TestParamInfo<std::tuple<ChainCase, Sine>>& info)
+    {
+        return std::string (std::get<0> (info.param).name)
+               + (std::get<1> (info.param) == Sine::engine ? "_EngineSine" : "_LibrarySine");
+    });

@@ -578,3 +578,40 @@ TEST (SubProcessorBands, OnlyCutsRunTheSecondFilter)
     EXPECT_FALSE (moved (*e->bandFilterA[2])); // a band that is off runs neither filter
     EXPECT_FALSE (moved (*e->bandFilterB[2]));
 }
+
+// Identifiers are matched by their storage first (the plug-in forwards the shared strings); the same
+// text in a string of its own must reach the same parameter.
+TEST (SubProcessorIdentifiers, TextInItsOwnStorageReachesTheSameParameter)
+{
+    Engine shared, copied;
+    ManualClock clock;
+
+    for (auto* engine : { &shared, &copied })
+    {
+        (*engine)->random.setSeed (5);
+        (*engine)->millisecondCounter = clock.function();
+    }
+
+    for (const auto& [id, v] : busyParameterValues())
+    {
+        const auto ownText = juce::String (id.toRawUTF8());
+        ASSERT_NE (ownText.getCharPointer().getAddress(), id.getCharPointer().getAddress());
+        shared->parameterChanged (id, v);
+        copied->parameterChanged (ownText, v);
+    }
+
+    juce::AudioBuffer<double> a (2, 512), b (2, 512);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        fillSine (a, 330.0, fs, 0.5, (juce::int64) block * 512);
+        b.makeCopyOf (a);
+        clock.now += 11;
+        shared->process (a);
+        copied->process (b);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "block " << block;
+    }
+}

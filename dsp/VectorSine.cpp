@@ -1,0 +1,152 @@
+#include "dsp/VectorSine.h"
+
+#include "dsp/CpuFeatures.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+ #define SKYLOOP_SINE_AVX 1
+#else
+ #define SKYLOOP_SINE_AVX 0
+#endif
+
+namespace
+{
+// pi = piHigh + piMiddle + piLow; the first two carry 36 significant bits each, so k * piHigh and
+// k * piMiddle are exact for |k| < 2^15 (|x| <= 65536 gives |k| <= 20861).
+constexpr double invPi = 0.3183098861837907;
+constexpr double piHigh = 3.1415926535846666;
+constexpr double piMiddle = 5.1266883031679116e-12;
+constexpr double piLow = 2.1125998133974855e-23;
+
+// (-1)^n / (2n + 1)! for n = 1 ... 9.
+constexpr double c3 = -0.16666666666666666;
+constexpr double c5 = 0.008333333333333333;
+constexpr double c7 = -0.0001984126984126984;
+constexpr double c9 = 2.7557319223985893e-06;
+constexpr double c11 = -2.505210838544172e-08;
+constexpr double c13 = 1.6059043836821613e-10;
+constexpr double c15 = -7.647163731819816e-13;
+constexpr double c17 = 2.8114572543455206e-15;
+constexpr double c19 = -8.22063524662433e-18;
+
+/** The reduced form for |x| <= reducedLimit; the AVX lanes below repeat it operation by operation. */
+float reducedSine (float value) noexcept
+{
+    const auto x = static_cast<double> (value);
+    const auto k = std::nearbyint (x * invPi);
+    const auto r = ((x - k * piHigh) - k * piMiddle) - k * piLow;
+    const auto r2 = r * r;
+
+    auto p = c19;
+    p = p * r2 + c17;
+    p = p * r2 + c15;
+    p = p * r2 + c13;
+    p = p * r2 + c11;
+    p = p * r2 + c9;
+    p = p * r2 + c7;
+    p = p * r2 + c5;
+    p = p * r2 + c3;
+    auto s = r + (r * r2) * p;
+
+    // sin (r + k pi) = (-1)^k sin (r)
+    const auto half = k * 0.5;
+    if (std::nearbyint (half) != half)
+        s = -s;
+
+    return static_cast<float> (s);
+}
+
+#if SKYLOOP_SINE_AVX
+/** The reduced form on n groups of four values in place, stage by stage across the groups. */
+template <int n>
+__attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcept
+{
+    constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    __m256d x[n], k[n], r[n], r2[n], p[n];
+
+    for (int g = 0; g < n; ++g)
+    {
+        x[g] = _mm256_cvtps_pd (values[g]);
+        k[g] = _mm256_round_pd (_mm256_mul_pd (x[g], _mm256_set1_pd (invPi)), nearest);
+        r[g] = _mm256_sub_pd (x[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piHigh)));
+        r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piMiddle)));
+        r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piLow)));
+        r2[g] = _mm256_mul_pd (r[g], r[g]);
+        p[g] = _mm256_set1_pd (c19);
+    }
+
+    for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
+        for (int g = 0; g < n; ++g)
+            p[g] = _mm256_add_pd (_mm256_mul_pd (p[g], r2[g]), _mm256_set1_pd (c));
+
+    for (int g = 0; g < n; ++g)
+    {
+        auto s = _mm256_add_pd (r[g], _mm256_mul_pd (_mm256_mul_pd (r[g], r2[g]), p[g]));
+        const auto half = _mm256_mul_pd (k[g], _mm256_set1_pd (0.5));
+        const auto odd = _mm256_cmp_pd (_mm256_round_pd (half, nearest), half, _CMP_NEQ_UQ);
+        s = _mm256_xor_pd (s, _mm256_and_pd (odd, _mm256_set1_pd (-0.0)));
+        values[g] = _mm256_cvtpd_ps (s);
+    }
+}
+
+/** Two groups of four side by side: each sine is a long chain of dependent operations, and the
+    groups give the processor independent work to overlap. */
+__attribute__ ((target ("avx"))) int applyAvx (float* values, int numValues) noexcept
+{
+    constexpr int groups = 2;
+    const auto limit = _mm_set1_ps (VectorSine::reducedLimit);
+    const auto signMask = _mm_set1_ps (-0.0f);
+    int i = 0;
+
+    for (; i + 4 * groups <= numValues; i += 4 * groups)
+    {
+        __m128 v[groups];
+        auto allInRange = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+
+        // NaN compares false, so it leaves the fast path with the large values.
+        for (int g = 0; g < groups; ++g)
+        {
+            v[g] = _mm_loadu_ps (values + i + 4 * g);
+            allInRange = _mm_and_ps (allInRange, _mm_cmple_ps (_mm_andnot_ps (signMask, v[g]), limit));
+        }
+
+        if (_mm_movemask_ps (allInRange) == 0xf)
+        {
+            sineGroups<groups> (v);
+
+            for (int g = 0; g < groups; ++g)
+                _mm_storeu_ps (values + i + 4 * g, v[g]);
+        }
+        else
+        {
+            for (int j = i; j < i + 4 * groups; ++j)
+                values[j] = VectorSine::sine (values[j]);
+        }
+    }
+
+    _mm256_zeroupper();
+    return i;
+}
+#endif
+} // namespace
+
+float VectorSine::sine (float x) noexcept
+{
+    return std::abs (x) <= reducedLimit ? reducedSine (x) : std::sin (x);
+}
+
+void VectorSine::apply (float* values, int numValues) noexcept
+{
+    int i = 0;
+
+#if SKYLOOP_SINE_AVX
+    if (CpuFeatures::hasAvx())
+        i = applyAvx (values, numValues);
+#endif
+
+    for (; i < numValues; ++i)
+        values[i] = sine (values[i]);
+}
