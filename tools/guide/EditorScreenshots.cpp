@@ -76,10 +76,9 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
 
     // The about box names the plug-in format: show the one a Linux user meets first, as a host
     // would construct it.
-    const auto previousWrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_LV2;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
     auto processor = std::make_unique<PluginProcessor>();
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = previousWrapper;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor->prepareToPlay (48000.0, 512); // the response view measures through the prepared engine
 
     // A gentle, visible curve and some drive, so the pictures show the controls doing something.
@@ -120,13 +119,22 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
 
         panel.panelSwitch.setValue (0, juce::sendNotificationSync);
         panel.eqPage.graphTypeSelector.setValue (EQGUI::SlidersOnly, juce::sendNotificationSync);
-        panel.presetManager.presetNameBox.triggerClick();
+        auto& browser = panel.presetManager;
+        browser.presetNameBox.triggerClick();
         pumpMessages (300);
+
+        // Show a folder with a few presets, one of them a favourite.
+        const auto mixBus = PlatformPaths::presetsFolder().getChildFile ("Mix Bus");
+        browser.listModel.setFavorite (mixBus.getChildFile ("Glue" + Globals::PresetExtention));
+        browser.rebuildTree (mixBus);
+        browser.listModel.setDirectory (mixBus);
+        browser.presetList.updateContent();
+        pumpMessages (200);
         shoot ("preset-browser.png", LabelDisplay::NoTooltip);
 
-        if (panel.presetManager.isOpen())
+        if (browser.isOpen())
         {
-            panel.presetManager.closeButton.triggerClick();
+            browser.closeButton.triggerClick();
             pumpMessages (300);
         }
 
