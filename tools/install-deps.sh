@@ -11,6 +11,7 @@ echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -q
 # fonts-dejavu-core is the system's sans-serif, which JUCE uses wherever the embedded font is not
 # installed (the tests of single controls, the standalone's own windows); the build does not need it.
+# weasyprint renders the user guide from its HTML source; poppler-utils checks the rendered PDFs.
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git \
     juce-modules-source juce-modules-source-data \
@@ -21,4 +22,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     lv2-dev lilv-utils jalv jackd2 jack-tools sox \
     xvfb xauth fonts-dejavu-core \
     clang llvm libclang-rt-14-dev \
-    ardour
+    ardour \
+    weasyprint poppler-utils

@@ -17,13 +17,13 @@ WHICH="${1:-all}" # all | asan | tsan
 # build links the shared runtime everywhere; ThreadSanitizer's runtime only works linked into the
 # program, and the modules take its symbols from there (tools/sanitizers/CMakeLists.txt). -O1 -g1
 # keeps the build short and the stack traces readable; JUCE assertions stay on through
-# SKYLOOP_LOG_ASSERTIONS.
+# SKYLOOP_LOG_ASSERTIONS. The user guide is not rendered in these builds (SKYLOOP_BUILD_GUIDE=OFF).
 RUNTIME_DIR="$(clang -print-resource-dir)/lib/linux"
 
 configure() {
     local dir="$1" flags="$2 -fno-omit-frame-pointer -Wno-unknown-warning-option" extra="${3:-}"
     local link="$flags -Wl,-rpath,$RUNTIME_DIR"
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOP_LOG_ASSERTIONS=ON \
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOP_LOG_ASSERTIONS=ON -DSKYLOOP_BUILD_GUIDE=OFF \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link" \

@@ -256,10 +256,11 @@ TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
     {
         int id;
         const char* fileName;
+        bool built; // the build renders the English guides (unless the guide is switched off); the rest are stand-ins
     };
 
-    const Case cases[] = { { 4, "T226 Skyloop User Guide-EN.pdf" }, { 11, "T226 Skyloop User Guide-EN_D.pdf" },
-                           { 3, "T226 Skyloop User Guide-ZH.pdf" }, { 16, "T226 Skyloop User Guide-ES_D.pdf" } };
+    const Case cases[] = { { 4, "T226 Skyloop User Guide-EN.pdf", true }, { 11, "T226 Skyloop User Guide-EN_D.pdf", true },
+                           { 3, "T226 Skyloop User Guide-ZH.pdf", false }, { 16, "T226 Skyloop User Guide-ES_D.pdf", false } };
 
     for (const auto& c : cases)
     {
@@ -279,7 +280,13 @@ TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
         EXPECT_EQ (missingFileDialogs, 2);
         ASSERT_TRUE (file.deleteRecursively());
 
-        ASSERT_TRUE (file.replaceWithText ("%PDF-1.4"));
+       #ifdef SKYLOOP_GUIDE_DIR
+        if (c.built) // the rendered guide, installed as the main job installs it
+            ASSERT_TRUE (juce::File (SKYLOOP_GUIDE_DIR).getChildFile (c.fileName).copyFileTo (file));
+        else
+       #endif
+            ASSERT_TRUE (file.replaceWithText ("%PDF-1.4"));
+
         e.handleMenuResult (c.id);
         EXPECT_EQ (missingFileDialogs, 2);
         ASSERT_EQ (openedDocuments.size(), 1);

@@ -1,0 +1,104 @@
+// SkyloopGuideTool: what the user guide needs from the plug-in itself, produced at build time.
+//
+//   SkyloopGuideTool --out <folder> --notes <parameter-notes.tsv>
+//       writes the editor pictures, the signal-flow diagram, the parameter reference rows and the
+//       lists the guide's check reads (parameter names, help-strip texts)
+//   SkyloopGuideTool --guides-folder
+//       prints the folder where the editor's menu looks for the user guides (the documents folder
+//       the plug-in resolves, SKYLOOP_DOCUMENTS_DIR respected)
+
+#include "controls/HelpTexts.h"
+#include "processor/PlatformPaths.h"
+#include "tools/guide/EditorScreenshots.h"
+#include "tools/guide/ParameterReference.h"
+#include "tools/guide/SignalFlowDiagram.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << "SkyloopGuideTool: " << message << std::endl;
+    return 1;
+}
+
+/** Points the plug-in's user data at a fresh temporary folder while the tool builds processors and
+    editors, so that nothing lands in the user's documents; removed again on the way out. */
+class TemporaryDocumentsFolder
+{
+public:
+    TemporaryDocumentsFolder()
+    {
+        folder.createDirectory();
+        setenv (PlatformPaths::documentsOverrideVariable, folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryDocumentsFolder()
+    {
+        unsetenv (PlatformPaths::documentsOverrideVariable);
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("SkyloopGuideDocuments", {}, false);
+};
+
+int writeGuideMaterial (const juce::File& out, const juce::File& notes)
+{
+    if (! out.createDirectory())
+        return fail ("cannot create " + out.getFullPathName());
+
+    if (! notes.existsAsFile())
+        return fail ("no notes file at " + notes.getFullPathName());
+
+    TemporaryDocumentsFolder documents;
+
+    const auto reference = ParameterReference::build (notes);
+    out.getChildFile ("parameter-rows.html").replaceWithText (reference.rows, false, false, "\n");
+    out.getChildFile ("parameter-names.txt").replaceWithText (reference.names.joinIntoString ("\n") + "\n", false, false, "\n");
+    out.getChildFile ("parameter-notes-problems.txt").replaceWithText (reference.problems.joinIntoString ("\n"), false, false, "\n");
+
+    juce::StringArray helpTexts;
+    for (const auto* text : HelpTexts::tooltipTexts)
+        if (juce::String::fromUTF8 (text).trim().isNotEmpty())
+            helpTexts.add (juce::String::fromUTF8 (text));
+    out.getChildFile ("help-texts.txt").replaceWithText (helpTexts.joinIntoString ("\n") + "\n", false, false, "\n");
+
+    out.getChildFile ("signal-flow.svg").replaceWithText (SignalFlowDiagram::svg(), false, false, "\n");
+
+    if (const auto failed = EditorScreenshots::writeAll (out, 1.5f); ! failed.isEmpty())
+        return fail ("could not write " + failed.joinIntoString (", "));
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    // The same function the editor resolves its guide files with; needs no GUI.
+    if (args.contains ("--guides-folder"))
+    {
+        std::cout << PlatformPaths::userGuidesFolder().getFullPathName() << std::endl;
+        return 0;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto outIndex = args.indexOf ("--out");
+    const auto notesIndex = args.indexOf ("--notes");
+
+    if (outIndex < 0 || outIndex + 1 >= args.size() || notesIndex < 0 || notesIndex + 1 >= args.size())
+        return fail ("usage: SkyloopGuideTool --out <folder> --notes <file> | --guides-folder");
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    return writeGuideMaterial (cwd.getChildFile (args[outIndex + 1]), cwd.getChildFile (args[notesIndex + 1]));
+}

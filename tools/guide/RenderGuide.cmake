@@ -1,0 +1,50 @@
+# Renders the user guide (cmake -P; arguments from tools/guide/CMakeLists.txt): fills the generated
+# parts into the HTML source next to the pictures, then lets WeasyPrint lay out the two editions, the
+# same document with the print or the dark stylesheet.
+
+foreach(var IN ITEMS WEASYPRINT SOURCE_DIR FONT_DIR MATERIAL_DIR VERSION PRINT_PDF DARK_PDF)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "RenderGuide.cmake needs -D${var}=...")
+    endif()
+endforeach()
+
+cmake_policy(SET CMP0053 NEW)
+set(at "@") # placeholders are written @NAME@ in the source; spelt out here so CMake leaves them alone
+
+file(READ "${SOURCE_DIR}/guide.html" html)
+file(READ "${MATERIAL_DIR}/parameter-rows.html" parameter_rows)
+string(REPLACE "<!-- ${at}PARAMETER_ROWS${at} -->" "${parameter_rows}" html "${html}")
+string(REPLACE "${at}VERSION${at}" "${VERSION}" html "${html}")
+if(html MATCHES "${at}[A-Z_]+${at}")
+    message(FATAL_ERROR "guide.html: unfilled placeholder ${CMAKE_MATCH_0}")
+endif()
+file(WRITE "${MATERIAL_DIR}/guide.html" "${html}")
+
+file(GLOB stylesheets "${SOURCE_DIR}/*.css")
+file(COPY ${stylesheets} DESTINATION "${MATERIAL_DIR}")
+file(GLOB fonts "${FONT_DIR}/*.ttf")
+file(COPY ${fonts} DESTINATION "${MATERIAL_DIR}/fonts")
+
+get_filename_component(out_dir "${PRINT_PDF}" DIRECTORY)
+file(MAKE_DIRECTORY "${out_dir}")
+
+foreach(edition IN ITEMS print dark)
+    if(edition STREQUAL "print")
+        set(pdf "${PRINT_PDF}")
+    else()
+        set(pdf "${DARK_PDF}")
+    endif()
+
+    execute_process(
+        COMMAND "${WEASYPRINT}" --quiet --stylesheet "${MATERIAL_DIR}/${edition}.css"
+                "${MATERIAL_DIR}/guide.html" "${pdf}.part"
+        WORKING_DIRECTORY "${MATERIAL_DIR}"
+        RESULT_VARIABLE result)
+
+    if(NOT result EQUAL 0)
+        file(REMOVE "${pdf}.part")
+        message(FATAL_ERROR "WeasyPrint could not render the ${edition} edition (${result})")
+    endif()
+
+    file(RENAME "${pdf}.part" "${pdf}")
+endforeach()
