@@ -12,6 +12,12 @@ void IRProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     fftOutput.resize ((size_t) fftSize);
 }
 
+bool IRProcessor::isPrepared() const
+{
+    return spec.sampleRate > 0.0 && spec.maximumBlockSize > 0 && spec.numChannels > 0
+        && impulseBuffer.getNumChannels() > 0 && impulseBuffer.getNumSamples() > 0;
+}
+
 void IRProcessor::calculateImpulseResponse()
 {
     if (busy)
@@ -48,20 +54,18 @@ void IRProcessor::calculateImpulseResponse()
         fftInput[(size_t) i] = { i < available ? static_cast<float> (samples[i]) : 0.0f, 0.0f };
 
     fft.perform (fftInput.data(), fftOutput.data(), false);
+
+    lastMagnitudes.resize ((size_t) fftSize / 2);
+
+    for (size_t k = 0; k < lastMagnitudes.size(); ++k)
+    {
+        const auto& bin = fftOutput[k];
+        lastMagnitudes[k] = std::sqrt ((double) bin.real() * bin.real() + (double) bin.imag() * bin.imag());
+    }
 }
 
 std::vector<double> IRProcessor::readMagnitudes()
 {
     busy = false;
-    std::vector<double> magnitudes;
-    const auto numBins = juce::jmin ((size_t) fftSize / 2, fftOutput.size());
-    magnitudes.reserve (numBins);
-
-    for (size_t k = 0; k < numBins; ++k)
-    {
-        const auto& bin = fftOutput[k];
-        magnitudes.push_back (std::sqrt ((double) bin.real() * bin.real() + (double) bin.imag() * bin.imag()));
-    }
-
-    return magnitudes;
+    return lastMagnitudes;
 }

@@ -30,17 +30,15 @@ void EQ_IRGUI::resized()
 
 bool EQ_IRGUI::isCalculatorPrepared() const
 {
-    const auto& calculator = processor.irProcessor;
-    return calculator.spec.sampleRate > 0.0 && calculator.spec.maximumBlockSize > 0 && calculator.spec.numChannels > 0
-        && calculator.impulseBuffer.getNumChannels() > 0 && calculator.impulseBuffer.getNumSamples() > 0;
+    return processor.isResponseCalculatorPrepared();
 }
 
 void EQ_IRGUI::timerCallback (int timerID)
 {
     if (timerID == measureTimerId)
     {
-        if (isCalculatorPrepared())
-            processor.calculateImpulseResponse();
+        // Measures only when prepared, and never while the host prepares the engines.
+        processor.calculateImpulseResponse();
     }
     else if (timerID == rateTimerId)
     {
@@ -57,5 +55,6 @@ void EQ_IRGUI::timerCallback (int timerID)
 
 std::vector<double> EQ_IRGUI::responseDataSource()
 {
+    // The copy the last measurement left: a preparation on the host's thread never touches it.
     return processor.irProcessor.readMagnitudes();
 }

@@ -32,7 +32,8 @@ public:
     /** The magnitudes of the last measurement's first 1024 bins (none before the first one). */
     std::vector<double> responseDataSource();
 
-    /** The response calculator has a rate, a block size, channels and an impulse buffer. */
+    /** The response calculator has a rate, a block size, channels and an impulse buffer (false while
+        the host prepares the engines). */
     bool isCalculatorPrepared() const;
 
     PluginProcessor& processor;

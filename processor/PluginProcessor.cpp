@@ -257,8 +257,14 @@ void PluginProcessor::calculateImpulseResponse()
 {
     const juce::ScopedTryLock guard (responseLock);
 
-    if (guard.isLocked())
+    if (guard.isLocked() && irProcessor.isPrepared())
         irProcessor.calculateImpulseResponse();
+}
+
+bool PluginProcessor::isResponseCalculatorPrepared()
+{
+    const juce::ScopedTryLock guard (responseLock);
+    return guard.isLocked() && irProcessor.isPrepared();
 }
 
 //==============================================================================

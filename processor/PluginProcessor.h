@@ -109,6 +109,9 @@ public:
         case the previous measurement stays. Message thread; use instead of calling irProcessor directly. */
     void calculateImpulseResponse();
 
+    /** The response calculator is prepared; false while the engines are being prepared. Message thread. */
+    bool isResponseCalculatorPrepared();
+
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

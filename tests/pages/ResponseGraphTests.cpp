@@ -6,7 +6,9 @@
 #include "pages/IRGraph.h"
 #include "processor/PluginProcessor.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -63,6 +65,52 @@ TEST_F (GraphFixture, ASilentBinForcesTheFloorIntoTheRange)
     }
 }
 
+/** A boost and a cut in single bins: the boost is the curve's highest point and the cut its lowest
+    (higher levels are drawn higher), each at the x where the skewed logarithmic axis puts its bin's
+    frequency (bin i of n at i * rate / (2n); x = scope x + width * (log f / log (rate / 2))^1.5). */
+TEST_F (GraphFixture, ABoostAndACutStandAtTheirBinFrequenciesOnTheSkewedAxis)
+{
+    struct Case
+    {
+        int bin;
+        double magnitude;
+    };
+
+    for (const auto& c : { Case { 93, 10.0 }, Case { 93, 0.1 }, Case { 12, 10.0 }, Case { 700, 0.1 } })
+    {
+        SCOPED_TRACE (juce::String (c.bin) + " at " + juce::String (c.magnitude));
+        graph.graphSampleRate = 44100.0f;
+        data.assign (1024, 1.0);
+        data[(size_t) c.bin] = c.magnitude;
+        runUpdates (1);
+
+        juce::Point<float> extreme;
+        auto first = true;
+        juce::PathFlatteningIterator points (graph.curvePath, {}, 0.1f);
+
+        while (points.next())
+        {
+            for (const auto p : { juce::Point<float> (points.x1, points.y1), juce::Point<float> (points.x2, points.y2) })
+            {
+                const auto boost = c.magnitude > 1.0;
+
+                if (first || (boost ? p.y < extreme.y : p.y > extreme.y))
+                    extreme = p;
+
+                first = false;
+            }
+        }
+
+        const auto scope = graph.scopeRect.toFloat();
+        const auto frequency = c.bin * 44100.0 / 2048.0;
+        const auto expectedX = scope.getX() + scope.getWidth() * (float) std::pow (std::log10 (frequency) / std::log10 (22050.0), 1.5);
+        EXPECT_NEAR (extreme.x, expectedX, 0.5f);
+
+        // Higher levels are drawn higher: the boost at the top of the scope, the cut at its bottom.
+        EXPECT_NEAR (extreme.y, c.magnitude > 1.0 ? scope.getY() : scope.getBottom(), 0.5f);
+    }
+}
+
 TEST_F (GraphFixture, ReadOutTextAtTheScopeEdges)
 {
     graph.graphSampleRate = 44100.0f;
@@ -92,8 +140,10 @@ TEST (IRGraph, PressInsideTheScopeFollowsTheMouseOutsideIt)
     window.addAndMakeVisible (graph);
     graph.setBounds (0, 0, 400, 200);
 
-    mouse.click (graph, { 5, 5 }); // outside the scope (it starts at 7 % of the width)
-    EXPECT_FALSE (graph.mouseIsDown);
+    mouse.move (graph, { 5, 5 }); // outside the scope (it starts at 7 % of the width)
+    mouse.down (graph, { 5, 5 });
+    EXPECT_FALSE (graph.mouseIsDown); // checked while the button is still held
+    mouse.up (graph, { 5, 5 });
 
     mouse.move (graph, { 200, 100 });
     mouse.down (graph, { 200, 100 });
@@ -139,6 +189,62 @@ TEST (EQ_IRGUI, MeasuresTheResponseChainOfAKnownEqSetting)
     processor->prepareToPlay (48000.0, 512);
     panel.timerCallback (EQ_IRGUI::rateTimerId);
     EXPECT_FLOAT_EQ (panel.graph.graphSampleRate, 48000.0f);
+}
+
+/** What a preparation does to the calculator's working buffers never reaches the view: it plots the
+    copy the last finished measurement left. */
+TEST (EQ_IRGUI, PlotsTheLastMeasurementNotTheWorkingBuffers)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    skyloop::test::DeterministicProcessor processor;
+    EQ_IRGUI panel (*processor);
+    panel.setBounds (0, 0, 600, 220);
+    processor.prepare (44100.0, 512);
+    panel.timerCallback (EQ_IRGUI::measureTimerId);
+    const auto measured = panel.responseDataSource();
+    ASSERT_EQ (measured.size(), 1024u);
+
+    // The buffers as a preparation in progress may leave them: resized and not yet filled.
+    processor->irProcessor.fftOutput.clear();
+    EXPECT_EQ (panel.responseDataSource(), measured);
+    panel.graph.updateCalculation();
+    EXPECT_GT (panel.graph.curvePath.getBounds().getWidth(), 0.0f);
+}
+
+/** A host that prepares on its own thread while the editor is open (the first preparation included,
+    which sizes the buffers): the view measures and reads throughout. Checked for data races under
+    ThreadSanitizer. */
+TEST (ConcurrencyResponseView, HostPreparesWhileTheViewMeasuresAndReads)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    EQ_IRGUI panel (processor);
+    panel.setBounds (0, 0, 600, 220);
+    panel.stopTimer (EQ_IRGUI::measureTimerId);
+    panel.stopTimer (EQ_IRGUI::rateTimerId);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+            processor.prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, i % 2 == 0 ? 64 : 512);
+        done = true;
+    });
+
+    while (! done.load())
+    {
+        panel.timerCallback (EQ_IRGUI::measureTimerId);
+        panel.isCalculatorPrepared();
+        panel.graph.updateCalculation();
+    }
+
+    host.join();
+    panel.timerCallback (EQ_IRGUI::measureTimerId);
+    const auto magnitudes = panel.responseDataSource();
+    ASSERT_EQ (magnitudes.size(), 1024u);
+
+    for (const auto m : magnitudes)
+        ASSERT_TRUE (std::isfinite (m));
 }
 
 TEST_F (GraphFixture, AxisLabelsTruncateTowardsZeroFromBottomToTop)
