@@ -69,5 +69,7 @@ protected:
 private:
     void relistFresh();
 
+    bool selectionReported = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
 };

@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "presets/PresetFileStore.h"
+
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
@@ -147,12 +149,7 @@ void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const j
 
 bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& destination)
 {
-    destination.reset();
-
-    if (! file.existsAsFile() || file.getSize() > Globals::maxPresetFileBytes)
-        return false;
-
-    return file.loadFileAsData (destination);
+    return PresetFileStore::read (file, destination, Globals::maxPresetFileBytes) == PresetFileStore::ReadOutcome::done;
 }
 
 bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
