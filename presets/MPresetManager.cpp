@@ -9,6 +9,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour lightGrey { 0xffd3d3d3 };
@@ -578,6 +580,7 @@ void MPresetManager::buttonClicked (juce::Button* button)
         presetList.deselectAllRows();
     }
 
+    listingIsFresh = true;
     loadPresetWithOffset (offset);
 }
 
@@ -877,6 +880,7 @@ void MPresetManager::saveToState (const juce::File& file)
 
 void MPresetManager::loadPresetWithOffset (int offset)
 {
+    const auto listedJustNow = std::exchange (listingIsFresh, false);
     auto row = presetList.getSelectedRow() + offset;
     juce::File file;
 
@@ -898,8 +902,13 @@ void MPresetManager::loadPresetWithOffset (int offset)
         row += offset > 0 ? 1 : -1;
     }
 
-    listModel.setDirectory (listModel.currentDirectory);
-    presetList.updateContent();
+    // The arrows have just listed the folder; every other caller lists it again here.
+    if (! listedJustNow)
+    {
+        listModel.setDirectory (listModel.currentDirectory);
+        presetList.updateContent();
+    }
+
     selectOnly (file);
     saveToState (file);
     repaint();
@@ -951,9 +960,16 @@ void MPresetManager::nameBoxClicked()
 
             if (folder.isDirectory())
             {
+                const auto listingsBefore = folderListings;
                 showItemOfFolder (folder);
-                listModel.setDirectory (folder);
-                presetList.updateContent();
+
+                // Selecting the folder's tree item has listed it already, unless the tree could not show it.
+                if (folderListings == listingsBefore || listModel.currentDirectory != folder)
+                {
+                    listModel.setDirectory (folder);
+                    presetList.updateContent();
+                }
+
                 selectOnly (file);
             }
         }

@@ -208,6 +208,8 @@ public:
 
     /** Counts the folders the tree's selection has listed (one listing per action, not one per call). */
     int folderListings = 0;
+    /** Set by the arrows, which list the folder just before they load: the load needs no second listing. */
+    bool listingIsFresh = false;
 
     static constexpr int dotTimerId = 0;
     static constexpr int resumeWatchTimerId = 2;
