@@ -1626,6 +1626,18 @@ void MPresetManager::pasteIntoCurrentFolder()
         selectOnly (target);
     }
 
+    followMovedItem (cutItem, target);
     hasCut = false;
     pasteButton.setEnabled (false);
+}
+
+void MPresetManager::followMovedItem (const juce::File& from, const juce::File& to)
+{
+    if (currentPresetFile != from && ! currentPresetFile.isAChildOf (from))
+        return;
+
+    // The current preset moved (alone or with its folder): the state names it where it is now, and
+    // the arrows step from there. Its modified dot stays as it was.
+    currentPresetFile = to.getChildFile (currentPresetFile.getRelativePathFrom (from));
+    processor.setEXTRAState (presetNameFor (currentPresetFile), Globals::pPresetName, Globals::pEXTRATree);
 }

@@ -235,6 +235,8 @@ private:
     void relist (const juce::File& folder);
     void selectOnly (const juce::File& file, bool scroll = true);
     void showItemOfFolder (const juce::File& folder);
+    /** After a move: the current preset, when it was the item or lay inside it, is named where it is now. */
+    void followMovedItem (const juce::File& from, const juce::File& to);
     void hidePanelIfEnabled (juce::Component& panel);
     void ask (WarningInlinePanel& panel, const juce::String& message, bool infoOnly);
     void openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal);

@@ -496,6 +496,33 @@ TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
     EXPECT_EQ (browser->selectedPreset(), dest.getChildFile ("P.T226Preset"));
 }
 
+TEST_F (BrowserCutPaste, TheCurrentPresetIsFollowedWhereverItMoves)
+{
+    const auto p = writePreset ("P");
+    const auto q = writePreset ("A/Q");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+
+    browser->loadPresetIntoProcessor (p);
+    processor->redDotShown = true; // modified after the load
+    showFolder (presets());
+    selectRow (p);
+    browser->cutSelected();
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (storedName(), "Dest/P");
+    EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("P.T226Preset"));
+    EXPECT_TRUE (processor->redDotShown);
+
+    browser->loadPresetIntoProcessor (q);
+    showFolder (q.getParentDirectory());
+    browser->cutSelected();
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (storedName(), "Dest/A/Q");
+    EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("A/Q.T226Preset"));
+}
+
 TEST_F (BrowserCutPaste, RefusesAFolderIntoItselfItsSubfolderOrAVanishedItem)
 {
     const auto a = presets().getChildFile ("A");
