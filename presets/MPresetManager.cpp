@@ -204,6 +204,7 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     presetTree.setDefaultOpenness (true);
     presetTree.setLookAndFeel (&treeLookAndFeel);
     presetTree.onWarning = [this] (const juce::String& t, const juce::String& m) { warnAsync (t, m); };
+    presetTree.onMoved = [this] (const juce::File& from, const juce::File& to) { followMovedItem (from, to); };
 
     folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
     makeHierarchy();

@@ -54,6 +54,12 @@ void MTreeViewItem::warn (const juce::String& title, const juce::String& message
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
+void MTreeViewItem::reportMove (const juce::File& from, const juce::File& to) const
+{
+    if (auto* view = getMTreeView(); view != nullptr && view->onMoved)
+        view->onMoved (from, to);
+}
+
 bool MTreeViewItem::folderExists() const
 {
     return folder.getFullPathName().isNotEmpty() && folder.isDirectory();
@@ -371,6 +377,9 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
             return;
         }
 
+        if (! copy)
+            reportMove (source, destination);
+
         refreshEntireTreeAsyncSelect (folder);
 
         if (onFolderSelected)
@@ -391,6 +400,8 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
             if ((copy ? PresetFileStore::copyFile (f, destination) : PresetFileStore::moveFile (f, destination))
                 != PresetFileStore::Outcome::done)
                 ++failures;
+            else if (! copy)
+                reportMove (f, destination);
         }
 
         const auto target = folder;

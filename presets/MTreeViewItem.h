@@ -65,6 +65,8 @@ public:
 protected:
     void warn (const juce::String& title, const juce::String& message) const;
     bool folderExists() const;
+    /** Tells the owner view that a preset or folder moved (its onMoved). */
+    void reportMove (const juce::File& from, const juce::File& to) const;
 
 private:
     void relistFresh();
