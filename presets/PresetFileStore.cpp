@@ -653,8 +653,10 @@ int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::Rel
         return true;
     });
 
+    // Only folders that really lie below this one: a link to a folder elsewhere is not ours to clean.
     for (const auto& sub : subFolders (folder, false))
-        removed += removeStaleTemporaries (sub, maxAge);
+        if (isSameOrInside (sub, folder))
+            removed += removeStaleTemporaries (sub, maxAge);
 
     return removed;
 }

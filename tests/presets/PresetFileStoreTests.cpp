@@ -221,9 +221,11 @@ TEST_F (PresetFileStoreReading, StaleTemporaryFilesOfOurNamingAreRemovedAndNothi
     const auto fresh = writeFile (here().getChildFile (".R.T226Preset.tmp"), "being written");
     const auto foreign = writeFile (here().getChildFile (".notes.tmp"), "user's");
     const auto preset = writeFile (here().getChildFile ("P.T226Preset"), "p");
+    const auto elsewhere = writeFile (here().getSiblingFile ("elsewhere-" + here().getFileName()).getChildFile (".E.T226Preset.tmp"), "not ours to clean");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createSymbolicLink (here().getChildFile ("Linked"), true));
     const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
 
-    for (auto f : { stale, staleNumbered, foreign, preset })
+    for (auto f : { stale, staleNumbered, foreign, preset, elsewhere })
         f.setLastModificationTime (old);
 
     EXPECT_EQ (PresetFileStore::removeStaleTemporaries (here(), juce::RelativeTime::minutes (10)), 2);
@@ -232,6 +234,8 @@ TEST_F (PresetFileStoreReading, StaleTemporaryFilesOfOurNamingAreRemovedAndNothi
     EXPECT_TRUE (fresh.exists());
     EXPECT_TRUE (foreign.exists());
     EXPECT_TRUE (preset.exists());
+    EXPECT_TRUE (elsewhere.exists());
+    elsewhere.getParentDirectory().deleteRecursively();
 }
 
 //==============================================================================
