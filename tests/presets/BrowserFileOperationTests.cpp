@@ -496,6 +496,27 @@ TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
     EXPECT_EQ (browser->selectedPreset(), dest.getChildFile ("P.T226Preset"));
 }
 
+TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNowhere)
+{
+    // Another instance's file (here a link whose target is not there yet) holds the name: the move
+    // itself refuses to replace it, not only a check made before it.
+    const auto p = writePreset ("P");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    const auto taken = dest.getChildFile ("P.T226Preset");
+    ASSERT_TRUE (documents.get().getChildFile ("not yet written").createSymbolicLink (taken, true));
+
+    showFolder (presets());
+    selectRow (p);
+    browser->cutSelected();
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+
+    EXPECT_EQ (lastMessage(), "An item with the same name already exists here.");
+    EXPECT_TRUE (taken.isSymbolicLink());
+    EXPECT_TRUE (p.existsAsFile());
+}
+
 TEST_F (BrowserCutPaste, TheCurrentPresetIsFollowedWhereverItMoves)
 {
     const auto p = writePreset ("P");
