@@ -1,27 +1,45 @@
 #include "presets/MListBoxModel.h"
 
 #include "presets/MListBox.h"
+#include "presets/PresetFileStore.h"
 #include "processor/Globals.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
 bool isDefaultName (const juce::File& f) { return f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); }
 bool isPresetName (const juce::File& f) { return f.getFileName().endsWithIgnoreCase (Globals::PresetExtention); }
-bool isHiddenName (const juce::File& f) { return f.getFileName().startsWithChar ('.'); }
 } // namespace
 
 juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> files)
 {
-    const auto n = files.size();
+    // Names are taken once, not per comparison; a stable sort keeps equal names in listing order.
+    struct Row
+    {
+        juce::String name;
+        int index;
+    };
 
-    for (int pass = 0; pass < n - 1; ++pass)
-        for (int j = 1; j < n; ++j)
-            if (juce::CharacterFunctions::compareIgnoreCase (files[j - 1].getFileNameWithoutExtension().getCharPointer(),
-                                                             files[j].getFileNameWithoutExtension().getCharPointer())
-                > 0)
-                files.swap (j - 1, j);
+    std::vector<Row> order;
+    order.reserve ((size_t) files.size());
 
-    return files;
+    for (int i = 0; i < files.size(); ++i)
+        order.push_back ({ files.getReference (i).getFileNameWithoutExtension(), i });
+
+    std::stable_sort (order.begin(), order.end(), [] (const Row& a, const Row& b)
+    {
+        return juce::CharacterFunctions::compareIgnoreCase (a.name.getCharPointer(), b.name.getCharPointer()) < 0;
+    });
+
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (files.size());
+
+    for (const auto& row : order)
+        sorted.add (files.getReference (row.index));
+
+    return sorted;
 }
 
 void MListBoxModel::setDirectory (const juce::File& folder)
@@ -33,16 +51,16 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
-    const auto listed = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::noCycles);
+    const auto listed = PresetFileStore::presetFiles (folder);
 
     for (const auto& f : listed)
-        if (! isDefaultName (f) && ! isHiddenName (f) && isPresetName (f))
+        if (! isDefaultName (f))
             rows.add (f);
 
     rows = sortThePresetsAlphabetically (rows);
 
     for (const auto& f : listed)
-        if (isDefaultName (f) && ! isHiddenName (f) && isPresetName (f))
+        if (isDefaultName (f))
             rows.insert (0, f);
 }
 
@@ -64,7 +82,7 @@ void MListBoxModel::setFavoritesMode (bool on)
 
         const juce::File f (path);
 
-        if (f.existsAsFile() && isPresetName (f))
+        if (PresetFileStore::isRegularFile (f) && isPresetName (f))
             rows.add (f);
     }
 
@@ -146,7 +164,7 @@ void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int
                       star, juce::Justification::centred, 1);
 
     const auto x = star.getRight() + juce::jmax (6, height / 6);
-    g.setColour (juce::Colours::white);
+    g.setColour (isAvailable == nullptr || isAvailable (file) ? juce::Colours::white : juce::Colours::grey);
     g.setFont (juce::Font ((float) height * 0.8f));
     g.drawText (file.getFileNameWithoutExtension(), x, 0, juce::jmax (0, width - x - 4), height,
                 juce::Justification::centredLeft, true);

@@ -44,6 +44,8 @@ public:
     juce::File currentDirectory;
     std::function<void (const juce::File&)> onFavoriteToggled;
     MListBox* listBox = nullptr;
+    /** Whether a row's preset can be used (a favourite outside the presets root is shown greyed). */
+    std::function<bool (const juce::File&)> isAvailable;
     juce::StringArray favorites;
     bool favoritesMode = false;
     juce::PropertiesFile* settingsFile = nullptr;

@@ -10,6 +10,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour lightGrey { 0xffd3d3d3 };
@@ -26,6 +28,8 @@ void placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> ar
     laf.attachPending = true;
 }
 
+const juce::String unavailableMessage { "This preset lies outside the presets folder and is not available." };
+
 void setUpTextButton (MToggleButton& b, LAFs::ButtonLAF& laf, const juce::String& text, const juce::String& tooltip = {})
 {
     b.setLookAndFeel (&laf);
@@ -33,8 +37,6 @@ void setUpTextButton (MToggleButton& b, LAFs::ButtonLAF& laf, const juce::String
     b.setTooltip (tooltip);
     b.setClickingTogglesState (true);
 }
-
-bool isProtectedName (const juce::File& f) { return f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); }
 
 bool isEnabledUpwards (const juce::Component& c)
 {
@@ -174,14 +176,20 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
 
     presetsRoot = PlatformPaths::presetsFolder();
+    library = PresetFileStore (presetsRoot);
 
     if (! presetsRoot.isDirectory())
         presetsRoot.createDirectory();
+
+    // A save that crashed half-way leaves its hidden temporary file behind; one that is still being
+    // written by another instance is younger than this.
+    PresetFileStore::removeStaleTemporaries (presetsRoot, juce::RelativeTime::minutes (10));
 
     presetTree.setRootItemVisible (true);
     presetTree.setDefaultOpenness (true);
     presetTree.setLookAndFeel (&treeLookAndFeel);
     presetTree.onWarning = [this] (const juce::String& t, const juce::String& m) { warnAsync (t, m); };
+    presetTree.onMoved = [this] (const juce::File& from, const juce::File& to) { followMovedItem (from, to); };
 
     folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
     makeHierarchy();
@@ -203,6 +211,7 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     };
     listModel.onFavoriteToggled = [this] (const juce::File&) { onFavoriteToggled(); };
     listModel.listBox = &presetList;
+    listModel.isAvailable = [this] (const juce::File& f) { return isInsidePresetsRoot (f); };
 
     juce::PropertiesFile::Options options;
     options.applicationName = Globals::PluginFolderName + "_Presets";
@@ -536,9 +545,15 @@ void MPresetManager::buttonClicked (juce::Button* button)
         return;
 
     const auto folder = currentPresetFile.getParentDirectory();
+    const auto listingsBefore = folderListings;
     rebuildTree (folder);
-    listModel.setDirectory (folder);
-    presetList.updateContent();
+
+    // Selecting the folder's tree item has listed it already, unless the tree could not show it.
+    if (folderListings == listingsBefore || listModel.favoritesMode || listModel.currentDirectory != folder)
+    {
+        listModel.setDirectory (folder);
+        presetList.updateContent();
+    }
 
     const auto row = listModel.indexOfFile (currentPresetFile);
 
@@ -551,21 +566,35 @@ void MPresetManager::buttonClicked (juce::Button* button)
         presetList.deselectAllRows();
     }
 
+    listingIsFresh = true;
     loadPresetWithOffset (offset);
 }
 
 //==============================================================================
 bool MPresetManager::keyPressed (const juce::KeyPress& key)
 {
+    if (cutOrPasteKey (key))
+        return true;
+
     if (! key.getModifiers().isCommandDown())
         return false;
 
     // The key code, not the text: with Ctrl held, X11 reports the control character (0x13 for S).
+    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) != 'S')
+        return false;
+
+    saveCurrentPreset();
+    return true;
+}
+
+bool MPresetManager::cutOrPasteKey (const juce::KeyPress& key)
+{
+    if (! key.getModifiers().isCommandDown())
+        return false;
+
     const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
-    if (c == 'S')
-        saveCurrentPreset();
-    else if (c == 'X')
+    if (c == 'X')
         cutSelected();
     else if (c == 'V')
         pasteIntoCurrentFolder();
@@ -577,6 +606,10 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
 
 bool MPresetManager::treeKey (const juce::KeyPress& key)
 {
+    // The tree and the list keep every other key, but cut and paste are where the user is.
+    if (cutOrPasteKey (key))
+        return true;
+
     if (superRoot == nullptr || key.getModifiers().isAnyModifierKeyDown())
         return false;
 
@@ -621,6 +654,9 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
 
 bool MPresetManager::listKey (const juce::KeyPress& key)
 {
+    if (cutOrPasteKey (key))
+        return true;
+
     const auto code = key.getKeyCode();
     const auto last = presetList.getLastRowSelected();
 
@@ -671,7 +707,25 @@ juce::File MPresetManager::selectedPreset() const
 
 bool MPresetManager::isInsidePresetsRoot (const juce::File& file) const
 {
-    return file == presetsRoot || file.isAChildOf (presetsRoot);
+    return library.isInside (file);
+}
+
+juce::String MPresetManager::describe (PresetFileStore::Outcome outcome, bool copying)
+{
+    using Outcome = PresetFileStore::Outcome;
+
+    switch (outcome)
+    {
+        case Outcome::done: return {};
+        case Outcome::taken: return "An item with the same name already exists here.";
+        case Outcome::missing: return "The item no longer exists.";
+        case Outcome::intoItself: return juce::String ("Cannot ") + (copying ? "copy" : "paste") + " a folder into itself or its subfolder.";
+        case Outcome::reservedName: return "FAV names the favourites: please choose another folder name.";
+        case Outcome::outsideRoot: return "Destination is not a folder.";
+        case Outcome::failed: break;
+    }
+
+    return juce::String (copying ? "Copy" : "Move") + " failed. Check permissions or disk.";
 }
 
 void MPresetManager::selectOnly (const juce::File& file, bool scroll)
@@ -744,27 +798,36 @@ void MPresetManager::warnAsync (const juce::String& title, const juce::String& m
 
 bool MPresetManager::applyPresetFile (const juce::File& file)
 {
+    return applyPresetFile (file, true);
+}
+
+bool MPresetManager::applyPresetFile (const juce::File& file, bool report)
+{
+    const auto fail = [&] (const juce::String& message)
+    {
+        if (report)
+            warnAsync ("Load Preset", message);
+
+        return false;
+    };
+
+    // A favourite whose file lies elsewhere (a moved documents folder, an edited settings file).
+    if (! isInsidePresetsRoot (file))
+        return fail (unavailableMessage);
+
     juce::MemoryBlock data;
+    const auto read = PresetFileStore::read (file, data, Globals::maxPresetFileBytes);
 
-    if (file.getSize() > Globals::maxPresetFileBytes)
-    {
-        warnAsync ("Load Preset", "The preset file is too large to be a preset.");
-        return false;
-    }
+    if (read == PresetFileStore::ReadOutcome::tooLarge)
+        return fail ("The preset file is too large to be a preset.");
 
-    if (! PresetManager::readPresetFile (file, data))
-    {
-        warnAsync ("Load Preset", "Couldn't read the preset file.");
-        return false;
-    }
+    if (read != PresetFileStore::ReadOutcome::done)
+        return fail ("Couldn't read the preset file.");
 
     const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
-    {
-        warnAsync ("Load Preset", "The file is not a preset of this plug-in.");
-        return false;
-    }
+        return fail ("The file is not a preset of this plug-in.");
 
     processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
     presetLoading = true;
@@ -803,18 +866,35 @@ void MPresetManager::saveToState (const juce::File& file)
 
 void MPresetManager::loadPresetWithOffset (int offset)
 {
-    const auto row = presetList.getSelectedRow() + offset;
+    const auto listedJustNow = std::exchange (listingIsFresh, false);
+    auto row = presetList.getSelectedRow() + offset;
+    juce::File file;
 
-    if (row < 0 || row >= listModel.getNumRows())
-        return;
+    // A damaged preset is reported once and stepped over to the next readable one in the same
+    // direction; otherwise every press would stop at it again.
+    for (auto report = true;; report = false)
+    {
+        if (row < 0 || row >= listModel.getNumRows())
+            return;
 
-    const auto file = listModel.fileAt (row);
+        file = listModel.fileAt (row);
 
-    if (! applyPresetFile (file))
-        return;
+        if (applyPresetFile (file, report))
+            break;
 
-    listModel.setDirectory (listModel.currentDirectory);
-    presetList.updateContent();
+        if (offset == 0)
+            return;
+
+        row += offset > 0 ? 1 : -1;
+    }
+
+    // The arrows have just listed the folder; every other caller lists it again here.
+    if (! listedJustNow)
+    {
+        listModel.setDirectory (listModel.currentDirectory);
+        presetList.updateContent();
+    }
+
     selectOnly (file);
     saveToState (file);
     repaint();
@@ -866,9 +946,16 @@ void MPresetManager::nameBoxClicked()
 
             if (folder.isDirectory())
             {
+                const auto listingsBefore = folderListings;
                 showItemOfFolder (folder);
-                listModel.setDirectory (folder);
-                presetList.updateContent();
+
+                // Selecting the folder's tree item has listed it already, unless the tree could not show it.
+                if (folderListings == listingsBefore || listModel.currentDirectory != folder)
+                {
+                    listModel.setDirectory (folder);
+                    presetList.updateContent();
+                }
+
                 selectOnly (file);
             }
         }
@@ -895,9 +982,11 @@ void MPresetManager::onFolderSelected (const juce::File& folder)
     }
     else
     {
-        listModel.setFavoritesMode (false);
+        // setDirectory leaves the favourites view itself; leaving it first would list the old folder.
         listModel.setDirectory (folder);
     }
+
+    ++folderListings;
 
     presetList.updateContent();
     presetList.deselectAllRows();
@@ -944,7 +1033,7 @@ juce::String MPresetManager::presetNameFor (const juce::File& file) const
     return relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
 }
 
-bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent)
+bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, bool mayReplace)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
@@ -962,7 +1051,9 @@ bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent)
         StateBlob::write (*xml, data);
     }
 
-    return PresetManager::replaceFileContent (file, data);
+    // A new preset never replaces a file that another instance created under its name meanwhile.
+    return mayReplace ? PresetManager::replaceFileContent (file, data)
+                      : PresetFileStore::writeNew (file, data) == PresetFileStore::Outcome::done;
 }
 
 void MPresetManager::saveButtonClicked()
@@ -1004,6 +1095,13 @@ void MPresetManager::confirmOverwrite()
 
 void MPresetManager::saveOver (const juce::File& target)
 {
+    if (! isInsidePresetsRoot (target))
+    {
+        overwritePanel.setVisible (false);
+        warnAsync (TRANS ("Error whilst saving"), unavailableMessage);
+        return;
+    }
+
     if (! target.existsAsFile())
     {
         overwritePanel.setVisible (false);
@@ -1105,7 +1203,7 @@ void MPresetManager::saveAs (const juce::String& typedName)
     if (file.exists())
         file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
 
-    if (! writeStateTo (file, true))
+    if (! writeStateTo (file, true, false))
     {
         warnAsync ("Save Preset", "Couldn't write the preset file.");
         return;
@@ -1131,7 +1229,13 @@ void MPresetManager::renameButtonClicked()
         if (! preset.existsAsFile())
             return;
 
-        if (isProtectedName (preset))
+        if (! isInsidePresetsRoot (preset))
+        {
+            warnAsync ("Rename Preset", unavailableMessage);
+            return;
+        }
+
+        if (library.isProtectedDefault (preset))
         {
             ask (renameInfoPanel, "Cannot rename the Default Preset!", true);
             return;
@@ -1192,7 +1296,7 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
 
     if (! renameTargetIsFolder)
     {
-        if (! target.existsAsFile() || isProtectedName (target))
+        if (! target.existsAsFile() || library.isProtectedDefault (target) || ! isInsidePresetsRoot (target))
             return;
 
         const auto oldName = target.getFileNameWithoutExtension();
@@ -1206,13 +1310,15 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
         if (renamed.getFullPathName() == target.getFullPathName())
             return;
 
-        if (renamed.exists())
+        const auto outcome = PresetFileStore::moveFile (target, renamed);
+
+        if (outcome == PresetFileStore::Outcome::taken)
         {
             warnAsync ("Rename Preset", "A file with that name already exists.");
             return;
         }
 
-        if (! target.moveFileTo (renamed))
+        if (outcome != PresetFileStore::Outcome::done)
         {
             warnAsync ("Rename Preset", "Could not rename preset.");
             return;
@@ -1247,7 +1353,8 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
         return;
     }
 
-    if (target.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()) || ! target.isDirectory())
+    if (target.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()) || ! target.isDirectory()
+        || ! isInsidePresetsRoot (target))
         return;
 
     const auto name = makeLegalName (typedName);
@@ -1260,15 +1367,18 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
     if (renamed.getFullPathName() == target.getFullPathName())
         return;
 
-    if (renamed.exists())
+    const auto outcome = PresetFileStore::moveFolder (target, renamed);
+
+    if (outcome == PresetFileStore::Outcome::taken)
     {
         warnAsync ("Rename Folder", "A folder with that name already exists.");
         return;
     }
 
-    if (! target.moveFileTo (renamed))
+    if (outcome != PresetFileStore::Outcome::done)
     {
-        warnAsync ("Rename Folder", "Could not rename folder.");
+        warnAsync ("Rename Folder", outcome == PresetFileStore::Outcome::reservedName ? describe (outcome, false)
+                                                                                      : "Could not rename folder.");
         return;
     }
 
@@ -1287,10 +1397,16 @@ void MPresetManager::deleteButtonClicked()
         if (! preset.existsAsFile())
             return;
 
+        if (! isInsidePresetsRoot (preset))
+        {
+            warnAsync ("Delete Preset", unavailableMessage);
+            return;
+        }
+
         deleteTarget = preset;
         deleteTargetIsFolder = false;
 
-        if (isProtectedName (preset))
+        if (library.isProtectedDefault (preset))
         {
             deleteTarget = juce::File();
             ask (deletePanel, "Cannot delete the Default Preset!", true);
@@ -1325,7 +1441,7 @@ void MPresetManager::deleteConfirmed()
 
     if (! deleteTargetIsFolder)
     {
-        if (! target.existsAsFile() || isProtectedName (target))
+        if (! target.existsAsFile() || library.isProtectedDefault (target) || ! isInsidePresetsRoot (target))
             return;
 
         if (! moveToTrash (target) && ! target.deleteFile())
@@ -1368,11 +1484,16 @@ void MPresetManager::createNewFolder()
         folder.createDirectory();
 
     auto created = folder.getChildFile ("New Folder");
+    auto outcome = PresetFileStore::createFolder (created);
 
-    for (int n = 2; created.exists(); ++n)
+    // A name taken meanwhile by another instance moves on to the next number.
+    for (int n = 2; outcome == PresetFileStore::Outcome::taken && n < 10000; ++n)
+    {
         created = folder.getChildFile ("New Folder (" + juce::String (n) + ")");
+        outcome = PresetFileStore::createFolder (created);
+    }
 
-    if (! created.createDirectory())
+    if (outcome != PresetFileStore::Outcome::done)
     {
         warnAsync ("New Folder", "Could not create the folder.");
         return;
@@ -1399,6 +1520,12 @@ void MPresetManager::cutSelected()
         if (preset.getFileName().isEmpty() || ! preset.existsAsFile())
         {
             warnAsync ("Cut", "Selected preset no longer exists.");
+            return;
+        }
+
+        if (! isInsidePresetsRoot (preset))
+        {
+            warnAsync ("Cut", unavailableMessage);
             return;
         }
 
@@ -1457,36 +1584,19 @@ void MPresetManager::pasteIntoCurrentFolder()
         return;
     }
 
-    if (cutIsFolder)
+    if (cutIsFolder && PresetFileStore::canonical (cutItem) == PresetFileStore::canonical (presetsRoot))
     {
-        const auto item = cutItem.getFullPathName();
-        const auto there = destination.getFullPathName();
-
-        if (item.equalsIgnoreCase (presetsRoot.getFullPathName()))
-        {
-            warnAsync ("Paste Folder", "Cannot move the main preset folder.");
-            return;
-        }
-
-        if (there.equalsIgnoreCase (item) || there.startsWithIgnoreCase (item + juce::File::getSeparatorString()))
-        {
-            warnAsync ("Paste Folder", "Cannot paste a folder into itself or its subfolder.");
-            return;
-        }
+        warnAsync ("Paste Folder", "Cannot move the main preset folder.");
+        return;
     }
 
     const auto title = cutIsFolder ? juce::String ("Paste Folder") : juce::String ("Paste Preset");
     const auto target = destination.getChildFile (cutItem.getFileName());
+    const auto outcome = cutIsFolder ? PresetFileStore::moveFolder (cutItem, target) : PresetFileStore::moveFile (cutItem, target);
 
-    if (target.exists())
+    if (outcome != PresetFileStore::Outcome::done)
     {
-        warnAsync (title, "An item with the same name already exists here.");
-        return;
-    }
-
-    if (! cutItem.moveFileTo (target))
-    {
-        warnAsync (title, "Move failed. Check permissions or disk.");
+        warnAsync (title, describe (outcome, false));
         return;
     }
 
@@ -1502,6 +1612,18 @@ void MPresetManager::pasteIntoCurrentFolder()
         selectOnly (target);
     }
 
+    followMovedItem (cutItem, target);
     hasCut = false;
     pasteButton.setEnabled (false);
+}
+
+void MPresetManager::followMovedItem (const juce::File& from, const juce::File& to)
+{
+    if (currentPresetFile != from && ! currentPresetFile.isAChildOf (from))
+        return;
+
+    // The current preset moved (alone or with its folder): the state names it where it is now, and
+    // the arrows step from there. Its modified dot stays as it was.
+    currentPresetFile = to.getChildFile (currentPresetFile.getRelativePathFrom (from));
+    processor.setEXTRAState (presetNameFor (currentPresetFile), Globals::pPresetName, Globals::pEXTRATree);
 }

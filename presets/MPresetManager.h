@@ -6,6 +6,7 @@
 #include "presets/MListBox.h"
 #include "presets/MListBoxModel.h"
 #include "presets/MTreeView.h"
+#include "presets/PresetFileStore.h"
 #include "presets/TreeEditorLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -106,6 +107,8 @@ public:
 
     /** Reads, checks and applies a preset file; a file that cannot be used is reported and changes nothing. */
     bool applyPresetFile (const juce::File& file);
+    /** The same; report false leaves the message out (a damaged preset stepped over). */
+    bool applyPresetFile (const juce::File& file, bool report);
     void saveToState (const juce::File& file);
     void loadPresetWithOffset (int offset);
     void updatePresetNameBox();
@@ -132,8 +135,10 @@ public:
     /** The preset of the list's first selected row (empty when none or out of range). */
     juce::File selectedPreset() const;
     bool hasSelectedRow() const { return presetList.getSelectedRow() >= 0; }
-    /** Whether a file lies inside (or is) the presets root. */
+    /** Whether a file really lies inside (or is) the presets root, links resolved. */
     bool isInsidePresetsRoot (const juce::File& file) const;
+    /** The message for a file operation's outcome (empty when done). */
+    static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
 
     //==============================================================================
     int presetApplied = 0;
@@ -181,6 +186,8 @@ public:
     juce::File cutItem;
     bool cutIsFolder = false;
     bool hasCut = false;
+    /** Every file operation goes through this store, rooted at presetsRoot. */
+    PresetFileStore library;
 
     //==============================================================================
     /** Shows a warning with one "OK" button; JUCE's asynchronous alert unless replaced. */
@@ -199,6 +206,11 @@ public:
     juce::File overwriteTarget, deleteTarget, renameTarget;
     bool deleteTargetIsFolder = false, renameTargetIsFolder = false;
 
+    /** Counts the folders the tree's selection has listed (one listing per action, not one per call). */
+    int folderListings = 0;
+    /** Set by the arrows, which list the folder just before they load: the load needs no second listing. */
+    bool listingIsFresh = false;
+
     static constexpr int dotTimerId = 0;
     static constexpr int resumeWatchTimerId = 2;
 
@@ -214,17 +226,22 @@ private:
     void confirmOverwrite();
     void saveOver (const juce::File& target);
     void openSaveChooser();
-    /** Writes the current state, stored as unmodified; becomesCurrent: also under the file's own name. */
-    bool writeStateTo (const juce::File& file, bool becomesCurrent);
+    /** Writes the current state, stored as unmodified; becomesCurrent: also under the file's own name;
+        mayReplace false: only as a new file, never over one that exists. */
+    bool writeStateTo (const juce::File& file, bool becomesCurrent, bool mayReplace = true);
     /** The file's path relative to the presets root without the extension, as the state records it. */
     juce::String presetNameFor (const juce::File& file) const;
     /** Lists a folder and keeps a selection only where it still names the same file. */
     void relist (const juce::File& folder);
     void selectOnly (const juce::File& file, bool scroll = true);
     void showItemOfFolder (const juce::File& folder);
+    /** After a move: the current preset, when it was the item or lay inside it, is named where it is now. */
+    void followMovedItem (const juce::File& from, const juce::File& to);
     void hidePanelIfEnabled (juce::Component& panel);
     void ask (WarningInlinePanel& panel, const juce::String& message, bool infoOnly);
     void openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal);
+    /** Command+X and Command+V, wherever the browser's keys arrive. */
+    bool cutOrPasteKey (const juce::KeyPress& key);
     bool treeKey (const juce::KeyPress& key);
     bool listKey (const juce::KeyPress& key);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }

@@ -37,6 +37,8 @@ public:
 
     std::function<bool (const juce::KeyPress&)> onKeyPress;
     std::function<void (const juce::String& title, const juce::String& message)> onWarning;
+    /** Called after a drop has moved a preset or a folder (the browser follows its current preset). */
+    std::function<void (const juce::File& from, const juce::File& to)> onMoved;
 
     static constexpr int unsetIndent = 8;
 

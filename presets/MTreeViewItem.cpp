@@ -1,7 +1,9 @@
 #include "presets/MTreeViewItem.h"
 
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
+#include "presets/MPresetManager.h"
 #include "presets/MTreeView.h"
+#include "presets/PresetFileStore.h"
 #include "processor/Globals.h"
 
 namespace
@@ -16,91 +18,10 @@ struct ItemOrder
     }
 };
 
-/** A link whose target is the folder itself or one of its ancestors would list that folder again
-    below itself, endlessly. */
-bool linksIntoAncestors (const juce::File& entry, const juce::File& folder)
-{
-    if (! entry.isSymbolicLink())
-        return false;
-
-    const auto target = entry.getLinkedTarget();
-    return target == folder || folder.isAChildOf (target);
-}
-
-bool isVisibleEntry (const juce::File& entry)
-{
-    return ! entry.getFileName().startsWithChar ('.') && ! entry.isHidden();
-}
-
-/** Copies a folder with everything in it, except links back into its own ancestors (which JUCE's
-    directory copy would follow forever). */
-bool copyFolderWithoutCycles (const juce::File& source, const juce::File& destination)
-{
-    if (! destination.createDirectory())
-        return false;
-
-    bool ok = true;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*",
-                                                            juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
-    {
-        const auto& f = entry.getFile();
-        const auto target = destination.getChildFile (f.getFileName());
-
-        if (f.isDirectory())
-        {
-            if (linksIntoAncestors (f, source))
-                continue;
-
-            ok = copyFolderWithoutCycles (f, target) && ok;
-        }
-        else
-        {
-            ok = f.copyFileTo (target) && ok;
-        }
-    }
-
-    return ok;
-}
-
 /** juce::File takes only absolute paths; anything else becomes the empty File, which no drop accepts. */
 juce::File fileFromPath (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
-
-/** A dangling link counts as taken too: JUCE's move and copy would delete it to make room. */
-bool isTaken (const juce::File& destination)
-{
-    return destination.exists() || destination.isSymbolicLink();
-}
-
-bool isSameOrInside (const juce::File& folder, const juce::File& outer)
-{
-    const auto here = folder.getFullPathName();
-    const auto there = outer.getFullPathName();
-    return here.equalsIgnoreCase (there) || here.startsWithIgnoreCase (there + juce::File::getSeparatorString());
-}
-
-/** Whether folder is outer or lies inside it, also when a link on its way up leads into outer: moving
-    or copying outer there would put it inside itself (a copy would then never end). */
-bool liesInside (const juce::File& folder, const juce::File& outer)
-{
-    for (auto f = folder; f.getFullPathName().isNotEmpty();)
-    {
-        if (isSameOrInside (f, outer) || (f.isSymbolicLink() && isSameOrInside (f.getLinkedTarget(), outer)))
-            return true;
-
-        const auto parent = f.getParentDirectory();
-
-        if (parent == f)
-            break;
-
-        f = parent;
-    }
-
-    return false;
 }
 
 void removeAllSubItemsNotifying (juce::TreeViewItem& item)
@@ -133,6 +54,12 @@ void MTreeViewItem::warn (const juce::String& title, const juce::String& message
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
+void MTreeViewItem::reportMove (const juce::File& from, const juce::File& to) const
+{
+    if (auto* view = getMTreeView(); view != nullptr && view->onMoved)
+        view->onMoved (from, to);
+}
+
 bool MTreeViewItem::folderExists() const
 {
     return folder.getFullPathName().isNotEmpty() && folder.isDirectory();
@@ -140,26 +67,7 @@ bool MTreeViewItem::folderExists() const
 
 juce::Array<juce::File> MTreeViewItem::visibleSubFolders (const juce::File& parent, bool stopAtFirst)
 {
-    juce::Array<juce::File> result;
-
-    if (parent.getFullPathName().isEmpty() || ! parent.isDirectory())
-        return result;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (parent, false, "*", juce::File::findDirectories,
-                                                            juce::File::FollowSymlinks::noCycles))
-    {
-        const auto& f = entry.getFile();
-
-        if (! isVisibleEntry (f) || entry.isHidden() || linksIntoAncestors (f, parent))
-            continue;
-
-        result.add (f);
-
-        if (stopAtFirst)
-            break;
-    }
-
-    return result;
+    return PresetFileStore::subFolders (parent, stopAtFirst);
 }
 
 bool MTreeViewItem::mightContainSubItems()
@@ -240,16 +148,21 @@ void MTreeViewItem::itemClicked (const juce::MouseEvent&)
         view->getRootItem()->setSelected (false, true);
     }
 
+    selectionReported = false;
     setSelected (true, true);
 
-    if (onFolderSelected)
+    // The selection has reported the folder already unless the item was selected before.
+    if (! selectionReported && onFolderSelected)
         onFolderSelected (folder);
 }
 
 void MTreeViewItem::itemSelectionChanged (bool isNowSelected)
 {
     if (isNowSelected && onFolderSelected)
+    {
+        selectionReported = true;
         onFolderSelected (folder);
+    }
 }
 
 //==============================================================================
@@ -417,7 +330,7 @@ bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
         if (! folderExists() || ! source.isDirectory())
             return false;
 
-        return ! liesInside (folder, source);
+        return ! PresetFileStore::isSameOrInside (folder, source);
     }
 
     juce::Array<juce::File> files;
@@ -449,23 +362,23 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
     if (parseDirDrag (details.description, source))
     {
         const auto destination = folder.getChildFile (source.getFileName());
+        const auto outcome = copy ? PresetFileStore::copyFolder (source, destination)
+                                  : PresetFileStore::moveFolder (source, destination);
 
-        if (isTaken (destination))
+        if (outcome == PresetFileStore::Outcome::taken)
         {
             warn ("Move Folder", "A folder with the same name already exists here.");
             return;
         }
 
-        const auto ok = copy ? copyFolderWithoutCycles (source, destination) : source.moveFileTo (destination);
-
-        if (! ok)
+        if (outcome != PresetFileStore::Outcome::done)
         {
-            if (copy)
-                warn ("Copy Folder", juce::String ("Copy") + " failed. Check permissions or disk.");
-            else
-                warn ("Move Folder", juce::String ("Move") + " failed. Check permissions or disk.");
+            warn (copy ? "Copy Folder" : "Move Folder", MPresetManager::describe (outcome, copy));
             return;
         }
+
+        if (! copy)
+            reportMove (source, destination);
 
         refreshEntireTreeAsyncSelect (folder);
 
@@ -484,10 +397,11 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
         {
             const auto destination = folder.getChildFile (f.getFileName());
 
-            if (isTaken (destination))
+            if ((copy ? PresetFileStore::copyFile (f, destination) : PresetFileStore::moveFile (f, destination))
+                != PresetFileStore::Outcome::done)
                 ++failures;
-            else if (! (copy ? f.copyFileTo (destination) : f.moveFileTo (destination)))
-                ++failures;
+            else if (! copy)
+                reportMove (f, destination);
         }
 
         const auto target = folder;
@@ -542,7 +456,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
         const juce::File source (path);
         const auto destination = folder.getChildFile (source.getFileName());
 
-        if (isTaken (destination) || ! source.copyFileTo (destination))
+        if (PresetFileStore::copyFile (source, destination) != PresetFileStore::Outcome::done)
             ++failures;
     }
 

@@ -65,9 +65,13 @@ public:
 protected:
     void warn (const juce::String& title, const juce::String& message) const;
     bool folderExists() const;
+    /** Tells the owner view that a preset or folder moved (its onMoved). */
+    void reportMove (const juce::File& from, const juce::File& to) const;
 
 private:
     void relistFresh();
+
+    bool selectionReported = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
 };

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "presets/PresetFileStore.h"
 #include "processor/ExtraSettings.h"
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
@@ -121,12 +122,7 @@ void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const j
 
 bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& destination)
 {
-    destination.reset();
-
-    if (! file.existsAsFile() || file.getSize() > Globals::maxPresetFileBytes)
-        return false;
-
-    return file.loadFileAsData (destination);
+    return PresetFileStore::read (file, destination, Globals::maxPresetFileBytes) == PresetFileStore::ReadOutcome::done;
 }
 
 bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)

@@ -79,6 +79,24 @@ TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
     EXPECT_TRUE (messages.empty());
 }
 
+TEST_F (BrowserDragAndDrop, TheCurrentPresetIsFollowedWhenADropMovesIt)
+{
+    const auto p = writePreset ("P");
+    const auto q = writePreset ("A/Q");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+
+    browser->loadPresetIntoProcessor (p);
+    itemFor (dest).itemDropped (detailsOf (filesDrag (p)), 0);
+    EXPECT_EQ (storedName(), "Dest/P");
+
+    browser->loadPresetIntoProcessor (q);
+    itemFor (dest).itemDropped (detailsOf (dirDrag (q.getParentDirectory())), 0);
+    ControlTests::pumpMessages();
+    EXPECT_EQ (storedName(), "Dest/A/Q");
+    EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("A/Q.T226Preset"));
+}
+
 TEST_F (BrowserDragAndDrop, ANameClashIsReportedAndNothingIsOverwritten)
 {
     const auto p = writePreset ("P");

@@ -188,12 +188,43 @@ TEST_F (BrowserSaving, ASelectionIsClearedWhenTheListNoLongerShowsItsFile)
     const auto b = writePreset ("B");
     showFolder (presets());
     selectRow (b);
+    const auto rowOfB = browser->presetList.getSelectedRow();
     b.deleteFile();
-    writePreset ("A"); // would now take B's row number if rows were kept by number
+    writePreset ("A"); // takes B's row number once the folder is listed again
 
-    browser->saveAsPanel.onSubmit ("C"); // re-lists the folder
-    showFolder (presets());
+    // B is gone, so Ctrl+S asks for a file; writing it lists the folder again with nothing else
+    // in between that would touch the selection.
+    chooserAnswer = presets().getChildFile ("C.T226Preset");
+    browser->saveCurrentPreset();
+    ASSERT_TRUE (chooserAnswer.existsAsFile());
+    ASSERT_EQ (browser->listModel.fileAt (rowOfB), presets().getChildFile ("A.T226Preset"));
     EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
+}
+
+TEST_F (BrowserSaving, AfterWritingTheSaveDialogsFileIsLoadedListedAndUnmodified)
+{
+    const auto vanished = writePreset ("Vanished");
+    showFolder (presets());
+    selectRow (vanished);
+    vanished.deleteFile();
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (6.0f));
+    processor->redDotShown = true;
+    chooserAnswer = presets().getChildFile ("Chosen");
+
+    browser->saveCurrentPreset();
+
+    const auto written = presets().getChildFile ("Chosen.T226Preset");
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (processor->redDotShown);
+    EXPECT_TRUE (browser->presetLoading);
+    EXPECT_GE (browser->listModel.indexOfFile (written), 0);
+    EXPECT_NEAR (gainParam().get(), 6.0f, 0.01f);
+
+    // The file holds the state it was written from, stored as unmodified.
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    browser->loadPresetIntoProcessor (written);
+    EXPECT_NEAR (gainParam().get(), 6.0f, 0.01f);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
 }
 
 /** Save as: the typed name, what file it gives, or the message it gives. */
@@ -319,9 +350,8 @@ TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_TRUE (b.existsAsFile());
 
-    const auto subDefault = writePreset ("Sub/default");
-    showFolder (subDefault.getParentDirectory());
-    selectRow (subDefault);
+    showFolder (presets());
+    selectRow (presets().getChildFile ("Default.T226Preset"));
     browser->renameButton.triggerClick();
     ControlTests::pumpMessages();
     EXPECT_TRUE (browser->renameInfoPanel.isVisible());
@@ -464,6 +494,54 @@ TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
     EXPECT_FALSE (browser->hasCut);
     EXPECT_FALSE (browser->pasteButton.isEnabled());
     EXPECT_EQ (browser->selectedPreset(), dest.getChildFile ("P.T226Preset"));
+}
+
+TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNowhere)
+{
+    // Another instance's file (here a link whose target is not there yet) holds the name: the move
+    // itself refuses to replace it, not only a check made before it.
+    const auto p = writePreset ("P");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+    const auto taken = dest.getChildFile ("P.T226Preset");
+    ASSERT_TRUE (documents.get().getChildFile ("not yet written").createSymbolicLink (taken, true));
+
+    showFolder (presets());
+    selectRow (p);
+    browser->cutSelected();
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+
+    EXPECT_EQ (lastMessage(), "An item with the same name already exists here.");
+    EXPECT_TRUE (taken.isSymbolicLink());
+    EXPECT_TRUE (p.existsAsFile());
+}
+
+TEST_F (BrowserCutPaste, TheCurrentPresetIsFollowedWhereverItMoves)
+{
+    const auto p = writePreset ("P");
+    const auto q = writePreset ("A/Q");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
+
+    browser->loadPresetIntoProcessor (p);
+    processor->redDotShown = true; // modified after the load
+    showFolder (presets());
+    selectRow (p);
+    browser->cutSelected();
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (storedName(), "Dest/P");
+    EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("P.T226Preset"));
+    EXPECT_TRUE (processor->redDotShown);
+
+    browser->loadPresetIntoProcessor (q);
+    showFolder (q.getParentDirectory());
+    browser->cutSelected();
+    showFolder (dest);
+    browser->pasteIntoCurrentFolder();
+    EXPECT_EQ (storedName(), "Dest/A/Q");
+    EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("A/Q.T226Preset"));
 }
 
 TEST_F (BrowserCutPaste, RefusesAFolderIntoItselfItsSubfolderOrAVanishedItem)

@@ -83,6 +83,50 @@ TEST_F (BrowserList, StarClickTogglesTheFavouriteWithoutLoading)
     EXPECT_FALSE (browser->listModel.isFavorite (warm));
 }
 
+TEST_F (BrowserList, InTheFolderViewAStarClickChangesNothingButTheStar)
+{
+    const auto folder = presets().getChildFile ("Sub");
+    const auto warm = writePreset ("Sub/Warm");
+    browser->setPMVisibility (true);
+    browser->rebuildTree (folder);
+    const auto rowsBefore = browser->listModel.rows;
+    const auto row = browser->listModel.indexOfFile (warm);
+    const auto star = MListBoxModel::starArea (browser->presetList.getRowHeight()).getCentre();
+    const auto rowTop = browser->presetList.getRowPosition (row, true).getPosition();
+
+    ControlTests::MouseDriver mouse (*window);
+    mouse.click (browser->presetList, rowTop + star);
+
+    EXPECT_TRUE (browser->listModel.isFavorite (warm));
+    EXPECT_FALSE (browser->listModel.favoritesMode);
+    EXPECT_EQ (browser->listModel.rows, rowsBefore);
+    auto* selected = dynamic_cast<MTreeViewItem*> (browser->presetTree.getSelectedItem (0));
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->folder, folder);
+    EXPECT_TRUE (browser->isOpen());
+}
+
+TEST_F (BrowserList, ADoubleClickLoadsThePresetAndClosesTheBrowser)
+{
+    const auto warm = writePreset ("Warm");
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (4.0f));
+    writePreset ("Other");
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    browser->setPMVisibility (true);
+    showFolder (presets());
+    const auto row = browser->listModel.indexOfFile (presets().getChildFile ("Other.T226Preset"));
+    const auto rowCentre = browser->presetList.getRowPosition (row, true).getCentre();
+
+    ControlTests::MouseDriver mouse (*window);
+    mouse.doubleClick (browser->presetList, rowCentre);
+
+    EXPECT_FALSE (browser->isOpen());
+    EXPECT_EQ (storedName(), "Other");
+    EXPECT_NEAR (gainParam().get(), 4.0f, 0.01f);
+    EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("Other.T226Preset"));
+    juce::ignoreUnused (warm);
+}
+
 TEST_F (BrowserList, AClickJustRightOfTheStarLoadsThePresetInstead)
 {
     const auto warm = writePreset ("Warm");
@@ -132,15 +176,27 @@ TEST_F (BrowserList, ExternalChangesShowWhenTheFolderIsShownAgain)
     EXPECT_EQ (browser->listModel.getNumRows(), rowsBefore + 1);
 }
 
-TEST_F (BrowserList, KeysTypedInTheListNeverReachTheBrowserShortcuts)
+TEST_F (BrowserList, OnlyCutAndPasteOfTheBrowserShortcutsWorkInTheListAndTree)
 {
     auto selected = writePreset ("Keep");
+    const auto dest = presets().getChildFile ("Dest");
+    dest.createDirectory();
     showFolder (presets());
     selectRow (selected);
     const auto before = selected.getLastModificationTime();
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
     EXPECT_EQ (selected.getLastModificationTime(), before);
-    EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 'x')));
+
+    // As X11 delivers them: the letter's key code, the control character as text.
+    EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0x18)));
+    EXPECT_TRUE (browser->hasCut);
+    browser->rebuildTree (dest);
+    EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0x16)));
+    EXPECT_TRUE (dest.getChildFile ("Keep.T226Preset").existsAsFile());
+    EXPECT_FALSE (browser->hasCut);
+
+    // Plain letters still do nothing there.
+    EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('x', {}, 'x')));
     EXPECT_FALSE (browser->hasCut);
 }
 
@@ -361,6 +417,30 @@ TEST_F (BrowserLoading, ALoadClearsTheDotAndPausesTheWatch)
 
     browser->timerCallback (MPresetManager::resumeWatchTimerId);
     EXPECT_TRUE (processor->isTimerRunning (PluginProcessor::modifiedTimerId));
+}
+
+TEST_F (BrowserLoading, WithRealTimersTheDotIgnoresTheLoadAndShowsALaterChange)
+{
+    // The real processor and browser timers, on the message loop: a change made by the load itself
+    // (inside the paused second) never shows the dot; a change after it shows within about 1.5 s.
+    const auto runUntil = [] (std::function<bool()> done, int maxMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
+
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        return done();
+    };
+
+    processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
+    browser->loadPresetIntoProcessor (writePreset ("P"));
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (3.0f)); // inside the paused second
+    EXPECT_FALSE (runUntil ([this] { return processor->redDotShown; }, 2500));
+
+    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    EXPECT_TRUE (runUntil ([this] { return processor->redDotShown; }, 5000));
+    EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "1");
 }
 
 TEST_F (BrowserLoading, DestroyingTheBrowserResumesTheWatch)
