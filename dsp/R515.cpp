@@ -199,18 +199,6 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     for (; i < numSamples; ++i)
         samples[i] = R_515::clipMix (samples[i], mix[i]);
 }
-
-/** The next n mix values of a ramp, as n getNextValue calls give them: a ramp at rest returns its
-    target, so only a moving ramp is stepped sample by sample. */
-void fillMix (juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>& ramp, float* mix, int n) noexcept
-{
-    int i = 0;
-
-    for (; i < n && ramp.isSmoothing(); ++i)
-        mix[i] = static_cast<float> (ramp.getNextValue());
-
-    std::fill (mix + i, mix + n, static_cast<float> (ramp.getTargetValue()));
-}
 } // namespace
 
 void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
@@ -234,7 +222,7 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
             const auto n = juce::jmin (chunkSize, numSamples - start);
             auto* x = samples + start;
 
-            fillMix (ramp, mix, n);
+            ramp.fillNext (mix, n);
 
             for (int i = 0; i < n; ++i)
                 stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
@@ -278,7 +266,7 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
     {
         const auto n = juce::jmin (chunkSize, numSamples - start);
 
-        fillMix (ramp, mix, n);
+        ramp.fillNext (mix, n);
         clipCascadeBlock (samples + start, mix, n);
     }
 }
