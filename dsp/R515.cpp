@@ -146,6 +146,68 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
 }
 #endif
 
+#if SKYLOOP_AVX_DISPATCH
+// GCC 12's own AVX-512 conversion intrinsics start from an undefined register and warn about it.
+ #if defined(__GNUC__) && ! defined(__clang__)
+  #pragma GCC diagnostic push
+  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ #endif
+/** The clip-cascade render eight samples at a time with AVX-512F, two groups side by side: the same
+    operations as the AVX render on wider vectors, so the same samples. Returns the number of samples
+    done (a multiple of 16). */
+__attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples, const float* mix, int numSamples) noexcept
+{
+    constexpr int groups = 2;
+    const auto lower = _mm256_set1_ps (-1.0f);
+    const auto upper = _mm256_set1_ps (1.0f);
+    const auto onePointFive = _mm512_set1_pd (1.5);
+    const auto one = _mm512_set1_pd (1.0);
+    const auto three = _mm512_set1_pd (3.0);
+    const auto oneFloat = _mm256_set1_ps (1.0f);
+    const auto compensate = _mm256_set1_ps (R_515::kGainCompensate);
+
+    auto pass = [&] (__m256 a) __attribute__ ((target ("avx512f"), always_inline))
+    {
+        const auto ad = _mm512_cvtps_pd (a);
+        const auto inner = _mm512_sub_pd (one, _mm512_div_pd (_mm512_mul_pd (ad, ad), three));
+        return _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_mul_pd (onePointFive, ad), inner));
+    };
+
+    int i = 0;
+
+    for (; i + 8 * groups <= numSamples; i += 8 * groups)
+    {
+        __m512d x[groups];
+        __m256 m[groups], a[groups];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            x[g] = _mm512_loadu_pd (samples + i + 8 * g);
+            m[g] = _mm256_loadu_ps (mix + i + 8 * g);
+            const auto s = _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_cvtps_pd (m[g]), x[g]));
+            a[g] = _mm256_min_ps (upper, _mm256_max_ps (lower, s));
+        }
+
+        for (int p = 0; p < 3; ++p)
+            for (int g = 0; g < groups; ++g)
+                a[g] = pass (a[g]);
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto y = _mm512_cvtps_pd (_mm256_mul_ps (a[g], compensate));
+            const auto dry = _mm512_cvtps_pd (_mm256_sub_ps (oneFloat, m[g]));
+            _mm512_storeu_pd (samples + i + 8 * g, _mm512_add_pd (_mm512_mul_pd (dry, x[g]), y));
+        }
+    }
+
+    _mm256_zeroupper();
+    return i;
+}
+ #if defined(__GNUC__) && ! defined(__clang__)
+  #pragma GCC diagnostic pop
+ #endif
+#endif
+
 /** The clip-cascade render of n samples with their mix values: the same operations, in the same
     order and precision, as satRender, two samples at a time where SSE2 is available. */
 void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexcept
@@ -153,8 +215,11 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     int i = 0;
 
 #if SKYLOOP_AVX_DISPATCH
+    if (CpuFeatures::doublesPerVector() >= 8)
+        i = clipCascadeBlockAvx512 (samples, mix, numSamples);
+
     if (CpuFeatures::hasAvx())
-        i = clipCascadeBlockAvx (samples, mix, numSamples);
+        i += clipCascadeBlockAvx (samples + i, mix + i, numSamples - i);
 #endif
 
 #if defined(__SSE2__)
