@@ -276,6 +276,18 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
     constexpr int chunkSize = 64;
     float mix[chunkSize] {};
 
+    // A settled ramp gives its target for every sample: once a chunk was filled that way, the later
+    // (never longer) chunks reuse it.
+    auto mixFilledWithTarget = false;
+    auto nextMix = [&ramp, &mix, &mixFilledWithTarget] (int n)
+    {
+        if (mixFilledWithTarget)
+            return;
+
+        mixFilledWithTarget = ! ramp.isSmoothing();
+        ramp.fillNext (mix, n);
+    };
+
     if (stageType == stageCascade)
     {
         // Stage by stage over a chunk: the three sines of one sample depend on each other, those of
@@ -287,7 +299,7 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
             const auto n = juce::jmin (chunkSize, numSamples - start);
             auto* x = samples + start;
 
-            ramp.fillNext (mix, n);
+            nextMix (n);
 
             for (int i = 0; i < n; ++i)
                 stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
@@ -313,15 +325,22 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
 
             VectorSine::apply (stage, n);
 
+            // The DC filter's recursion (OnePoleLP::tick) on a local copy of its state: kept in a register,
+            // not stored and reloaded around every sample written.
             auto& dc = dcFilter[(size_t) channel];
+            const auto coefficient = dc.coefficient;
+            auto state = dc.state;
 
             for (int i = 0; i < n; ++i)
             {
                 const auto d = stage[i];
                 auto e = d * d + d - 0.1f;
-                e = static_cast<float> (static_cast<double> (e) - dc.tick (static_cast<double> (e)));
+                state = (1.0 - coefficient) * static_cast<double> (e) + coefficient * state;
+                e = static_cast<float> (static_cast<double> (e) - state);
                 x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (e * kAltGainCompensate);
             }
+
+            dc.state = state;
         }
 
         return;
@@ -331,7 +350,7 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
     {
         const auto n = juce::jmin (chunkSize, numSamples - start);
 
-        ramp.fillNext (mix, n);
+        nextMix (n);
         clipCascadeBlock (samples + start, mix, n);
     }
 }
