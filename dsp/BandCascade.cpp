@@ -1,11 +1,19 @@
 #include "dsp/BandCascade.h"
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
 
 #include <cstring>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+ #define SKYLOOP_CASCADE_AVX 1
+#else
+ #define SKYLOOP_CASCADE_AVX 0
 #endif
 
 #if defined(__SSE2__)
@@ -87,6 +95,76 @@ void makePlan (Plan& plan, MSIIR& filter, double* glideStorage) noexcept
     plan.state2 = _mm_set_pd (f1.state[1], f0.state[1]);
 }
 
+/** One gliding coefficient position and where its values of this chunk go. */
+struct Chain
+{
+    Lane2* slot;
+    double* out;
+};
+
+/** n glide steps of one chain: current += (target - current) * k, snapped to the target once closer
+    than kMin; each step's value stored. */
+void glideChain (Chain& chain, int n, __m128d signMask) noexcept
+{
+    auto& slot = *chain.slot;
+    auto current = slot.current;
+
+    for (int i = 0; i < n; ++i)
+    {
+        current = _mm_add_pd (current, _mm_mul_pd (_mm_sub_pd (slot.target, current), slot.k));
+        const auto distance = _mm_andnot_pd (signMask, _mm_sub_pd (slot.target, current));
+        const auto snap = _mm_cmplt_pd (distance, slot.kMin);
+        current = _mm_or_pd (_mm_and_pd (snap, slot.target), _mm_andnot_pd (snap, current));
+        _mm_store_pd (chain.out + 2 * i, current);
+    }
+
+    slot.current = current;
+}
+
+#if SKYLOOP_CASCADE_AVX
+/** The same steps for 2 * pairs chains at once, two per vector: the same operations on every lane, so
+    the same values. One step depends on the one before through a long chain of operations; several
+    chains side by side keep the processor busy meanwhile. */
+template <int pairs>
+__attribute__ ((target ("avx"))) void glideChainPairs (Chain* chains, int n) noexcept
+{
+    const auto signMask = _mm256_set1_pd (-0.0);
+    __m256d target[pairs], k[pairs], kMin[pairs], current[pairs];
+
+    for (int p = 0; p < pairs; ++p)
+    {
+        const auto& a = *chains[2 * p].slot;
+        const auto& b = *chains[2 * p + 1].slot;
+        target[p] = _mm256_set_m128d (b.target, a.target);
+        k[p] = _mm256_set_m128d (b.k, a.k);
+        kMin[p] = _mm256_set_m128d (b.kMin, a.kMin);
+        current[p] = _mm256_set_m128d (b.current, a.current);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        for (int p = 0; p < pairs; ++p)
+        {
+            auto c = _mm256_add_pd (current[p], _mm256_mul_pd (_mm256_sub_pd (target[p], current[p]), k[p]));
+            const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (target[p], c));
+            const auto snap = _mm256_cmp_pd (distance, kMin[p], _CMP_LT_OQ);
+            c = _mm256_blendv_pd (c, target[p], snap);
+            current[p] = c;
+            _mm_store_pd (chains[2 * p].out + 2 * i, _mm256_castpd256_pd128 (c));
+            _mm_store_pd (chains[2 * p + 1].out + 2 * i, _mm256_extractf128_pd (c, 1));
+        }
+    }
+
+    for (int p = 0; p < pairs; ++p)
+    {
+        chains[2 * p].slot->current = _mm256_castpd256_pd128 (current[p]);
+        chains[2 * p + 1].slot->current = _mm256_extractf128_pd (current[p], 1);
+    }
+
+    _mm256_zeroupper();
+}
+#endif
+
 void finishPlan (Plan& plan) noexcept
 {
     auto& f0 = plan.filter->filters[0];
@@ -131,12 +209,6 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     Plan plans[maxFilters];
 
     // Every gliding position of every filter: (filter, position).
-    struct Chain
-    {
-        Lane2* slot;
-        double* out;
-    };
-
     Chain chains[maxFilters * 5];
     int numChains = 0;
 
@@ -156,20 +228,23 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     {
         const auto n = numSamples - start < chunkSize ? numSamples - start : chunkSize;
 
-        // 1. The glides of this chunk, one step of every chain per sample.
-        for (int i = 0; i < n; ++i)
+        // 1. The glides of this chunk, chain by chain (each depends only on itself), eight or two at a
+        //    time where AVX is available.
+        int c = 0;
+
+#if SKYLOOP_CASCADE_AVX
+        if (CpuFeatures::hasAvx())
         {
-            for (int c = 0; c < numChains; ++c)
-            {
-                auto& slot = *chains[c].slot;
-                auto current = _mm_add_pd (slot.current, _mm_mul_pd (_mm_sub_pd (slot.target, slot.current), slot.k));
-                const auto distance = _mm_andnot_pd (signMask, _mm_sub_pd (slot.target, current));
-                const auto snap = _mm_cmplt_pd (distance, slot.kMin);
-                current = _mm_or_pd (_mm_and_pd (snap, slot.target), _mm_andnot_pd (snap, current));
-                slot.current = current;
-                _mm_store_pd (chains[c].out + 2 * i, current);
-            }
+            for (; c + 8 <= numChains; c += 8)
+                glideChainPairs<4> (chains + c, n);
+
+            for (; c + 2 <= numChains; c += 2)
+                glideChainPairs<1> (chains + c, n);
         }
+#endif
+
+        for (; c < numChains; ++c)
+            glideChain (chains[c], n, signMask);
 
         // 2. Every filter in turn on each sample (transposed direct form II, both channels at once).
         for (int i = 0; i < n; ++i)

@@ -2,20 +2,25 @@
 
 namespace
 {
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-bool supportsAvx() noexcept
+int widestVector() noexcept
 {
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}
-#else
-bool supportsAvx() noexcept { return false; }
+
+    if (__builtin_cpu_supports ("avx512f") != 0)
+        return 8;
+
+    if (__builtin_cpu_supports ("avx") != 0)
+        return 4;
 #endif
 
-const bool avxAvailable = supportsAvx();
+    return 2;
+}
+
+const int width = widestVector();
 } // namespace
 
-bool CpuFeatures::hasAvx() noexcept
+int CpuFeatures::doublesPerVector() noexcept
 {
-    return avxAvailable;
+    return width;
 }

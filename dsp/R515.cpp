@@ -146,6 +146,68 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
 }
 #endif
 
+#if SKYLOOP_AVX_DISPATCH
+// GCC 12's own AVX-512 conversion intrinsics start from an undefined register and warn about it.
+ #if defined(__GNUC__) && ! defined(__clang__)
+  #pragma GCC diagnostic push
+  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ #endif
+/** The clip-cascade render eight samples at a time with AVX-512F, two groups side by side: the same
+    operations as the AVX render on wider vectors, so the same samples. Returns the number of samples
+    done (a multiple of 16). */
+__attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples, const float* mix, int numSamples) noexcept
+{
+    constexpr int groups = 2;
+    const auto lower = _mm256_set1_ps (-1.0f);
+    const auto upper = _mm256_set1_ps (1.0f);
+    const auto onePointFive = _mm512_set1_pd (1.5);
+    const auto one = _mm512_set1_pd (1.0);
+    const auto three = _mm512_set1_pd (3.0);
+    const auto oneFloat = _mm256_set1_ps (1.0f);
+    const auto compensate = _mm256_set1_ps (R_515::kGainCompensate);
+
+    auto pass = [&] (__m256 a) __attribute__ ((target ("avx512f"), always_inline))
+    {
+        const auto ad = _mm512_cvtps_pd (a);
+        const auto inner = _mm512_sub_pd (one, _mm512_div_pd (_mm512_mul_pd (ad, ad), three));
+        return _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_mul_pd (onePointFive, ad), inner));
+    };
+
+    int i = 0;
+
+    for (; i + 8 * groups <= numSamples; i += 8 * groups)
+    {
+        __m512d x[groups];
+        __m256 m[groups], a[groups];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            x[g] = _mm512_loadu_pd (samples + i + 8 * g);
+            m[g] = _mm256_loadu_ps (mix + i + 8 * g);
+            const auto s = _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_cvtps_pd (m[g]), x[g]));
+            a[g] = _mm256_min_ps (upper, _mm256_max_ps (lower, s));
+        }
+
+        for (int p = 0; p < 3; ++p)
+            for (int g = 0; g < groups; ++g)
+                a[g] = pass (a[g]);
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto y = _mm512_cvtps_pd (_mm256_mul_ps (a[g], compensate));
+            const auto dry = _mm512_cvtps_pd (_mm256_sub_ps (oneFloat, m[g]));
+            _mm512_storeu_pd (samples + i + 8 * g, _mm512_add_pd (_mm512_mul_pd (dry, x[g]), y));
+        }
+    }
+
+    _mm256_zeroupper();
+    return i;
+}
+ #if defined(__GNUC__) && ! defined(__clang__)
+  #pragma GCC diagnostic pop
+ #endif
+#endif
+
 /** The clip-cascade render of n samples with their mix values: the same operations, in the same
     order and precision, as satRender, two samples at a time where SSE2 is available. */
 void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexcept
@@ -153,8 +215,11 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     int i = 0;
 
 #if SKYLOOP_AVX_DISPATCH
+    if (CpuFeatures::doublesPerVector() >= 8)
+        i = clipCascadeBlockAvx512 (samples, mix, numSamples);
+
     if (CpuFeatures::hasAvx())
-        i = clipCascadeBlockAvx (samples, mix, numSamples);
+        i += clipCascadeBlockAvx (samples + i, mix + i, numSamples - i);
 #endif
 
 #if defined(__SSE2__)
@@ -199,18 +264,6 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     for (; i < numSamples; ++i)
         samples[i] = R_515::clipMix (samples[i], mix[i]);
 }
-
-/** The next n mix values of a ramp, as n getNextValue calls give them: a ramp at rest returns its
-    target, so only a moving ramp is stepped sample by sample. */
-void fillMix (juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>& ramp, float* mix, int n) noexcept
-{
-    int i = 0;
-
-    for (; i < n && ramp.isSmoothing(); ++i)
-        mix[i] = static_cast<float> (ramp.getNextValue());
-
-    std::fill (mix + i, mix + n, static_cast<float> (ramp.getTargetValue()));
-}
 } // namespace
 
 void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
@@ -223,6 +276,18 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
     constexpr int chunkSize = 64;
     float mix[chunkSize] {};
 
+    // A settled ramp gives its target for every sample: once a chunk was filled that way, the later
+    // (never longer) chunks reuse it.
+    auto mixFilledWithTarget = false;
+    auto nextMix = [&ramp, &mix, &mixFilledWithTarget] (int n)
+    {
+        if (mixFilledWithTarget)
+            return;
+
+        mixFilledWithTarget = ! ramp.isSmoothing();
+        ramp.fillNext (mix, n);
+    };
+
     if (stageType == stageCascade)
     {
         // Stage by stage over a chunk: the three sines of one sample depend on each other, those of
@@ -234,7 +299,7 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
             const auto n = juce::jmin (chunkSize, numSamples - start);
             auto* x = samples + start;
 
-            fillMix (ramp, mix, n);
+            nextMix (n);
 
             for (int i = 0; i < n; ++i)
                 stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
@@ -260,15 +325,22 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
 
             VectorSine::apply (stage, n);
 
+            // The DC filter's recursion (OnePoleLP::tick) on a local copy of its state: kept in a register,
+            // not stored and reloaded around every sample written.
             auto& dc = dcFilter[(size_t) channel];
+            const auto coefficient = dc.coefficient;
+            auto state = dc.state;
 
             for (int i = 0; i < n; ++i)
             {
                 const auto d = stage[i];
                 auto e = d * d + d - 0.1f;
-                e = static_cast<float> (static_cast<double> (e) - dc.tick (static_cast<double> (e)));
+                state = (1.0 - coefficient) * static_cast<double> (e) + coefficient * state;
+                e = static_cast<float> (static_cast<double> (e) - state);
                 x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (e * kAltGainCompensate);
             }
+
+            dc.state = state;
         }
 
         return;
@@ -278,7 +350,7 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
     {
         const auto n = juce::jmin (chunkSize, numSamples - start);
 
-        fillMix (ramp, mix, n);
+        nextMix (n);
         clipCascadeBlock (samples + start, mix, n);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/LinearRamp.h"
 #include "dsp/OnePoleLP.h"
 #include "dsp/Stk.h"
 
@@ -111,7 +112,7 @@ public:
     int stageType = clipCascade;
     std::array<OnePoleLP, 2> dcFilter;
     int sampleRate = 44100;
-    std::array<juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>, 2> mixRamp;
+    std::array<LinearRamp, 2> mixRamp;
 
     /** This saturator's DC-filter corner in Hz, used when it is prepared (3 Hz until set). */
     float dcBlockerFc = 3.0f;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
  #include <immintrin.h>
@@ -92,6 +93,71 @@ __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcep
     }
 }
 
+// GCC 12's own AVX-512 conversion intrinsics start from an undefined register and warn about it.
+ #if defined(__GNUC__) && ! defined(__clang__)
+  #pragma GCC diagnostic push
+  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ #endif
+/** The reduced form on eight values in place with AVX-512F: the same operations as the AVX lanes. */
+__attribute__ ((target ("avx512f"))) inline __m256 sineEight (__m256 values) noexcept
+{
+    constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const auto x = _mm512_cvtps_pd (values);
+    const auto k = _mm512_roundscale_pd (_mm512_mul_pd (x, _mm512_set1_pd (invPi)), nearest);
+    auto r = _mm512_sub_pd (x, _mm512_mul_pd (k, _mm512_set1_pd (piHigh)));
+    r = _mm512_sub_pd (r, _mm512_mul_pd (k, _mm512_set1_pd (piMiddle)));
+    r = _mm512_sub_pd (r, _mm512_mul_pd (k, _mm512_set1_pd (piLow)));
+    const auto r2 = _mm512_mul_pd (r, r);
+
+    auto p = _mm512_set1_pd (c19);
+    for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
+        p = _mm512_add_pd (_mm512_mul_pd (p, r2), _mm512_set1_pd (c));
+
+    auto s = _mm512_add_pd (r, _mm512_mul_pd (_mm512_mul_pd (r, r2), p));
+
+    const auto half = _mm512_mul_pd (k, _mm512_set1_pd (0.5));
+    const auto odd = _mm512_cmp_pd_mask (_mm512_roundscale_pd (half, nearest), half, _CMP_NEQ_UQ);
+    const auto bits = _mm512_castpd_si512 (s);
+    s = _mm512_castsi512_pd (_mm512_mask_xor_epi64 (bits, odd, bits, _mm512_set1_epi64 (std::numeric_limits<long long>::min())));
+
+    return _mm512_cvtpd_ps (s);
+}
+
+/** Two groups of eight side by side with AVX-512F (see applyAvx); returns the number of values done. */
+__attribute__ ((target ("avx512f"))) int applyAvx512 (float* values, int numValues) noexcept
+{
+    const auto limit = _mm256_set1_ps (VectorSine::reducedLimit);
+    const auto magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    int i = 0;
+
+    for (; i + 16 <= numValues; i += 16)
+    {
+        const auto v0 = _mm256_loadu_ps (values + i);
+        const auto v1 = _mm256_loadu_ps (values + i + 8);
+
+        // NaN compares false, so it leaves the fast path with the large values.
+        const auto inRange = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (v0, magnitudeMask), limit, _CMP_LE_OQ),
+                                            _mm256_cmp_ps (_mm256_and_ps (v1, magnitudeMask), limit, _CMP_LE_OQ));
+
+        if (_mm256_movemask_ps (inRange) == 0xff)
+        {
+            _mm256_storeu_ps (values + i, sineEight (v0));
+            _mm256_storeu_ps (values + i + 8, sineEight (v1));
+        }
+        else
+        {
+            for (int j = i; j < i + 16; ++j)
+                values[j] = VectorSine::sine (values[j]);
+        }
+    }
+
+    _mm256_zeroupper();
+    return i;
+}
+ #if defined(__GNUC__) && ! defined(__clang__)
+  #pragma GCC diagnostic pop
+ #endif
+
 /** Two groups of four side by side: each sine is a long chain of dependent operations, and the
     groups give the processor independent work to overlap. */
 __attribute__ ((target ("avx"))) int applyAvx (float* values, int numValues) noexcept
@@ -143,8 +209,11 @@ void VectorSine::apply (float* values, int numValues) noexcept
     int i = 0;
 
 #if SKYLOOP_SINE_AVX
+    if (CpuFeatures::doublesPerVector() >= 8)
+        i = applyAvx512 (values, numValues);
+
     if (CpuFeatures::hasAvx())
-        i = applyAvx (values, numValues);
+        i += applyAvx (values + i, numValues - i);
 #endif
 
     for (; i < numValues; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
-/** sin of single-precision values, four at a time where the processor runs AVX (see CpuFeatures).
+/** sin of single-precision values, eight or four at a time where the processor runs AVX-512F or AVX
+    (the width CpuFeatures chose at load).
 
     Each value is widened to double, reduced by the nearest multiple k of pi (pi split in three parts,
     the first two exact products for |k| < 2^15) and evaluated with the odd Taylor polynomial of degree

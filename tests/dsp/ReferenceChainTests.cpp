@@ -17,7 +17,8 @@ using namespace enginetest;
 // does the model's operations in the model's order. With the C library's sinf in the model, the two
 // sines may round a value to neighbouring floats (each is within about half a ULP of the true sine,
 // see VectorSine.h); such a one-ULP step in a stage of the parallel path reaches the output scaled by
-// that path's gains, far below sineTolerance (every sample within 1e-7 of full scale, -140 dBFS).
+// that path's gains and its DC filters' memory: up to about 2e-8 in these cases, below sineTolerance
+// (every sample within 1e-7 of full scale, -140 dBFS).
 namespace
 {
 constexpr double sineTolerance = 1.0e-7;

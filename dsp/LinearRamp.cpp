@@ -1,0 +1,65 @@
+#include "dsp/LinearRamp.h"
+
+#include <algorithm>
+
+void LinearRamp::reset (int numSteps) noexcept
+{
+    stepsToTarget = numSteps;
+    setCurrentAndTargetValue (target);
+}
+
+void LinearRamp::setCurrentAndTargetValue (double newValue) noexcept
+{
+    target = current = newValue;
+    countdown = 0;
+}
+
+void LinearRamp::setTargetValue (double newValue) noexcept
+{
+    if (newValue == target)
+        return;
+
+    if (stepsToTarget <= 0)
+    {
+        setCurrentAndTargetValue (newValue);
+        return;
+    }
+
+    target = newValue;
+    countdown = stepsToTarget;
+    step = (target - current) / static_cast<double> (countdown);
+}
+
+double LinearRamp::getNextValue() noexcept
+{
+    if (! isSmoothing())
+        return target;
+
+    --countdown;
+
+    if (isSmoothing())
+        current += step;
+    else
+        current = target;
+
+    return current;
+}
+
+void LinearRamp::fillNext (float* out, int numValues) noexcept
+{
+    // While moving: countdown - 1 steps of += step, then the target itself; after that the target.
+    const auto moving = std::min (numValues, countdown);
+    const auto adds = std::min (moving, countdown - 1);
+    auto value = current;
+    int i = 0;
+
+    for (; i < adds; ++i)
+    {
+        value += step;
+        out[i] = static_cast<float> (value);
+    }
+
+    countdown -= moving;
+    current = countdown == 0 && moving > 0 ? target : value;
+    std::fill (out + i, out + numValues, static_cast<float> (target));
+}
