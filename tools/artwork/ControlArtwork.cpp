@@ -1,5 +1,7 @@
 #include "ControlArtwork.h"
 
+#include "pages/BandGainLaw.h"
+
 #include <array>
 #include <cmath>
 
@@ -211,9 +213,26 @@ void drawKnob (juce::Graphics& g, juce::Point<float> c, const KnobGeometry& k, f
     g.strokePath (pointer, roundStroke (k.pointerWidth));
 }
 
+/** Where a fader's five scale ticks stand on its travel (0 bottom, 1 top). */
+using TickProportions = std::array<float, 5>;
+
+/** The drive faders are linear: ticks at 0, 25, 50, 75 and 100 %. */
+constexpr TickProportions evenTicks { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
+
+/** The band gain faders' ticks stand where the fader law puts the marked gains (+14 ... -14 dB). */
+TickProportions bandGainTicks()
+{
+    TickProportions ticks {};
+
+    for (size_t i = 0; i < ticks.size(); ++i)
+        ticks[i] = BandGainLaw::proportionOf (BandGainLaw::markDb[ticks.size() - 1 - i]);
+
+    return ticks;
+}
+
 /** A vertical fader frame: slot, scale ticks, value line and cap. */
 void drawFader (juce::Graphics& g, Area area, float proportion, bool bipolar, juce::Colour valueColour, float capWidth,
-                const ArtworkStyle& style, bool numbers)
+                const ArtworkStyle& style, bool numbers, const TickProportions& ticks)
 {
     const auto cx = area.getCentreX();
     const auto topY = ControlArtwork::gainCapCentreY (1.0f);
@@ -223,7 +242,7 @@ void drawFader (juce::Graphics& g, Area area, float proportion, bool bipolar, ju
     // Scale ticks: five marks, the centre one longer on a bipolar fader.
     for (int i = 0; i <= 4; ++i)
     {
-        const auto y = bottomY + (topY - bottomY) * static_cast<float> (i) / 4.0f;
+        const auto y = ControlArtwork::gainCapCentreY (ticks[(size_t) i]);
         const auto major = bipolar ? i == 2 : (i == 0 || i == 4);
         const auto len = major ? 11.0f : 6.0f;
         g.setColour (major ? ArtworkStyle::legendDim : ArtworkStyle::legendFaint);
@@ -690,7 +709,7 @@ juce::Image ControlArtwork::graphTypeSelector() const
 juce::Image ControlArtwork::bandGainSlider() const
 {
     return ArtworkStyle::strip (92, 349, 157, [this] (juce::Graphics& g, int frame, Area area)
-                                { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false); });
+                                { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false, bandGainTicks()); });
 }
 
 juce::Image ControlArtwork::bandGainOverlay() const
@@ -714,7 +733,7 @@ juce::Image ControlArtwork::bandGainOverlay() const
 juce::Image ControlArtwork::driveEngineSlider() const
 {
     return ArtworkStyle::strip (115, 349, 158, [this] (juce::Graphics& g, int frame, Area area)
-                                { drawFader (g, area, proportionOf (frame, 158), false, ArtworkStyle::warm, 50.0f, style, true); });
+                                { drawFader (g, area, proportionOf (frame, 158), false, ArtworkStyle::warm, 50.0f, style, true, evenTicks); });
 }
 
 juce::Image ControlArtwork::spareHorizontalFader() const
