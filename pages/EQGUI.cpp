@@ -232,3 +232,10 @@ void EQGUI::paint (juce::Graphics& g)
     if (processor.mainProcessor.bypass.get() == 0.0f)
         drawStretched (g, litScreenImage, getLocalBounds());
 }
+
+void EQGUI::paintOverChildren (juce::Graphics& g)
+{
+    // The band faders stand in front of the response graph: its waiting message goes over them.
+    if (irPanel.isVisible() && irPanel.graph.isWaitingForData())
+        IRGraph::drawWaitingMessage (g, getLocalArea (&irPanel.graph, irPanel.graph.getLocalBounds()));
+}

@@ -153,12 +153,29 @@ void IRGraph::paintOverChildren (juce::Graphics& g)
                           juce::Justification::centred, 1);
     }
 
-    if (curveBounds.getWidth() <= 0.0f)
-    {
-        g.setFont (juce::Font (0.1f * h, juce::Font::plain));
-        g.setColour (juce::Colours::white);
-        g.drawFittedText ("Waiting for input signal...", getLocalBounds(), juce::Justification::centred, 1);
-    }
+    if (isWaitingForData())
+        drawWaitingMessage (g, getLocalBounds());
+}
+
+bool IRGraph::isWaitingForData() const
+{
+    return curvePath.getBounds().getWidth() <= 0.0f;
+}
+
+void IRGraph::drawWaitingMessage (juce::Graphics& g, juce::Rectangle<int> graphArea)
+{
+    const juce::Font font (0.1f * (float) graphArea.getHeight(), juce::Font::plain);
+    const auto textWidth = juce::jmin ((float) graphArea.getWidth(), font.getStringWidthFloat (waitingText));
+
+    // A dark plate behind the words keeps them legible over whatever stands in front of the graph.
+    const auto plate = juce::Rectangle<float> (textWidth + font.getHeight(), 1.4f * font.getHeight())
+                           .withCentre (graphArea.toFloat().getCentre());
+    g.setColour (juce::Colours::black.withAlpha (waitingPlateAlpha));
+    g.fillRoundedRectangle (plate, 0.25f * font.getHeight());
+
+    g.setFont (font);
+    g.setColour (juce::Colours::white);
+    g.drawFittedText (waitingText, graphArea, juce::Justification::centred, 1);
 }
 
 std::vector<IRGraph::AxisLabel> IRGraph::axisLabels (float scopeHeight) const

@@ -1,5 +1,6 @@
 #include "ControlArtwork.h"
 
+#include "editor/LayoutTables.h"
 #include "pages/BandGainLaw.h"
 
 #include <array>
@@ -621,17 +622,19 @@ juce::Image ControlArtwork::trimKnob() const
 
 juce::Image ControlArtwork::qKnob() const
 {
-    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area)
+    // The track fills the left part; the knob's owner writes the value in the right part.
+    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area area)
                                 {
                                     const auto p = proportionOf (frame, 70);
-                                    const auto track = Area (10.0f, 12.0f, 71.0f, 8.0f);
+                                    const auto trackRight = area.getWidth() * LayoutTables::BandPanel::qKnobValueTextX - 2.0f;
+                                    const auto track = Area (5.0f, 12.0f, trackRight - 5.0f, 8.0f);
                                     ArtworkStyle::recessedArea (g, track, 4.0f, juce::Colour (0xff050607));
-                                    const auto x = 13.0f + 65.0f * p;
+                                    const auto x = track.getX() + 3.0f + (track.getWidth() - 6.0f) * p;
 
-                                    if (x > 14.0f)
+                                    if (x > track.getX() + 4.0f)
                                     {
                                         juce::Path fill;
-                                        fill.addRoundedRectangle (Area (11.0f, 14.0f, x - 11.0f, 4.0f), 2.0f);
+                                        fill.addRoundedRectangle (Area (track.getX() + 1.0f, 14.0f, x - track.getX() - 1.0f, 4.0f), 2.0f);
                                         ArtworkStyle::glow (g, fill, ArtworkStyle::accent, 3.0f, 0.8f);
                                         g.setColour (ArtworkStyle::accent);
                                         g.fillPath (fill);
@@ -715,10 +718,13 @@ juce::Image ControlArtwork::bandGainSlider() const
 juce::Image ControlArtwork::bandGainOverlay() const
 {
     // Drawn at half opacity under a gain fader while the spectrum bars are hidden: a shaded lane that
-    // lifts the fader off the response curve. It is stretched from 77 to the fader's 92 pixels.
+    // lifts the fader off the response curve. It is stretched from 77 to the fader's 92 pixels and
+    // covers the column that takes the fader's clicks; beside it a press reaches the curve.
     return ArtworkStyle::picture (77, 349, [] (juce::Graphics& g, Area area)
                                   {
-                                      const auto lane = area.reduced (5.0f, 12.0f);
+                                      const auto lane = Area (area.getWidth() * LayoutTables::BandPanel::gainFaderColumnX, area.getY(),
+                                                              area.getWidth() * LayoutTables::BandPanel::gainFaderColumnW, area.getHeight())
+                                                            .reduced (0.0f, 12.0f);
                                       g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), lane.getCentreX(), lane.getY(),
                                                                                juce::Colours::black.withAlpha (0.55f), lane.getCentreX(), lane.getBottom(), false));
                                       g.fillRoundedRectangle (lane, 8.0f);
