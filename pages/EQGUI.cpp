@@ -235,7 +235,19 @@ void EQGUI::paint (juce::Graphics& g)
 
 void EQGUI::paintOverChildren (juce::Graphics& g)
 {
-    // The band faders stand in front of the response graph: its waiting message goes over them.
-    if (irPanel.isVisible() && irPanel.graph.isWaitingForData())
-        IRGraph::drawWaitingMessage (g, getLocalArea (&irPanel.graph, irPanel.graph.getLocalBounds()));
+    // The band faders stand in front of the response graph: its messages go over them.
+    if (! irPanel.isVisible())
+        return;
+
+    auto& graph = irPanel.graph;
+
+    if (graph.isWaitingForData())
+        IRGraph::drawWaitingMessage (g, getLocalArea (&graph, graph.getLocalBounds()));
+
+    if (graph.isShowingReadOut())
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (getLocalPoint (&graph, juce::Point<int>()));
+        graph.drawReadOut (g);
+    }
 }

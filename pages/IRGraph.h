@@ -44,6 +44,13 @@ public:
         range; none while the range is empty. */
     std::vector<AxisLabel> axisLabels (float scopeHeight) const;
 
+    /** The mouse is held on the plot and there is a curve: the read-out is shown. */
+    bool isShowingReadOut() const;
+
+    /** The read-out, if shown: a dot on the curve point nearest the mouse, and its frequency and level
+        above the plot on a dark plate. The EQ page draws it again over the band faders. */
+    void drawReadOut (juce::Graphics&);
+
     /** No curve yet (no measurement, or no usable rate): the waiting message is shown instead. */
     bool isWaitingForData() const;
 

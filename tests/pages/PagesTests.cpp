@@ -53,6 +53,49 @@ void writeSnapshot (juce::Component& c, const juce::String& name)
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
+/** How a message the graph draws shows on the page: it is drawn alone (draw, in the graph's
+    coordinates), and the page is compared with it where the letters and their plate are. */
+struct MessageOnPage
+{
+    int letterPixels = 0;
+    int lettersNotWhite = 0;  // letter pixels the page does not show white
+    int brightOnPlate = 0;    // pixels of the plate, away from the letters, that the page shows bright
+};
+
+MessageOnPage messageOnPage (juce::Component& page, juce::Component& graph, std::function<void (juce::Graphics&)> draw)
+{
+    juce::Image alone (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    {
+        juce::Graphics g (alone);
+        g.setOrigin (page.getLocalPoint (&graph, juce::Point<int>()));
+        draw (g);
+    }
+
+    const auto shown = page.createComponentSnapshot (page.getLocalBounds());
+    MessageOnPage result;
+
+    for (int y = 0; y < page.getHeight(); ++y)
+    {
+        for (int x = 0; x < page.getWidth(); ++x)
+        {
+            const auto drawn = alone.getPixelAt (x, y);
+            const auto onPage = shown.getPixelAt (x, y).getBrightness();
+
+            if (drawn.getBrightness() >= 0.95f && drawn.getAlpha() >= 250 && drawn.getSaturation() < 0.1f)
+            {
+                ++result.letterPixels;
+                result.lettersNotWhite += onPage > 0.9f ? 0 : 1;
+            }
+            else if (drawn.getAlpha() > 150 && drawn.getBrightness() < 0.02f)
+            {
+                result.brightOnPlate += onPage > 0.35f ? 1 : 0;
+            }
+        }
+    }
+
+    return result;
+}
+
 int storedGraphType (PluginProcessor& p)
 {
     return (int) p.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree);
@@ -185,6 +228,12 @@ TEST (EQGUI, PressesBesideTheControlsReachTheResponseReadOutPressesOnThemMoveThe
         EXPECT_TRUE (graph.mouseIsDown);
         EXPECT_EQ (graph.mousePosition, graph.getLocalPoint (f.page.get(), point));
 
+        // Legible where the faders' value boxes stand: its letters white on a plate nothing shows through.
+        const auto readOut = messageOnPage (*f.page, graph, [&graph] (juce::Graphics& g) { graph.drawReadOut (g); });
+        EXPECT_GT (readOut.letterPixels, 100);
+        EXPECT_EQ (readOut.lettersNotWhite, 0);
+        EXPECT_EQ (readOut.brightOnPlate, 0);
+
         // The read-out follows a drag across the faders.
         const auto across = point.translated (-120, 0);
         f.mouse.drag (*f.page, across);
@@ -213,37 +262,22 @@ TEST (EQGUI, WaitingMessageIsLegibleOverTheFaders)
     auto& graph = f.page->irPanel.graph;
     ASSERT_TRUE (graph.isWaitingForData());
 
-    // The letters, drawn alone where the page draws them: the graph's area, centred.
+    // Drawn where the graph draws it: its whole area, centred.
+    const auto message = messageOnPage (*f.page, graph, [&graph] (juce::Graphics& g) { IRGraph::drawWaitingMessage (g, graph.getLocalBounds()); });
+    ASSERT_GT (message.letterPixels, 200);
+    EXPECT_EQ (message.lettersNotWhite, 0);
+    EXPECT_EQ (message.brightOnPlate, 0);
+
+    // It does stand over the faders.
     const auto graphArea = f.page->getLocalArea (&graph, graph.getLocalBounds());
-    juce::Image letters (juce::Image::ARGB, f.page->getWidth(), f.page->getHeight(), true);
-    {
-        juce::Graphics g (letters);
-        IRGraph::drawWaitingMessage (g, graphArea);
-    }
+    const auto messageRow = graphArea.getCentreY();
+    int fadersCrossed = 0;
 
-    const auto page = f.page->createComponentSnapshot (f.page->getLocalBounds());
-    int letterPixels = 0, whiteOnPage = 0, overFaders = 0;
+    for (auto* fader : f.page->sliderPanel.gainSliders)
+        fadersCrossed += fader->getBoundsInParent().getY() < messageRow && fader->getBoundsInParent().getBottom() > messageRow
+                         && fader->getBoundsInParent().getHorizontalRange().intersects ({ graphArea.getCentreX() - 60, graphArea.getCentreX() + 60 }) ? 1 : 0;
 
-    for (int y = graphArea.getY(); y < graphArea.getBottom(); ++y)
-    {
-        for (int x = graphArea.getX(); x < graphArea.getRight(); ++x)
-        {
-            const auto letter = letters.getPixelAt (x, y);
-
-            if (letter.getBrightness() < 0.95f || letter.getAlpha() < 250)
-                continue;
-
-            ++letterPixels;
-            whiteOnPage += page.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
-
-            for (auto* fader : f.page->sliderPanel.gainSliders)
-                overFaders += fader->getBoundsInParent().contains (x, y) ? 1 : 0;
-        }
-    }
-
-    ASSERT_GT (letterPixels, 200);
-    EXPECT_GT (overFaders, letterPixels / 2); // the message does stand over the faders
-    EXPECT_EQ (whiteOnPage, letterPixels);
+    EXPECT_GE (fadersCrossed, 2);
 }
 
 /** Every Q knob writes its value (one decimal, yellow) beside its track, in a font tall enough to read
