@@ -162,7 +162,17 @@ void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float s
         case DoubleClickEdit:
         {
             if (valueBox != nullptr)
+            {
                 drawFrame (g, frameIndexFor (frameCount, sliderPosProportional));
+
+                // The value, in the area the owner gave (none by default), unless it is being typed.
+                if (! valueTextArea.isEmpty() && ! valueBox->isBeingEdited())
+                {
+                    g.setColour (juce::Colours::yellow.withAlpha (0.8f));
+                    g.setFont (valueFont.withHeight (valueTextHeight (valueTextArea)));
+                    g.drawText (juce::String (slider.getValue(), 1), valueTextArea, juce::Justification::centred, false);
+                }
+            }
             break;
         }
 
@@ -254,6 +264,11 @@ void SliderLAF::updateFrameBounds (const juce::Slider& slider)
         frameBounds = { 0.0f, (float) slider.getHeight() - height, width, height };
     else
         frameBounds = { 0.0f, 0.0f, width, height };
+}
+
+float SliderLAF::valueTextHeight (juce::Rectangle<int> area) noexcept
+{
+    return 0.8f * (float) area.getHeight();
 }
 
 void SliderLAF::drawFrame (juce::Graphics& g, int index) const

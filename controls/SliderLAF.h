@@ -123,6 +123,11 @@ public:
     int switchDimmed = 0;
     /** Owner-written: the value box never hides or fades. */
     bool valueBoxAlwaysShown = false;
+    /** Owner-written (DoubleClickEdit): where the value is written with one decimal, in yellow, while
+        its value box is not being edited; empty (the default) writes nothing. Slider coordinates. */
+    juce::Rectangle<int> valueTextArea;
+    /** The height of the value text's font in a valueTextArea. */
+    static float valueTextHeight (juce::Rectangle<int> area) noexcept;
     /** Owner-written after each layout: the slider's size (x = width, y = height). */
     juce::Point<float> sliderSize { 90.0f, 90.0f };
     juce::Rectangle<float> frameBounds;

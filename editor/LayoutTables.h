@@ -145,6 +145,15 @@ constexpr UnitRect minQKnobGrid (int k) noexcept { return { 469.0f + 93.0f * sta
 constexpr UnitRect linkMaxKnobGrid { 1438.0f, 154.0f, 91.0f, 32.0f };
 constexpr UnitRect linkMinKnobGrid { 1438.0f, 185.0f, 91.0f, 32.0f };
 
+/** The column of a gain fader that is drawn as the control (slot, cap, the response view's lane) and
+    takes clicks, as fractions of the fader's width; beside it a press reaches the response graph. */
+constexpr float gainFaderColumnX = 0.25f;
+constexpr float gainFaderColumnW = 0.5f;
+
+/** A Q knob's track fills its left part; its value is written in the rest, from this fraction of the
+    knob's width to its right edge. */
+constexpr float qKnobValueTextX = 0.56f;
+
 /** A grid rectangle in page units. */
 constexpr UnitRect gridToPage (UnitRect g) noexcept
 {

@@ -226,3 +226,22 @@ void EQGUI::paint (juce::Graphics& g)
     if (processor.mainProcessor.bypass.get() == 0.0f)
         drawStretched (g, litScreenImage, getLocalBounds());
 }
+
+void EQGUI::paintOverChildren (juce::Graphics& g)
+{
+    // The band faders stand in front of the response graph: its messages go over them.
+    if (! irPanel.isVisible())
+        return;
+
+    auto& graph = irPanel.graph;
+
+    if (graph.isWaitingForData())
+        IRGraph::drawWaitingMessage (g, getLocalArea (&graph, graph.getLocalBounds()));
+
+    if (graph.isShowingReadOut())
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (getLocalPoint (&graph, juce::Point<int>()));
+        graph.drawReadOut (g);
+    }
+}

@@ -148,6 +148,11 @@ void EQ_SldrGUI::setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Notificati
     {
         laf.valueBoxAlwaysShown = true;
         s.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+
+        // The faders stand side by side over the whole response graph: only the drawn column is the
+        // control, so a press beside it reaches the graph and its read-out.
+        s.hitTestMode = 1;
+        s.hitRect = { LayoutTables::BandPanel::gainFaderColumnX, 0.0f, LayoutTables::BandPanel::gainFaderColumnW, 1.0f };
     }
     else if (laf.sliderType == LAFs::SliderLAF::QKnob)
     {
@@ -186,7 +191,13 @@ void EQ_SldrGUI::setSliderPos (int x, int y, int w, int h, MSlider& s, LAFs::Sli
 
     // JUCE refuses a drag distance of 0: a panel laid out at zero size keeps 1 pixel.
     if (laf.sliderType == LAFs::SliderLAF::QKnob)
+    {
         s.setMouseDragSensitivity (juce::jmax (1, s.getWidth()));
+
+        // The value is written beside the knob's track, so every Q can be read at a glance.
+        const auto textX = (int) (LayoutTables::BandPanel::qKnobValueTextX * (float) s.getWidth());
+        laf.valueTextArea = { textX, 0, s.getWidth() - textX, s.getHeight() };
+    }
     else if (laf.sliderType == LAFs::SliderLAF::BandGainSlider)
         s.setMouseDragSensitivity (juce::jmax (1, (int) (0.9 * s.getHeight())));
 }

@@ -32,7 +32,8 @@ class PluginProcessor;
     None of the rules acts while a whole state is being applied: it arrives as stored.
 
     Covers the whole EQ page and lets clicks through where it has no control, so the response graph
-    behind it can be reached. Message thread only. */
+    behind it can be reached; a gain fader takes clicks only on its drawn column (the faders together
+    span the graph's width). Message thread only. */
 class EQ_SldrGUI : public juce::AudioProcessorEditor,
                    public juce::Button::Listener,
                    public juce::Slider::Listener,

@@ -115,9 +115,6 @@ juce::Point<float> IRGraph::nearestCurvePoint (juce::Point<float> p) const
 
 void IRGraph::paintOverChildren (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (scopeRect.getPosition());
@@ -137,28 +134,63 @@ void IRGraph::paintOverChildren (juce::Graphics& g)
         stroke (juce::Colours::white.withAlpha (0.9f), 2.0f);
     }
 
-    const auto curveBounds = curvePath.getBounds();
+    drawReadOut (g);
 
-    if (mouseIsDown && curveBounds.getWidth() > 0.0f)
-    {
-        const auto point = nearestCurvePoint (mousePosition.toFloat());
-        g.setColour (curveColour);
-        g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (point));
+    if (isWaitingForData())
+        drawWaitingMessage (g, getLocalBounds());
+}
 
-        const auto text = getPopupTextForNormalizedScopePosition ((point.x - (float) scopeRect.getX()) / (float) scopeRect.getWidth(),
-                                                                   (point.y - (float) scopeRect.getY()) / (float) scopeRect.getHeight());
-        g.setFont (juce::Font (0.6f * h / 10.0f, juce::Font::plain));
-        g.setColour (juce::Colours::white);
-        g.drawFittedText (text, juce::roundToInt (w / 4.0f), 0, juce::roundToInt (w / 2.0f), juce::roundToInt (h / 10.0f),
-                          juce::Justification::centred, 1);
-    }
+bool IRGraph::isShowingReadOut() const
+{
+    return mouseIsDown && curvePath.getBounds().getWidth() > 0.0f;
+}
 
-    if (curveBounds.getWidth() <= 0.0f)
-    {
-        g.setFont (juce::Font (0.1f * h, juce::Font::plain));
-        g.setColour (juce::Colours::white);
-        g.drawFittedText ("Waiting for input signal...", getLocalBounds(), juce::Justification::centred, 1);
-    }
+void IRGraph::drawReadOut (juce::Graphics& g)
+{
+    if (! isShowingReadOut())
+        return;
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto point = nearestCurvePoint (mousePosition.toFloat());
+    g.setColour (curveColour);
+    g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (point));
+
+    const auto text = getPopupTextForNormalizedScopePosition ((point.x - (float) scopeRect.getX()) / (float) scopeRect.getWidth(),
+                                                               (point.y - (float) scopeRect.getY()) / (float) scopeRect.getHeight());
+    const juce::Font font (0.6f * h / 10.0f, juce::Font::plain);
+    const juce::Rectangle<int> area (juce::roundToInt (w / 4.0f), 0, juce::roundToInt (w / 2.0f), juce::roundToInt (h / 10.0f));
+
+    // On a dark plate: the faders' value boxes stand where the text goes.
+    const auto textWidth = juce::jmin ((float) area.getWidth(), font.getStringWidthFloat (text));
+    g.setColour (juce::Colours::black.withAlpha (waitingPlateAlpha));
+    g.fillRoundedRectangle (juce::Rectangle<float> (textWidth + font.getHeight(), (float) area.getHeight()).withCentre (area.toFloat().getCentre()),
+                            0.25f * font.getHeight());
+
+    g.setFont (font);
+    g.setColour (juce::Colours::white);
+    g.drawFittedText (text, area, juce::Justification::centred, 1);
+}
+
+bool IRGraph::isWaitingForData() const
+{
+    return curvePath.getBounds().getWidth() <= 0.0f;
+}
+
+void IRGraph::drawWaitingMessage (juce::Graphics& g, juce::Rectangle<int> graphArea)
+{
+    const juce::Font font (0.1f * (float) graphArea.getHeight(), juce::Font::plain);
+    const auto textWidth = juce::jmin ((float) graphArea.getWidth(), font.getStringWidthFloat (waitingText));
+
+    // A dark plate behind the words keeps them legible over whatever stands in front of the graph.
+    const auto plate = juce::Rectangle<float> (textWidth + font.getHeight(), 1.4f * font.getHeight())
+                           .withCentre (graphArea.toFloat().getCentre());
+    g.setColour (juce::Colours::black.withAlpha (waitingPlateAlpha));
+    g.fillRoundedRectangle (plate, 0.25f * font.getHeight());
+
+    g.setFont (font);
+    g.setColour (juce::Colours::white);
+    g.drawFittedText (waitingText, graphArea, juce::Justification::centred, 1);
 }
 
 std::vector<IRGraph::AxisLabel> IRGraph::axisLabels (float scopeHeight) const

@@ -44,6 +44,23 @@ public:
         range; none while the range is empty. */
     std::vector<AxisLabel> axisLabels (float scopeHeight) const;
 
+    /** The mouse is held on the plot and there is a curve: the read-out is shown. */
+    bool isShowingReadOut() const;
+
+    /** The read-out, if shown: a dot on the curve point nearest the mouse, and its frequency and level
+        above the plot on a dark plate. The EQ page draws it again over the band faders. */
+    void drawReadOut (juce::Graphics&);
+
+    /** No curve yet (no measurement, or no usable rate): the waiting message is shown instead. */
+    bool isWaitingForData() const;
+
+    /** The waiting message, centred in a graph's area on a dark plate. The EQ page draws it again over
+        the band faders that stand in front of the graph, at the same place. */
+    static void drawWaitingMessage (juce::Graphics&, juce::Rectangle<int> graphArea);
+
+    static inline const juce::String waitingText { "Waiting for input signal..." };
+    static constexpr float waitingPlateAlpha = 0.8f;
+
     /** The curve point nearest to p (the path flattened at tolerance 0.6). */
     juce::Point<float> nearestCurvePoint (juce::Point<float> p) const;
 

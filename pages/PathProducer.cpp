@@ -34,6 +34,16 @@ PathProducer::PathProducer (SingleChannelSampleFifo<juce::AudioBuffer<float>>& f
 
 void PathProducer::process (double sampleRate)
 {
+    // Only the window left after the last block is ever seen, and only the newest blocks that fit in
+    // it shape that window: older ones are passed over untouched. (While the editor is closed up to
+    // 2047 blocks wait; transforming each of them would stall the first tick after opening.)
+    const auto waiting = fifo.getNumCompleteBlocksAvailable();
+
+    if (waiting > blocksPerWindow)
+        fifo.discardBlocks (waiting - blocksPerWindow);
+
+    auto slid = false;
+
     while (fifo.getNumCompleteBlocksAvailable() > 0)
     {
         if (! fifo.pullBlock (pulledBlock))
@@ -43,13 +53,16 @@ void PathProducer::process (double sampleRate)
         auto* window = monoWindow.getWritePointer (0);
         std::copy (window + blockSize, window + fftSize, window);
         std::copy (pulledBlock.getReadPointer (0), pulledBlock.getReadPointer (0) + blockSize, window + fftSize - blockSize);
-
-        transformWindow (sampleRate);
+        slid = true;
     }
+
+    if (slid)
+        transformWindow (sampleRate);
 }
 
 void PathProducer::transformWindow (double sampleRate)
 {
+    ++windowsTransformed;
     std::fill (spectrumData.begin(), spectrumData.end(), 0.0f);
     const auto* window = monoWindow.getReadPointer (0);
 

@@ -91,6 +91,14 @@ public:
         return true;
     }
 
+    /** Passes over the n oldest waiting blocks (at most as many as wait) without copying them. */
+    void discardBlocks (int n) noexcept
+    {
+        int start1, size1, start2, size2;
+        ringPositions.prepareToRead (juce::jmax (0, n), start1, size1, start2, size2);
+        ringPositions.finishedRead (size1 + size2);
+    }
+
     int getSourceChannel() const noexcept { return sourceChannel; }
     bool isPrepared() const noexcept { return ready.load (std::memory_order_acquire); }
 

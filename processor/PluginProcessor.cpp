@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "pages/BandGainLaw.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
@@ -633,7 +634,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
 
     for (int band = 0; band < numBands; ++band)
         addToTree (layout, pEqGainArray[band], "EQ " + juce::String (band + 1), engine.bandGain[(size_t) band],
-                   -14.0f, 14.0f, 0.1f, 0.5f, true, fixedStyle (1));
+                   BandGainLaw::minDb, BandGainLaw::maxDb, BandGainLaw::stepDb, BandGainLaw::skew, BandGainLaw::symmetricSkew,
+                   fixedStyle (1));
 
     {
         parameterIds.add (pScaleBox);

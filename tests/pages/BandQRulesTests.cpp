@@ -177,6 +177,78 @@ TEST_F (BandPanelFixture, LinkKnobsMoveTheGroupWithoutUnlinking)
     }
 }
 
+TEST_F (BandPanelFixture, LinkMinAboveLinkMaxDragsLinkMaxUpAndTheGroupFollows)
+{
+    setPair (3, 0.4, 1.1);
+    clickLink (3);
+    closeLinkWindow();
+    clickLink (6);
+    closeLinkWindow();
+
+    turn (panel.linkMinSlider, 1.6);
+    EXPECT_NEAR (panel.linkMaxSlider.getValue(), 1.6, 1.0e-6);
+    EXPECT_NEAR (parameter (Globals::pLinkMaxSldr), 1.6f, 1.0e-6);
+    pumpMessages();
+
+    for (const int band : { 3, 6 })
+    {
+        SCOPED_TRACE (band);
+        EXPECT_NEAR (minQ (band).getValue(), 1.6, 1.0e-6);
+        EXPECT_NEAR (maxQ (band).getValue(), 1.6, 1.0e-6);
+        EXPECT_TRUE (link (band).getToggleState());
+    }
+}
+
+/** A link change opens the 50 ms window (timer 7); its first tick closes it. Checked at once, on the
+    change's own notification, so no real time passes. */
+TEST_F (BandPanelFixture, LinkChangesOpenAFiftyMillisecondWindowClosedByItsFirstTick)
+{
+    ASSERT_FALSE (panel.isTimerRunning (EQ_SldrGUI::linkTimerId));
+
+    panel.linkMinSlider.setValue (0.6, juce::sendNotificationSync);
+    EXPECT_TRUE (panel.isTimerRunning (EQ_SldrGUI::linkTimerId));
+    EXPECT_EQ (panel.getTimerInterval (EQ_SldrGUI::linkTimerId), 50);
+
+    panel.timerCallback (EQ_SldrGUI::linkTimerId);
+    EXPECT_FALSE (panel.isTimerRunning (EQ_SldrGUI::linkTimerId));
+
+    link (2).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (panel.getTimerInterval (EQ_SldrGUI::linkTimerId), 50);
+
+    // Band knobs of their own do not open it.
+    panel.timerCallback (EQ_SldrGUI::linkTimerId);
+    minQ (5).setValue (0.7, juce::sendNotificationSync);
+    EXPECT_FALSE (panel.isTimerRunning (EQ_SldrGUI::linkTimerId));
+}
+
+/** A band linked in a state that carries no backups for it (an older preset): unlinking gives its
+    knobs the lowest Q, 0.1. */
+TEST_F (BandPanelFixture, UnlinkingWithoutBackupsRestoresTheLowestQ)
+{
+    setPair (2, 0.5, 1.3);
+    clickLink (2);
+    closeLinkWindow();
+
+    auto& state = processor.apvts.state;
+
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto id = state.getChild (i).getProperty ("id").toString();
+
+        if (id == Globals::pMinQBackupArray[2] || id == Globals::pMaxQBackupArray[2])
+            state.removeChild (i, nullptr);
+    }
+
+    ASSERT_EQ (processor.getEXTRAState (Globals::pMinQBackupArray[2], Globals::pEXTRATree).toString(), "Invalid Tree!!");
+
+    clickLink (2);
+    EXPECT_FALSE (link (2).getToggleState());
+    EXPECT_NEAR (minQ (2).getValue(), 0.1, 1.0e-6);
+    EXPECT_NEAR (maxQ (2).getValue(), 0.1, 1.0e-6);
+    EXPECT_NEAR (parameter (Globals::pMinQArray[2]), 0.1f, 1.0e-6);
+    EXPECT_NEAR (parameter (Globals::pMaxQArray[2]), 0.1f, 1.0e-6);
+}
+
 TEST_F (BandPanelFixture, OwnKnobOutsideTheWindowUnlinksThatBandOnly)
 {
     setPair (3, 0.4, 1.1);

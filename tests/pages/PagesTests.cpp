@@ -7,6 +7,8 @@
 #include "pages/EQGUI.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 using namespace ControlTests;
 
 namespace
@@ -43,6 +45,49 @@ struct PageFixture
 void writeSnapshot (juce::Component& c, const juce::String& name)
 {
     EXPECT_TRUE (TestSnapshot::write (c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f), name)) << name;
+}
+
+/** How a message the graph draws shows on the page: it is drawn alone (draw, in the graph's
+    coordinates), and the page is compared with it where the letters and their plate are. */
+struct MessageOnPage
+{
+    int letterPixels = 0;
+    int lettersNotWhite = 0;  // letter pixels the page does not show white
+    int brightOnPlate = 0;    // pixels of the plate, away from the letters, that the page shows bright
+};
+
+MessageOnPage messageOnPage (juce::Component& page, juce::Component& graph, std::function<void (juce::Graphics&)> draw)
+{
+    juce::Image alone (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    {
+        juce::Graphics g (alone);
+        g.setOrigin (page.getLocalPoint (&graph, juce::Point<int>()));
+        draw (g);
+    }
+
+    const auto shown = page.createComponentSnapshot (page.getLocalBounds());
+    MessageOnPage result;
+
+    for (int y = 0; y < page.getHeight(); ++y)
+    {
+        for (int x = 0; x < page.getWidth(); ++x)
+        {
+            const auto drawn = alone.getPixelAt (x, y);
+            const auto onPage = shown.getPixelAt (x, y).getBrightness();
+
+            if (drawn.getBrightness() >= 0.95f && drawn.getAlpha() >= 250 && drawn.getSaturation() < 0.1f)
+            {
+                ++result.letterPixels;
+                result.lettersNotWhite += onPage > 0.9f ? 0 : 1;
+            }
+            else if (drawn.getAlpha() > 150 && drawn.getBrightness() < 0.02f)
+            {
+                result.brightOnPlate += onPage > 0.35f ? 1 : 0;
+            }
+        }
+    }
+
+    return result;
 }
 
 int storedGraphType (PluginProcessor& p)
@@ -149,25 +194,144 @@ TEST (EQGUI, ReadOutsFollowTheBandPointedAt)
     EXPECT_EQ (f.page->minQReadout.valueLabel.getText(), "0.33");
 }
 
-TEST (EQGUI, ClicksWhereTheBandPanelHasNoControlReachTheResponseGraph)
+TEST (EQGUI, PressesBesideTheControlsReachTheResponseReadOutPressesOnThemMoveThem)
+{
+    PageFixture<EQGUI> f ([] (PluginProcessor& p) {
+        p.prepareToPlay (44100.0, 512);
+        p.setEXTRAState (2, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+    });
+    auto& graph = f.page->irPanel.graph;
+    ASSERT_TRUE (f.page->irPanel.isVisible());
+    f.page->irPanel.timerCallback (EQ_IRGUI::measureTimerId);
+    graph.updateCalculation();
+    ASSERT_FALSE (graph.isWaitingForData());
+
+    auto& fader = *f.page->sliderPanel.gainSliders[4];
+    const auto faderValue = fader.getValue();
+
+    // Where the plot shows between two fader columns (inside fader 5's bounds, beside its column), and
+    // right of the last fader.
+    const juce::Point<int> besideTheColumn = f.page->getLocalPoint (&fader, juce::Point<int> (fader.getWidth() - 3, fader.getHeight() / 2));
+    ASSERT_TRUE (fader.getBoundsInParent().contains (besideTheColumn));
+
+    for (const auto point : { besideTheColumn, f.pageUnits (565.0f, 150.0f) })
+    {
+        SCOPED_TRACE (point.toString());
+        f.mouse.move (*f.page, point);
+        f.mouse.down (*f.page, point);
+        EXPECT_TRUE (graph.mouseIsDown);
+        EXPECT_EQ (graph.mousePosition, graph.getLocalPoint (f.page.get(), point));
+
+        // Legible where the faders' value boxes stand: its letters white on a plate nothing shows through.
+        const auto readOut = messageOnPage (*f.page, graph, [&graph] (juce::Graphics& g) { graph.drawReadOut (g); });
+        EXPECT_GT (readOut.letterPixels, 100);
+        EXPECT_EQ (readOut.lettersNotWhite, 0);
+        EXPECT_EQ (readOut.brightOnPlate, 0);
+
+        // The read-out follows a drag across the faders.
+        const auto across = point.translated (-120, 0);
+        f.mouse.drag (*f.page, across);
+        EXPECT_EQ (graph.mousePosition, graph.getLocalPoint (f.page.get(), across));
+        f.mouse.up (*f.page, across);
+        EXPECT_FALSE (graph.mouseIsDown);
+    }
+
+    EXPECT_DOUBLE_EQ (fader.getValue(), faderValue);
+
+    // On the fader's column the fader takes the press, and a drag moves it.
+    const juce::Point<int> onTheColumn { fader.getWidth() / 2, fader.getHeight() / 2 };
+    f.mouse.move (fader, onTheColumn);
+    f.mouse.down (fader, onTheColumn);
+    EXPECT_FALSE (graph.mouseIsDown);
+    f.mouse.drag (fader, onTheColumn.translated (0, -40));
+    f.mouse.up (fader, onTheColumn.translated (0, -40));
+    EXPECT_GT (fader.getValue(), faderValue);
+}
+
+/** Before any measurement the response view says so, over the faders that stand in front of the
+    graph: every pixel of the message's letters shows white on the page. */
+TEST (EQGUI, WaitingMessageIsLegibleOverTheFaders)
 {
     PageFixture<EQGUI> f ([] (PluginProcessor& p) { p.setEXTRAState (2, Globals::pGraphTypeSldr, Globals::pEXTRATree); });
     auto& graph = f.page->irPanel.graph;
-    ASSERT_TRUE (f.page->irPanel.isVisible());
+    ASSERT_TRUE (graph.isWaitingForData());
 
-    const auto point = f.pageUnits (565.0f, 150.0f); // right of the last fader, inside the plot
-    const auto target = f.page->getComponentAt (point);
-    EXPECT_EQ (target, &graph);
+    // Drawn where the graph draws it: its whole area, centred.
+    const auto message = messageOnPage (*f.page, graph, [&graph] (juce::Graphics& g) { IRGraph::drawWaitingMessage (g, graph.getLocalBounds()); });
+    ASSERT_GT (message.letterPixels, 200);
+    EXPECT_EQ (message.lettersNotWhite, 0);
+    EXPECT_EQ (message.brightOnPlate, 0);
 
-    f.mouse.move (*f.page, point);
-    f.mouse.down (*f.page, point);
-    EXPECT_TRUE (graph.mouseIsDown);
-    f.mouse.up (*f.page, point);
+    // It does stand over the faders.
+    const auto graphArea = f.page->getLocalArea (&graph, graph.getLocalBounds());
+    const auto messageRow = graphArea.getCentreY();
+    int fadersCrossed = 0;
 
-    // Where a band control stands, the control gets the click.
-    auto& fader = *f.page->sliderPanel.gainSliders[4];
-    EXPECT_EQ (f.page->getComponentAt (f.page->getLocalPoint (&fader, juce::Point<int> (fader.getWidth() / 2, fader.getHeight() / 2))),
-               &fader);
+    for (auto* fader : f.page->sliderPanel.gainSliders)
+        fadersCrossed += fader->getBoundsInParent().getY() < messageRow && fader->getBoundsInParent().getBottom() > messageRow
+                         && fader->getBoundsInParent().getHorizontalRange().intersects ({ graphArea.getCentreX() - 60, graphArea.getCentreX() + 60 }) ? 1 : 0;
+
+    EXPECT_GE (fadersCrossed, 2);
+}
+
+/** Every Q knob writes its value (one decimal, yellow) beside its track, in a font tall enough to read
+    at the editor's design size, and not while its value is being typed. */
+TEST (EQGUI, QKnobsWriteTheirValuesLegibly)
+{
+    PageFixture<EQGUI> f;
+    auto& panel = f.page->sliderPanel;
+    std::vector<std::pair<MSlider*, LAFs::SliderLAF*>> knobs { { &panel.linkMinSlider, &panel.linkMinLAF },
+                                                               { &panel.linkMaxSlider, &panel.linkMaxLAF } };
+
+    for (size_t k = 0; k < 10; ++k)
+    {
+        knobs.emplace_back (panel.minQKnobs[k].get(), panel.minQLAFs[k].get());
+        knobs.emplace_back (panel.maxQKnobs[k].get(), panel.maxQLAFs[k].get());
+    }
+
+    for (auto [knob, laf] : knobs)
+    {
+        SCOPED_TRACE (knob->getName());
+        const auto area = laf->valueTextArea;
+        ASSERT_FALSE (area.isEmpty());
+        EXPECT_TRUE (knob->getLocalBounds().contains (area));
+
+        const auto font = laf->valueFont.withHeight (LAFs::SliderLAF::valueTextHeight (area));
+        EXPECT_GE (font.getHeight(), 10.0f);
+
+        for (int tenths = 1; tenths <= 20; ++tenths)
+            EXPECT_LE (font.getStringWidthFloat (juce::String (tenths / 10.0, 1)), (float) area.getWidth()) << tenths;
+    }
+
+    // Drawn in yellow, and the drawing follows the value.
+    auto& knob = *panel.maxQSliders[3];
+    const auto area = panel.maxQLAFs[3]->valueTextArea;
+    const auto textPixels = [&knob, area]
+    {
+        const auto image = knob.createComponentSnapshot (knob.getLocalBounds());
+        juce::String pattern;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                pattern << (c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() < 100 ? "1" : "0");
+            }
+
+        return pattern;
+    };
+
+    knob.setValue (0.7, juce::sendNotificationSync);
+    const auto seven = textPixels();
+    knob.setValue (1.9, juce::sendNotificationSync);
+    const auto nineteen = textPixels();
+    EXPECT_GT (seven.removeCharacters ("0").length(), 10);
+    EXPECT_NE (seven, nineteen);
+
+    f.mouse.doubleClick (knob, { knob.getWidth() / 2, knob.getHeight() / 2 });
+    ASSERT_NE (panel.maxQLAFs[3]->valueBox, nullptr);
+    ASSERT_TRUE (panel.maxQLAFs[3]->valueBox->isBeingEdited());
+    EXPECT_EQ (textPixels().removeCharacters ("0").length(), 0);
 }
 
 TEST (EQGUI, BypassLeavesOnlyTheUnlitScreen)
@@ -210,18 +374,27 @@ TEST (EQGUI, SnapshotsOfTheThreeViews)
 
             f.page->irPanel.timerCallback (EQ_IRGUI::measureTimerId);
             f.page->irPanel.graph.updateCalculation();
-            juce::Thread::sleep (40);
         }
 
         // Band 6's read-outs shown; in the response view a press on the plot shows its read-out too.
         auto& fader = *f.page->sliderPanel.gainSliders[5];
         f.mouse.move (fader, { fader.getWidth() / 2, fader.getHeight() / 2 });
+        EXPECT_EQ (f.page->maxQReadout.valueLabel.getText(), juce::String (std::round (f.page->sliderPanel.maxQSliders[5]->getValue() * 100.0) / 100.0));
+
+        EXPECT_EQ (f.page->spectrumPanel.isVisible(), type == EQGUI::SpectrumBars);
+        EXPECT_EQ (f.page->irPanel.isVisible(), type == EQGUI::ResponseGraph);
+
+        // The 1 kHz band's bar stands, the 31 Hz band's does not; the response has a curve.
+        EXPECT_GT (f.page->spectrumPanel.meters[5]->currentFrame(), 10);
+        EXPECT_EQ (f.page->spectrumPanel.meters[0]->currentFrame(), 0);
+        EXPECT_FALSE (f.page->irPanel.graph.isWaitingForData());
 
         if (type == EQGUI::ResponseGraph)
         {
             const auto point = f.pageUnits (565.0f, 150.0f);
             f.mouse.move (*f.page, point);
             f.mouse.down (*f.page, point);
+            EXPECT_TRUE (f.page->irPanel.graph.mouseIsDown);
         }
 
         writeSnapshot (*f.page, "eq-page-view" + juce::String (type) + ".png");
@@ -308,6 +481,121 @@ TEST (DriveGUI, Snapshot)
     }
 
     writeSnapshot (*f.page, "drive-page.png");
+}
+
+//==============================================================================
+/** The pages' timers as they run once the editor is open. */
+TEST (PageTimers, RunAtTheirIntervals)
+{
+    PageFixture<EQGUI> f;
+    auto& irPanel = f.page->irPanel;
+    PageFixture<DriveGUI> drive;
+
+    struct Case
+    {
+        const char* name;
+        int interval;
+        int expectedMs;
+    };
+
+    const Case cases[] = {
+        { "response measurement (timer 13)", irPanel.getTimerInterval (13), 100 },
+        { "host rate check (timer 8)", irPanel.getTimerInterval (8), 50 },
+        { "response curve", irPanel.graph.getTimerInterval(), 28 },
+        { "spectrum bar", f.page->spectrumPanel.meters[3]->getTimerInterval (0), 60 },
+        { "drive indicator", drive.page->indicators[2]->getTimerInterval (0), 60 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.interval, c.expectedMs);
+    }
+}
+
+namespace
+{
+/** A headless window whose peer records every area it is asked to repaint. */
+class RepaintRecordingWindow : public juce::Component
+{
+public:
+    struct Peer : public HeadlessPeer
+    {
+        using HeadlessPeer::HeadlessPeer;
+        void repaint (const juce::Rectangle<int>& area) override { areas.push_back (area); }
+        std::vector<juce::Rectangle<int>> areas;
+    };
+
+    RepaintRecordingWindow()
+    {
+        ensureHeadlessDisplay();
+        setBounds (0, 0, 200, 300);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~RepaintRecordingWindow() override { removeFromDesktop(); }
+
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
+
+    /** How many recorded repaints touched the area since the last call. */
+    int repaintsOf (juce::Rectangle<int> area)
+    {
+        auto& areas = static_cast<Peer*> (getPeer())->areas;
+        const auto n = std::count_if (areas.begin(), areas.end(), [area] (auto a) { return a.intersects (area); });
+        areas.clear();
+        return (int) n;
+    }
+};
+} // namespace
+
+/** A bar repaints on every tick while it shows a level, once more on the tick it reaches 0, then not
+    until the tick after it has left 0; and never while its panel is hidden. */
+TEST (EQBarMeter, RepaintsWhileItShowsALevelAndStopsOnceDrawnAtZero)
+{
+    RepaintRecordingWindow window;
+    juce::Component panel;
+    window.addAndMakeVisible (panel);
+    panel.setBounds (window.getLocalBounds());
+
+    float level = 1.0f;
+    EQBarMeter meter ([&level] { return level; }, juce::Image());
+    meter.stopTimer (EQBarMeter::timerId);
+    panel.addAndMakeVisible (meter);
+    meter.setBounds (20, 30, 46, 174);
+    const auto area = meter.getBounds();
+    window.repaintsOf (area);
+
+    meter.timerCallback (0);
+    EXPECT_EQ (window.repaintsOf (area), 1);
+
+    level = 0.0f;
+    int ticks = 0;
+
+    while (meter.barLevel.getCurrentValue() > 0.0 && ticks < 20)
+    {
+        meter.timerCallback (0);
+        ++ticks;
+    }
+
+    EXPECT_EQ (window.repaintsOf (area), ticks); // every tick of the fall, the one reaching 0 included
+
+    for (int i = 0; i < 3; ++i)
+        meter.timerCallback (0);
+
+    EXPECT_EQ (window.repaintsOf (area), 0);
+
+    level = 0.5f;
+    meter.timerCallback (0); // leaves 0: still known as drawn at 0
+    EXPECT_EQ (window.repaintsOf (area), 0);
+    meter.timerCallback (0);
+    EXPECT_EQ (window.repaintsOf (area), 1);
+
+    panel.setVisible (false);
+    window.repaintsOf (area);
+    level = 1.0f;
+    meter.timerCallback (0);
+    EXPECT_EQ (window.repaintsOf (area), 0);
 }
 
 //==============================================================================

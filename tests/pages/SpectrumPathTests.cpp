@@ -93,6 +93,53 @@ TEST (PathProducer, FullScaleSineOnABinReadsNearZeroDbAndTiltPivotsAtFiveKiloher
     EXPECT_NEAR (factor (465.0 * 44100.0 / 4096.0), 1.0f, 0.002f);
 }
 
+/** The backlog that waits when the editor opens (the FIFO full: 2047 blocks) costs one transform, and
+    the spectrum is the one the newest window gives, as if every block had been transformed in turn. */
+TEST (PathProducer, AFullBacklogCostsOneTransformOfTheNewestWindow)
+{
+    constexpr int newestBlocks = PathProducer::blocksPerWindow;
+    constexpr int waitingBlocks = Fifo::ringSize - 1;
+    const auto olderSamples = (waitingBlocks - newestBlocks) * Fifo::blockLength;
+
+    const auto sample = [olderSamples] (int i)
+    {
+        // Older audio at 200 Hz, the newest window at 1 kHz.
+        const auto hz = i < olderSamples ? 200.0 : 1000.0;
+        return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 44100.0);
+    };
+
+    Fifo backlog (0);
+    backlog.prepare (512);
+    PathProducer producer (backlog);
+
+    for (int i = 0; i < waitingBlocks * Fifo::blockLength + 1; ++i)
+        backlog.pushNextSampleIntoFifo (sample (i));
+
+    ASSERT_EQ (backlog.getNumCompleteBlocksAvailable(), waitingBlocks);
+    producer.process (44100.0);
+    EXPECT_EQ (producer.windowsTransformed, 1);
+    EXPECT_EQ (backlog.getNumCompleteBlocksAvailable(), 0);
+
+    Fifo newestOnly (0);
+    newestOnly.prepare (512);
+    PathProducer reference (newestOnly);
+
+    for (int i = olderSamples; i < waitingBlocks * Fifo::blockLength + 1; ++i)
+        newestOnly.pushNextSampleIntoFifo (sample (i));
+
+    reference.process (44100.0);
+
+    for (int k = 0; k < PathProducer::numBins; ++k)
+        ASSERT_EQ (producer.spectrumData[(size_t) k], reference.spectrumData[(size_t) k]) << "bin " << k;
+
+    // One more block slides the window on: one more transform.
+    for (int i = 0; i < Fifo::blockLength; ++i)
+        backlog.pushNextSampleIntoFifo (sample (i));
+
+    producer.process (44100.0);
+    EXPECT_EQ (producer.windowsTransformed, 2);
+}
+
 //==============================================================================
 TEST (BandLevelSource, BinForBandFrequency)
 {

@@ -1,5 +1,8 @@
 #include "ControlArtwork.h"
 
+#include "editor/LayoutTables.h"
+#include "pages/BandGainLaw.h"
+
 #include <array>
 #include <cmath>
 
@@ -211,9 +214,26 @@ void drawKnob (juce::Graphics& g, juce::Point<float> c, const KnobGeometry& k, f
     g.strokePath (pointer, roundStroke (k.pointerWidth));
 }
 
+/** Where a fader's five scale ticks stand on its travel (0 bottom, 1 top). */
+using TickProportions = std::array<float, 5>;
+
+/** The drive faders are linear: ticks at 0, 25, 50, 75 and 100 %. */
+constexpr TickProportions evenTicks { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
+
+/** The band gain faders' ticks stand where the fader law puts the marked gains (+14 ... -14 dB). */
+TickProportions bandGainTicks()
+{
+    TickProportions ticks {};
+
+    for (size_t i = 0; i < ticks.size(); ++i)
+        ticks[i] = BandGainLaw::proportionOf (BandGainLaw::markDb[ticks.size() - 1 - i]);
+
+    return ticks;
+}
+
 /** A vertical fader frame: slot, scale ticks, value line and cap. */
 void drawFader (juce::Graphics& g, Area area, float proportion, bool bipolar, juce::Colour valueColour, float capWidth,
-                const ArtworkStyle& style, bool numbers)
+                const ArtworkStyle& style, bool numbers, const TickProportions& ticks)
 {
     const auto cx = area.getCentreX();
     const auto topY = ControlArtwork::gainCapCentreY (1.0f);
@@ -223,7 +243,7 @@ void drawFader (juce::Graphics& g, Area area, float proportion, bool bipolar, ju
     // Scale ticks: five marks, the centre one longer on a bipolar fader.
     for (int i = 0; i <= 4; ++i)
     {
-        const auto y = bottomY + (topY - bottomY) * static_cast<float> (i) / 4.0f;
+        const auto y = ControlArtwork::gainCapCentreY (ticks[(size_t) i]);
         const auto major = bipolar ? i == 2 : (i == 0 || i == 4);
         const auto len = major ? 11.0f : 6.0f;
         g.setColour (major ? ArtworkStyle::legendDim : ArtworkStyle::legendFaint);
@@ -602,17 +622,19 @@ juce::Image ControlArtwork::trimKnob() const
 
 juce::Image ControlArtwork::qKnob() const
 {
-    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area)
+    // The track fills the left part; the knob's owner writes the value in the right part.
+    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area area)
                                 {
                                     const auto p = proportionOf (frame, 70);
-                                    const auto track = Area (10.0f, 12.0f, 71.0f, 8.0f);
+                                    const auto trackRight = area.getWidth() * LayoutTables::BandPanel::qKnobValueTextX - 2.0f;
+                                    const auto track = Area (5.0f, 12.0f, trackRight - 5.0f, 8.0f);
                                     ArtworkStyle::recessedArea (g, track, 4.0f, juce::Colour (0xff050607));
-                                    const auto x = 13.0f + 65.0f * p;
+                                    const auto x = track.getX() + 3.0f + (track.getWidth() - 6.0f) * p;
 
-                                    if (x > 14.0f)
+                                    if (x > track.getX() + 4.0f)
                                     {
                                         juce::Path fill;
-                                        fill.addRoundedRectangle (Area (11.0f, 14.0f, x - 11.0f, 4.0f), 2.0f);
+                                        fill.addRoundedRectangle (Area (track.getX() + 1.0f, 14.0f, x - track.getX() - 1.0f, 4.0f), 2.0f);
                                         ArtworkStyle::glow (g, fill, ArtworkStyle::accent, 3.0f, 0.8f);
                                         g.setColour (ArtworkStyle::accent);
                                         g.fillPath (fill);
@@ -690,16 +712,19 @@ juce::Image ControlArtwork::graphTypeSelector() const
 juce::Image ControlArtwork::bandGainSlider() const
 {
     return ArtworkStyle::strip (92, 349, 157, [this] (juce::Graphics& g, int frame, Area area)
-                                { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false); });
+                                { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false, bandGainTicks()); });
 }
 
 juce::Image ControlArtwork::bandGainOverlay() const
 {
     // Drawn at half opacity under a gain fader while the spectrum bars are hidden: a shaded lane that
-    // lifts the fader off the response curve. It is stretched from 77 to the fader's 92 pixels.
+    // lifts the fader off the response curve. It is stretched from 77 to the fader's 92 pixels and
+    // covers the column that takes the fader's clicks; beside it a press reaches the curve.
     return ArtworkStyle::picture (77, 349, [] (juce::Graphics& g, Area area)
                                   {
-                                      const auto lane = area.reduced (5.0f, 12.0f);
+                                      const auto lane = Area (area.getWidth() * LayoutTables::BandPanel::gainFaderColumnX, area.getY(),
+                                                              area.getWidth() * LayoutTables::BandPanel::gainFaderColumnW, area.getHeight())
+                                                            .reduced (0.0f, 12.0f);
                                       g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), lane.getCentreX(), lane.getY(),
                                                                                juce::Colours::black.withAlpha (0.55f), lane.getCentreX(), lane.getBottom(), false));
                                       g.fillRoundedRectangle (lane, 8.0f);
@@ -714,7 +739,7 @@ juce::Image ControlArtwork::bandGainOverlay() const
 juce::Image ControlArtwork::driveEngineSlider() const
 {
     return ArtworkStyle::strip (115, 349, 158, [this] (juce::Graphics& g, int frame, Area area)
-                                { drawFader (g, area, proportionOf (frame, 158), false, ArtworkStyle::warm, 50.0f, style, true); });
+                                { drawFader (g, area, proportionOf (frame, 158), false, ArtworkStyle::warm, 50.0f, style, true, evenTicks); });
 }
 
 juce::Image ControlArtwork::spareHorizontalFader() const

@@ -2,6 +2,7 @@
 
 #include "MeterArtwork.h"
 #include "editor/LayoutTables.h"
+#include "pages/BandGainLaw.h"
 
 #include <cmath>
 
@@ -282,15 +283,16 @@ juce::Image PanelArtwork::eqMarkings() const
                                       const auto lastFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (BandPanel::numBands - 1));
                                       const auto frame = bottomAlignedFrame (firstFader, 92.0f, 349.0f);
 
-                                      for (int i = 0; i <= 4; ++i)
+                                      // Each stands where the fader law puts its gain, so a fader on a mark reads its value.
+                                      for (const auto db : BandGainLaw::markDb)
                                       {
-                                          const auto p = static_cast<float> (i) / 4.0f;
+                                          const auto p = BandGainLaw::proportionOf (db);
                                           const auto y = frame.y * scale + ControlArtwork::gainCapCentreY (p) * (frame.h * scale / 349.0f);
-                                          const auto zero = i == 2;
+                                          const auto zero = db == 0.0f;
                                           g.setColour ((zero ? ArtworkStyle::accent : ArtworkStyle::legendFaint).withAlpha (zero ? 0.35f : 0.25f));
                                           g.fillRect (Area (firstFader.x * scale, y - 0.75f, (lastFader.right() - firstFader.x) * scale, 1.5f));
 
-                                          const auto text = i == 2 ? juce::String ("0") : (i > 2 ? "+" : juce::String::fromUTF8 ("\xe2\x88\x92")) + juce::String (std::abs (i - 2) * 7);
+                                          const auto text = zero ? juce::String ("0") : (db > 0.0f ? "+" : juce::String::fromUTF8 ("\xe2\x88\x92")) + juce::String ((int) std::abs (db));
                                           style.legendText (g, text, Area (lastFader.right() * scale + 2.0f, y - 9.0f, 30.0f, 18.0f), 15.0f,
                                                             ArtworkStyle::legendDim.withAlpha (0.8f), juce::Justification::centredLeft, false);
                                       }
