@@ -181,6 +181,21 @@ public:
     std::array<std::unique_ptr<R_515>, Globals::numDrives> driveSaturators;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeUpGain;
     float lastMakeUpGain = 1.0f;
+
+    /** Set when the make-up gain has no earlier ratio to continue from (after preparing, after a
+        non-finite block): the next measurable block starts from its own ratio instead of a guess. */
+    bool makeUpFromBlockRatio = false;
+
+    /** Levels (sum of channel RMS) below this count as silence for the make-up gain: far below
+        hearing, and far enough above single precision's smallest normal that the saturators'
+        float arithmetic still measures them (below it the wet parts flush to zero). */
+    static constexpr double quietestMeasurableLevel = 1.0e-20;
+
+    /** The largest make-up ratio the drive bank can need for a block whose samples stay within
+        peak: the inverse of the cascade's smallest sample gain there, at either end of each
+        saturator's mix ramp. Computed in double, so flushed denormals cannot inflate it. */
+    double largestMakeUpRatio (double peak) const noexcept;
+
     Voicing voicingStage;
     SubFlow flowPath;
 

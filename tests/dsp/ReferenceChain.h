@@ -374,6 +374,7 @@ public:
     std::function<juce::uint32()> clock;
     Meters meters;
     float lastMakeUp = 1.0f;
+    bool makeUpFromBlockRatio = false;
 
     void prepare (double rate, int block, int channels)
     {
@@ -391,6 +392,7 @@ public:
         makeUp.reset ((int) std::floor (rate * 0.00001));
         makeUp.setCurrentAndTargetValue (0.0f);
         lastMakeUp = 0.0f;
+        makeUpFromBlockRatio = true;
         applyDrive();
 
         voiceSoul.prepare (rate, -6.0f);
@@ -686,12 +688,18 @@ private:
                     s->render (work.getWritePointer (c)[i], c);
 
         const auto levelOut = levelOf (work, channels, n);
-        float g = 1.0f;
+        auto g = lastMakeUp; // a block too quiet to measure (below 1e-20) keeps the gain
 
-        if (channels > 0 && levelIn > 0.0)
+        if (channels > 0 && levelIn >= 1.0e-20 && levelOut > 0.0)
         {
             const auto r = (float) (levelIn / levelOut);
-            if (r <= makeUp.getCurrentValue())
+            if (makeUpFromBlockRatio) // no earlier ratio: start from this block's own
+            {
+                makeUpFromBlockRatio = false;
+                makeUp.setCurrentAndTargetValue (r);
+                lastMakeUp = g = r;
+            }
+            else if (r <= makeUp.getCurrentValue())
             {
                 makeUp.setCurrentAndTargetValue (r);
                 g = r;
