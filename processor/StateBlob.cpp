@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_set>
 
 namespace StateBlob
 {
@@ -40,8 +41,9 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
 
     // JUCE's parser accepts an element that names an attribute twice; such text is not XML, and
-    // its values would not save back as they were read.
-    if (xml == nullptr || hasRepeatedAttribute (*xml))
+    // its values would not save back as they were read. Text between elements has no place in a
+    // state (a value tree cannot hold it), so applying the rest would apply only part of the blob.
+    if (xml == nullptr || hasRepeatedAttribute (*xml) || hasTextElement (*xml))
         return {};
 
     return xml;
@@ -49,13 +51,48 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
 
 bool hasRepeatedAttribute (const juce::XmlElement& element)
 {
-    for (auto i = 0; i < element.getNumAttributes(); ++i)
-        for (auto j = i + 1; j < element.getNumAttributes(); ++j)
-            if (element.getAttributeName (i) == element.getAttributeName (j))
+    // JUCE lists an element's attributes only by index, each reached from the head of the list, so
+    // comparing them pairwise through that costs the cube of their number. The element's own single-
+    // line text lists them in order, every value in double quotes with any quote inside escaped:
+    // one pass over it, with the names of the tag at hand in a hash set, is linear.
+    juce::MemoryOutputStream stream;
+    element.writeTo (stream, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const std::string_view xml (static_cast<const char*> (stream.getData()), stream.getDataSize());
+
+    std::unordered_set<std::string_view> names;
+    size_t pos = 0;
+
+    while ((pos = xml.find ('<', pos)) != std::string_view::npos)
+    {
+        if (++pos < xml.size() && xml[pos] == '/')
+            continue;
+
+        names.clear();
+        pos = xml.find_first_of (" />", pos);
+
+        while (pos < xml.size() && xml[pos] == ' ')
+        {
+            const auto nameStart = pos + 1;
+            const auto equals = xml.find ('=', nameStart);
+            const auto closingQuote = equals == std::string_view::npos ? equals : xml.find ('"', equals + 2);
+
+            if (closingQuote == std::string_view::npos)
+                return false; // cannot happen in JUCE's own output
+
+            if (! names.insert (xml.substr (nameStart, equals - nameStart)).second)
                 return true;
 
+            pos = closingQuote + 1;
+        }
+    }
+
+    return false;
+}
+
+bool hasTextElement (const juce::XmlElement& element)
+{
     for (auto* child : element.getChildIterator())
-        if (hasRepeatedAttribute (*child))
+        if (child->isTextElement() || hasTextElement (*child))
             return true;
 
     return false;
