@@ -568,7 +568,7 @@ void SubProcessor::runBandUpdates() noexcept
         qOffsetB = 0.2f * draw();
 
         for (auto& j : jitter)
-            j = 0.0927f * draw();
+            j = updateJitter (random.nextInt (10000));
     }
 
     for (int band = 0; band < Globals::numBands; ++band)

@@ -186,6 +186,10 @@ public:
         non-finite block): the next measurable block starts from its own ratio instead of a guess. */
     bool makeUpFromBlockRatio = false;
 
+    /** The relative lateness a band update may take in one block, from a number drawn in 0 ... 9999:
+        0.0927 times the draw / 10000 / 100 (so below 0.0927 %). */
+    static float updateJitter (int drawn) noexcept { return 0.0927f * (static_cast<float> (drawn) / 10000.0f / 100.0f); }
+
     /** Levels (sum of channel RMS) below this count as silence for the make-up gain: far below
         hearing, and far enough above single precision's smallest normal that the saturators'
         float arithmetic still measures them (below it the wet parts flush to zero). */
