@@ -34,6 +34,17 @@ bool allFinite (const juce::AudioBuffer<double>& buffer)
 /** Small-signal gain of the chain at default settings, from the stage definitions: the drive bank is
     made up to unity, the voicing saturators at control value -1 (light curve) and Voicing Sat 0 act
     linearly, the bands at 0 dB pass, and the parallel path adds nothing. */
+double expectedDefaultGain();
+
+/** The same with Voicing Sat at 100 %: the pair's first saturator at amount 0.1 instead of 0.01,
+    and the stage's trim at -(0.1 - 0.01) x 0.8 / 0.09 = -0.8 dB. */
+double expectedGainAtFullVoicingSat()
+{
+    const auto shaped = 3.375 * (double) R_515::kGainCompensate;
+    const auto pairAt = [shaped] (double s) { return (1.0 - s) + s * shaped; };
+    return expectedDefaultGain() / pairAt ((double) 0.01f) * pairAt ((double) 0.1f) * std::pow (10.0, -0.8 / 20.0);
+}
+
 double expectedDefaultGain()
 {
     const auto shaped = 3.375 * (double) R_515::kGainCompensate; // clip cascade slope at 0
@@ -149,6 +160,18 @@ TEST (SubProcessorChain, PolarityNegatesEverySample)
             for (int i = 0; i < 256; ++i)
                 ASSERT_EQ (b.getSample (c, i), -a.getSample (c, i));
     }
+}
+
+TEST (SubProcessorChain, VoicingSatTrimsTheStageByItsSlope)
+{
+    Engine e (Globals::Response, fs, 512, 2);
+    e->parameterChanged (Globals::pVoiSatSldr, 100.0f);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 200, 1.0e-3, position);
+
+    const auto inputRms = 1.0e-3 / std::sqrt (2.0);
+    EXPECT_NEAR (rms (block, 0) / inputRms, expectedGainAtFullVoicingSat(), 2e-5);
 }
 
 TEST (SubProcessorChain, OnlyMainPostsMeters)
