@@ -49,12 +49,14 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     return xml;
 }
 
-bool hasRepeatedAttribute (const juce::XmlElement& element)
+namespace
 {
-    // JUCE lists an element's attributes only by index, each reached from the head of the list, so
-    // comparing them pairwise through that costs the cube of their number. The element's own single-
-    // line text lists them in order, every value in double quotes with any quote inside escaped:
-    // one pass over it, with the names of the tag at hand in a hash set, is linear.
+/** The text scan of hasRepeatedAttribute over the element and everything below it. */
+bool textRepeatsAnAttribute (const juce::XmlElement& element)
+{
+    // The element's own single-line text lists its attributes in order, every value in double
+    // quotes with any quote inside escaped: one pass over it, with the names of the tag at hand in
+    // a hash set, is linear.
     juce::MemoryOutputStream stream;
     element.writeTo (stream, juce::XmlElement::TextFormat().singleLine().withoutHeader());
     const std::string_view xml (static_cast<const char*> (stream.getData()), stream.getDataSize());
@@ -85,6 +87,30 @@ bool hasRepeatedAttribute (const juce::XmlElement& element)
             pos = closingQuote + 1;
         }
     }
+
+    return false;
+}
+} // namespace
+
+bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    // JUCE lists an element's attributes only by index, each reached from the head of the list, so
+    // comparing them pairwise costs the cube of their number. That is cheap for the few a state
+    // element has; an element with more is checked, with all below it, by one scan of its text.
+    constexpr int fewAttributes = 16;
+    const auto numAttributes = element.getNumAttributes();
+
+    if (numAttributes > fewAttributes)
+        return textRepeatsAnAttribute (element);
+
+    for (auto i = 0; i < numAttributes; ++i)
+        for (auto j = i + 1; j < numAttributes; ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
 
     return false;
 }

@@ -294,6 +294,10 @@ TEST (StateBlobText, RepeatedAttributesAreFoundWhereverTheyStand)
         { R"(<a x="1"><b x="1" y="2"><c y="1" z="2" y="3"/></b></a>)", true },
         { R"(<a x="1"><b x="1"/><b x="2"/></a>)", false }, // the same name on different elements
         { R"(<a xy="1" x="2" y="3"/>)", false },
+        // Many attributes (past the pairwise check), with and without a repeat deeper down.
+        { R"(<a><b a1="1" a2="2" a3="3" a4="4" a5="5" a6="6" a7="7" a8="8" a9="9" a10="10" a11="11" a12="12" a13="13" a14="14" a15="15" a16="16" a17="17"><c x="1" x="2"/></b></a>)", true },
+        { R"(<a><b a1="1" a2="2" a3="3" a4="4" a5="5" a6="6" a7="7" a8="8" a9="9" a10="10" a11="11" a12="12" a13="13" a14="14" a15="15" a16="16" a17="17"><c x="1" y="2"/></b></a>)", false },
+        { R"(<a><b a1="1" a2="2" a3="3" a4="4" a5="5" a6="6" a7="7" a8="8" a9="9" a10="10" a11="11" a12="12" a13="13" a14="14" a15="15" a16="16" a1="17"/></a>)", true },
     };
 
     for (const auto& c : cases)
