@@ -8,8 +8,10 @@
 
         current := current + (target - current) * k;   if |target - current| < kMin: current := target
 
-    k = clamp (k0, kMin, kMax) rounded to float, times fs / 44100, so the glide takes the same time at
-    every rate (63 % of a change after 1000 samples). Never shown; it is a component only by lineage. */
+    k = clamp (k0, kMin, kMax) rounded to float, times fs / 44100. A larger k at a higher rate means
+    fewer samples per glide, each of them shorter, so the glide's time falls with the square of the
+    rate: 63 % of a change takes 1000 samples (22.7 ms) at 44.1 kHz, about 230 samples (1.2 ms) for a
+    band run at 2 x 96 kHz. Never shown; it is a component only by lineage. */
 class MSmoother : public juce::Component
 {
 public:

@@ -3,6 +3,7 @@
 #include "dsp/BandCascade.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -60,6 +61,20 @@ double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int 
     }
 
     return total;
+}
+
+/** Largest absolute sample over the channels. */
+double peakOf (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    auto peak = 0.0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), numSamples);
+        peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
+    }
+
+    return peak;
 }
 
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
@@ -150,6 +165,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     makeUpGain.reset (static_cast<int> (std::floor (fs * 0.00001)));
     makeUpGain.setCurrentAndTargetValue (0.0f);
     lastMakeUpGain = 0.0f;
+    makeUpFromBlockRatio = true; // the first measurable block starts from its own ratio
 
     driveDirty.store (false);
     applyDriveVolumes();
@@ -567,7 +583,7 @@ void SubProcessor::runBandUpdates() noexcept
         qOffsetB = 0.2f * draw();
 
         for (auto& j : jitter)
-            j = 0.0927f * draw();
+            j = updateJitter (random.nextInt (10000));
     }
 
     for (int band = 0; band < Globals::numBands; ++band)
@@ -671,6 +687,8 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
     makeUpGain.skip (numSamples);
 
     const auto levelIn = summedRms (workBuffer, numChannels, numSamples);
+    const auto peakIn = workBuffer.hasBeenCleared() ? 0.0 : peakOf (workBuffer, numChannels, numSamples);
+    const auto ratioCap = largestMakeUpRatio (peakIn); // the mix ramps still stand at this block's start
 
     R_515* active[Globals::numDrives];
     int numActive = 0;
@@ -689,31 +707,37 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
     const auto levelOut = summedRms (workBuffer, numChannels, numSamples);
 
-    float g;
+    // A block too quiet to measure keeps the gain it found: nothing is heard in it, and the first
+    // block after it continues from where the signal left off instead of ramping from a guess.
+    auto g = lastMakeUpGain;
 
-    if (numChannels == 0 || ! (levelIn > 0.0))
+    if (numChannels > 0 && levelIn >= quietestMeasurableLevel)
     {
-        g = 1.0f;
-    }
-    else
-    {
-        const auto r = static_cast<float> (levelIn / levelOut);
+        const auto ratio = levelIn / levelOut;
 
-        if (! (levelOut > 0.0) || ! std::isfinite (r))
+        if (levelOut > 0.0 && std::isfinite (ratio))
         {
-            // The saturators silenced or broke the signal: hold the gain instead of an infinite ratio.
-            g = lastMakeUpGain;
+            const auto r = static_cast<float> (juce::jmin (ratio, ratioCap));
+
+            if (makeUpFromBlockRatio)
+            {
+                makeUpFromBlockRatio = false;
+                makeUpGain.setCurrentAndTargetValue (r);
+                lastMakeUpGain = r;
+                g = r;
+            }
+            else if (r <= makeUpGain.getCurrentValue())
+            {
+                makeUpGain.setCurrentAndTargetValue (r);
+                g = r;
+            }
+            else
+            {
+                makeUpGain.setTargetValue (r);
+                g = makeUpGain.getCurrentValue();
+            }
         }
-        else if (r <= makeUpGain.getCurrentValue())
-        {
-            makeUpGain.setCurrentAndTargetValue (r);
-            g = r;
-        }
-        else
-        {
-            makeUpGain.setTargetValue (r);
-            g = makeUpGain.getCurrentValue();
-        }
+        // else: the saturators silenced or broke the signal; hold the gain instead of an infinite ratio.
     }
 
     if (numChannels >= 1 && numSamples >= 1 && ! workBuffer.hasBeenCleared())
@@ -734,6 +758,44 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
     }
 
     lastMakeUpGain = g;
+}
+
+double SubProcessor::largestMakeUpRatio (double peak) const noexcept
+{
+    // Each clip-cascade saturator maps x to (1 - m) x + k c (m x), c odd and concave on [0, inf), so
+    // its gain y / x falls as |x| grows and is concave in m: over samples up to X and a ramp from m0
+    // to m1, its smallest gain is at X and one end of the ramp, and its output stays below the
+    // larger of the two. Chaining that bound through the bank bounds every sample's loss, so no
+    // block within the peak can need a larger ratio.
+    auto level = peak;
+    auto smallestGain = 1.0;
+
+    for (const auto& saturator : driveSaturators)
+    {
+        if (! saturator->isOn() || ! (level > 0.0))
+            continue;
+
+        const auto& ramp = saturator->mixRamp[0];
+        auto lowest = std::numeric_limits<double>::max();
+        auto highest = 0.0;
+
+        for (const auto m : { ramp.getCurrentValue(), ramp.getTargetValue() })
+        {
+            auto a = juce::jlimit (-1.0, 1.0, m * level);
+
+            for (int pass = 0; pass < 3; ++pass)
+                a = 1.5 * a * (1.0 - a * a / 3.0);
+
+            const auto out = (1.0 - m) * level + a * static_cast<double> (R_515::kGainCompensate);
+            lowest = juce::jmin (lowest, out / level);
+            highest = juce::jmax (highest, out);
+        }
+
+        smallestGain *= lowest;
+        level = highest;
+    }
+
+    return smallestGain > 0.0 ? 1.0 / smallestGain : std::numeric_limits<double>::max();
 }
 
 void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
@@ -864,5 +926,6 @@ void SubProcessor::resetAfterNonFiniteInput() noexcept
     {
         makeUpGain.setCurrentAndTargetValue (1.0f);
         lastMakeUpGain = 1.0f;
+        makeUpFromBlockRatio = true;
     }
 }

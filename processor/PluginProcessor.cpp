@@ -165,14 +165,16 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     const auto numChannels = juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels());
 
-    for (auto* buffer : { &doubleBuffer, &workCopy, &alignedInput, &midBuffer, &sideBuffer })
+    for (auto* buffer : { &doubleBuffer, &workCopy, &alignedInput, &bypassedInput, &midBuffer, &sideBuffer })
     {
         buffer->setSize (numChannels, maxBlock, false, false, false);
         buffer->clear();
     }
 
-    alignmentDelay.prepare ({ rate, (juce::uint32) maxBlock, 2 });
-    alignmentDelay.setDelay (mainProcessor.latencySamples.load());
+    alignmentDelay.prepare (2, maxBlock);
+
+    bypassMix.reset (juce::jmax (1, juce::roundToInt (rate * bypassFadeSeconds)));
+    bypassMix.setCurrentAndTargetValue (isOn (mainProcessor.bypass) ? 1.0 : 0.0);
 
     for (const auto& id : parameterIds)
         parameterChanged (id, 0.0f);
@@ -433,15 +435,16 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, j
 
 void PluginProcessor::renderPiece (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi)
 {
-    if (isOn (mainProcessor.bypass))
-        runBypassDelay (piece);
-    else
-        processBlockInDouble (piece, midi);
+    renderAcrossBypass (piece, midi, isOn (mainProcessor.bypass));
 }
 
 void PluginProcessor::renderHostBypassedPiece (juce::AudioBuffer<double>& piece)
 {
-    runBypassDelay (piece);
+    // The host switches its own bypass (and may fade it itself): this path is the delayed input at
+    // once, while the chain stays fed so that processing resumes from the current signal.
+    bypassMix.setCurrentAndTargetValue (1.0);
+    juce::MidiBuffer noMidi;
+    renderAcrossBypass (piece, noMidi, true);
 
     // Both snapshots show the delayed block's left channel, the one the analyser reads.
     const auto snapshotLength = juce::jmin (piece.getNumSamples(), snapshots.getCapacity());
@@ -456,6 +459,48 @@ void PluginProcessor::renderHostBypassedPiece (juce::AudioBuffer<double>& piece)
     snapshots.publish();
 }
 
+void PluginProcessor::renderAcrossBypass (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi, bool bypassed)
+{
+    // Both paths run in every block: the bypass delay always holds the last samples of the input and
+    // the chain's filters and ramps always follow it, so either path can be heard at once. A switch
+    // crossfades between the two, which are in step (both delayed by the latency).
+    const auto numChannels = juce::jmin (piece.getNumChannels(), bypassedInput.getNumChannels());
+    const auto numSamples = piece.getNumSamples();
+    auto dry = makeView (bypassedInput, numChannels, 0, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        dry.copyFrom (channel, 0, piece, channel, 0, numSamples);
+
+    runBypassDelay (dry);
+
+    if (bypassed)
+        routeBlock (piece); // fed, but the analyser keeps the last processed block
+    else
+        processBlockInDouble (piece, midi);
+
+    bypassMix.setTargetValue (bypassed ? 1.0 : 0.0);
+
+    if (! bypassMix.isSmoothing())
+    {
+        if (bypassMix.getCurrentValue() == 1.0)
+            for (int channel = 0; channel < numChannels; ++channel)
+                piece.copyFrom (channel, 0, dry, channel, 0, numSamples);
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto w = bypassMix.getNextValue();
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* wet = piece.getWritePointer (channel);
+            wet[i] += w * (dry.getSample (channel, i) - wet[i]);
+        }
+    }
+}
+
 void PluginProcessor::runBypassDelay (juce::AudioBuffer<double>& buffer) noexcept
 {
     mainProcessor.getBypassDelay().process (buffer);
@@ -467,7 +512,13 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
         return;
 
     processFIFO (buffer, 0);
+    routeBlock (buffer);
+    processFIFO (buffer, 1);
+    snapshots.publish();
+}
 
+void PluginProcessor::routeBlock (juce::AudioBuffer<double>& buffer)
+{
     const auto stereo = numInputChannels >= 2 && buffer.getNumChannels() >= 2;
     const auto matrixMode = mainProcessor.matrix.get();
 
@@ -490,9 +541,6 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
         const auto mode = matrixMode == 1.0f ? 1 : matrixMode == 2.0f ? 2 : matrixMode == 3.0f ? 3 : matrixMode == 4.0f ? 4 : 0;
         routeThroughMatrix (buffer, mode, solo);
     }
-
-    processFIFO (buffer, 1);
-    snapshots.publish();
 }
 
 void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int mode, bool solo)
@@ -500,8 +548,8 @@ void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
 
-    // The part the chain leaves alone is taken from the input delayed by the chain's latency, so the
-    // two parts meet again in step.
+    // The part the chain leaves alone is taken from the input delayed as the chain delays (latency and
+    // filter phase), so the two parts meet again in step.
     auto aligned = makeView (alignedInput, 2, 0, numSamples);
     copyConverting (buffer, aligned, 2, numSamples);
     alignmentDelay.process (aligned);

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "dsp/DryPathAligner.h"
 #include "dsp/IRProcessor.h"
 #include "dsp/MDelayLine2.h"
 #include "dsp/Stk.h"
@@ -199,6 +200,8 @@ private:
     void renderHostBypassedPiece (juce::AudioBuffer<double>& piece);
 
     void processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    void routeBlock (juce::AudioBuffer<double>& buffer);
+    void renderAcrossBypass (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<double>& buffer);
     void routeThroughMatrix (juce::AudioBuffer<double>& buffer, int matrixMode, bool solo);
     void processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept;
@@ -216,9 +219,15 @@ private:
     juce::AudioBuffer<double> doubleBuffer;
     juce::AudioBuffer<double> workCopy;
     juce::AudioBuffer<double> alignedInput;
-    /** Delays the part of the signal the chain does not process in the L, R, Mid and Side modes, so it
-        stays aligned with the processed part. */
-    MDelayLine2 alignmentDelay;
+    /** Delays the part of the signal the chain does not process in the L, R, Mid and Side modes as
+        the chain delays the part it does (its latency and its filters' phase), so they stay aligned. */
+    DryPathAligner alignmentDelay;
+    /** The input through the bypass delay, formed for every block so that a switch finds it current. */
+    juce::AudioBuffer<double> bypassedInput;
+    /** 0 = processed, 1 = bypassed; glides between the two aligned paths when Bypass switches. */
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> bypassMix;
+    /** Length of the bypass crossfade. */
+    static constexpr double bypassFadeSeconds = 0.0025;
     SnapshotExchange snapshots;
 
     std::atomic<bool> modifiedWatchRunning { false };

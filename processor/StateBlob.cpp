@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_set>
 
 namespace StateBlob
 {
@@ -40,22 +41,84 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
 
     // JUCE's parser accepts an element that names an attribute twice; such text is not XML, and
-    // its values would not save back as they were read.
-    if (xml == nullptr || hasRepeatedAttribute (*xml))
+    // its values would not save back as they were read. Text between elements has no place in a
+    // state (a value tree cannot hold it), so applying the rest would apply only part of the blob.
+    if (xml == nullptr || hasRepeatedAttribute (*xml) || hasTextElement (*xml))
         return {};
 
     return xml;
 }
 
+namespace
+{
+/** The text scan of hasRepeatedAttribute over the element and everything below it. */
+bool textRepeatsAnAttribute (const juce::XmlElement& element)
+{
+    // The element's own single-line text lists its attributes in order, every value in double
+    // quotes with any quote inside escaped: one pass over it, with the names of the tag at hand in
+    // a hash set, is linear.
+    juce::MemoryOutputStream stream;
+    element.writeTo (stream, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const std::string_view xml (static_cast<const char*> (stream.getData()), stream.getDataSize());
+
+    std::unordered_set<std::string_view> names;
+    size_t pos = 0;
+
+    while ((pos = xml.find ('<', pos)) != std::string_view::npos)
+    {
+        if (++pos < xml.size() && xml[pos] == '/')
+            continue;
+
+        names.clear();
+        pos = xml.find_first_of (" />", pos);
+
+        while (pos < xml.size() && xml[pos] == ' ')
+        {
+            const auto nameStart = pos + 1;
+            const auto equals = xml.find ('=', nameStart);
+            const auto closingQuote = equals == std::string_view::npos ? equals : xml.find ('"', equals + 2);
+
+            if (closingQuote == std::string_view::npos)
+                return false; // cannot happen in JUCE's own output
+
+            if (! names.insert (xml.substr (nameStart, equals - nameStart)).second)
+                return true;
+
+            pos = closingQuote + 1;
+        }
+    }
+
+    return false;
+}
+} // namespace
+
 bool hasRepeatedAttribute (const juce::XmlElement& element)
 {
-    for (auto i = 0; i < element.getNumAttributes(); ++i)
-        for (auto j = i + 1; j < element.getNumAttributes(); ++j)
+    // JUCE lists an element's attributes only by index, each reached from the head of the list, so
+    // comparing them pairwise costs the cube of their number. That is cheap for the few a state
+    // element has; an element with more is checked, with all below it, by one scan of its text.
+    constexpr int fewAttributes = 16;
+    const auto numAttributes = element.getNumAttributes();
+
+    if (numAttributes > fewAttributes)
+        return textRepeatsAnAttribute (element);
+
+    for (auto i = 0; i < numAttributes; ++i)
+        for (auto j = i + 1; j < numAttributes; ++j)
             if (element.getAttributeName (i) == element.getAttributeName (j))
                 return true;
 
     for (auto* child : element.getChildIterator())
         if (hasRepeatedAttribute (*child))
+            return true;
+
+    return false;
+}
+
+bool hasTextElement (const juce::XmlElement& element)
+{
+    for (auto* child : element.getChildIterator())
+        if (child->isTextElement() || hasTextElement (*child))
             return true;
 
     return false;

@@ -20,12 +20,15 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
-    text that is not valid UTF-8, nests elements deeper than maxNestingDepth or repeats an
-    attribute within an element. */
+    text that is not valid UTF-8, nests elements deeper than maxNestingDepth, repeats an attribute
+    within an element or holds text between elements. Costs time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
-/** True when the element or any element below it names one attribute twice. */
+/** True when the element or any element below it names one attribute twice (linear time). */
 bool hasRepeatedAttribute (const juce::XmlElement& element);
+
+/** True when the element or any element below it holds a text node. */
+bool hasTextElement (const juce::XmlElement& element);
 
 /** True when the UTF-8 XML text nests no element deeper than maxDepth levels (comments, CDATA,
     declarations and quoted attribute values are skipped). */

@@ -75,7 +75,9 @@ TEST (LabelDisplay, EveryTextStaysItsShowTimeFromTheLatestCall)
     ASSERT_TRUE (h.showTimerRunning());
     EXPECT_EQ (h.display.getTimerInterval (LabelDisplay::showTimerId), 5000);
 
-    h.display.stopTimer (LabelDisplay::showTimerId); // stands for part of the show time passing
+    // A show time already under way (any other interval stands for it): the new text must restart
+    // the full 5 s, not merely start a timer that is not running.
+    h.display.startTimer (LabelDisplay::showTimerId, 4321);
     h.display.sendChangedComponent (LabelDisplay::TrimInTooltip);
     EXPECT_TRUE (h.showTimerRunning());
     EXPECT_EQ (h.display.getTimerInterval (LabelDisplay::showTimerId), 5000);

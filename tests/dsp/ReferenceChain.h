@@ -380,6 +380,7 @@ public:
     /** Replaces the sine of every sine stage (see Context::sine). */
     void useSine (float (*sine) (float)) { context.sine = sine; }
     float lastMakeUp = 1.0f;
+    bool makeUpFromBlockRatio = false;
 
     void prepare (double rate, int block, int channels)
     {
@@ -397,6 +398,7 @@ public:
         makeUp.reset ((int) std::floor (rate * 0.00001));
         makeUp.setCurrentAndTargetValue (0.0f);
         lastMakeUp = 0.0f;
+        makeUpFromBlockRatio = true;
         applyDrive();
 
         voiceSoul.prepare (rate, -6.0f);
@@ -450,7 +452,7 @@ public:
 
         if (id == pScaleBox)
         {
-            const auto& table = scaleWraperArray.getReference ((int) v);
+            const auto& table = scaleTables()[(size_t) juce::jlimit (0, 14, (int) v)];
             for (int b = 0; b < numBands; ++b)
             {
                 auto f = table[b];
@@ -613,22 +615,59 @@ private:
         meters.postPeak (work, channels, n, 1, first + 5);
     }
 
+    /** The documented band update intervals, typed here rather than read from the engine's tables,
+        so that a wrong entry there shows as a difference: per band, [lo, hi) dB -> ms. */
+    struct IntervalEntry { float lo, hi, ms; };
+
+    static const std::vector<IntervalEntry>& intervalTable (int band)
+    {
+        static const std::vector<IntervalEntry> tables[10] {
+            { { -100, 0, 15 }, { 0, 4, 12 }, { 4, 5, 13 }, { 5, 6, 13.5f }, { 6, 7, 14 }, { 7, 100, 14.7f } },
+            { { -100, 0, 15 }, { 0, 2.5f, 12 }, { 2.5f, 5, 12.5f }, { 5, 6, 12.6f }, { 6, 7, 12.7f }, { 7, 8, 13 },
+              { 8, 9, 13.5f }, { 9, 10, 14 }, { 10, 11, 14.2f }, { 11, 12, 14.5f }, { 12, 13, 13.5f },
+              { 13, 14, 12.5f }, { 14, 100, 12 } },
+            { { -100, 0, 15 }, { 0, 2, 30 }, { 2, 3, 25 }, { 3, 4, 27.5f }, { 4, 100, 27.1f } },
+            { { -100, 0, 15 }, { 0, 2, 30 }, { 2, 3, 27.5f }, { 3, 5, 26.1f }, { 5, 9, 25.9f }, { 9, 11, 27.3f },
+              { 11, 100, 30 } },
+            { { -100, 0, 16 }, { 0, 100, 24 } },
+            { { -100, 0, 16 }, { 0, 100, 24.1f } },
+            { { -100, 0, 17 }, { 0, 100, 24.1f } },
+            { { -100, 0, 17 }, { 0, 9, 24 }, { 9, 10, 26 }, { 10, 11, 27 }, { 11, 12, 28 }, { 12, 100, 29 } },
+            { { -100, 0, 27 }, { 0, 100, 29 } },
+            { { -100, 0, 27 }, { 0, 100, 29 } },
+        };
+        return tables[band];
+    }
+
     static float interval (int band, float g)
     {
-        const juce::Array<float>* gains[] { &Globals::eq1RandTimeGainRange, &Globals::eq2RandTimeGainRange,
-                                            &Globals::eq3RandTimeGainRange, &Globals::eq4RandTimeGainRange,
-                                            &Globals::eq5RandTimeGainRange, &Globals::eq6RandTimeGainRange,
-                                            &Globals::eq7RandTimeGainRange, &Globals::eq8RandTimeGainRange,
-                                            &Globals::eq9RandTimeGainRange, &Globals::eq10RandTimeGainRange };
-        const juce::Array<float>* times[] { &Globals::eq1RandTimeMsRange, &Globals::eq2RandTimeMsRange,
-                                            &Globals::eq3RandTimeMsRange, &Globals::eq4RandTimeMsRange,
-                                            &Globals::eq5RandTimeMsRange, &Globals::eq6RandTimeMsRange,
-                                            &Globals::eq7RandTimeMsRange, &Globals::eq8RandTimeMsRange,
-                                            &Globals::eq9RandTimeMsRange, &Globals::eq10RandTimeMsRange };
-        for (int j = 0; j < times[band]->size(); ++j)
-            if ((*gains[band])[2 * j] <= g && g < (*gains[band])[2 * j + 1])
-                return (*times[band])[j];
+        for (const auto& entry : intervalTable (band))
+            if (entry.lo <= g && g < entry.hi)
+                return entry.ms;
         return 30.0f;
+    }
+
+    /** The documented band centre frequencies in Hz, per Scale index, typed here for the same reason. */
+    static const std::array<std::array<float, 10>, 15>& scaleTables()
+    {
+        static const std::array<std::array<float, 10>, 15> tables { {
+            { 31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 },
+            { 20.6019f, 41.2038f, 82.4075f, 164.815f, 329.63f, 659.26f, 1318.52f, 2637.04f, 5274.08f, 10548.2f },
+            { 21.83f, 43.66f, 87.32f, 174.64f, 349.28f, 698.56f, 1397.12f, 2794.24f, 5588.48f, 11177 },
+            { 23.12f, 46.24f, 92.48f, 184.96f, 369.92f, 739.84f, 1479.68f, 2959.36f, 5918.72f, 11837.4f },
+            { 24.5f, 49, 98, 196, 392, 784, 1568, 3136, 6272, 12544 },
+            { 25.96f, 51.92f, 103.84f, 207.68f, 415.36f, 830.72f, 1661.44f, 3322.88f, 6645.76f, 13291.5f },
+            { 27.5f, 55, 110, 220, 440, 880, 1760, 3520, 7040, 14080 },
+            { 29.14f, 58.28f, 116.56f, 233.12f, 466.24f, 932.48f, 1864.96f, 3729.92f, 7459.84f, 14919.7f },
+            { 30.87f, 61.74f, 123.48f, 246.96f, 493.92f, 987.84f, 1975.68f, 3951.36f, 7902.72f, 15805.4f },
+            { 32.7f, 65.4f, 130.8f, 261.6f, 523.2f, 1046.4f, 2092.8f, 4185.6f, 8371.2f, 16742.4f },
+            { 34.65f, 69.3f, 138.6f, 277.2f, 554.4f, 1108.8f, 2217.6f, 4435.2f, 8870.4f, 17740.8f },
+            { 36.71f, 73.42f, 146.84f, 293.68f, 587.36f, 1174.72f, 2349.44f, 4698.88f, 9397.76f, 18795.5f },
+            { 38.89f, 77.78f, 155.56f, 311.12f, 622.24f, 1244.48f, 2488.96f, 4977.92f, 9955.84f, 19911.7f },
+            { 40, 72, 130, 240, 440, 800, 1500, 2600, 4800, 8800 },
+            { 60, 170, 310, 600, 1000, 3000, 6000, 12000, 14000, 16000 },
+        } };
+        return tables;
     }
 
     void updateBands()
@@ -692,12 +731,18 @@ private:
                     s->render (work.getWritePointer (c)[i], c);
 
         const auto levelOut = levelOf (work, channels, n);
-        float g = 1.0f;
+        auto g = lastMakeUp; // a block too quiet to measure (below 1e-20) keeps the gain
 
-        if (channels > 0 && levelIn > 0.0)
+        if (channels > 0 && levelIn >= 1.0e-20 && levelOut > 0.0)
         {
             const auto r = (float) (levelIn / levelOut);
-            if (r <= makeUp.getCurrentValue())
+            if (makeUpFromBlockRatio) // no earlier ratio: start from this block's own
+            {
+                makeUpFromBlockRatio = false;
+                makeUp.setCurrentAndTargetValue (r);
+                lastMakeUp = g = r;
+            }
+            else if (r <= makeUp.getCurrentValue())
             {
                 makeUp.setCurrentAndTargetValue (r);
                 g = r;

@@ -34,6 +34,17 @@ bool allFinite (const juce::AudioBuffer<double>& buffer)
 /** Small-signal gain of the chain at default settings, from the stage definitions: the drive bank is
     made up to unity, the voicing saturators at control value -1 (light curve) and Voicing Sat 0 act
     linearly, the bands at 0 dB pass, and the parallel path adds nothing. */
+double expectedDefaultGain();
+
+/** The same with Voicing Sat at 100 %: the pair's first saturator at amount 0.1 instead of 0.01,
+    and the stage's trim at -(0.1 - 0.01) x 0.8 / 0.09 = -0.8 dB. */
+double expectedGainAtFullVoicingSat()
+{
+    const auto shaped = 3.375 * (double) R_515::kGainCompensate;
+    const auto pairAt = [shaped] (double s) { return (1.0 - s) + s * shaped; };
+    return expectedDefaultGain() / pairAt ((double) 0.01f) * pairAt ((double) 0.1f) * std::pow (10.0, -0.8 / 20.0);
+}
+
 double expectedDefaultGain()
 {
     const auto shaped = 3.375 * (double) R_515::kGainCompensate; // clip cascade slope at 0
@@ -151,6 +162,18 @@ TEST (SubProcessorChain, PolarityNegatesEverySample)
     }
 }
 
+TEST (SubProcessorChain, VoicingSatTrimsTheStageByItsSlope)
+{
+    Engine e (Globals::Response, fs, 512, 2);
+    e->parameterChanged (Globals::pVoiSatSldr, 100.0f);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 200, 1.0e-3, position);
+
+    const auto inputRms = 1.0e-3 / std::sqrt (2.0);
+    EXPECT_NEAR (rms (block, 0) / inputRms, expectedGainAtFullVoicingSat(), 2e-5);
+}
+
 TEST (SubProcessorChain, OnlyMainPostsMeters)
 {
     Engine main (Globals::Main, fs, 512, 2), response (Globals::Response, fs, 512, 2);
@@ -168,7 +191,7 @@ TEST (SubProcessorChain, OnlyMainPostsMeters)
     EXPECT_NEAR (main->meters.meterSlot[4].load(), 20.0 * std::log10 (0.5), 0.01); // input peak, 0 dB trim
 }
 
-TEST (SubProcessorChain, SilenceMakesUpToUnityAndPostsSilentPeaks)
+TEST (SubProcessorChain, SilenceKeepsTheMakeUpGainAndPostsSilentPeaks)
 {
     Engine e (Globals::Main, fs, 512, 2);
     e->parameterChanged (Globals::pDriveSldr, 100.0f);
@@ -178,7 +201,8 @@ TEST (SubProcessorChain, SilenceMakesUpToUnityAndPostsSilentPeaks)
     juce::AudioBuffer<double> block (2, 512);
     juce::int64 position = 0;
     runBlocks (*e, block, 20, 0.9, position);
-    EXPECT_LT (e->lastMakeUpGain, 0.9f); // the saturators made it louder
+    const auto held = e->lastMakeUpGain;
+    EXPECT_LT (held, 0.9f); // the saturators made it louder
 
     block.clear();
     for (int c = 0; c < 2; ++c)
@@ -187,9 +211,98 @@ TEST (SubProcessorChain, SilenceMakesUpToUnityAndPostsSilentPeaks)
         e->meters.meterSlot[(size_t) s] = -200.0;
     e->process (block);
 
-    EXPECT_EQ (e->lastMakeUpGain, 1.0f);
+    EXPECT_EQ (e->lastMakeUpGain, held); // nothing to measure: the gain stays where the signal left it
     for (int s : { 4, 5 }) // the input peaks; the output still carries the filters' tails
         EXPECT_EQ (e->meters.meterSlot[(size_t) s].load(), -100.0);
+}
+
+namespace
+{
+double peakOf (const juce::AudioBuffer<double>& buffer)
+{
+    auto peak = 0.0;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+    return peak;
+}
+
+/** Runs the engine at a drive setting (every drive slider at 100) to its steady level with a 0.5 sine,
+    feeds one interlude block of the given amplitude (none when negative), then the sine again; returns
+    the steady peak (0 from prepare) and the largest peak after the interlude. */
+std::pair<double, double> peaksAroundInterlude (float drive, double interludeAmplitude, bool fromPrepare)
+{
+    Engine e (Globals::Main, fs, 512, 2);
+    e->parameterChanged (Globals::pDriveSldr, drive);
+    for (auto& id : Globals::pDriveSatSliderArray)
+        e->parameterChanged (id, 100.0f);
+
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    auto steady = 0.0;
+
+    if (! fromPrepare)
+    {
+        runBlocks (*e, block, 40, 0.5, position);
+        steady = peakOf (block);
+    }
+
+    if (interludeAmplitude >= 0.0)
+        runBlocks (*e, block, 1, interludeAmplitude, position);
+
+    auto after = 0.0;
+    for (int b = 0; b < 40; ++b)
+    {
+        runBlocks (*e, block, 1, 0.5, position);
+        after = juce::jmax (after, peakOf (block));
+    }
+
+    return { steady, after };
+}
+} // namespace
+
+TEST (SubProcessorChain, MakeUpGainNeverJumpsAfterSilentOrUnmeasurableBlocks)
+{
+    // A block below single precision's reach (an upstream tail, flushed to zero inside the saturators)
+    // once left a make-up ratio of thousands; plain silence reset the gain to 1, and the next block
+    // burst from it. Either way the following sine must stay at its steady level.
+    struct Case { float drive; double interlude; bool fromPrepare; };
+    const Case cases[] { { 0.0f, 1.0e-38, false }, { 50.0f, 1.0e-38, false }, { 100.0f, 1.0e-38, false },
+                         { 0.0f, 1.0e-38, true },  { 50.0f, 1.0e-38, true },  { 100.0f, 1.0e-38, true },
+                         { 0.0f, 0.0, false },     { 50.0f, 0.0, false },     { 100.0f, 0.0, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("drive ") + juce::String (c.drive) + ", interlude " + juce::String (c.interlude)
+                      + (c.fromPrepare ? ", right after prepare" : ", during play"));
+        // Right after preparing, the saturators' mix ramps start the sound with a swell of their own:
+        // the reference is the same start without the interlude.
+        const auto [steady, after] = peaksAroundInterlude (c.drive, c.interlude, c.fromPrepare);
+        const auto reference = c.fromPrepare ? peaksAroundInterlude (c.drive, -1.0, true).second : steady;
+        EXPECT_LE (20.0 * std::log10 (after / reference), 0.5);
+    }
+}
+
+TEST (SubProcessorChain, MakeUpRatioStaysWithinWhatTheDriveBankCanNeed)
+{
+    // The bound is the inverse of the bank's smallest sample gain up to the block's peak: at a small
+    // level the saturators amplify (ratio below 1); at any level the measured ratio stays below it.
+    Engine e (Globals::Response, fs, 512, 2);
+    e->parameterChanged (Globals::pDriveSldr, 100.0f);
+    for (auto& id : Globals::pDriveSatSliderArray)
+        e->parameterChanged (id, 100.0f);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::int64 position = 0;
+    runBlocks (*e, block, 20, 0.5, position);
+
+    for (const auto level : { 1.0e-6, 0.01, 0.5, 2.0, 8.0 })
+    {
+        SCOPED_TRACE (level);
+        runBlocks (*e, block, 1, level, position);
+        EXPECT_LE (e->lastMakeUpGain, (float) e->largestMakeUpRatio (level) * 1.0001f);
+    }
+
+    EXPECT_LT (e->largestMakeUpRatio (1.0e-6), 1.0);
+    EXPECT_LT (e->largestMakeUpRatio (0.1), e->largestMakeUpRatio (1.0)); // louder clips harder
 }
 
 TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
@@ -217,8 +330,10 @@ TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
 
 TEST (SubProcessorChain, FirstBlockAfterPreparing)
 {
+    // With no earlier make-up ratio, the first measurable block starts from its own: at rates whose
+    // make-up ramp takes a step, it is not lost to silence either.
     struct Case { double rate; bool firstSilent; };
-    for (const auto& c : { Case { 44100.0, false }, Case { 192000.0, true } })
+    for (const auto& c : { Case { 44100.0, false }, Case { 192000.0, false } })
     {
         SCOPED_TRACE (c.rate);
         stk::Stk context;

@@ -579,6 +579,63 @@ TEST (SubProcessorBands, OnlyCutsRunTheSecondFilter)
     EXPECT_FALSE (moved (*e->bandFilterB[2]));
 }
 
+TEST (SubProcessorLaws, NumbersTheReferenceModelCannotSee)
+{
+    // Update jitter: 0.0927 x draw / 10000 / 100; the largest draw, 9999, gives 0.0927 x 0.009999.
+    EXPECT_FLOAT_EQ (SubProcessor::updateJitter (0), 0.0f);
+    EXPECT_FLOAT_EQ (SubProcessor::updateJitter (9999), 9.26907e-4f);
+    EXPECT_FLOAT_EQ (SubProcessor::updateJitter (5000), 4.635e-4f);
+
+    // Filter clamp at 0.476 fs: 22848 Hz at 48 kHz, 20991.6 Hz at 44.1 kHz. Above it a design equals
+    // the clamp's; just below it differs.
+    struct Clamp { double rate; float clampHz; };
+    for (const auto& c : { Clamp { 48000.0, 22848.0f }, Clamp { 44100.0, 20991.6f } })
+    {
+        SCOPED_TRACE (c.rate);
+        double atClamp[6], above[6], below[6];
+        ASSERT_TRUE (MSIIR::designRaw (MSIIR::peak, c.rate, c.clampHz, 0.7f, 2.0f, atClamp));
+        ASSERT_TRUE (MSIIR::designRaw (MSIIR::peak, c.rate, c.clampHz + 2.0f, 0.7f, 2.0f, above));
+        ASSERT_TRUE (MSIIR::designRaw (MSIIR::peak, c.rate, c.clampHz - 5.0f, 0.7f, 2.0f, below));
+
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR (above[i], atClamp[i], 1e-6 * std::abs (atClamp[i]) + 1e-12) << i;
+        EXPECT_NE (below[1], atClamp[1]);
+    }
+
+    // Make-up ramp: floor (fs x 0.00001) steps.
+    struct Ramp { double rate; int steps; };
+    for (const auto& r : { Ramp { 44100.0, 0 }, Ramp { 96000.0, 0 }, Ramp { 100000.0, 1 }, Ramp { 192000.0, 1 },
+                           Ramp { 200000.0, 2 } })
+    {
+        SCOPED_TRACE (r.rate);
+        stk::Stk context;
+        SubProcessor engine (context, Globals::Response);
+        engine.prepareToPlay ({ r.rate, 64, 2 });
+        engine.makeUpGain.setCurrentAndTargetValue (0.0f);
+        engine.makeUpGain.setTargetValue (1.0f);
+
+        int steps = 0;
+        while (engine.makeUpGain.isSmoothing() && steps < 10)
+        {
+            engine.makeUpGain.getNextValue();
+            ++steps;
+        }
+        EXPECT_EQ (steps, r.steps);
+    }
+
+    // Bands 1 to 7 run at the host rate, bands 8 to 10 at twice it.
+    stk::Stk context;
+    SubProcessor engine (context, Globals::Response);
+    engine.prepareToPlay ({ 48000.0, 64, 2 });
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        const auto expected = band < 7 ? 48000.0 : 96000.0;
+        EXPECT_EQ (engine.bandFilterA[(size_t) band]->spec.sampleRate, expected) << "band " << band + 1;
+        EXPECT_EQ (engine.bandFilterB[(size_t) band]->spec.sampleRate, expected) << "band " << band + 1;
+    }
+}
+
 // Identifiers are matched by their storage first (the plug-in forwards the shared strings); the same
 // text in a string of its own must reach the same parameter.
 TEST (SubProcessorIdentifiers, TextInItsOwnStorageReachesTheSameParameter)

@@ -143,6 +143,12 @@ protected:
 };
 } // namespace
 
+TEST_F (AnalyserFeed, FeedTimerRunsEvery50Milliseconds)
+{
+    // The tests stand in for time by calling the tick, so the interval itself is checked here.
+    EXPECT_EQ (processor->getTimerInterval (PluginProcessor::fifoTimerId), 50);
+}
+
 TEST_F (AnalyserFeed, EachTickHandsOverTheLatestBlockAsMono)
 {
     blockThenTick (0.0f);

@@ -1,6 +1,9 @@
 #include "ProcessorTestSupport.h"
 
+#include "dsp/DryPathAligner.h"
+
 #include <cmath>
+#include <iostream>
 #include <thread>
 
 using namespace skyloop::test;
@@ -160,9 +163,26 @@ class MatrixRouting : public AudioRoad, public testing::WithParamInterface<Matri
 };
 } // namespace
 
+/** The signal as the chain's 2x filters delay it (the latency and their phase), block by block. */
+static juce::AudioBuffer<double> phaseAligned (const juce::AudioBuffer<double>& signal)
+{
+    DryPathAligner aligner;
+    aligner.prepare (2, blockSize);
+    juce::AudioBuffer<double> out (signal);
+
+    for (int start = 0; start < out.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<double> piece (out.getArrayOfWritePointers(), 2, start,
+                                         juce::jmin (blockSize, out.getNumSamples() - start));
+        aligner.process (piece);
+    }
+
+    return out;
+}
+
 /** Each mode is checked against a second processor that runs in Stereo mode on exactly what the
-    chain should receive; the part the chain does not process must come out as the input delayed by
-    the latency. */
+    chain should receive; the part the chain does not process must come out as the input delayed as
+    the chain's filters delay (the latency, and their phase). */
 TEST_P (MatrixRouting, ChainReceivesItsPartAndTheRestStaysAligned)
 {
     const auto& c = GetParam();
@@ -200,13 +220,13 @@ TEST_P (MatrixRouting, ChainReceivesItsPartAndTheRestStaysAligned)
             if (c.solo)
                 expectSamplesEqual (dry, std::vector<double> (dry.size(), 0.0), 0.0);
             else
-                expectSamplesEqual (dry, delayed (input, 1 - processedChannel, latency), 0.0);
+                expectSamplesEqual (dry, channelOf (phaseAligned (input), 1 - processedChannel), 0.0);
             break;
         }
         case 3: // Mid
         {
             const auto processedMid = channelOf (run (reference, midOf (input)), 0);
-            const auto drySide = delayed (sideOf (input), 0, latency);
+            const auto drySide = channelOf (sideOf (phaseAligned (input)), 0);
             std::vector<double> expectedLeft (processedMid), expectedRight (processedMid);
 
             if (! c.solo)
@@ -223,7 +243,7 @@ TEST_P (MatrixRouting, ChainReceivesItsPartAndTheRestStaysAligned)
         case 4: // Side
         {
             const auto processedSide = channelOf (run (reference, sideOf (input)), 0);
-            const auto dryMid = delayed (midOf (input), 0, latency);
+            const auto dryMid = channelOf (midOf (phaseAligned (input)), 0);
 
             if (c.solo)
             {
@@ -358,6 +378,99 @@ TEST_F (AudioRoad, BypassDelaysByTheReportedLatencyAndLinesUpWithProcessing)
 
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_EQ (bestLag (bypassReference, channelOf (reference, channel), 8, blockSize), 0) << "channel " << channel;
+}
+
+namespace
+{
+/** Plays a steady sine through the processor block by block, calling switchAt (blockIndex) before each
+    block; returns the output from the given block on. */
+template <typename Switch>
+juce::AudioBuffer<double> playSine (DeterministicProcessor& processor, double amplitude, int blocks, int from,
+                                    Switch&& switchAt)
+{
+    juce::AudioBuffer<double> output (2, (blocks - from) * blockSize);
+    juce::AudioBuffer<double> block (2, blockSize);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto t = (double) (b * blockSize + i) / sampleRate;
+            block.setSample (0, i, amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t));
+            block.setSample (1, i, amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t + 1.0));
+        }
+
+        switchAt (b);
+        processor.process (block);
+
+        if (b >= from)
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, (b - from) * blockSize, block, c, 0, blockSize);
+    }
+
+    return output;
+}
+
+double largestStep (const juce::AudioBuffer<double>& signal, int channel)
+{
+    auto largest = 0.0;
+    for (int i = 1; i < signal.getNumSamples(); ++i)
+        largest = juce::jmax (largest, std::abs (signal.getSample (channel, i) - signal.getSample (channel, i - 1)));
+    return largest;
+}
+} // namespace
+
+TEST_F (AudioRoad, SwitchingBypassDuringPlaybackNeverClicks)
+{
+    // Engaging once played the bypass delay's stale samples; releasing resumed the chain from where
+    // it stood before. Through both switches, no step may exceed the sine's own largest step.
+    constexpr double amplitude = 0.5;
+    const auto sineStep = 2.0 * amplitude * std::sin (juce::MathConstants<double>::pi * 1000.0 / sampleRate);
+
+    for (const auto drive : { 0.0f, 60.0f })
+    {
+        SCOPED_TRACE (drive);
+        DeterministicProcessor processor;
+        processor.setValue (Globals::pDriveSldr, drive);
+        processor.prepare (sampleRate, blockSize);
+
+        const auto output = playSine (processor, amplitude, 60, 20, [&] (int b)
+        {
+            if (b == 30)
+                processor.setValue (Globals::pBypassBtn, 1.0f);
+            if (b == 45)
+                processor.setValue (Globals::pBypassBtn, 0.0f);
+        });
+
+        // The processed sine's own steps (the drive adds harmonics) before the first switch.
+        juce::AudioBuffer<double> steady (2, 10 * blockSize);
+        for (int c = 0; c < 2; ++c)
+            steady.copyFrom (c, 0, output, c, 0, 10 * blockSize);
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_LE (largestStep (output, c), juce::jmax (sineStep, largestStep (steady, c)) * 1.01) << "channel " << c;
+    }
+}
+
+TEST_F (AudioRoad, SwitchingTheMatrixDuringPlaybackKeepsTheUnprocessedPartCurrent)
+{
+    // The alignment delay follows the input in Stereo too, so the dry side switched to in the middle
+    // of playback carries no stale samples.
+    constexpr double amplitude = 0.5;
+    const auto sineStep = 2.0 * amplitude * std::sin (juce::MathConstants<double>::pi * 1000.0 / sampleRate);
+
+    DeterministicProcessor processor;
+    processor.prepare (sampleRate, blockSize);
+
+    const auto output = playSine (processor, amplitude, 30, 10, [&] (int b)
+    {
+        if (b == 20)
+            processor.setValue (Globals::pMatrixMSDIBox, 1.0f); // L: the right channel becomes the dry part
+    });
+
+    // The switch itself is hard: the dry and processed sines differ by the chain's slight gain and
+    // phase, a fraction of a step; three stale samples would jump by up to the amplitude.
+    EXPECT_LE (largestStep (output, 1), sineStep * 1.5);
 }
 
 TEST_F (AudioRoad, FloatEntryWidensExactlyAndRoundsOnce)
@@ -630,4 +743,89 @@ TEST_F (AudioRoad, AutomationFromAnotherThreadWhileBlocksRun)
     automation.join();
     EXPECT_TRUE (processor->parametersTouched.load());
     processor->stopTimer (PluginProcessor::modifiedTimerId);
+}
+
+namespace
+{
+struct LeakCase
+{
+    const char* name;
+    int matrix;
+    bool solo;
+    /** Which combination of the outputs a hard-left input must leave silent in this mode. */
+    enum Measure { right, leftMinusRight, leftPlusRight } measure;
+};
+
+/** Level in dB, relative to the input sine, of what a hard-left sine leaves where the mode wants
+    nothing: the right output, or the difference (Mid solo) or sum (Side solo) of the two outputs. */
+double leakDb (double rate, const LeakCase& c, double frequency)
+{
+    DeterministicProcessor processor;
+    processor.setValue (Globals::pMatrixMSDIBox, (float) c.matrix);
+    processor.setValue (Globals::pMatrixMSDISoloBtn, c.solo ? 1.0f : 0.0f);
+    processor.prepare (rate, 512);
+
+    constexpr int settle = 8192, measured = 8192;
+    juce::AudioBuffer<double> block (2, 512);
+    auto sum = 0.0;
+
+    for (int start = 0; start < settle + measured; start += 512)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            block.setSample (0, i, 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (start + i) / rate));
+            block.setSample (1, i, 0.0);
+        }
+
+        processor.process (block);
+
+        if (start >= settle)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto l = block.getSample (0, i), r = block.getSample (1, i);
+                const auto v = c.measure == LeakCase::right ? r : c.measure == LeakCase::leftMinusRight ? l - r : l + r;
+                sum += v * v;
+            }
+        }
+    }
+
+    const auto rms = std::sqrt (sum / measured);
+    return 20.0 * std::log10 (juce::jmax (1.0e-12, rms / (0.5 / std::sqrt (2.0))));
+}
+} // namespace
+
+TEST_F (AudioRoad, MatrixPartsDoNotLeakIntoEachOtherAtNeutralSettings)
+{
+    // The chain's 2x filters delay high frequencies by more than the whole-sample latency; the
+    // unprocessed part has to follow the same phase, or Mid and Side leak a hard-left input into
+    // the right channel (a comb filter in the sum).
+    const LeakCase cases[] {
+        { "L", 1, false, LeakCase::right },          { "L solo", 1, true, LeakCase::right },
+        { "R", 2, false, LeakCase::right },          { "R solo", 2, true, LeakCase::right },
+        { "Mid", 3, false, LeakCase::right },        { "Mid solo", 3, true, LeakCase::leftMinusRight },
+        { "Side", 4, false, LeakCase::right },       { "Side solo", 4, true, LeakCase::leftPlusRight },
+    };
+
+    juce::String table ("leak dB | 1k | 5k | 10k | 15k | 16k\n");
+
+    for (const auto rate : { 44100.0, 48000.0 })
+    {
+        for (const auto& c : cases)
+        {
+            table << c.name << " @" << juce::String (rate / 1000.0, 1) << "k";
+
+            for (const auto frequency : { 1000.0, 5000.0, 10000.0, 15000.0, 16000.0 })
+            {
+                const auto leak = leakDb (rate, c, frequency);
+                table << " | " << juce::String (leak, 1);
+                EXPECT_LE (leak, -40.0) << c.name << " at " << rate << " Hz, " << frequency << " Hz";
+            }
+
+            table << "\n";
+        }
+    }
+
+    RecordProperty ("leakTable", table.toStdString());
+    std::cout << table << std::flush;
 }

@@ -190,6 +190,9 @@ TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
     EXPECT_EQ (textAt (Globals::pLinkEqBtnArray[4], 1.0f), "1");
     EXPECT_EQ (textAt (Globals::pLinkEqBtnArray[4], 0.0f), "0");
     EXPECT_EQ (textAt (Globals::pLinkMinSldr, 0.1234f), "0.1234");
+    // Link Min and Max step by 0.0001 up to 2: the general style needs five significant digits.
+    EXPECT_EQ (textAt (Globals::pLinkMinSldr, 1.2345f), "1.2345");
+    EXPECT_EQ (textAt (Globals::pLinkMaxSldr, 1.9999f), "1.9999");
     EXPECT_EQ (textAt (Globals::pMainOutSldr, -23.5f), "-23.50 dB");
     EXPECT_EQ (textAt (Globals::pVoiSldr, -6.0f), "-6.0 dB");
     EXPECT_EQ (textAt (Globals::pEqMultiSldr, 12.3f), "12.3 %");

@@ -228,7 +228,22 @@ INSTANTIATE_TEST_SUITE_P (
                      } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
-        BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } }),
+        BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
+        BrokenBlob { "TextBetweenElements", // a value tree cannot hold it: the rest alone would be half the blob
+                     [] (const auto&)
+                     {
+                         return rawBlob (R"(<?xml version="1.0"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/>)"
+                                         R"(AM id="kx_t226_ingain_sldr" value="3"/><PARAM id="kx_t226_ingain_sldr" value="2"/></T226>)");
+                     } },
+        BrokenBlob { "RepeatedAttributeAmongThousands",
+                     [] (const auto&)
+                     {
+                         juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55")");
+                         for (int i = 0; i < 4000; ++i)
+                             text << " a" << i << "=\"" << i << "\"";
+                         text << R"( a3999="again"/></T226>)";
+                         return rawBlob (text);
+                     } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (State, EveryTruncationIsRefusedOrAppliedWhole)
@@ -249,6 +264,48 @@ TEST_F (State, EveryTruncationIsRefusedOrAppliedWhole)
 
         const auto values = valuesOf (target);
         ASSERT_TRUE (values == originalValues || values == fullValues);
+    }
+}
+
+TEST_F (State, ThousandsOfDistinctAttributesAreCheckedAndApplied)
+{
+    // The repeated-attribute check is linear: once it compared every pair from the head of JUCE's
+    // list (cubic: 4000 attributes took minutes).
+    juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55")");
+    for (int i = 0; i < 4000; ++i)
+        text << " a" << i << "=\"" << i << "\"";
+    text << "/></T226>";
+
+    const auto xml = StateBlob::read (rawBlob (text).getData(), (int) rawBlob (text).getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildElement (0)->getNumAttributes(), 4002);
+
+    restore (*processor, rawBlob (text));
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 55.0f);
+}
+
+TEST (StateBlobText, RepeatedAttributesAreFoundWhereverTheyStand)
+{
+    struct Case { const char* xml; bool repeated; };
+    const Case cases[] {
+        { R"(<a x="1" y="2"/>)", false },
+        { R"(<a x="1" x="2"/>)", true },
+        { R"(<a x="1" y="&quot; x=&quot;"/>)", false }, // a quote inside a value is not a boundary
+        { R"(<a x="1"><b x="1" y="2"><c y="1" z="2" y="3"/></b></a>)", true },
+        { R"(<a x="1"><b x="1"/><b x="2"/></a>)", false }, // the same name on different elements
+        { R"(<a xy="1" x="2" y="3"/>)", false },
+        // Many attributes (past the pairwise check), with and without a repeat deeper down.
+        { R"(<a><b a1="1" a2="2" a3="3" a4="4" a5="5" a6="6" a7="7" a8="8" a9="9" a10="10" a11="11" a12="12" a13="13" a14="14" a15="15" a16="16" a17="17"><c x="1" x="2"/></b></a>)", true },
+        { R"(<a><b a1="1" a2="2" a3="3" a4="4" a5="5" a6="6" a7="7" a8="8" a9="9" a10="10" a11="11" a12="12" a13="13" a14="14" a15="15" a16="16" a17="17"><c x="1" y="2"/></b></a>)", false },
+        { R"(<a><b a1="1" a2="2" a3="3" a4="4" a5="5" a6="6" a7="7" a8="8" a9="9" a10="10" a11="11" a12="12" a13="13" a14="14" a15="15" a16="16" a1="17"/></a>)", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        const auto xml = juce::parseXML (juce::String (c.xml));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (StateBlob::hasRepeatedAttribute (*xml), c.repeated);
     }
 }
 
