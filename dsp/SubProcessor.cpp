@@ -688,7 +688,11 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
     const auto levelIn = summedRms (workBuffer, numChannels, numSamples);
     const auto peakIn = workBuffer.hasBeenCleared() ? 0.0 : peakOf (workBuffer, numChannels, numSamples);
-    const auto ratioCap = largestMakeUpRatio (peakIn); // the mix ramps still stand at this block's start
+    // The mix ramps still stand at this block's start. Where the saturators are still linear the
+    // bound is exact, and the single-precision render can lose a few parts in 10^7 more than it: the
+    // margin (under 0.001 dB) keeps the bound from binding on ordinary blocks, while the near-silent
+    // blow-ups it exists for lie orders of magnitude above it.
+    const auto ratioCap = largestMakeUpRatio (peakIn) * (1.0 + 1.0e-4);
 
     R_515* active[Globals::numDrives];
     int numActive = 0;
