@@ -819,7 +819,7 @@ juce::var PluginProcessor::getEXTRAState (juce::String key, juce::String tag)
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
     const auto& state = apvts.state;
 
-    if (tag.isEmpty() || ! state.getChildWithName (tag).isValid())
+    if (tag.isEmpty())
         return missingExtraText;
 
     for (const auto& child : state)
