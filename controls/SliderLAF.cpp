@@ -478,6 +478,10 @@ juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& slider)
 
     juce::Slider::SliderLayout layout;
     layout.textBoxBounds = { x, y, boxWidth, boxHeight };
+
+    if (! valueBoxArea.isEmpty())
+        layout.textBoxBounds = layout.textBoxBounds.constrainedWithin (valueBoxArea);
+
     return layout;
 }
 

@@ -130,6 +130,9 @@ public:
     static float valueTextHeight (juce::Rectangle<int> area) noexcept;
     /** Owner-written after each layout: the slider's size (x = width, y = height). */
     juce::Point<float> sliderSize { 90.0f, 90.0f };
+    /** Owner-written: the area (slider coordinates) the value box must stay within, e.g. the part of
+        the slider inside the window; empty leaves the box where the layout rule puts it. */
+    juce::Rectangle<int> valueBoxArea;
     juce::Rectangle<float> frameBounds;
 
     juce::Component::SafePointer<juce::Slider> attachedSlider;

@@ -341,6 +341,9 @@ void PluginGUI::placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectan
 
 void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r)
 {
+    // The value box stays on its control and inside the window (the knob row reaches past the
+    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames).
+    laf.valueBoxArea = r.getIntersection (getLocalBounds()) - r.getPosition();
     s.setBounds (r);
     laf.sliderSize = { (float) r.getWidth(), (float) r.getHeight() };
     laf.attachPending = true;

@@ -29,10 +29,11 @@ class AssertionFailingLogger : public juce::Logger
 /** The program that loads JUCE owns the X error handler (JUCE installs its own only in its own
     applications), and Xlib's default handler ends the process. The tests' headless windows give JUCE
     handles that are no X windows, which JUCE passes to X now and then (to set the mouse cursor, for
-    one): those errors are expected. Any other X error fails the test that caused it. */
+    one), and a bare X server (xvfb-run, no window manager) lacks the window-manager atoms JUCE sets
+    on real windows: those errors are expected. Any other X error fails the test that caused it. */
 int onXError (Display* display, XErrorEvent* event)
 {
-    if (event->error_code == BadWindow)
+    if (event->error_code == BadWindow || event->error_code == BadAtom)
         return 0;
 
     char text[160] = {};

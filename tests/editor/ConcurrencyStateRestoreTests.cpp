@@ -55,48 +55,44 @@ struct RulesTouchedSettings
 class ConcurrencyStateRestore : public PanelFixture
 {
 protected:
-    void SetUp() override
-    {
-        PanelFixture::SetUp();
-        editor = std::make_unique<PluginEditor> (*processor);
-        window->setSize (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
-        pumpMessages();
-    }
-
     void TearDown() override
     {
         editor.reset();
         PanelFixture::TearDown();
     }
 
-    /** Puts the settings of one state in place through the parameters, as a user or host would (the
-        editor's rules run: linking seeds the link knobs and writes the backups). */
+    void openEditor()
+    {
+        editor = std::make_unique<PluginEditor> (*processor);
+        window->setSize (editor->getWidth(), editor->getHeight());
+        window->addAndMakeVisible (*editor);
+        pumpMessages();
+    }
+
+    /** Puts the settings of one state in place as a stored session would hold them: a group of linked
+        bands with the link knobs on their pair and every band's Q pair in its backups. (Made before
+        the editor opens, so only the restores meet the editor's rules.) */
     void makeState (bool flip, float gainBase, float gainStep, std::initializer_list<int> linkedBands, float qBase)
     {
-        for (int band = 0; band < Globals::numBands; ++band)
-        {
-            setParameter (Globals::pLinkEqBtnArray[band], 0.0f);
-            pumpMessages();
-        }
-
         setParameter (Globals::pFlipEqBtn, flip ? 1.0f : 0.0f);
-        pumpMessages();
 
         for (int band = 0; band < Globals::numBands; ++band)
         {
+            const auto minQ = qBase + 0.03f * (float) band, maxQ = qBase + 0.5f + 0.05f * (float) band;
             setParameter (Globals::pEqGainArray[band], gainBase + gainStep * (float) band);
-            setParameter (Globals::pMinQArray[band], qBase + 0.03f * (float) band);
-            setParameter (Globals::pMaxQArray[band], qBase + 0.5f + 0.05f * (float) band);
+            setParameter (Globals::pMinQArray[band], minQ);
+            setParameter (Globals::pMaxQArray[band], maxQ);
+            setParameter (Globals::pLinkEqBtnArray[band], 0.0f);
+            setExtra ((double) minQ, Globals::pMinQBackupArray[band]);
+            setExtra ((double) maxQ, Globals::pMaxQBackupArray[band]);
         }
-
-        pumpMessages();
 
         for (auto band : linkedBands)
-        {
             setParameter (Globals::pLinkEqBtnArray[band], 1.0f);
-            pumpMessages();
-        }
+
+        setParameter (Globals::pLinkMinSldr, qBase);
+        setParameter (Globals::pLinkMaxSldr, qBase + 0.5f);
+        pumpMessages();
     }
 
     /** The host's restore on a thread of its own, with the message loop running meanwhile; then the
@@ -135,6 +131,9 @@ TEST_F (ConcurrencyStateRestore, HostThreadRestoresArriveAsStoredWithTheEditorOp
     ASSERT_NE (expectedA.values, expectedB.values);
     ASSERT_EQ (expectedA.values.size(), 3 + 6 * Globals::numBands);
 
+    openEditor();
+    ASSERT_EQ (RulesTouchedSettings::of (*processor).values, expectedB.values) << "opening the editor changes nothing";
+
     constexpr int restores = 300;
     int wrong = 0;
     juce::String firstFault;
@@ -160,6 +159,7 @@ TEST_F (ConcurrencyStateRestore, HostThreadRestoresArriveAsStoredWithTheEditorOp
 
 TEST_F (ConcurrencyStateRestore, AUserFlipWhileARestoreIsPendingStillFlips)
 {
+    openEditor();
     auto& gui = editor->mainPanel;
     const auto gain1 = Globals::pEqGainArray[0];
     setParameter (gain1, 5.0f);

@@ -509,7 +509,9 @@ TEST_F (PanelBehaviour, MatrixTextKeepsClearOfSoloAndFitsWhatIsLeft)
 
             EXPECT_EQ (gui.soloButton.isVisible(), index != 0);
             if (gui.soloButton.isVisible())
+            {
                 EXPECT_FALSE (text.intersects (gui.soloButton.getBounds())) << text.toString();
+            }
 
             EXPECT_LE (font.getStringWidthFloat (header.getButtonText()), (float) text.getWidth()) << "the whole word fits";
         }
@@ -574,4 +576,28 @@ TEST_F (PanelBehaviour, CompareSwitchPointsTheBrowserAtThePresetNamedInTheLoaded
     // B's state names a path outside the presets folder: the browser is not pointed there.
     gui.abCompareButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (followed.size(), 2);
+}
+
+TEST_F (PanelLayout, ValueBoxesStayOnTheirControlsAndInsideTheWindow)
+{
+    auto& gui = openPanel();
+    const std::pair<MSlider*, LAFs::SliderLAF*> sliders[] = {
+        { &gui.eqMultiKnob, &gui.eqMultiLAF }, { &gui.driveMultiKnob, &gui.driveMultiLAF }, { &gui.driveKnob, &gui.driveLAF },
+        { &gui.voicingKnob, &gui.voicingLAF }, { &gui.eqSatKnob, &gui.eqSatLAF }, { &gui.voiSatKnob, &gui.voiSatLAF },
+        { &gui.mainOutKnob, &gui.mainOutLAF }, { &gui.trimInKnob, &gui.trimInLAF }, { &gui.trimOutKnob, &gui.trimOutLAF },
+    };
+
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1862, 978 } })
+    {
+        gui.setSize (size.x, size.y);
+
+        for (const auto& [slider, laf] : sliders)
+        {
+            SCOPED_TRACE (size.toString() + " " + slider->getName());
+            ASSERT_NE (laf->valueBox, nullptr);
+            const auto box = laf->valueBox->getBounds() + slider->getPosition();
+            EXPECT_TRUE (gui.getLocalBounds().contains (box)) << box.toString();
+            EXPECT_TRUE (slider->getBounds().contains (box)) << box.toString();
+        }
+    }
 }

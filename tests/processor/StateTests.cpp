@@ -408,6 +408,19 @@ TEST_F (State, ExtraEntriesOfARestoredStateAreFoundWhateverTheCaseOfTheirType)
     EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "2");
 }
 
+TEST_F (State, ExtraTagIsFoundIgnoringItsCase)
+{
+    for (const auto* stored : { "extra", "Extra", "EXTRA" })
+    {
+        SCOPED_TRACE (stored);
+        restore (*processor, rawBlob (juce::String (R"(<?xml version="1.0"?> <T226><)") + stored + R"( id="kx_t226_tooltip_btn" value="2"/></T226>)"));
+        EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "2");
+        EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, "extra").toString(), "2");
+        EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, {}).toString(), "Invalid Tree!!");
+        EXPECT_EQ (processor->getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+    }
+}
+
 TEST_F (State, UndoHistoryStaysBoundedUnderEndlessAutomation)
 {
     processor->prepareToPlay (48000.0, 256);

@@ -362,8 +362,8 @@ void PanelArtwork::stepButtonFace (juce::Graphics& g, juce::Rectangle<float> fra
     ArtworkStyle::raisedCap (g, cap, 13.0f);
     style.legendText (g, legend, Area (cap.getX() + 8.0f, cap.getY() + 14.0f, cap.getWidth() - 16.0f, 30.0f), 24.0f, ArtworkStyle::legendDim);
 
-    // The display window behind the drop-down's header.
-    ArtworkStyle::recessedArea (g, headerArea.expanded (4.0f, 4.0f), 6.0f, ArtworkStyle::screenDeep);
+    // The display window behind the drop-down's header, a little larger than the header's own box.
+    ArtworkStyle::recessedArea (g, headerArea.expanded (8.0f, 4.0f), 6.0f, ArtworkStyle::screenDeep);
 
     const auto stepArea = Area (cap.getX() + 8.0f, cap.getBottom() - 38.0f, cap.getWidth() - 16.0f, 26.0f);
     style.legendText (g, "STEP", stepArea, 15.0f, ArtworkStyle::legendFaint);
@@ -421,10 +421,14 @@ juce::Image PanelArtwork::mainPanel() const
                                       // The help strip's slot, seen while the strip is switched off.
                                       ArtworkStyle::recessedArea (g, px (MainPanel::helpStrip).reduced (2.0f), 10.0f);
 
-                                      // Side columns.
-                                      const auto leftColumn = Area (px (MainPanel::powerButton).getX() - 30.0f, px (MainPanel::powerButton).getY() - 16.0f,
-                                                                    px (MainPanel::powerButton).getWidth() + 60.0f, px (MainPanel::scaleStepButton).getBottom() - px (MainPanel::powerButton).getY() + 32.0f);
-                                      const auto rightColumn = leftColumn.withX (px (MainPanel::panelSwitch).getX() - 30.0f);
+                                      // Side columns. The left one holds the scale drop-down's header, which is wider than
+                                      // the buttons; the right one mirrors it.
+                                      const auto scaleHeader = px ({ MainPanel::scaleBoxX, MainPanel::scaleBoxY, MainPanel::scaleBoxW, MainPanel::scaleBoxHeaderHeight });
+                                      const auto columnLeft = juce::jmin (px (MainPanel::powerButton).getX() - 30.0f, scaleHeader.getX() - 16.0f);
+                                      const auto columnRight = juce::jmax (px (MainPanel::powerButton).getRight() + 30.0f, scaleHeader.getRight() + 16.0f);
+                                      const auto leftColumn = Area (columnLeft, px (MainPanel::powerButton).getY() - 16.0f,
+                                                                    columnRight - columnLeft, px (MainPanel::scaleStepButton).getBottom() - px (MainPanel::powerButton).getY() + 32.0f);
+                                      const auto rightColumn = leftColumn.withX (px (MainPanel::panelSwitch).getCentreX() - (px (MainPanel::powerButton).getCentreX() - columnLeft));
                                       raisedPlate (g, leftColumn, 14.0f);
                                       raisedPlate (g, rightColumn, 14.0f);
 
