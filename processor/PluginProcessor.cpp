@@ -6,6 +6,8 @@
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
 
+#include <thread>
+
 #include <cmath>
 
 namespace
@@ -815,6 +817,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Marked before the lock is taken, so an editor call that finds the lock held can tell a restore
+    // (which it must not wait for) from a short read or write.
+    const StateRestoreTracker::Scope restoring (stateRestores);
     const juce::ScopedLock guard (stateLock);
 
     auto xml = StateBlob::read (data, sizeInBytes);
@@ -828,20 +833,50 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     StateBlob::sanitiseParameterValues (newState, apvts);
-    const StateRestoreTracker::Scope restoring (stateRestores);
     apvts.replaceState (newState);
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::String tag)
 {
-    const juce::ScopedLock guard (stateLock);
+    if (! enterStateLockUnlessRestoring())
+        return;
+
     ExtraSettings::write (apvts.state, value, key, tag, &undoManager);
+    stateLock.exit();
 }
 
 juce::var PluginProcessor::getEXTRAState (juce::String key, juce::String tag)
 {
-    const juce::ScopedLock guard (stateLock);
-    return ExtraSettings::read (apvts.state, key, tag);
+    if (! enterStateLockUnlessRestoring())
+        return ExtraSettings::missingEntryText;
+
+    auto value = ExtraSettings::read (apvts.state, key, tag);
+    stateLock.exit();
+    return value;
+}
+
+bool PluginProcessor::enterStateLockUnlessRestoring()
+{
+    // The editor reads and writes EXTRA entries from control callbacks, some of which run inside a
+    // parameter's listener callback and so hold that parameter's listener lock. A restore on the host's
+    // thread holds stateLock and, while the tree sweeps the new values into the parameters, waits for
+    // the same listener locks: waiting here would deadlock. The message thread therefore gives way to a
+    // restore (which replaces what it would have read or written anyway); every other caller waits.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        stateLock.enter();
+        return true;
+    }
+
+    while (! stateLock.tryEnter())
+    {
+        if (stateRestores.isApplying())
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
 }
 
 void PluginProcessor::setDefaultPresetParam (juce::var value, juce::String key, juce::String tag)

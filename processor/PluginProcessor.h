@@ -239,6 +239,9 @@ private:
     juce::CriticalSection analyserLock;
     /** Keeps the host's state calls and the EXTRA operations from overlapping. */
     juce::CriticalSection stateLock;
+    /** Enters stateLock and returns true, or, on the message thread while a restore holds the lock,
+        returns false without waiting (see the definition for why). */
+    bool enterStateLockUnlessRestoring();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
