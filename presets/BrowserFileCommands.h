@@ -7,9 +7,9 @@
 #include <functional>
 
 /** The preset browser's file commands (rename, delete, new folder, cut and paste, a new preset's
-    name) decided without any user interface: each checks its item again, asks the store and says
-    what became of it, with the message the browser shows when it was refused. The browser keeps the
-    questions, the selection and the views.
+    name, reading a preset to load) decided without any user interface: each checks its item again,
+    asks the store and says what became of it, with the message the browser shows when it was
+    refused. The browser keeps the questions, the selection and the views.
 
     A command never acts on an item outside the presets root, on the root itself, or (renaming or
     deleting a preset) on the protected Default preset; such a request, a vanished item, an empty

@@ -35,7 +35,9 @@ class SuperRootItem;
     never become hidden files and every path derived from the state stays inside the presets root.
 
     Messages go through messageBox (JUCE's asynchronous alert unless replaced, e.g. by tests); the save
-    chooser and the trash are replaceable the same way. Message thread only. */
+    chooser and the trash are replaceable the same way. The file decisions are BrowserFileCommands',
+    the keys BrowserKeyboard's; this class keeps the questions, the selection and the views. Message
+    thread only. */
 class MPresetManager : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::Button::Listener,
