@@ -1,6 +1,10 @@
 #include "presets/MPresetManager.h"
 
+#include "presets/BrowserButtonStyle.h"
+#include "presets/BrowserFileCommands.h"
+#include "presets/FavoritesSettingsFile.h"
 #include "presets/FavoritesTreeItem.h"
+#include "presets/FileOutcomeMessages.h"
 #include "presets/MTreeViewItem.h"
 #include "presets/PresetManager.h"
 #include "presets/SuperRootItem.h"
@@ -14,30 +18,6 @@
 
 namespace
 {
-const juce::Colour lightGrey { 0xffd3d3d3 };
-const juce::Colour darkGrey { 0xff555555 };
-
-void placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> area)
-{
-    b.setBounds (area);
-    const auto w = (float) area.getWidth();
-    const auto h = (float) area.getHeight();
-    laf.textArea = { w, h };
-    laf.imageSize = { w, h };
-    laf.imageCentre = { w / 2.0f, h / 2.0f };
-    laf.attachPending = true;
-}
-
-const juce::String unavailableMessage { "This preset lies outside the presets folder and is not available." };
-
-void setUpTextButton (MToggleButton& b, LAFs::ButtonLAF& laf, const juce::String& text, const juce::String& tooltip = {})
-{
-    b.setLookAndFeel (&laf);
-    b.setButtonText (text);
-    b.setTooltip (tooltip);
-    b.setClickingTogglesState (true);
-}
-
 bool isEnabledUpwards (const juce::Component& c)
 {
     for (auto* p = &c; p != nullptr; p = p->getParentComponent())
@@ -56,101 +36,13 @@ void setExtra (juce::XmlElement& state, const juce::String& id, const juce::var&
 } // namespace
 
 //==============================================================================
-MPresetManager::WarningInlinePanel::WarningInlinePanel()
-{
-    setUpTextButton (checkButton, checkLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x94")), "Save");
-    setUpTextButton (crossButton, crossLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x98")), "Cancel");
-    addAndMakeVisible (checkButton);
-    addAndMakeVisible (crossButton);
-    checkButton.onClick = [this] { if (onConfirm) onConfirm(); };
-    crossButton.onClick = [this] { if (onCancel) onCancel(); else setVisible (false); };
-    setVisible (false);
-}
-
-void MPresetManager::WarningInlinePanel::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
-    g.fillAll (darkGrey.withAlpha ((juce::uint8) 0x4c));
-    g.setColour (lightGrey);
-    g.drawRect (getLocalBounds(), 1);
-
-    const auto h = getHeight();
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ((float) h * 0.18f));
-    g.drawFittedText (message, 0, (int) (0.3 * h), getWidth(), (int) (0.2 * h), juce::Justification::centred, 1);
-}
-
-void MPresetManager::WarningInlinePanel::resized()
-{
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
-    const auto area = [&] (double x) { return juce::Rectangle<int> ((int) (x * w), (int) (0.7 * h), (int) (0.2 * w), (int) (0.25 * h)); };
-
-    crossButton.setVisible (! infoOnly);
-    placeButton (crossButton, crossLAF, area (0.3));
-    placeButton (checkButton, checkLAF, area (infoOnly ? 0.4 : 0.5));
-}
-
-MPresetManager::SaveAsInlinePanel::SaveAsInlinePanel()
-{
-    nameEditor.setMultiLine (false);
-    nameEditor.setSelectAllWhenFocused (true);
-    nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colour (0xff808080));
-    nameEditor.addListener (this);
-    nameEditor.onReturnKey = [this] { submit(); };
-    nameEditor.onEscapeKey = [this] { cancel(); };
-    addAndMakeVisible (nameEditor);
-
-    setUpTextButton (checkButton, checkLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x94")), "Save");
-    setUpTextButton (crossButton, crossLAF, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x98")), "Cancel");
-    addAndMakeVisible (checkButton);
-    addAndMakeVisible (crossButton);
-    checkButton.onClick = [this] { submit(); };
-    crossButton.onClick = [this] { cancel(); };
-    setVisible (false);
-}
-
-MPresetManager::SaveAsInlinePanel::~SaveAsInlinePanel()
-{
-    nameEditor.removeListener (this);
-}
-
-void MPresetManager::SaveAsInlinePanel::submit()
-{
-    if (onSubmit)
-        onSubmit (nameEditor.getText());
-}
-
-void MPresetManager::SaveAsInlinePanel::cancel()
-{
-    if (onCancel)
-        onCancel();
-    else
-        setVisible (false);
-}
-
-void MPresetManager::SaveAsInlinePanel::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
-    g.fillAll (darkGrey.withAlpha ((juce::uint8) 0x4c));
-    g.setColour (lightGrey);
-    g.drawRect (getLocalBounds(), 1);
-}
-
-void MPresetManager::SaveAsInlinePanel::resized()
-{
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
-    const auto area = [&] (double x) { return juce::Rectangle<int> ((int) (x * w), (int) (0.7 * h), (int) (0.2 * w), (int) (0.25 * h)); };
-
-    placeButton (crossButton, crossLAF, area (0.3));
-    placeButton (checkButton, checkLAF, area (0.5));
-    nameEditor.setBounds ((int) (0.2 * w), (int) (0.2 * h), (int) (0.6 * w), (int) (0.2 * h));
-    nameEditor.applyFontToAllText (juce::Font ((float) (0.15 * h)));
-}
-
-//==============================================================================
-MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
+MPresetManager::MPresetManager (PluginProcessor& p)
+    : processor (p),
+      keyboard (presetTree, presetList, listModel,
+                { [this] { saveCurrentPreset(); }, [this] { cutSelected(); }, [this] { pasteIntoCurrentFolder(); },
+                  [this] { setPMVisibility (false); repaint(); }, [this] (int offset) { loadPresetWithOffset (offset); },
+                  [this] (const juce::File& f) { loadPresetIntoProcessor (f); },
+                  [this] (bool enabled) { deleteButton.setEnabled (enabled); } })
 {
     messageBox = [] (const juce::String& title, const juce::String& text)
     {
@@ -158,20 +50,7 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     };
     launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done)
     {
-        fileChooser = std::make_unique<juce::FileChooser> (TRANS ("Save Current Preset"), start,
-                                                           "*" + Globals::PresetExtention);
-        const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting;
-        fileChooser->launchAsync (chooserFlags, [safe = juce::WeakReference<MPresetManager> (this), done] (const juce::FileChooser& fc)
-        {
-            const auto chosen = fc.getResult();
-
-            if (safe != nullptr)
-            {
-                auto keepAlive = std::move (safe->fileChooser);
-                done (chosen);
-            }
-        });
+        saveChooser.launch (start, std::move (done));
     };
     moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
 
@@ -213,18 +92,7 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     listModel.listBox = &presetList;
     listModel.isAvailable = [this] (const juce::File& f) { return isInsidePresetsRoot (f); };
 
-    juce::PropertiesFile::Options options;
-    options.applicationName = Globals::PluginFolderName + "_Presets";
-    options.filenameSuffix = "settings";
-    options.folderName = "Korvane Lumet";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 200;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    favoritesSettings = std::make_unique<juce::PropertiesFile> (
-        PlatformPaths::settingsFolder().getChildFile (options.applicationName + "." + options.filenameSuffix), options);
+    favoritesSettings = FavoritesSettingsFile::open();
     listModel.settingsFile = favoritesSettings.get();
     listModel.loadFavoritesFromSettings();
 
@@ -233,8 +101,8 @@ MPresetManager::MPresetManager (PluginProcessor& p) : processor (p)
     presetList.setModel (&listModel);
     presetTree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
     presetList.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
-    presetList.onKeyPress = [this] (const juce::KeyPress& k) { return listKey (k); };
-    presetTree.onKeyPress = [this] (const juce::KeyPress& k) { return treeKey (k); };
+    presetList.onKeyPress = [this] (const juce::KeyPress& k) { return keyboard.listKey (k); };
+    presetTree.onKeyPress = [this] (const juce::KeyPress& k) { return keyboard.treeKey (k); };
 
     const std::pair<MToggleButton*, LAFs::ButtonLAF*> buttons[] = {
         { &newFolderButton, &newFolderLAF }, { &deleteButton, &deleteLAF },         { &renameButton, &renameLAF },
@@ -421,11 +289,11 @@ void MPresetManager::resized()
     const auto W = (double) getWidth();
     const auto H = (double) getHeight();
 
-    placeButton (presetNameBox, nameBoxLAF, { (int) (W * 120.0 / 465.5), 0, (int) (W * 225.0 / 465.5), (int) (H * 20.0 / 244.5) });
+    BrowserButtonStyle::place (presetNameBox, nameBoxLAF, { (int) (W * 120.0 / 465.5), 0, (int) (W * 225.0 / 465.5), (int) (H * 20.0 / 244.5) });
     const auto arrowW = (int) (W * 15.0 / 465.5);
     const auto arrowH = (int) (H * 20.0 / 244.5);
-    placeButton (prevPresetButton, prevPresetLAF, { (int) (W * 105.0 / 465.5), 0, arrowW, arrowH });
-    placeButton (nextPresetButton, nextPresetLAF, { (int) (W * 345.0 / 465.5), 0, arrowW, arrowH });
+    BrowserButtonStyle::place (prevPresetButton, prevPresetLAF, { (int) (W * 105.0 / 465.5), 0, arrowW, arrowH });
+    BrowserButtonStyle::place (nextPresetButton, nextPresetLAF, { (int) (W * 345.0 / 465.5), 0, arrowW, arrowH });
 
     const juce::Rectangle<int> panelArea ((int) (0.1 * W), (int) (0.3 * H), (int) (0.8 * W), (int) (0.4 * H));
 
@@ -463,7 +331,7 @@ void MPresetManager::resized()
     const auto slotWidth = getWidth() / 6;
 
     for (int k = 0; k < 6; ++k)
-        placeButton (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
+        BrowserButtonStyle::place (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
 }
 
 void MPresetManager::setPMVisibility (bool visible)
@@ -503,7 +371,7 @@ void MPresetManager::paintOverChildren (juce::Graphics& g)
 
     if (closeButton.isVisible())
     {
-        g.setColour (lightGrey.withAlpha ((juce::uint8) 0xb2));
+        g.setColour (BrowserButtonStyle::lightGrey.withAlpha ((juce::uint8) 0xb2));
         g.drawRect (juce::Rectangle<float> (0.0f, (float) N, (float) getWidth(), (float) getHeight()), 1.0f);
     }
 
@@ -573,130 +441,7 @@ void MPresetManager::buttonClicked (juce::Button* button)
 //==============================================================================
 bool MPresetManager::keyPressed (const juce::KeyPress& key)
 {
-    if (cutOrPasteKey (key))
-        return true;
-
-    if (! key.getModifiers().isCommandDown())
-        return false;
-
-    // The key code, not the text: with Ctrl held, X11 reports the control character (0x13 for S).
-    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) != 'S')
-        return false;
-
-    saveCurrentPreset();
-    return true;
-}
-
-bool MPresetManager::cutOrPasteKey (const juce::KeyPress& key)
-{
-    if (! key.getModifiers().isCommandDown())
-        return false;
-
-    const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-
-    if (c == 'X')
-        cutSelected();
-    else if (c == 'V')
-        pasteIntoCurrentFolder();
-    else
-        return false;
-
-    return true;
-}
-
-bool MPresetManager::treeKey (const juce::KeyPress& key)
-{
-    // The tree and the list keep every other key, but cut and paste are where the user is.
-    if (cutOrPasteKey (key))
-        return true;
-
-    if (superRoot == nullptr || key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::returnKey)
-        presetTree.toggleOpenSelectedItem();
-    else if (code == juce::KeyPress::upKey)
-        presetTree.moveSelectedRow (-1);
-    else if (code == juce::KeyPress::downKey)
-        presetTree.moveSelectedRow (1);
-    else if (code == juce::KeyPress::homeKey)
-        presetTree.moveSelectedRow (-0x3fffffff);
-    else if (code == juce::KeyPress::endKey)
-        presetTree.moveSelectedRow (0x3fffffff);
-    else if (code == juce::KeyPress::pageUpKey)
-        presetTree.moveByPages (-1);
-    else if (code == juce::KeyPress::pageDownKey)
-        presetTree.moveByPages (1);
-    else if (code == juce::KeyPress::rightKey)
-    {
-        const auto last = presetList.getLastRowSelected();
-        presetList.selectRow (last >= 0 ? last : 0, false, true);
-
-        if (! listModel.favoritesMode)
-        {
-            loadPresetWithOffset (0);
-        }
-        else if (presetList.getSelectedRow() >= 0)
-        {
-            loadPresetIntoProcessor (selectedPreset());
-            deleteButton.setEnabled (true);
-        }
-
-        presetList.grabKeyboardFocus();
-    }
-    else
-        return false;
-
-    return true;
-}
-
-bool MPresetManager::listKey (const juce::KeyPress& key)
-{
-    if (cutOrPasteKey (key))
-        return true;
-
-    const auto code = key.getKeyCode();
-    const auto last = presetList.getLastRowSelected();
-
-    if (code == juce::KeyPress::returnKey)
-    {
-        setPMVisibility (false);
-        repaint();
-        return true;
-    }
-
-    if (code == juce::KeyPress::leftKey)
-    {
-        presetTree.grabKeyboardFocus();
-        presetList.deselectAllRows();
-
-        if (listModel.favoritesMode)
-            deleteButton.setEnabled (false);
-        return true;
-    }
-
-    int target = 0;
-
-    if (code == juce::KeyPress::upKey)
-        target = juce::jmax (last, 1) - 1;
-    else if (code == juce::KeyPress::downKey)
-        target = juce::jmin (last + 1, listModel.getNumRows() - 1);
-    else
-        return false;
-
-    if (target < 0)
-        return true;
-
-    presetList.selectRow (target, false, true);
-
-    if (! listModel.favoritesMode)
-        loadPresetWithOffset (0);
-    else if (presetList.getSelectedRow() >= 0)
-        loadPresetIntoProcessor (selectedPreset());
-
-    return true;
+    return keyboard.browserKey (key);
 }
 
 //==============================================================================
@@ -708,24 +453,6 @@ juce::File MPresetManager::selectedPreset() const
 bool MPresetManager::isInsidePresetsRoot (const juce::File& file) const
 {
     return library.isInside (file);
-}
-
-juce::String MPresetManager::describe (PresetFileStore::Outcome outcome, bool copying)
-{
-    using Outcome = PresetFileStore::Outcome;
-
-    switch (outcome)
-    {
-        case Outcome::done: return {};
-        case Outcome::taken: return "An item with the same name already exists here.";
-        case Outcome::missing: return "The item no longer exists.";
-        case Outcome::intoItself: return juce::String ("Cannot ") + (copying ? "copy" : "paste") + " a folder into itself or its subfolder.";
-        case Outcome::reservedName: return "FAV names the favourites: please choose another folder name.";
-        case Outcome::outsideRoot: return "Destination is not a folder.";
-        case Outcome::failed: break;
-    }
-
-    return juce::String (copying ? "Copy" : "Move") + " failed. Check permissions or disk.";
 }
 
 void MPresetManager::selectOnly (const juce::File& file, bool scroll)
@@ -777,6 +504,14 @@ void MPresetManager::openNamePanel (SaveAsInlinePanel& panel, const juce::String
         panel.nameEditor.grabKeyboardFocus();
 }
 
+bool MPresetManager::succeeded (const BrowserFileCommands::Result& result)
+{
+    if (result.kind == BrowserFileCommands::Result::Kind::refused)
+        warnAsync (result.title, result.message);
+
+    return result.isDone();
+}
+
 void MPresetManager::warnAsync (const juce::String& title, const juce::String& message)
 {
     if (! messageBox)
@@ -803,31 +538,16 @@ bool MPresetManager::applyPresetFile (const juce::File& file)
 
 bool MPresetManager::applyPresetFile (const juce::File& file, bool report)
 {
-    const auto fail = [&] (const juce::String& message)
+    juce::MemoryBlock data;
+    const auto result = commands.readPreset (file, data);
+
+    if (! result.isDone())
     {
         if (report)
-            warnAsync ("Load Preset", message);
+            succeeded (result);
 
         return false;
-    };
-
-    // A favourite whose file lies elsewhere (a moved documents folder, an edited settings file).
-    if (! isInsidePresetsRoot (file))
-        return fail (unavailableMessage);
-
-    juce::MemoryBlock data;
-    const auto read = PresetFileStore::read (file, data, Globals::maxPresetFileBytes);
-
-    if (read == PresetFileStore::ReadOutcome::tooLarge)
-        return fail ("The preset file is too large to be a preset.");
-
-    if (read != PresetFileStore::ReadOutcome::done)
-        return fail ("Couldn't read the preset file.");
-
-    const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
-        return fail ("The file is not a preset of this plug-in.");
+    }
 
     processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
     presetLoading = true;
@@ -1012,19 +732,6 @@ void MPresetManager::onFavoriteToggled()
 //==============================================================================
 // Saving
 
-juce::String MPresetManager::makeLegalName (const juce::String& name)
-{
-    auto legal = juce::File::createLegalFileName (name.trim());
-
-    // Trailing dots and blanks vanish on some systems; leading dots would hide the file.
-    while (legal.endsWithChar ('.') || legal.endsWithChar (' '))
-        legal = legal.dropLastCharacters (1);
-
-    while (legal.startsWithChar ('.') || legal.startsWithChar (' '))
-        legal = legal.substring (1);
-
-    return legal;
-}
 
 juce::String MPresetManager::presetNameFor (const juce::File& file) const
 {
@@ -1098,7 +805,7 @@ void MPresetManager::saveOver (const juce::File& target)
     if (! isInsidePresetsRoot (target))
     {
         overwritePanel.setVisible (false);
-        warnAsync (TRANS ("Error whilst saving"), unavailableMessage);
+        warnAsync (TRANS ("Error whilst saving"), FileOutcomeMessages::unavailable());
         return;
     }
 
@@ -1132,21 +839,12 @@ void MPresetManager::openSaveChooser()
         if (safe == nullptr || chosen.getFullPathName().isEmpty())
             return;
 
-        auto file = chosen;
+        const auto named = BrowserFileCommands::chosenPresetFile (chosen);
 
-        // Appended, not replaced: "Warm.Pad" stays "Warm.Pad" + extension.
-        if (! file.getFileName().endsWith (Globals::PresetExtention))
-        {
-            file = file.getSiblingFile (file.getFileName() + Globals::PresetExtention);
+        if (! safe->succeeded (named))
+            return;
 
-            // The dialog asked about the name without the extension only.
-            if (file.exists())
-            {
-                safe->warnAsync (TRANS ("Error whilst saving"),
-                                 TRANS ("A preset of that name already exists. Please choose another name."));
-                return;
-            }
-        }
+        const auto file = named.item;
 
         if (! safe->writeStateTo (file, false))
         {
@@ -1183,25 +881,12 @@ void MPresetManager::saveAsButtonClicked()
 void MPresetManager::saveAs (const juce::String& typedName)
 {
     const auto folder = listModel.currentDirectory;
+    const auto chosen = commands.newPresetFile (folder, typedName);
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! isInsidePresetsRoot (folder))
-    {
-        warnAsync ("Save Preset", "Destination folder is invalid.");
+    if (! succeeded (chosen))
         return;
-    }
 
-    const auto name = makeLegalName (typedName);
-
-    if (name.isEmpty())
-    {
-        warnAsync ("Save Preset", "Please enter a name.");
-        return;
-    }
-
-    auto file = folder.getChildFile (name + Globals::PresetExtention);
-
-    if (file.exists())
-        file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
+    const auto file = chosen.item;
 
     if (! writeStateTo (file, true, false))
     {
@@ -1231,7 +916,7 @@ void MPresetManager::renameButtonClicked()
 
         if (! isInsidePresetsRoot (preset))
         {
-            warnAsync ("Rename Preset", unavailableMessage);
+            warnAsync ("Rename Preset", FileOutcomeMessages::unavailable());
             return;
         }
 
@@ -1296,33 +981,13 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
 
     if (! renameTargetIsFolder)
     {
-        if (! target.existsAsFile() || library.isProtectedDefault (target) || ! isInsidePresetsRoot (target))
+        const auto result = commands.renamePreset (target, typedName);
+
+        if (! succeeded (result))
             return;
 
         const auto oldName = target.getFileNameWithoutExtension();
-        const auto name = makeLegalName (typedName);
-
-        if (name.isEmpty())
-            return;
-
-        const auto renamed = target.getSiblingFile (name + Globals::PresetExtention);
-
-        if (renamed.getFullPathName() == target.getFullPathName())
-            return;
-
-        const auto outcome = PresetFileStore::moveFile (target, renamed);
-
-        if (outcome == PresetFileStore::Outcome::taken)
-        {
-            warnAsync ("Rename Preset", "A file with that name already exists.");
-            return;
-        }
-
-        if (outcome != PresetFileStore::Outcome::done)
-        {
-            warnAsync ("Rename Preset", "Could not rename preset.");
-            return;
-        }
+        const auto renamed = result.item;
 
         if (listModel.favorites.contains (target.getFullPathName()))
         {
@@ -1353,38 +1018,14 @@ void MPresetManager::renameSubmit (const juce::String& typedName)
         return;
     }
 
-    if (target.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()) || ! target.isDirectory()
-        || ! isInsidePresetsRoot (target))
+    const auto result = commands.renameFolder (target, typedName);
+
+    if (! succeeded (result))
         return;
 
-    const auto name = makeLegalName (typedName);
-
-    if (name.isEmpty())
-        return;
-
-    const auto renamed = target.getParentDirectory().getChildFile (name);
-
-    if (renamed.getFullPathName() == target.getFullPathName())
-        return;
-
-    const auto outcome = PresetFileStore::moveFolder (target, renamed);
-
-    if (outcome == PresetFileStore::Outcome::taken)
-    {
-        warnAsync ("Rename Folder", "A folder with that name already exists.");
-        return;
-    }
-
-    if (outcome != PresetFileStore::Outcome::done)
-    {
-        warnAsync ("Rename Folder", outcome == PresetFileStore::Outcome::reservedName ? describe (outcome, false)
-                                                                                      : "Could not rename folder.");
-        return;
-    }
-
-    listModel.setDirectory (renamed);
+    listModel.setDirectory (result.item);
     presetList.updateContent();
-    rebuildTree (renamed);
+    rebuildTree (result.item);
     resized();
 }
 
@@ -1399,7 +1040,7 @@ void MPresetManager::deleteButtonClicked()
 
         if (! isInsidePresetsRoot (preset))
         {
-            warnAsync ("Delete Preset", unavailableMessage);
+            warnAsync ("Delete Preset", FileOutcomeMessages::unavailable());
             return;
         }
 
@@ -1436,33 +1077,14 @@ void MPresetManager::deleteConfirmed()
     const auto target = deleteTarget;
     deleteTarget = juce::File();
 
-    if (target.getFullPathName().isEmpty())
+    if (target.getFullPathName().isEmpty() || ! succeeded (commands.deleteItem (target, deleteTargetIsFolder, moveToTrash)))
         return;
 
     if (! deleteTargetIsFolder)
     {
-        if (! target.existsAsFile() || library.isProtectedDefault (target) || ! isInsidePresetsRoot (target))
-            return;
-
-        if (! moveToTrash (target) && ! target.deleteFile())
-        {
-            warnAsync ("Delete Preset", "Could not delete the preset.");
-            return;
-        }
-
         listModel.setDirectory (listModel.currentDirectory);
         presetList.updateContent();
         presetList.deselectAllRows();
-        return;
-    }
-
-    if (! target.isDirectory() || target.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName())
-        || ! isInsidePresetsRoot (target))
-        return;
-
-    if (! moveToTrash (target) && ! target.deleteRecursively (false))
-    {
-        warnAsync ("Delete Folder", "Could not delete the folder.");
         return;
     }
 
@@ -1475,30 +1097,12 @@ void MPresetManager::deleteConfirmed()
 
 void MPresetManager::createNewFolder()
 {
-    auto folder = listModel.currentDirectory;
+    const auto result = commands.createFolderIn (listModel.currentDirectory);
 
-    if (folder.getFullPathName().isEmpty() || ! isInsidePresetsRoot (folder))
-        folder = presetsRoot;
-
-    if (! folder.exists())
-        folder.createDirectory();
-
-    auto created = folder.getChildFile ("New Folder");
-    auto outcome = PresetFileStore::createFolder (created);
-
-    // A name taken meanwhile by another instance moves on to the next number.
-    for (int n = 2; outcome == PresetFileStore::Outcome::taken && n < 10000; ++n)
-    {
-        created = folder.getChildFile ("New Folder (" + juce::String (n) + ")");
-        outcome = PresetFileStore::createFolder (created);
-    }
-
-    if (outcome != PresetFileStore::Outcome::done)
-    {
-        warnAsync ("New Folder", "Could not create the folder.");
+    if (! succeeded (result))
         return;
-    }
 
+    const auto created = result.item;
     listModel.setDirectory (created);
     presetList.updateContent();
     rebuildTree (created);
@@ -1513,45 +1117,14 @@ void MPresetManager::createNewFolder()
 
 void MPresetManager::cutSelected()
 {
-    if (hasSelectedRow())
-    {
-        const auto preset = selectedPreset();
+    const auto isFolder = ! hasSelectedRow();
+    const auto result = commands.cut (isFolder ? listModel.currentDirectory : selectedPreset(), isFolder);
 
-        if (preset.getFileName().isEmpty() || ! preset.existsAsFile())
-        {
-            warnAsync ("Cut", "Selected preset no longer exists.");
-            return;
-        }
+    if (! succeeded (result))
+        return;
 
-        if (! isInsidePresetsRoot (preset))
-        {
-            warnAsync ("Cut", unavailableMessage);
-            return;
-        }
-
-        cutItem = preset;
-        cutIsFolder = false;
-    }
-    else
-    {
-        const auto folder = listModel.currentDirectory;
-
-        if (folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()))
-        {
-            warnAsync ("Cut Folder", "Cannot cut the main preset folder.");
-            return;
-        }
-
-        if (! folder.isDirectory() || ! isInsidePresetsRoot (folder))
-        {
-            warnAsync ("Cut Folder", "Folder no longer exists.");
-            return;
-        }
-
-        cutItem = folder;
-        cutIsFolder = true;
-    }
-
+    cutItem = result.item;
+    cutIsFolder = isFolder;
     hasCut = true;
     pasteButton.setEnabled (true);
 }
@@ -1570,35 +1143,12 @@ void MPresetManager::pasteIntoCurrentFolder()
     }
 
     const auto destination = listModel.currentDirectory;
+    const auto result = commands.paste (cutItem, cutIsFolder, destination);
 
-    if (! destination.isDirectory() || ! isInsidePresetsRoot (destination))
-    {
-        warnAsync ("Paste", "Destination is not a folder.");
+    if (! succeeded (result))
         return;
-    }
 
-    if (! cutIsFolder
-        && cutItem.getParentDirectory().getFullPathName().equalsIgnoreCase (destination.getFullPathName()))
-    {
-        warnAsync ("Paste", "That preset is already in this folder.");
-        return;
-    }
-
-    if (cutIsFolder && PresetFileStore::canonical (cutItem) == PresetFileStore::canonical (presetsRoot))
-    {
-        warnAsync ("Paste Folder", "Cannot move the main preset folder.");
-        return;
-    }
-
-    const auto title = cutIsFolder ? juce::String ("Paste Folder") : juce::String ("Paste Preset");
-    const auto target = destination.getChildFile (cutItem.getFileName());
-    const auto outcome = cutIsFolder ? PresetFileStore::moveFolder (cutItem, target) : PresetFileStore::moveFile (cutItem, target);
-
-    if (outcome != PresetFileStore::Outcome::done)
-    {
-        warnAsync (title, describe (outcome, false));
-        return;
-    }
+    const auto target = result.item;
 
     if (cutIsFolder)
     {

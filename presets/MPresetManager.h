@@ -2,12 +2,17 @@
 
 #include "controls/ButtonLAF.h"
 #include "controls/MToggleButton.h"
+#include "presets/BrowserFileCommands.h"
+#include "presets/BrowserKeyboard.h"
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MListBox.h"
 #include "presets/MListBoxModel.h"
 #include "presets/MTreeView.h"
 #include "presets/PresetFileStore.h"
+#include "presets/PresetSaveChooser.h"
+#include "presets/SaveAsInlinePanel.h"
 #include "presets/TreeEditorLAF.h"
+#include "presets/WarningInlinePanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +35,9 @@ class SuperRootItem;
     never become hidden files and every path derived from the state stays inside the presets root.
 
     Messages go through messageBox (JUCE's asynchronous alert unless replaced, e.g. by tests); the save
-    chooser and the trash are replaceable the same way. Message thread only. */
+    chooser and the trash are replaceable the same way. The file decisions are BrowserFileCommands',
+    the keys BrowserKeyboard's; this class keeps the questions, the selection and the views. Message
+    thread only. */
 class MPresetManager : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::Button::Listener,
@@ -39,49 +46,6 @@ class MPresetManager : public juce::Component,
                        public juce::MultiTimer
 {
 public:
-    //==============================================================================
-    /** A yes/no question or a notice shown over the middle of the browser. */
-    class WarningInlinePanel : public juce::Component
-    {
-    public:
-        WarningInlinePanel();
-        void paint (juce::Graphics& g) override;
-        void resized() override;
-
-        LAFs::ButtonLAF checkLAF { LAFs::ButtonLAF::TextOnlyButton, false };
-        LAFs::ButtonLAF crossLAF { LAFs::ButtonLAF::TextOnlyButton, false };
-        MToggleButton checkButton;
-        MToggleButton crossButton;
-        std::function<void()> onConfirm;
-        std::function<void()> onCancel;
-        juce::String message;
-        bool infoOnly = false;
-    };
-
-    /** Takes a name over the middle of the browser. */
-    class SaveAsInlinePanel : public juce::Component,
-                              public juce::TextEditor::Listener
-    {
-    public:
-        SaveAsInlinePanel();
-        ~SaveAsInlinePanel() override;
-        void paint (juce::Graphics& g) override;
-        void resized() override;
-        void textEditorFocusLost (juce::TextEditor&) override {}
-
-        juce::TextEditor nameEditor;
-        LAFs::ButtonLAF checkLAF { LAFs::ButtonLAF::TextOnlyButton, false };
-        LAFs::ButtonLAF crossLAF { LAFs::ButtonLAF::TextOnlyButton, false };
-        MToggleButton checkButton;
-        MToggleButton crossButton;
-        std::function<void (juce::String)> onSubmit;
-        std::function<void()> onCancel;
-
-    private:
-        void submit();
-        void cancel();
-    };
-
     //==============================================================================
     explicit MPresetManager (PluginProcessor& processor);
     ~MPresetManager() override;
@@ -117,7 +81,6 @@ public:
     // Saving
     void saveCurrentPreset();
     void saveAs (const juce::String& typedName);
-    static juce::String makeLegalName (const juce::String& name);
 
     // Rename, delete, new folder
     void beginRenameSelectedFile();
@@ -137,8 +100,6 @@ public:
     bool hasSelectedRow() const { return presetList.getSelectedRow() >= 0; }
     /** Whether a file really lies inside (or is) the presets root, links resolved. */
     bool isInsidePresetsRoot (const juce::File& file) const;
-    /** The message for a file operation's outcome (empty when done). */
-    static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
 
     //==============================================================================
     int presetApplied = 0;
@@ -182,12 +143,16 @@ public:
     WarningInlinePanel overwritePanel, deletePanel, renameInfoPanel;
     TreeEditorLAF editorLookAndFeel;
     SaveAsInlinePanel saveAsPanel, renamePanel;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    PresetSaveChooser saveChooser;
     juce::File cutItem;
     bool cutIsFolder = false;
     bool hasCut = false;
     /** Every file operation goes through this store, rooted at presetsRoot. */
     PresetFileStore library;
+    /** Rename, delete, new folder, cut and paste, decided on the store (declared after it). */
+    BrowserFileCommands commands { library };
+    /** Declared after the tree, the list and its model, which it uses. */
+    BrowserKeyboard keyboard;
 
     //==============================================================================
     /** Shows a warning with one "OK" button; JUCE's asynchronous alert unless replaced. */
@@ -237,13 +202,11 @@ private:
     void showItemOfFolder (const juce::File& folder);
     /** After a move: the current preset, when it was the item or lay inside it, is named where it is now. */
     void followMovedItem (const juce::File& from, const juce::File& to);
+    /** Shows a refused command's message; true when the command was done. */
+    bool succeeded (const BrowserFileCommands::Result& result);
     void hidePanelIfEnabled (juce::Component& panel);
     void ask (WarningInlinePanel& panel, const juce::String& message, bool infoOnly);
     void openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal);
-    /** Command+X and Command+V, wherever the browser's keys arrive. */
-    bool cutOrPasteKey (const juce::KeyPress& key);
-    bool treeKey (const juce::KeyPress& key);
-    bool listKey (const juce::KeyPress& key);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> dotArea() const;
 

@@ -1,7 +1,7 @@
 #include "presets/MTreeViewItem.h"
 
+#include "presets/FileOutcomeMessages.h"
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
-#include "presets/MPresetManager.h"
 #include "presets/MTreeView.h"
 #include "presets/PresetFileStore.h"
 #include "processor/Globals.h"
@@ -373,7 +373,7 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 
         if (outcome != PresetFileStore::Outcome::done)
         {
-            warn (copy ? "Copy Folder" : "Move Folder", MPresetManager::describe (outcome, copy));
+            warn (copy ? "Copy Folder" : "Move Folder", FileOutcomeMessages::describe (outcome, copy));
             return;
         }
 

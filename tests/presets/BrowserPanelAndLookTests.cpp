@@ -29,7 +29,7 @@ TEST_F (BrowserPanels, ANoticeShowsOnlyItsCentredCheckButton)
 
 TEST_F (BrowserPanels, ReturnSubmitsTheUntrimmedTextAndEscapeCancels)
 {
-    MPresetManager::SaveAsInlinePanel panel;
+    SaveAsInlinePanel panel;
     juce::String submitted;
     bool cancelled = false;
     panel.onSubmit = [&] (juce::String s) { submitted = s; };

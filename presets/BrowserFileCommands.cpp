@@ -1,0 +1,236 @@
+#include "presets/BrowserFileCommands.h"
+
+#include "presets/FileOutcomeMessages.h"
+#include "processor/Globals.h"
+#include "processor/StateBlob.h"
+
+using Outcome = PresetFileStore::Outcome;
+
+BrowserFileCommands::BrowserFileCommands (const PresetFileStore& s) : store (s)
+{
+}
+
+BrowserFileCommands::Result BrowserFileCommands::done (const juce::File& item)
+{
+    return { Result::Kind::done, item, {}, {} };
+}
+
+BrowserFileCommands::Result BrowserFileCommands::refused (const juce::String& title, const juce::String& message)
+{
+    return { Result::Kind::refused, {}, title, message };
+}
+
+bool BrowserFileCommands::isRoot (const juce::File& folder) const
+{
+    return folder.getFullPathName().equalsIgnoreCase (store.getRoot().getFullPathName());
+}
+
+juce::String BrowserFileCommands::makeLegalName (const juce::String& name)
+{
+    auto legal = juce::File::createLegalFileName (name.trim());
+
+    // Trailing dots and blanks vanish on some systems; leading dots would hide the file.
+    while (legal.endsWithChar ('.') || legal.endsWithChar (' '))
+        legal = legal.dropLastCharacters (1);
+
+    while (legal.startsWithChar ('.') || legal.startsWithChar (' '))
+        legal = legal.substring (1);
+
+    return legal;
+}
+
+BrowserFileCommands::Result BrowserFileCommands::renamePreset (const juce::File& preset, const juce::String& typedName) const
+{
+    if (! preset.existsAsFile() || store.isProtectedDefault (preset) || ! store.isInside (preset))
+        return {};
+
+    const auto name = makeLegalName (typedName);
+
+    if (name.isEmpty())
+        return {};
+
+    const auto renamed = preset.getSiblingFile (name + Globals::PresetExtention);
+
+    if (renamed.getFullPathName() == preset.getFullPathName())
+        return {};
+
+    const auto outcome = PresetFileStore::moveFile (preset, renamed);
+
+    if (outcome == Outcome::taken)
+        return refused ("Rename Preset", "A file with that name already exists.");
+
+    if (outcome != Outcome::done)
+        return refused ("Rename Preset", "Could not rename preset.");
+
+    return done (renamed);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::renameFolder (const juce::File& folder, const juce::String& typedName) const
+{
+    if (isRoot (folder) || ! folder.isDirectory() || ! store.isInside (folder))
+        return {};
+
+    const auto name = makeLegalName (typedName);
+
+    if (name.isEmpty())
+        return {};
+
+    const auto renamed = folder.getParentDirectory().getChildFile (name);
+
+    if (renamed.getFullPathName() == folder.getFullPathName())
+        return {};
+
+    const auto outcome = PresetFileStore::moveFolder (folder, renamed);
+
+    if (outcome == Outcome::taken)
+        return refused ("Rename Folder", "A folder with that name already exists.");
+
+    if (outcome != Outcome::done)
+        return refused ("Rename Folder", outcome == Outcome::reservedName ? FileOutcomeMessages::describe (outcome, false)
+                                                                          : "Could not rename folder.");
+
+    return done (renamed);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::deleteItem (const juce::File& item, bool isFolder,
+                                                             const std::function<bool (const juce::File&)>& moveToTrash) const
+{
+    if (! isFolder)
+    {
+        if (! item.existsAsFile() || store.isProtectedDefault (item) || ! store.isInside (item))
+            return {};
+
+        if (! moveToTrash (item) && ! item.deleteFile())
+            return refused ("Delete Preset", "Could not delete the preset.");
+
+        return done (item);
+    }
+
+    if (! item.isDirectory() || isRoot (item) || ! store.isInside (item))
+        return {};
+
+    if (! moveToTrash (item) && ! item.deleteRecursively (false))
+        return refused ("Delete Folder", "Could not delete the folder.");
+
+    return done (item);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::createFolderIn (juce::File folder) const
+{
+    if (folder.getFullPathName().isEmpty() || ! store.isInside (folder))
+        folder = store.getRoot();
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    auto created = folder.getChildFile ("New Folder");
+    auto outcome = PresetFileStore::createFolder (created);
+
+    // A name taken meanwhile by another instance moves on to the next number.
+    for (int n = 2; outcome == Outcome::taken && n < 10000; ++n)
+    {
+        created = folder.getChildFile ("New Folder (" + juce::String (n) + ")");
+        outcome = PresetFileStore::createFolder (created);
+    }
+
+    if (outcome != Outcome::done)
+        return refused ("New Folder", "Could not create the folder.");
+
+    return done (created);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::cut (const juce::File& item, bool isFolder) const
+{
+    if (! isFolder)
+    {
+        if (item.getFileName().isEmpty() || ! item.existsAsFile())
+            return refused ("Cut", "Selected preset no longer exists.");
+
+        if (! store.isInside (item))
+            return refused ("Cut", FileOutcomeMessages::unavailable());
+
+        return done (item);
+    }
+
+    if (isRoot (item))
+        return refused ("Cut Folder", "Cannot cut the main preset folder.");
+
+    if (! item.isDirectory() || ! store.isInside (item))
+        return refused ("Cut Folder", "Folder no longer exists.");
+
+    return done (item);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::paste (const juce::File& item, bool isFolder, const juce::File& destination) const
+{
+    if (! destination.isDirectory() || ! store.isInside (destination))
+        return refused ("Paste", "Destination is not a folder.");
+
+    if (! isFolder && item.getParentDirectory().getFullPathName().equalsIgnoreCase (destination.getFullPathName()))
+        return refused ("Paste", "That preset is already in this folder.");
+
+    if (isFolder && PresetFileStore::canonical (item) == PresetFileStore::canonical (store.getRoot()))
+        return refused ("Paste Folder", "Cannot move the main preset folder.");
+
+    const auto target = destination.getChildFile (item.getFileName());
+    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target) : PresetFileStore::moveFile (item, target);
+
+    if (outcome != Outcome::done)
+        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false));
+
+    return done (target);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File& folder, const juce::String& typedName) const
+{
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! store.isInside (folder))
+        return refused ("Save Preset", "Destination folder is invalid.");
+
+    const auto name = makeLegalName (typedName);
+
+    if (name.isEmpty())
+        return refused ("Save Preset", "Please enter a name.");
+
+    auto file = folder.getChildFile (name + Globals::PresetExtention);
+
+    if (file.exists())
+        file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
+
+    return done (file);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::chosenPresetFile (const juce::File& chosen)
+{
+    if (chosen.getFileName().endsWith (Globals::PresetExtention))
+        return done (chosen);
+
+    const auto file = chosen.getSiblingFile (chosen.getFileName() + Globals::PresetExtention);
+
+    // The dialog asked about the name without the extension only.
+    if (file.exists())
+        return refused (TRANS ("Error whilst saving"), TRANS ("A preset of that name already exists. Please choose another name."));
+
+    return done (file);
+}
+
+BrowserFileCommands::Result BrowserFileCommands::readPreset (const juce::File& file, juce::MemoryBlock& data) const
+{
+    // A favourite whose file lies elsewhere (a moved documents folder, an edited settings file).
+    if (! store.isInside (file))
+        return refused ("Load Preset", FileOutcomeMessages::unavailable());
+
+    const auto read = PresetFileStore::read (file, data, Globals::maxPresetFileBytes);
+
+    if (read == PresetFileStore::ReadOutcome::tooLarge)
+        return refused ("Load Preset", "The preset file is too large to be a preset.");
+
+    if (read != PresetFileStore::ReadOutcome::done)
+        return refused ("Load Preset", "Couldn't read the preset file.");
+
+    const auto xml = StateBlob::read (data.getData(), (int) data.getSize());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+        return refused ("Load Preset", "The file is not a preset of this plug-in.");
+
+    return done (file);
+}

@@ -1,0 +1,24 @@
+#include "presets/FileOutcomeMessages.h"
+
+juce::String FileOutcomeMessages::describe (PresetFileStore::Outcome outcome, bool copying)
+{
+    using Outcome = PresetFileStore::Outcome;
+
+    switch (outcome)
+    {
+        case Outcome::done: return {};
+        case Outcome::taken: return "An item with the same name already exists here.";
+        case Outcome::missing: return "The item no longer exists.";
+        case Outcome::intoItself: return juce::String ("Cannot ") + (copying ? "copy" : "paste") + " a folder into itself or its subfolder.";
+        case Outcome::reservedName: return "FAV names the favourites: please choose another folder name.";
+        case Outcome::outsideRoot: return "Destination is not a folder.";
+        case Outcome::failed: break;
+    }
+
+    return juce::String (copying ? "Copy" : "Move") + " failed. Check permissions or disk.";
+}
+
+juce::String FileOutcomeMessages::unavailable()
+{
+    return "This preset lies outside the presets folder and is not available.";
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "presets/PresetFileStore.h"
+
+#include <juce_core/juce_core.h>
+
+/** What the preset browser tells the user about a file operation's outcome; one table for the
+    browser's cut and paste and the tree's drops, so the same outcome always reads the same. */
+class FileOutcomeMessages
+{
+public:
+    /** The message for a move's (or, copying, a copy's) outcome; empty when done. */
+    static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
+    /** The notice for a preset (a favourite, a stored name) that lies outside the presets root. */
+    static juce::String unavailable();
+};
