@@ -51,7 +51,7 @@ void makePlan (Plan& plan, MSIIR& filter, double* glideStorage) noexcept
 
     for (auto* f : { &f0, &f1 })
         if (f->stateSize != 2)
-            f->resetState();
+            f->reset();
 
     for (int p = 0; p < 5; ++p)
     {

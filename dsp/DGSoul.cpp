@@ -18,6 +18,12 @@ void DGSoul::prepare (const juce::dsp::ProcessSpec& spec, float newControlMin)
     controlMin = newControlMin;
 }
 
+void DGSoul::reset() noexcept
+{
+    satA.reset();
+    satB.reset();
+}
+
 void DGSoul::update (float x)
 {
     controlValue.store (x);

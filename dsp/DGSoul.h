@@ -21,6 +21,9 @@ public:
         corners at dcCutoff, both off; newControlMin becomes the bottom of the control range. */
     void prepare (const juce::dsp::ProcessSpec& spec, float newControlMin);
 
+    /** Clears both saturators' signal history (R_515::reset); amounts and trim stay. */
+    void reset() noexcept;
+
     /** Sets satA, satB and outputDb for control value x along the selected curve. */
     void update (float x);
 

@@ -65,6 +65,14 @@ void IOMeterProcessor::prepareHistory (int numBlocks)
         history.ensureStorageAllocated (historyLength);
         history.insertMultiple (0, 0.0f, historyLength);
     }
+
+    reset();
+}
+
+void IOMeterProcessor::reset() noexcept
+{
+    for (auto& history : rmsHistory)
+        history.fill (0.0f);
 }
 
 void IOMeterProcessor::io_calRMS (const juce::AudioBuffer<double>& buffer, int channel, std::atomic<double>& slot,

@@ -37,6 +37,10 @@ public:
         Called while no audio runs. */
     void prepareHistory (int numBlocks);
 
+    /** Refills the four RMS histories with 0 dB entries, as prepareHistory leaves them, without
+        allocating. The slots are the reader's hand-over and stay. */
+    void reset() noexcept;
+
     /** Posts one RMS reading of the channel (channel 0 when the buffer has fewer than two): the mean of
         the last N block levels plus 3 dB, if that raises the slot. Audio thread; no allocation once the
         history holds N entries. */

@@ -10,14 +10,20 @@ void MDelayLine2::prepare (const juce::dsp::ProcessSpec& spec)
     if (delayBuffer.getNumChannels() != numChannels || delayBuffer.getNumSamples() != capacity)
         delayBuffer.setSize (numChannels, capacity);
 
-    delayBuffer.clear();
-    writePosition.fill (0);
-    readPosition.fill (0);
     sampleRate = spec.sampleRate;
 
     // A delay set before a smaller capacity must still index inside the buffer.
     for (auto& d : delaySamples)
         d = juce::jlimit (0.0, static_cast<double> (capacity - 1), d);
+
+    reset();
+}
+
+void MDelayLine2::reset() noexcept
+{
+    delayBuffer.clear();
+    writePosition.fill (0);
+    readPosition.fill (0);
 }
 
 void MDelayLine2::setDelay (int delayInSamples) noexcept

@@ -17,6 +17,9 @@ public:
     /** Sizes (reallocating only on a change of shape) and clears the buffer; keeps the delay. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
+    /** Empties the line (silence comes out for the next d samples); the delay stays. */
+    void reset() noexcept;
+
     /** Delay in samples for both channels, limited to 0 ... capacity - 1. */
     void setDelay (int delayInSamples) noexcept;
 

@@ -18,9 +18,13 @@ void MSIIR::prepare (juce::dsp::ProcessSpec newSpec)
         filter.prepare (spec);
 
     updateCoefficients();
+    reset();
+}
 
+void MSIIR::reset() noexcept
+{
     for (auto& filter : filters)
-        filter.resetState();
+        filter.reset();
 }
 
 bool MSIIR::designRaw (int filterType, double sampleRate, float frequencyHz, float quality, float linearGain,

@@ -31,6 +31,9 @@ public:
     /** Stores the process spec, prepares both sections, designs and clears the states. */
     void prepare (juce::dsp::ProcessSpec newSpec);
 
+    /** Zeroes both sections' states (smacore::Filter::reset); designs and coefficient glides stay. */
+    void reset() noexcept;
+
     /** Designs both sections from frequency, q, gain, type and the prepared rate. */
     void updateCoefficients();
 

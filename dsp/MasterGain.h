@@ -17,6 +17,11 @@ public:
     /** Linear gain to reach; any thread. */
     void setTarget (double linearGain) noexcept { target.store (linearGain); }
 
+    /** Nothing to clear: the stage keeps no memory of the signal, and its ramp position is the glide
+        of the target, which a reset leaves where it is (like the saturators' mix ramps). Present so that
+        every block of the chain has the same lifecycle. */
+    void reset() noexcept {}
+
     /** Applies the ramp to every channel in place; afterwards current is the ramp's end value. */
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 

@@ -25,6 +25,9 @@ public:
         return state;
     }
 
+    /** Back to the state of a fresh filter (silentStageState); the corner stays. */
+    void reset() noexcept { state = silentStageState; }
+
     /** The sine-stage output for silence, so a fresh stage outputs 0 for silence. */
     static constexpr double silentStageState = -0.2590427100658417;
 

@@ -24,7 +24,8 @@ juce::dsp::AudioBlock<double> OverSampling::processSamplesUp (const juce::dsp::A
     const auto numChannels = juce::jmin ((int) input.getNumChannels(), buffer.getNumChannels());
     const auto numSamples = juce::jmin ((int) input.getNumSamples(), buffer.getNumSamples() / factor);
 
-    for (int c = 0; c < numChannels; ++c)
+    // An empty block has no channel pointers to read.
+    for (int c = 0; c < (numSamples > 0 ? numChannels : 0); ++c)
     {
         const auto* in = input.getChannelPointer ((size_t) c);
         auto* out = buffer.getWritePointer (c);
@@ -47,7 +48,7 @@ void OverSampling::processSamplesDown (juce::dsp::AudioBlock<double>& output) no
     const auto numChannels = juce::jmin ((int) output.getNumChannels(), buffer.getNumChannels());
     const auto numSamples = juce::jmin ((int) output.getNumSamples(), buffer.getNumSamples() / factor);
 
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < (numSamples > 0 ? numChannels : 0); ++c)
     {
         const auto* in = buffer.getReadPointer (c);
         auto* out = output.getChannelPointer ((size_t) c);

@@ -18,7 +18,10 @@ public:
     OverSampling() = default;
     ~OverSampling();
 
+    /** Designs both filters and sizes the internal buffer for the spec, then resets. */
     void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears both filters' histories and the internal buffer. */
     void reset() noexcept;
 
     /** Zero-stuffs and interpolates the block into the internal buffer; returns that block. */

@@ -38,6 +38,12 @@ void R_515::prepare (double newSampleRate)
     }
 }
 
+void R_515::reset() noexcept
+{
+    for (auto& filter : dcFilter)
+        filter.reset();
+}
+
 void R_515::setVolume (float amount)
 {
     if (amount <= 0.0001f)

@@ -42,6 +42,10 @@ public:
         restarts both mix ramps at 0 with a 50 ms length. Keeps the DC-filter states. */
     void prepare (double newSampleRate);
 
+    /** Clears what past samples left behind: both DC filters start again as in a fresh saturator. The
+        settings and the mix ramps (the amount's glide, not the signal's history) stay where they are. */
+    void reset() noexcept;
+
     /** Amount 0..1 (limited to 1); at or below 0.0001 the saturator is switched off. */
     void setVolume (float amount);
 

@@ -16,10 +16,10 @@ void Filter::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     smoothers[0].current = 1.0;
-    resetState();
+    reset();
 }
 
-void Filter::resetState() noexcept
+void Filter::reset() noexcept
 {
     stateSize = juce::jlimit (1, maxOrder, coefficients.getFilterOrder());
     state.fill (0.0);
@@ -126,7 +126,7 @@ void Filter::processInternal (const double* input, double* output, int numSample
     }
 
     if (juce::jmin (order, maxOrder) != stateSize)
-        resetState();
+        reset();
 
     switch (order)
     {

@@ -31,8 +31,9 @@ public:
     /** Zeroes every state value whose magnitude is at or below 1e-8. */
     void snapStateToZero() noexcept;
 
-    /** Resizes the state for the order of coefficients and zeroes it. */
-    void resetState() noexcept;
+    /** Resizes the state for the order of coefficients and zeroes it. The working coefficients keep
+        their glide: they follow the design, not the signal. */
+    void reset() noexcept;
 
     Coefficients coefficients;
     std::array<double, maxOrder> state {};

@@ -27,14 +27,20 @@ void SubFlow::prepare (const juce::dsp::ProcessSpec& spec, float controlMin)
     drivenSecond.setStageType (R_515::stageCascade);
 
     for (auto* sat : { &referenceFirst, &drivenFirst, &referenceSecond, &drivenSecond })
-    {
-        sat->setDCBlockerCutoff (dcCutoff);
         sat->setVolume (0.0f);
-    }
 
     for (auto* sat : { &soul.satA, &soul.satB, &referenceFirst, &drivenFirst, &referenceSecond, &drivenSecond,
                        &mainSat.firstSat, &mainSat.secondSat })
         sat->setDCBlockerCutoff (25.0f);
+}
+
+void SubFlow::reset() noexcept
+{
+    soul.reset();
+    mainSat.reset();
+
+    for (auto* sat : { &referenceFirst, &drivenFirst, &referenceSecond, &drivenSecond })
+        sat->reset();
 }
 
 void SubFlow::update (Globals::Circuits which, float a)

@@ -17,6 +17,9 @@ public:
         sine stage) off; every DC corner at 25 Hz. */
     void prepare (const juce::dsp::ProcessSpec& spec, float controlMin);
 
+    /** Clears the signal history of every saturator of the path; the settings stay. */
+    void reset() noexcept;
+
     /** Soul: the DGSoul at control value 0 (a unused); Flow: the four cross amounts for flow position a
         (0..100); MainSat: the pair's amount. */
     void update (Globals::Circuits which, float a);
@@ -53,7 +56,6 @@ public:
     stk::Stk& context;
     DGSoul soul;
     V57MainSat mainSat;
-    float dcCutoff = 15.0f;
     stk::Stk& crossContext;
     R_515 referenceFirst;
     R_515 drivenFirst;

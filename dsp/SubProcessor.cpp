@@ -906,25 +906,15 @@ void SubProcessor::resetAfterNonFiniteInput() noexcept
 {
     for (auto* filters : { &bandFilterA, &bandFilterB })
         for (auto& filter : *filters)
-            for (auto& section : filter->filters)
-                section.resetState();
+            filter->reset();
 
     oversampler->reset();
 
-    auto resetSaturator = [] (R_515& saturator)
-    {
-        for (auto& filter : saturator.dcFilter)
-            filter.state = OnePoleLP::silentStageState;
-    };
-
     for (auto& saturator : driveSaturators)
-        resetSaturator (*saturator);
+        saturator->reset();
 
-    for (auto* saturator : { &voicingStage.soul.satA, &voicingStage.soul.satB, &voicingStage.mainSat.firstSat,
-                             &voicingStage.mainSat.secondSat, &flowPath.soul.satA, &flowPath.soul.satB,
-                             &flowPath.mainSat.firstSat, &flowPath.mainSat.secondSat, &flowPath.referenceFirst,
-                             &flowPath.drivenFirst, &flowPath.referenceSecond, &flowPath.drivenSecond })
-        resetSaturator (*saturator);
+    voicingStage.reset();
+    flowPath.reset();
 
     if (! std::isfinite (lastMakeUpGain) || ! std::isfinite (makeUpGain.getCurrentValue()))
     {

@@ -16,6 +16,12 @@ void V57MainSat::prepare (const juce::dsp::ProcessSpec& spec)
     }
 }
 
+void V57MainSat::reset() noexcept
+{
+    firstSat.reset();
+    secondSat.reset();
+}
+
 void V57MainSat::setAmount (float a)
 {
     firstSat.setVolume (juce::jmin (a, 1.0f));

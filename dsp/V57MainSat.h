@@ -14,6 +14,9 @@ public:
     /** Both saturators on the clip cascade, DC corners at dcCutoff, both off. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
+    /** Clears both saturators' signal history (R_515::reset); the amount stays. */
+    void reset() noexcept;
+
     /** Distributes the pair's amount a over the two saturators. */
     void setAmount (float a);
 

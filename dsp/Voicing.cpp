@@ -15,6 +15,12 @@ void Voicing::prepare (const juce::dsp::ProcessSpec& spec, float controlMin)
         sat->setDCBlockerCutoff (25.0f);
 }
 
+void Voicing::reset() noexcept
+{
+    soul.reset();
+    mainSat.reset();
+}
+
 void Voicing::update (Globals::Circuits which, float a)
 {
     switch (which)

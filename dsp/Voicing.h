@@ -14,6 +14,9 @@ public:
     /** DGSoul with controlMin, light curve; the pair; every DC corner at 25 Hz. */
     void prepare (const juce::dsp::ProcessSpec& spec, float controlMin);
 
+    /** Clears the signal history of every saturator of the stage; the settings stay. */
+    void reset() noexcept;
+
     /** Soul: the DGSoul's control value; MainSat: the pair's amount; Flow: nothing. */
     void update (Globals::Circuits which, float a);
 

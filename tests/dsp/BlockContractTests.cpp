@@ -1,16 +1,30 @@
 #include <gtest/gtest.h>
 
 #include "dsp/DGSoul.h"
+#include "dsp/DryPathAligner.h"
 #include "dsp/MDelayLine2.h"
 #include "dsp/MSIIR.h"
 #include "dsp/MasterGain.h"
+#include "dsp/OverSampling.h"
 #include "dsp/R515.h"
+#include "dsp/SubFlow.h"
+#include "dsp/V57MainSat.h"
+#include "dsp/Voicing.h"
 
 // Every block of the chain keeps its state across calls: one call over a signal and the same signal
-// split into uneven pieces give the same samples, and prepare brings a block back to its start.
+// split into uneven pieces give the same samples, prepare brings a block back to its start, and reset
+// after any signal leaves a block as a freshly prepared one.
 namespace
 {
 const juce::dsp::ProcessSpec spec { 48000.0, 1024, 2 };
+
+// reset clears what the signal left behind, not a glide a setting started: the saturators' mix
+// ramps are brought to their targets so that a fresh block and a reset one stand at the same amount.
+void settle (R_515& saturator)
+{
+    for (auto& ramp : saturator.mixRamp)
+        ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+}
 
 struct BandAdapter
 {
@@ -24,7 +38,14 @@ struct BandAdapter
         block.gain[1] = 0.5f;
         block.q[1] = 1.3f;
         block.prepare (spec);
+
+        // reset clears the filter state, not the coefficient glide a design started: a second of
+        // silence (which leaves the state at zero) lets the glide from prepare settle first.
+        juce::AudioBuffer<double> silence (2, 48000);
+        silence.clear();
+        block.process (silence);
     }
+    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
@@ -33,6 +54,7 @@ struct GainAdapter
     static constexpr double tolerance = 0.0;
     MasterGain block;
     void prepare() { block.setTarget (0.7); block.current = 0.7; }
+    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
@@ -41,6 +63,7 @@ struct DelayAdapter
     static constexpr double tolerance = 0.0;
     MDelayLine2 block;
     void prepare() { block.setDelay (37); block.prepare (spec); }
+    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
@@ -55,7 +78,9 @@ struct SaturatorAdapter
         block.setStageType (R_515::stageCascade);
         block.setDCBlockerCutoff (25.0f);
         block.setVolume (0.8f);
+        settle (block);
     }
+    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b)
     {
         for (int c = 0; c < b.getNumChannels(); ++c)
@@ -72,14 +97,112 @@ struct SoulAdapter
     {
         block.prepare (spec, -6.0f);
         block.update (-2.0f);
+        settle (block.satA);
+        settle (block.satB);
     }
+    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
-juce::AudioBuffer<double> testSignal()
+struct MainSatAdapter
+{
+    static constexpr double tolerance = 0.0;
+    stk::Stk context;
+    V57MainSat block { context };
+    void prepare()
+    {
+        block.prepare (spec);
+        block.setAmount (1.4f);
+        settle (block.firstSat);
+        settle (block.secondSat);
+    }
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b)
+    {
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            block.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
+    }
+};
+
+// The chain renders the voicing stage's members itself; here its saturators run in the chain's order.
+struct VoicingAdapter
+{
+    static constexpr double tolerance = 0.0;
+    stk::Stk context;
+    Voicing block { context };
+    void prepare()
+    {
+        block.prepare (spec, -6.0f);
+        block.update (Globals::Soul, 3.0f);
+        block.update (Globals::MainSat, 1.2f);
+        for (auto* sat : { &block.soul.satA, &block.soul.satB, &block.mainSat.firstSat, &block.mainSat.secondSat })
+            settle (*sat);
+    }
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b)
+    {
+        block.soul.process (b);
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            block.mainSat.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
+    }
+};
+
+// The parallel path's saturators, including the sine-stage cross pair whose DC filters hold state.
+struct FlowAdapter
+{
+    static constexpr double tolerance = 0.0;
+    stk::Stk context;
+    SubFlow block { context };
+    std::vector<double> driven = std::vector<double> (1024), reference = std::vector<double> (1024);
+    void prepare()
+    {
+        block.prepare (spec, -6.0f);
+        block.update (Globals::Soul, 0.0f);
+        block.update (Globals::Flow, 70.0f);
+        block.update (Globals::MainSat, 0.6f);
+        for (auto* sat : { &block.soul.satA, &block.soul.satB, &block.mainSat.firstSat, &block.mainSat.secondSat,
+                           &block.referenceFirst, &block.drivenFirst, &block.referenceSecond, &block.drivenSecond })
+            settle (*sat);
+    }
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b)
+    {
+        block.soul.process (b);
+        for (int c = 0; c < b.getNumChannels(); ++c)
+        {
+            block.renderCrossBlock (b.getWritePointer (c), driven.data(), reference.data(), b.getNumSamples(), c);
+            block.mainSat.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
+        }
+    }
+};
+
+struct FirOversamplerAdapter
+{
+    static constexpr double tolerance = 0.0;
+    OverSampling block;
+    void prepare() { block.prepare (spec); }
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b)
+    {
+        juce::dsp::AudioBlock<double> io (b);
+        block.processSamplesUp (io);
+        block.processSamplesDown (io);
+    }
+};
+
+struct AlignerAdapter
+{
+    static constexpr double tolerance = 0.0;
+    DryPathAligner block;
+    void prepare() { block.prepare ((int) spec.numChannels, (int) spec.maximumBlockSize); }
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b) { block.process (b); }
+};
+
+juce::AudioBuffer<double> testSignal (juce::int64 seed = 8)
 {
     juce::AudioBuffer<double> signal (2, 1000);
-    juce::Random random (8);
+    juce::Random random (seed);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < signal.getNumSamples(); ++i)
             signal.setSample (c, i, 0.5 * std::sin (0.03 * i + c) + 0.2 * (random.nextDouble() - 0.5));
@@ -87,9 +210,8 @@ juce::AudioBuffer<double> testSignal()
 }
 
 template <typename Adapter>
-juce::AudioBuffer<double> run (Adapter& adapter, std::initializer_list<int> pieces)
+juce::AudioBuffer<double> run (Adapter& adapter, std::initializer_list<int> pieces, juce::AudioBuffer<double> signal = testSignal())
 {
-    auto signal = testSignal();
     int start = 0;
 
     for (auto length : pieces)
@@ -112,7 +234,8 @@ class BlockContract : public ::testing::Test
 {
 };
 
-using BlockTypes = ::testing::Types<BandAdapter, GainAdapter, DelayAdapter, SaturatorAdapter, SoulAdapter>;
+using BlockTypes = ::testing::Types<BandAdapter, GainAdapter, DelayAdapter, SaturatorAdapter, SoulAdapter, MainSatAdapter,
+                                    VoicingAdapter, FlowAdapter, FirOversamplerAdapter, AlignerAdapter>;
 TYPED_TEST_SUITE (BlockContract, BlockTypes);
 
 TYPED_TEST (BlockContract, SplitBlocksEqualOneBlockAndPrepareRestarts)
@@ -132,10 +255,32 @@ TYPED_TEST (BlockContract, SplitBlocksEqualOneBlockAndPrepareRestarts)
     // DC-filter state across preparations by design, so it is compared after its own restart only).
     split.prepare();
     const auto again = run (split, { 1000 });
-    if constexpr (! std::is_same_v<TypeParam, SaturatorAdapter> && ! std::is_same_v<TypeParam, SoulAdapter>)
+    if constexpr (! std::is_same_v<TypeParam, SaturatorAdapter> && ! std::is_same_v<TypeParam, SoulAdapter>
+                  && ! std::is_same_v<TypeParam, MainSatAdapter> && ! std::is_same_v<TypeParam, VoicingAdapter>
+                  && ! std::is_same_v<TypeParam, FlowAdapter>)
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 1000; ++i)
                 ASSERT_EQ (again.getSample (c, i), a.getSample (c, i)) << c << " " << i;
     }
+}
+
+TYPED_TEST (BlockContract, ResetAfterLoudNoiseEqualsFreshBlock)
+{
+    TypeParam fresh, used;
+    fresh.prepare();
+    used.prepare();
+
+    // Loud noise drives every recursion, delay and DC filter far from its start.
+    auto noise = testSignal (31);
+    noise.applyGain (8.0);
+    run (used, { 1000 }, noise);
+    used.reset();
+
+    const auto expected = run (fresh, { 1000 });
+    const auto actual = run (used, { 1000 });
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << c << " " << i;
 }
