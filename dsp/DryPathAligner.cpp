@@ -4,9 +4,7 @@ void DryPathAligner::prepare (int numChannels, int maximumBlockSize)
 {
     // The same stage as the chain's oversampler: one 2x half-band polyphase IIR stage at maximum
     // quality, without integer-latency compensation.
-    filters = std::make_unique<juce::dsp::Oversampling<double>> (
-        (size_t) juce::jmax (1, numChannels), (size_t) 1, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR,
-        true, false);
+    filters = std::make_unique<HalfBandOversampler> ((size_t) juce::jmax (1, numChannels));
     filters->initProcessing ((size_t) juce::jmax (1, maximumBlockSize));
     preparedChannels = juce::jmax (1, numChannels);
     preparedBlockSize = juce::jmax (1, maximumBlockSize);

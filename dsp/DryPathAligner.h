@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/HalfBandOversampler.h"
+
 #include <memory>
 
 /** Gives the part of the signal that the chain does not process (the dry side of the L, R, Mid and
@@ -27,7 +29,7 @@ public:
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
 private:
-    std::unique_ptr<juce::dsp::Oversampling<double>> filters;
+    std::unique_ptr<HalfBandOversampler> filters;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
 };

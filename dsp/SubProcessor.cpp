@@ -136,8 +136,7 @@ SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
     for (auto& delay : latencyDelays)
         delay = std::make_unique<MDelayLine2>();
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
-        (size_t) 2, (size_t) 1, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+    oversampler = std::make_unique<HalfBandOversampler> ((size_t) 2);
     oversampler->reset();
 
     millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
@@ -194,10 +193,8 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     for (auto& delay : latencyDelays)
         delay->prepare (oversamplingSpec);
 
-    // JUCE's oversampler keeps the channel count it was built with.
-    oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
-        (size_t) juce::jmax (1, channels), (size_t) 1, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR,
-        true, false);
+    // The oversampler keeps the channel count it was built with.
+    oversampler = std::make_unique<HalfBandOversampler> ((size_t) juce::jmax (1, channels));
     oversampler->initProcessing ((size_t) juce::jmax (1, oversamplerBlock));
     oversampler->reset();
     oversamplerReady = oversamplerBlock > 0 && channels > 0;

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/IOMeterProcessor.h"
 #include "dsp/MDelayLine2.h"
 #include "dsp/MSIIR.h"
@@ -205,7 +206,7 @@ public:
 
     // Latency, oversampling, meters and the editor's disable switches.
     std::array<std::unique_ptr<MDelayLine2>, 3> latencyDelays;
-    std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
+    std::unique_ptr<HalfBandOversampler> oversampler;
     juce::dsp::ProcessSpec oversamplingSpec { 44100.0, 512, 2 };
 
     /** The FIR oversampler kept prepared next to JUCE's; nothing selects it, so it changes neither the
