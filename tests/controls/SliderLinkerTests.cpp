@@ -9,6 +9,44 @@ using Mods = juce::ModifierKeys;
 
 namespace
 {
+/** Counts the value changes of two linked sliders and cuts the link when they keep moving each other.
+
+    A link whose two directions do not undo each other sets the other slider back and forth for ever,
+    each change posting the next notification, and JUCE's message loop then never returns to the test.
+    Past a count no honest gesture reaches, this listener reports the fault and removes the linker from
+    both sliders, so the test fails instead of hanging. */
+struct RunawayLinkGuard : juce::Slider::Listener
+{
+    RunawayLinkGuard (juce::Slider& a, juce::Slider& b, juce::Slider::Listener& linkToCut)
+        : first (a), second (b), link (linkToCut)
+    {
+        first.addListener (this);
+        second.addListener (this);
+    }
+
+    ~RunawayLinkGuard() override
+    {
+        first.removeListener (this);
+        second.removeListener (this);
+    }
+
+    void sliderValueChanged (juce::Slider*) override
+    {
+        if (++changes != limit)
+            return;
+
+        ADD_FAILURE() << "the linked trims kept moving each other (" << limit << " changes): a link runs the wrong way";
+        first.removeListener (&link);
+        second.removeListener (&link);
+    }
+
+    static constexpr int limit = 2000; // a test gesture makes a few dozen
+    juce::Slider& first;
+    juce::Slider& second;
+    juce::Slider::Listener& link;
+    int changes = 0;
+};
+
 /** The two trims of the main panel, linked as the main panel links them. */
 struct TrimPair
 {
@@ -53,6 +91,7 @@ struct TrimPair
     TestProcessor processor;
     MSlider trimIn, trimOut;
     SliderLinker linker { processor, trimIn, trimOut };
+    RunawayLinkGuard guard { trimIn, trimOut, linker };
 };
 
 struct LinkCase

@@ -433,6 +433,50 @@ TEST (SubProcessorChain, EqSatZeroAddsNothingFromTheParallelPath)
     }
 }
 
+TEST (SubProcessorChain, ParallelPathAddsItsLevelTimesTheSignal)
+{
+    // Every saturator of the path switched off and the soul's trim at 0 dB leave the path a plain gain:
+    // its -23 dB in and +23 dB out cancel, so what it adds is the level f x 10^((-12 f - 30) / 20) times
+    // the signal it taps. Expected levels by hand:
+    //   f = 0.25: 0.25 x 10^(-33/20) = 0.25 x 0.0223872 = 0.0055968
+    //   f = 0.5:  0.5  x 10^(-36/20) = 0.5  x 0.0158489 = 0.0079245
+    //   f = 1:           10^(-42/20) =                    0.0079433
+    struct LevelCase
+    {
+        float eqSat;
+        double level;
+    };
+
+    for (const auto& c : { LevelCase { 25.0f, 0.0055968 }, LevelCase { 50.0f, 0.0079245 }, LevelCase { 100.0f, 0.0079433 } })
+    {
+        SCOPED_TRACE (c.eqSat);
+        Engine dry (Globals::Response, fs, 512, 2), wet (Globals::Response, fs, 512, 2);
+        juce::AudioBuffer<double> x (2, 512), y (2, 512);
+        juce::int64 px = 0, py = 0;
+
+        wet->parameterChanged (Globals::pEqSatSldr, c.eqSat);
+        runBlocks (*dry, x, 1, 1.0e-3, px);
+        runBlocks (*wet, y, 1, 1.0e-3, py);
+
+        auto& path = wet->flowPath;
+        for (auto* sat : { &path.soul.satA, &path.soul.satB, &path.referenceFirst, &path.drivenFirst,
+                           &path.referenceSecond, &path.drivenSecond })
+            sat->setVolume (0.0f);
+        path.mainSat.setAmount (0.0f);
+        path.soul.outputDb = 0.0f;
+
+        // The main chain after the path (MainOut, headroom, trims) is linear, so the difference of the
+        // two outputs is the path's part and the dry output stands for the signal it taps.
+        runBlocks (*dry, x, 20, 1.0e-3, px);
+        runBlocks (*wet, y, 20, 1.0e-3, py);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; i += 37)
+                ASSERT_NEAR (y.getSample (ch, i) - x.getSample (ch, i), c.level * x.getSample (ch, i), 1.0e-4 * c.level * 1.0e-3)
+                    << "channel " << ch << " sample " << i;
+    }
+}
+
 //==============================================================================
 // Robustness of the chain against inputs and states that the plain formulas cannot handle.
 

@@ -11,6 +11,46 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
+[[noreturn]] void fail (const char* what)
+{
+    std::cerr << "fuzz property violated: " << what << std::endl;
+    std::abort();
+}
+
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    // Sizes first: JUCE's MemoryBlock comparison hands memcmp null pointers when both are empty.
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+/** Whether the processor's state is known to be the default one (true after the start-up check). */
+bool stateIsDefault = false;
+
+void checkRoundTripAndAudio (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
+{
+    // Whatever was accepted is stored; storing and restoring it again changes nothing more.
+    juce::MemoryBlock again;
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.getStateInformation (again);
+
+    if (! sameBytes (state, again))
+        fail ("a restored state does not save back unchanged");
+
+    static juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto ch = 0; ch < 2; ++ch)
+        for (auto i = 0; i < blockSize; ++i)
+            buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i + (float) ch));
+
+    processor.processBlock (buffer, midi);
+
+    for (auto ch = 0; ch < 2; ++ch)
+        for (auto i = 0; i < blockSize; ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                fail ("non-finite audio after a restored state");
+}
+
 struct Process
 {
     Process()
@@ -24,6 +64,8 @@ struct Process
         processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
         processor->getStateInformation (defaultState);
+        checkRoundTripAndAudio (*processor, defaultState);
+        stateIsDefault = true;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -35,12 +77,6 @@ Process& getProcess()
 {
     static Process process;
     return process;
-}
-
-[[noreturn]] void fail (const char* what)
-{
-    std::cerr << "fuzz property violated: " << what << std::endl;
-    std::abort();
 }
 } // namespace
 
@@ -54,32 +90,24 @@ const juce::MemoryBlock& FuzzHarness::getDefaultState()
     return getProcess().defaultState;
 }
 
+void FuzzHarness::startFromDefaultState (juce::AudioProcessor& processor)
+{
+    if (stateIsDefault)
+        return;
+
+    const auto& defaults = getDefaultState();
+    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+    stateIsDefault = true;
+}
+
 void FuzzHarness::checkProcessorAfterInput (juce::AudioProcessor& processor)
 {
-    // Whatever was accepted is stored; storing and restoring it again changes nothing more.
-    juce::MemoryBlock first, second;
-    processor.getStateInformation (first);
-    processor.setStateInformation (first.getData(), (int) first.getSize());
-    processor.getStateInformation (second);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    stateIsDefault = sameBytes (state, getDefaultState());
 
-    // Sizes first: JUCE's MemoryBlock comparison hands memcmp null pointers when both are empty.
-    if (first.getSize() != second.getSize()
-        || (first.getSize() > 0 && std::memcmp (first.getData(), second.getData(), first.getSize()) != 0))
-        fail ("a restored state does not save back unchanged");
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (auto ch = 0; ch < 2; ++ch)
-        for (auto i = 0; i < blockSize; ++i)
-            buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i + (float) ch));
-
-    processor.processBlock (buffer, midi);
-
-    for (auto ch = 0; ch < 2; ++ch)
-        for (auto i = 0; i < blockSize; ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                fail ("non-finite audio after a restored state");
+    if (! stateIsDefault)
+        checkRoundTripAndAudio (processor, state);
 }
 
 void FuzzHarness::writeSeed (const juce::File& folder, const juce::String& fileName)

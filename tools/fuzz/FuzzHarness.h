@@ -12,10 +12,16 @@ namespace FuzzHarness
     processor's user data goes to a temporary folder. */
 juce::AudioProcessor& getProcessor();
 
-/** The state of a fresh processor (the fuzzer restores it before every input). */
+/** The state of a fresh processor (every input starts from it). */
 const juce::MemoryBlock& getDefaultState();
 
-/** Checks the properties above on the processor after it has taken an input. */
+/** Puts the processor back to the default state before an input, unless the previous input left it
+    there (most inputs are refused whole, and a restore is the costliest step of an input). */
+void startFromDefaultState (juce::AudioProcessor& processor);
+
+/** Checks the properties above on the processor after it has taken an input. A processor whose state
+    is still the default one (the input was refused, or restored exactly the default) is not checked
+    further: the default state's round trip and audio were checked once when the process started. */
 void checkProcessorAfterInput (juce::AudioProcessor& processor);
 
 /** Writes the default state into folder as a starting input, when the folder is given. */

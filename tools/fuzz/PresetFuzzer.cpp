@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzHarness::getProcessor();
-    const auto& defaults = FuzzHarness::getDefaultState();
-    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+    FuzzHarness::startFromDefaultState (processor);
 
     if (! presetFile().replaceWithData (data, size))
         return 0;

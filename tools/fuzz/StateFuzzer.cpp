@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzHarness::getProcessor();
-    const auto& defaults = FuzzHarness::getDefaultState();
-    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+    FuzzHarness::startFromDefaultState (processor);
 
     processor.setStateInformation (data, (int) size);
     FuzzHarness::checkProcessorAfterInput (processor);
