@@ -9,5 +9,5 @@ MeterLevelSource::MeterLevelSource (PluginProcessor& p, int left, int right) noe
 
 float MeterLevelSource::operator()() const noexcept
 {
-    return processor->getSubProcessor (Globals::Main).getMeters().takeAndReset (leftSlot, rightSlot);
+    return processor->takeMeterLevel (leftSlot, rightSlot);
 }

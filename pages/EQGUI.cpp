@@ -25,6 +25,8 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle
 EQGUI::EQGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      currentBandQ ([&p] (int band) { return p.getCurrentBandQ (band); }),
+      engineBypassed ([&p] { return p.isEngineBypassed(); }),
       sliderPanel (p),
       irPanel (p),
       spectrumPanel (p),
@@ -136,8 +138,7 @@ void EQGUI::showActualQValue (juce::Component* c)
     {
         if (c == panel.minQSliders[i] || c == panel.maxQSliders[i] || c == panel.gainSliders[i])
         {
-            const auto& actualQ = processor.mainProcessor.actualQ;
-            currentQReadout.sendChangedComponent (juce::isPositiveAndBelow (i, (int) actualQ.size()) ? actualQ[(size_t) i].get() : 0.0f);
+            currentQReadout.sendChangedComponent (currentBandQ (i));
             currentBandPosition = 486 + 93 * i;
             resized();
             repaint();
@@ -223,7 +224,7 @@ void EQGUI::paint (juce::Graphics& g)
 {
     drawStretched (g, unlitScreenImage, getLocalBounds());
 
-    if (processor.mainProcessor.bypass.get() == 0.0f)
+    if (! engineBypassed())
         drawStretched (g, litScreenImage, getLocalBounds());
 }
 

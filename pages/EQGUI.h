@@ -5,6 +5,7 @@
 #include "controls/MSlider.h"
 #include "controls/SliderLAF.h"
 #include "pages/EQ_IRGUI.h"
+#include "pages/EngineSources.h"
 #include "pages/EQ_SldrGUI.h"
 #include "pages/EQ_SpectrumGUI.h"
 
@@ -59,6 +60,11 @@ public:
     juce::Image unlitScreenImage;
     juce::Image litScreenImage;
     PluginProcessor& processor;
+
+    /** The Q read-out's source: the Q the Main engine's band uses now (wired to the processor). */
+    EngineSources::BandQ currentBandQ;
+    /** The screen is lit unless this says the Main engine is bypassed (wired to the processor). */
+    EngineSources::Bypassed engineBypassed;
 
     EQ_SldrGUI sliderPanel;
     EQ_IRGUI irPanel;

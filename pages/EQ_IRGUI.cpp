@@ -4,7 +4,8 @@
 
 EQ_IRGUI::EQ_IRGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p)
+      processor (p),
+      responseMagnitudes ([&p] { return p.readResponseMagnitudes(); })
 {
     graph.dataSource = [this] { return responseDataSource(); };
     addAndMakeVisible (graph);
@@ -55,6 +56,5 @@ void EQ_IRGUI::timerCallback (int timerID)
 
 std::vector<double> EQ_IRGUI::responseDataSource()
 {
-    // The copy the last measurement left: a preparation on the host's thread never touches it.
-    return processor.irProcessor.readMagnitudes();
+    return responseMagnitudes();
 }

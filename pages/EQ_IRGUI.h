@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/EngineSources.h"
 #include "pages/IRGraph.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +38,8 @@ public:
     bool isCalculatorPrepared() const;
 
     PluginProcessor& processor;
+    /** What the graph plots: the Response engine's last measurement (wired to the processor). */
+    EngineSources::ResponseMagnitudes responseMagnitudes;
     IRGraph graph;
 
 private:

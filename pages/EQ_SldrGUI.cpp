@@ -21,6 +21,7 @@ juce::Rectangle<int> toBounds (LayoutTables::PixelRect r)
 EQ_SldrGUI::EQ_SldrGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      scaleIndex ([&p] { return p.getScaleIndex(); }),
       stateWatch (p.stateRestores)
 {
     using LAFs::ButtonLAF;
@@ -249,10 +250,9 @@ juce::Rectangle<int> EQ_SldrGUI::frequencyLabelBounds (int band) const
 
 juce::StringArray EQ_SldrGUI::frequencyLabelTexts() const
 {
-    const auto scaleIndex = juce::jlimit (0, Globals::scaleWraperArray.size() - 1, (int) processor.mainProcessor.scale.get());
     juce::StringArray texts;
 
-    for (const auto frequency : Globals::scaleWraperArray.getReference (scaleIndex))
+    for (const auto frequency : Globals::scaleWraperArray.getReference (scaleIndex()))
         texts.add (juce::String ((int) frequency));
 
     return texts;

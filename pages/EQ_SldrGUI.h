@@ -4,6 +4,7 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
+#include "pages/EngineSources.h"
 #include "pages/StateApplyWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,13 +76,15 @@ public:
     /** The frequency label rectangle of band k in pixels (each value rounded to nearest). */
     juce::Rectangle<int> frequencyLabelBounds (int band) const;
 
-    /** The labels written under the faders: the band centres of the Main engine's scale, in whole Hz
+    /** The labels written under the faders: the band centres of scaleIndex's scale, in whole Hz
         (truncated). */
     juce::StringArray frequencyLabelTexts() const;
 
     //==============================================================================
     juce::Image bandOverlayImage;
     PluginProcessor& processor;
+    /** The frequency labels' scale: the Main engine's (wired to the processor). */
+    EngineSources::ScaleIndex scaleIndex;
 
     std::array<std::unique_ptr<LAFs::SliderLAF>, numBands> gainLAFs;
     std::array<std::unique_ptr<MSlider>, numBands> gainFaders;

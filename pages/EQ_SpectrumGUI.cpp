@@ -8,6 +8,7 @@
 EQ_SpectrumGUI::EQ_SpectrumGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      scaleIndex ([&p] { return p.getScaleIndex(); }),
       analyser (p)
 {
     for (int k = 0; k < (int) meters.size(); ++k)
@@ -57,9 +58,7 @@ float EQ_SpectrumGUI::levelForDb (float db) noexcept
 
 float EQ_SpectrumGUI::bandLevelSource (int band) const
 {
-    const auto scaleIndex = juce::jlimit (0, Globals::scaleWraperArray.size() - 1,
-                                          (int) processor.mainProcessor.scale.get());
-    const auto& frequencies = Globals::scaleWraperArray.getReference (scaleIndex);
+    const auto& frequencies = Globals::scaleWraperArray.getReference (scaleIndex());
 
     if (! juce::isPositiveAndBelow (band - 1, frequencies.size()))
         return 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/EQBarMeter.h"
+#include "pages/EngineSources.h"
 #include "pages/SpectAnalyserComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,11 +38,13 @@ public:
     /** Maps a spectrum level in dB to the bar level: 0 below -80 dB, 1 above -6 dB, linear between. */
     static float levelForDb (float db) noexcept;
 
-    /** Band k's (1 ... 10) bar level under the Main engine's Scale, the stored host rate and the
+    /** Band k's (1 ... 10) bar level under scaleIndex's scale, the stored host rate and the
         analyser's spectrum; 0 while the rate is unknown. */
     float bandLevelSource (int band) const;
 
     PluginProcessor& processor;
+    /** The bars' scale: the Main engine's (wired to the processor). */
+    EngineSources::ScaleIndex scaleIndex;
     std::array<std::unique_ptr<EQBarMeter>, 10> meters;
     SpectAnalyserComponent analyser;
 

@@ -272,6 +272,33 @@ bool PluginProcessor::isResponseCalculatorPrepared()
     return guard.isLocked() && irProcessor.isPrepared();
 }
 
+float PluginProcessor::getCurrentBandQ (int band) const noexcept
+{
+    const auto& actualQ = mainProcessor.actualQ;
+    return juce::isPositiveAndBelow (band, (int) actualQ.size()) ? actualQ[(size_t) band].get() : 0.0f;
+}
+
+int PluginProcessor::getScaleIndex() const noexcept
+{
+    return juce::jlimit (0, Globals::scaleWraperArray.size() - 1, (int) mainProcessor.scale.get());
+}
+
+bool PluginProcessor::isEngineBypassed() const noexcept
+{
+    return mainProcessor.bypass.get() != 0.0f;
+}
+
+std::vector<double> PluginProcessor::readResponseMagnitudes()
+{
+    // The copy the last measurement left: a preparation on the host's thread never touches it.
+    return irProcessor.readMagnitudes();
+}
+
+float PluginProcessor::takeMeterLevel (int leftSlot, int rightSlot) noexcept
+{
+    return mainProcessor.getMeters().takeAndReset (leftSlot, rightSlot);
+}
+
 //==============================================================================
 float PluginProcessor::currentValueOrDefault (const juce::String& parameterID) const
 {

@@ -15,6 +15,7 @@
 #include "processor/StateRestoreTracker.h"
 
 #include <atomic>
+#include <vector>
 
 /** The plug-in object the host creates, one per instance.
 
@@ -112,6 +113,29 @@ public:
 
     /** The response calculator is prepared; false while the engines are being prepared. Message thread. */
     bool isResponseCalculatorPrepared();
+
+    //==============================================================================
+    // What the editor's views read from the engines: their small sources (pages/EngineSources.h)
+    // are wired to these, so no view reaches into an engine.
+
+    /** The Q (no unit) the Main engine's band (0-based) last received, before the min-Q flag; 0 for an
+        index outside the bands. Any thread: reads an atomic the parameter thread writes. */
+    float getCurrentBandQ (int band) const noexcept;
+
+    /** The index of the Main engine's frequency scale in Globals::scaleWraperArray, limited to the
+        table. Any thread: reads an atomic. */
+    int getScaleIndex() const noexcept;
+
+    /** The Main engine's Bypass parameter is on. Any thread: reads an atomic. */
+    bool isEngineBypassed() const noexcept;
+
+    /** The magnitudes of the last response measurement's first half of bins, linear (none before
+        the first one); clears the calculator's busy flag. Message thread; returns a copy. */
+    std::vector<double> readResponseMagnitudes();
+
+    /** The louder of a left/right pair of the Main engine's meter slots in dB, resetting both to the
+        floor (the last reading again when nothing new was posted). Message thread; no allocation. */
+    float takeMeterLevel (int leftSlot, int rightSlot) noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

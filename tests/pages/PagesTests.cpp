@@ -349,6 +349,41 @@ TEST (EQGUI, BypassLeavesOnlyTheUnlitScreen)
     EXPECT_EQ (pixel().getARGB(), lit.getARGB());
 }
 
+/** The page's views read the engines through their sources only: wired to values the engine does
+    not hold, every view shows the sources' values. */
+TEST (EQGUI, ViewsShowWhatTheirSourcesGiveNotTheEngine)
+{
+    PageFixture<EQGUI> f;
+    auto& page = *f.page;
+    constexpr int sourceScale = 13; // the engine stands at scale 0
+    const auto& frequencies = Globals::scaleWraperArray.getReference (sourceScale);
+    ASSERT_NE (frequencies[0], Globals::scaleWraperArray.getReference (0)[0]);
+
+    page.currentBandQ = [] (int band) { return 0.25f * (float) band; };
+    page.sliderPanel.scaleIndex = [] { return sourceScale; };
+    page.spectrumPanel.scaleIndex = [] { return sourceScale; };
+    page.irPanel.responseMagnitudes = [] { return std::vector<double> (4, 0.5); };
+
+    auto& fader = *page.sliderPanel.gainSliders[3];
+    f.mouse.move (fader, { fader.getWidth() / 2, fader.getHeight() / 2 });
+    EXPECT_EQ (page.currentQReadout.valueLabel.getText(), "0.75");
+
+    EXPECT_EQ (page.sliderPanel.frequencyLabelTexts()[0], juce::String ((int) frequencies[0]));
+
+    auto& spectrum = page.spectrumPanel.analyser.getProducer().spectrumData;
+    std::fill (spectrum.begin(), spectrum.end(), -100.0f);
+    spectrum[(size_t) EQ_SpectrumGUI::binForFrequency (frequencies[0], (float) f.processor.hostSampleRate.load())] = 0.0f;
+    EXPECT_FLOAT_EQ (page.spectrumPanel.bandLevelSource (1), 1.0f);
+
+    EXPECT_EQ (page.irPanel.responseDataSource(), std::vector<double> (4, 0.5));
+
+    const auto glow = f.pageUnits (8.0f, 150.0f); // the lit screen's side glow, as above
+    const auto pixel = [&f, glow] { return f.page->createComponentSnapshot (f.page->getLocalBounds()).getPixelAt (glow.x, glow.y); };
+    const auto lit = pixel();
+    page.engineBypassed = [] { return true; };
+    EXPECT_LT (pixel().getBrightness(), lit.getBrightness());
+}
+
 TEST (EQGUI, SnapshotsOfTheThreeViews)
 {
     for (const int type : { 0, 1, 2 })
