@@ -3,6 +3,7 @@
 #include "editor/LayoutTables.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
+#include "processor/MatrixMode.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
@@ -582,7 +583,7 @@ void PluginGUI::comboBoxChanged (MComboBox* box)
     }
     else if (box == &matrixBox)
     {
-        soloButton.setVisible (matrixBox.selectedIndex != 0 && ! isBypassed());
+        soloButton.setVisible (matrixModeOf (matrixBox.selectedIndex) != MatrixMode::stereo && ! isBypassed());
         keepMatrixTextClearOfSolo();
         checktooltip (box);
         repaint (matrixBox.getBounds());
@@ -812,13 +813,21 @@ PluginGUI::HelpEntry PluginGUI::scaleHelp() const
 
 PluginGUI::HelpEntry PluginGUI::matrixHelp() const
 {
-    // One text per Matrix choice, in the choices' order.
-    const auto m = matrixBox.selectedIndex;
+    const auto mode = matrixModeOf (matrixBox.selectedIndex);
 
-    if (! juce::isPositiveAndBelow (m, Globals::MatrixOptionsNames.size()))
+    if (! mode.has_value())
         return {};
 
-    return { (LabelDisplay::TooltipEnum) (LabelDisplay::MatrixStereoTooltip + m) };
+    switch (*mode)
+    {
+        case MatrixMode::stereo: return { LabelDisplay::MatrixStereoTooltip };
+        case MatrixMode::left:   return { LabelDisplay::MatrixLeftTooltip };
+        case MatrixMode::right:  return { LabelDisplay::MatrixRightTooltip };
+        case MatrixMode::mid:    return { LabelDisplay::MatrixMidTooltip };
+        case MatrixMode::side:   return { LabelDisplay::MatrixSideTooltip };
+    }
+
+    return {};
 }
 
 PluginGUI::HelpEntry PluginGUI::graphTypeHelp() const
