@@ -1,6 +1,6 @@
 #include "editor/PluginGUI.h"
 
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
 #include "processor/MatrixMode.h"
@@ -13,11 +13,6 @@
 namespace
 {
 namespace Layout = LayoutTables::MainPanel;
-
-juce::Rectangle<int> toRect (LayoutTables::PixelRect r)
-{
-    return { r.x, r.y, r.w, r.h };
-}
 } // namespace
 
 //==============================================================================
@@ -325,12 +320,12 @@ void PluginGUI::setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Notificatio
 
 juce::Rectangle<int> PluginGUI::getPageArea() const
 {
-    return toRect (LayoutTables::editorToPixels (Layout::page, getWidth(), getHeight()));
+    return toBounds (LayoutTables::editorToPixels (Layout::page, getWidth(), getHeight()));
 }
 
 juce::Rectangle<int> PluginGUI::getPresetBrowserArea() const
 {
-    return toRect (LayoutTables::editorToPixels (Layout::presetManager, getWidth(), getHeight()));
+    return toBounds (LayoutTables::editorToPixels (Layout::presetManager, getWidth(), getHeight()));
 }
 
 void PluginGUI::placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> r)
@@ -372,7 +367,7 @@ void PluginGUI::resized()
 {
     const auto W = getWidth();
     const auto H = getHeight();
-    const auto place = [W, H] (LayoutTables::UnitRect r) { return toRect (LayoutTables::editorToPixels (r, W, H)); };
+    const auto place = [W, H] (LayoutTables::UnitRect r) { return toBounds (LayoutTables::editorToPixels (r, W, H)); };
 
     if (browser.browser != nullptr)
         browser.browser->setBounds (place (Layout::presetManager));
