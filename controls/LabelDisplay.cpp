@@ -25,13 +25,6 @@ void fillBandHelpTable (LabelDisplay::BandHelpTable& table) noexcept
         table.texts[(size_t) entry.slot] = entry.text;
 }
 
-int scaleGroupOf (int scaleIndex) noexcept
-{
-    // The twelve key scales share one group of texts.
-    const auto s = juce::jlimit (0, 14, scaleIndex);
-    return (s >= 2 && s <= 12) ? 1 : s;
-}
-
 int matrixGroupOf (int matrixIndex) noexcept
 {
     // "L" and "R" read the "Stereo" texts.
@@ -39,6 +32,12 @@ int matrixGroupOf (int matrixIndex) noexcept
     return m < 3 ? 0 : m;
 }
 } // namespace
+
+LabelDisplay::ScaleGroup LabelDisplay::scaleGroupOf (int scaleIndex) noexcept
+{
+    const auto s = juce::jlimit (0, 14, scaleIndex);
+    return s == 0 ? ScaleGroup::iso : s == 13 ? ScaleGroup::mix : s == 14 ? ScaleGroup::master : ScaleGroup::key;
+}
 
 LabelDisplay::BandHelpTable& LabelDisplay::storage()
 {
@@ -50,7 +49,7 @@ int LabelDisplay::bandHelpIndex (int band, float gainDb, int scaleIndex, int mat
 {
     const auto b = juce::jlimit (0, 9, band);
     const auto half = gainDb >= 0.0f ? b + 10 : b; // exactly 0 dB counts as a boost
-    return (half * 15 + scaleGroupOf (scaleIndex)) * 5 + matrixGroupOf (matrixIndex);
+    return (half * 15 + (int) scaleGroupOf (scaleIndex)) * 5 + matrixGroupOf (matrixIndex);
 }
 
 juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex, int matrixIndex)
@@ -62,7 +61,7 @@ juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex,
 
     const juce::String bullet (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
     return "Band " + juce::String (juce::jlimit (0, 9, band)) + (gainDb > 0.0f ? "Boost" : "Cut")
-           + " " + bullet + " Scale" + juce::String (scaleGroupOf (scaleIndex))
+           + " " + bullet + " Scale" + juce::String ((int) scaleGroupOf (scaleIndex))
            + " " + bullet + " Matrix" + juce::String (matrixGroupOf (matrixIndex));
 }
 

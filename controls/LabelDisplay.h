@@ -66,6 +66,19 @@ public:
         first use) and living until the program ends. Every display's constructor fills it. */
     static BandHelpTable& storage();
 
+    /** The groups the Scale choices fall in for help texts: ISO, MIX and MASTER each stand alone, the
+        twelve key scales share one group. The values are the groups' columns in the band help table. */
+    enum class ScaleGroup : int
+    {
+        iso = 0,
+        key = 1,
+        mix = 13,
+        master = 14
+    };
+
+    /** The group of a Scale choice (0 … 14; indices outside are limited to that range). */
+    static ScaleGroup scaleGroupOf (int scaleIndex) noexcept;
+
     /** The band help slot of a band (0 = lowest) at a gain in dB, under a Scale and a Matrix choice. */
     static int bandHelpIndex (int band, float gainDb, int scaleIndex, int matrixIndex) noexcept;
 

@@ -1,20 +1,18 @@
 #include "editor/PluginGUI.h"
 
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
+#include "processor/MatrixMode.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
 
+#include <algorithm>
+
 namespace
 {
 namespace Layout = LayoutTables::MainPanel;
-
-juce::Rectangle<int> toRect (LayoutTables::PixelRect r)
-{
-    return { r.x, r.y, r.w, r.h };
-}
 } // namespace
 
 //==============================================================================
@@ -273,6 +271,7 @@ void PluginGUI::attachPages (PageLinks links)
     for (auto* s : pages.driveFaders)
         s->addListener (this);
 
+    rebuildHelpTable();
     checkComponents();
     resized();
 }
@@ -321,12 +320,12 @@ void PluginGUI::setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Notificatio
 
 juce::Rectangle<int> PluginGUI::getPageArea() const
 {
-    return toRect (LayoutTables::editorToPixels (Layout::page, getWidth(), getHeight()));
+    return toBounds (LayoutTables::editorToPixels (Layout::page, getWidth(), getHeight()));
 }
 
 juce::Rectangle<int> PluginGUI::getPresetBrowserArea() const
 {
-    return toRect (LayoutTables::editorToPixels (Layout::presetManager, getWidth(), getHeight()));
+    return toBounds (LayoutTables::editorToPixels (Layout::presetManager, getWidth(), getHeight()));
 }
 
 void PluginGUI::placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> r)
@@ -368,7 +367,7 @@ void PluginGUI::resized()
 {
     const auto W = getWidth();
     const auto H = getHeight();
-    const auto place = [W, H] (LayoutTables::UnitRect r) { return toRect (LayoutTables::editorToPixels (r, W, H)); };
+    const auto place = [W, H] (LayoutTables::UnitRect r) { return toBounds (LayoutTables::editorToPixels (r, W, H)); };
 
     if (browser.browser != nullptr)
         browser.browser->setBounds (place (Layout::presetManager));
@@ -579,7 +578,7 @@ void PluginGUI::comboBoxChanged (MComboBox* box)
     }
     else if (box == &matrixBox)
     {
-        soloButton.setVisible (matrixBox.selectedIndex != 0 && ! isBypassed());
+        soloButton.setVisible (matrixModeOf (matrixBox.selectedIndex) != MatrixMode::stereo && ! isBypassed());
         keepMatrixTextClearOfSolo();
         checktooltip (box);
         repaint (matrixBox.getBounds());
@@ -716,109 +715,140 @@ void PluginGUI::checktooltip (juce::Component* c)
     if (c == nullptr || ! tooltipSwitch.getToggleState())
         return;
 
-    const auto show = [this] (int n) { helpStrip.sendChangedComponent ((LabelDisplay::TooltipEnum) n); };
+    const auto row = std::find_if (helpTable.begin(), helpTable.end(), [c] (const HelpRow& r) { return r.control == c; });
 
-    for (auto* s : pages.minQSliders)
-        if (s == c)
-            show (LabelDisplay::MinQTooltip);
+    if (row == helpTable.end())
+        return;
 
-    for (auto* s : pages.maxQSliders)
-        if (s == c)
-            show (LabelDisplay::MaxQTooltip);
+    const auto entry = row->entry();
 
-    for (int band = 0; band < pages.gainSliders.size(); ++band)
-        if (pages.gainSliders[band] == c)
-            showBandHelp (band, *pages.gainSliders[band]);
+    if (entry.band >= 0)
+        showBandHelp (entry.band, *pages.gainSliders[entry.band]);
+    else if (entry.tooltip != LabelDisplay::NoTooltip)
+        helpStrip.sendChangedComponent (entry.tooltip);
+}
 
-    if (c == pages.minQReadout) { show (LabelDisplay::QMinReadoutTooltip); return; }
-    if (c == pages.maxQReadout) { show (LabelDisplay::QMaxReadoutTooltip); return; }
-    if (c == pages.currentQReadout) { show (LabelDisplay::CurrentQReadoutTooltip); return; }
-    if (c == pages.qLinkCaption) { show (LabelDisplay::QLinkMasterTooltip); return; }
-    if (c == pages.maxQCaption) { show (LabelDisplay::QMaxButtonTooltip); return; }
-    if (c == pages.minQCaption) { show (LabelDisplay::QMinButtonTooltip); return; }
+void PluginGUI::rebuildHelpTable()
+{
+    using L = LabelDisplay;
+    const auto fixed = [] (L::TooltipEnum t) { return [t] { return HelpEntry { t }; }; };
 
-    for (int k = 0; k < pages.driveFaders.size(); ++k)
-        if (pages.driveFaders[k] == c)
-        {
-            show (LabelDisplay::Drive1Tooltip + k);
-            return;
-        }
-
-    const std::pair<juce::Component*, LabelDisplay::TooltipEnum> knobs[] = {
-        { &eqMultiKnob, LabelDisplay::EqMultiTooltip },   { &driveMultiKnob, LabelDisplay::DriveMultiTooltip },
-        { &driveKnob, LabelDisplay::DriveTooltip },       { &voicingKnob, LabelDisplay::VoicingTooltip },
-        { &eqSatKnob, LabelDisplay::DensityTooltip },     { &voiSatKnob, LabelDisplay::PlacementTooltip },
-        { &mainOutKnob, LabelDisplay::MainOutTooltip },   { &trimInKnob, LabelDisplay::TrimInTooltip },
-        { &trimOutKnob, LabelDisplay::TrimOutTooltip },   { &powerButton, LabelDisplay::PowerTooltip },
-        { &flipEqButton, LabelDisplay::FlipEqTooltip },
+    helpTable.clear();
+    const auto add = [this] (const juce::Component* control, std::function<HelpEntry()> entry)
+    {
+        // A page without that control leaves it out.
+        if (control != nullptr)
+            helpTable.push_back ({ control, std::move (entry) });
     };
 
-    for (const auto& [component, tip] : knobs)
-        if (component == c)
-        {
-            show (tip);
-            return;
-        }
+    for (auto* s : pages.minQSliders)
+        add (s, fixed (L::MinQTooltip));
+    for (auto* s : pages.maxQSliders)
+        add (s, fixed (L::MaxQTooltip));
+    for (int band = 0; band < pages.gainSliders.size(); ++band)
+        add (pages.gainSliders[band], [band] { return HelpEntry { L::NoTooltip, band }; });
 
-    if (c == &panelSwitch)
+    add (pages.minQReadout, fixed (L::QMinReadoutTooltip));
+    add (pages.maxQReadout, fixed (L::QMaxReadoutTooltip));
+    add (pages.currentQReadout, fixed (L::CurrentQReadoutTooltip));
+    add (pages.qLinkCaption, fixed (L::QLinkMasterTooltip));
+    add (pages.maxQCaption, fixed (L::QMaxButtonTooltip));
+    add (pages.minQCaption, fixed (L::QMinButtonTooltip));
+
+    for (int k = 0; k < pages.driveFaders.size(); ++k)
+        add (pages.driveFaders[k], fixed ((L::TooltipEnum) (L::Drive1Tooltip + k)));
+
+    add (&eqMultiKnob, fixed (L::EqMultiTooltip));
+    add (&driveMultiKnob, fixed (L::DriveMultiTooltip));
+    add (&driveKnob, fixed (L::DriveTooltip));
+    add (&voicingKnob, fixed (L::VoicingTooltip));
+    add (&eqSatKnob, fixed (L::DensityTooltip));
+    add (&voiSatKnob, fixed (L::PlacementTooltip));
+    add (&mainOutKnob, fixed (L::MainOutTooltip));
+    add (&trimInKnob, fixed (L::TrimInTooltip));
+    add (&trimOutKnob, fixed (L::TrimOutTooltip));
+    add (&powerButton, fixed (L::PowerTooltip));
+    add (&flipEqButton, fixed (L::FlipEqTooltip));
+
+    add (&panelSwitch, [this] { return pageSwitchHelp(); });
+    add (&matrixBox, [this] { return matrixHelp(); });
+    add (&matrixStepButton, [this] { return matrixHelp(); });
+
+    for (auto* b : pages.linkButtons)
+        add (b, fixed (L::QLinkButtonTooltip));
+
+    add (pages.linkMinSlider, fixed (L::QLinkSlidersTooltip));
+    add (pages.linkMaxSlider, fixed (L::QLinkSlidersTooltip));
+
+    for (auto* b : pages.bandOnButtons)
+        add (b, fixed (L::BandOnOffTooltip));
+
+    add (&scaleBox, [this] { return scaleHelp(); });
+    add (&scaleStepButton, [this] { return scaleHelp(); });
+    add (pages.graphTypeSelector, [this] { return graphTypeHelp(); });
+}
+
+PluginGUI::HelpEntry PluginGUI::scaleHelp() const
+{
+    const auto s = scaleBox.selectedIndex;
+
+    if (! juce::isPositiveAndBelow (s, Globals::numScales))
+        return {};
+
+    switch (LabelDisplay::scaleGroupOf (s))
     {
-        const auto h = panelSwitch.getHeight();
-        const auto q = (int) (0.25f * (float) h);
-        const auto pos = panelSwitch.getLocalPoint (this, lastPointer);
-        const auto upper = pos.x >= 0 && pos.x < panelSwitch.getWidth() && pos.y >= 0 && pos.y < h - 2 * q;
-        show (upper ? LabelDisplay::EqPageTooltip : LabelDisplay::DrivePageTooltip);
-        return;
+        case LabelDisplay::ScaleGroup::iso:    return { LabelDisplay::ScaleIsoTooltip };
+        case LabelDisplay::ScaleGroup::key:    return { LabelDisplay::ScaleKeyTooltip };
+        case LabelDisplay::ScaleGroup::mix:    return { LabelDisplay::ScaleMixTooltip };
+        case LabelDisplay::ScaleGroup::master: return { LabelDisplay::ScaleMasterTooltip };
     }
 
-    if (c == &matrixBox || c == &matrixStepButton)
+    return {};
+}
+
+PluginGUI::HelpEntry PluginGUI::matrixHelp() const
+{
+    const auto mode = matrixModeOf (matrixBox.selectedIndex);
+
+    if (! mode.has_value())
+        return {};
+
+    switch (*mode)
     {
-        if (juce::isPositiveAndBelow (matrixBox.selectedIndex, 5))
-            show (LabelDisplay::MatrixStereoTooltip + matrixBox.selectedIndex);
-        return;
+        case MatrixMode::stereo: return { LabelDisplay::MatrixStereoTooltip };
+        case MatrixMode::left:   return { LabelDisplay::MatrixLeftTooltip };
+        case MatrixMode::right:  return { LabelDisplay::MatrixRightTooltip };
+        case MatrixMode::mid:    return { LabelDisplay::MatrixMidTooltip };
+        case MatrixMode::side:   return { LabelDisplay::MatrixSideTooltip };
     }
 
-    if (pages.linkButtons.contains (dynamic_cast<juce::Button*> (c)))
-    {
-        show (LabelDisplay::QLinkButtonTooltip);
-        return;
-    }
+    return {};
+}
 
-    if (c != nullptr && (c == pages.linkMinSlider || c == pages.linkMaxSlider))
-    {
-        show (LabelDisplay::QLinkSlidersTooltip);
-        return;
-    }
+PluginGUI::HelpEntry PluginGUI::graphTypeHelp() const
+{
+    const auto v = pages.graphTypeSelector->getValue();
+    const std::pair<EQGUI::GraphTypes, LabelDisplay::TooltipEnum> views[] = {
+        { EQGUI::SpectrumBars, LabelDisplay::GraphBarsTooltip },
+        { EQGUI::ResponseGraph, LabelDisplay::GraphResponseTooltip },
+        { EQGUI::SlidersOnly, LabelDisplay::GraphSlidersTooltip },
+    };
 
-    if (pages.bandOnButtons.contains (dynamic_cast<juce::Button*> (c)))
-    {
-        show (LabelDisplay::BandOnOffTooltip);
-        return;
-    }
+    for (const auto& [view, tooltip] : views)
+        if (v == (double) view)
+            return { tooltip };
 
-    if (c == &scaleBox || c == &scaleStepButton)
-    {
-        const auto s = scaleBox.selectedIndex;
-        if (s == 0)
-            show (LabelDisplay::ScaleIsoTooltip);
-        else if (s >= 1 && s <= 12)
-            show (LabelDisplay::ScaleKeyTooltip);
-        else if (s == 13)
-            show (LabelDisplay::ScaleMixTooltip);
-        else if (s == 14)
-            show (LabelDisplay::ScaleMasterTooltip);
-        return;
-    }
+    return {};
+}
 
-    if (c == pages.graphTypeSelector)
-    {
-        const auto v = pages.graphTypeSelector->getValue();
-        if (v == 0.0)
-            show (LabelDisplay::GraphBarsTooltip);
-        else if (v == 1.0)
-            show (LabelDisplay::GraphResponseTooltip);
-        else if (v == 2.0)
-            show (LabelDisplay::GraphSlidersTooltip);
-    }
+PluginGUI::HelpEntry PluginGUI::pageSwitchHelp() const
+{
+    // Above h - 2 * (h / 4, truncated) over the switch explains the EQ page; anywhere else, the drive page.
+    const auto h = panelSwitch.getHeight();
+    const auto q = (int) (0.25f * (float) h);
+    const auto pos = panelSwitch.getLocalPoint (this, lastPointer);
+    const auto upper = pos.x >= 0 && pos.x < panelSwitch.getWidth() && pos.y >= 0 && pos.y < h - 2 * q;
+    return { upper ? LabelDisplay::EqPageTooltip : LabelDisplay::DrivePageTooltip };
 }
 
 void PluginGUI::showBandHelp (int band, const MSlider& fader)

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PluginProcessor;
 
@@ -269,6 +270,30 @@ private:
     void switchCompareSlot();
     void keepMatrixTextClearOfSolo();
     void showBandHelp (int band, const MSlider&);
+
+    /** What the help strip shows for a control: a help text, or the band help of a band gain fader. */
+    struct HelpEntry
+    {
+        LabelDisplay::TooltipEnum tooltip = LabelDisplay::NoTooltip; ///< NoTooltip: nothing to show
+        int band = -1;                                                 ///< >= 0: the band help of that band
+    };
+
+    /** A row of the hover help table. Most controls have a fixed entry; the drop-downs, the graph-type
+        selector and the page switch have the entry of their current choice, read when the pointer
+        arrives. */
+    struct HelpRow
+    {
+        const juce::Component* control;
+        std::function<HelpEntry()> entry;
+    };
+
+    /** The hover help table of the panel's own controls and of the joined pages (rebuilt on joining). */
+    std::vector<HelpRow> helpTable;
+    void rebuildHelpTable();
+    HelpEntry scaleHelp() const;
+    HelpEntry matrixHelp() const;
+    HelpEntry graphTypeHelp() const;
+    HelpEntry pageSwitchHelp() const;
     /** The control whose hover help a component under the pointer shows: the component itself, or the
         drop-down, slider or read-out it is part of. */
     juce::Component* helpTargetOf (juce::Component*) const;

@@ -1,6 +1,6 @@
 #include "pages/DriveGUI.h"
 
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
 
@@ -11,11 +11,6 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle
     // An image that failed to load is skipped rather than scaled by its zero size.
     if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
         g.drawImage (image, area.toFloat());
-}
-
-juce::Rectangle<int> toBounds (LayoutTables::PixelRect r)
-{
-    return { r.x, r.y, r.w, r.h };
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "pages/EQGUI.h"
 
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
@@ -9,11 +9,6 @@
 
 namespace
 {
-juce::Rectangle<int> toBounds (LayoutTables::PixelRect r)
-{
-    return { r.x, r.y, r.w, r.h };
-}
-
 void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
 {
     // An image that failed to load is skipped rather than scaled by its zero size.

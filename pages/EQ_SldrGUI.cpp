@@ -1,6 +1,6 @@
 #include "pages/EQ_SldrGUI.h"
 
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 #include "resources/Images.h"
@@ -11,11 +11,6 @@ namespace
 {
 using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
-juce::Rectangle<int> toBounds (LayoutTables::PixelRect r)
-{
-    return { r.x, r.y, r.w, r.h };
-}
 } // namespace
 
 EQ_SldrGUI::EQ_SldrGUI (PluginProcessor& p)

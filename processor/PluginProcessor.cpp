@@ -549,9 +549,9 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
 void PluginProcessor::routeBlock (juce::AudioBuffer<double>& buffer)
 {
     const auto stereo = numInputChannels >= 2 && buffer.getNumChannels() >= 2;
-    const auto matrixMode = mainProcessor.matrix.get();
+    const auto mode = matrixModeOf (mainProcessor.matrix.get());
 
-    if (! stereo || matrixMode == 0.0f)
+    if (! stereo || mode == MatrixMode::stereo)
     {
         // The aligned copy follows the input in every mode, so a switch to another mode finds the
         // unprocessed part's history already in the delay.
@@ -567,12 +567,11 @@ void PluginProcessor::routeBlock (juce::AudioBuffer<double>& buffer)
     else
     {
         const auto solo = isOn (mainProcessor.matrixSolo);
-        const auto mode = matrixMode == 1.0f ? 1 : matrixMode == 2.0f ? 2 : matrixMode == 3.0f ? 3 : matrixMode == 4.0f ? 4 : 0;
         routeThroughMatrix (buffer, mode, solo);
     }
 }
 
-void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int mode, bool solo)
+void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, std::optional<MatrixMode> mode, bool solo)
 {
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -583,12 +582,14 @@ void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int
     copyConverting (buffer, aligned, 2, numSamples);
     alignmentDelay.process (aligned);
 
-    if (mode == 0)
-        return; // not a Matrix value: the block stays dry
+    // A value that names no choice leaves the block dry (Stereo never comes here: routeBlock runs the
+    // whole chain for it).
+    if (! mode.has_value() || *mode == MatrixMode::stereo)
+        return;
 
-    if (mode == 1 || mode == 2)
+    if (*mode == MatrixMode::left || *mode == MatrixMode::right)
     {
-        const auto processed = mode == 1 ? 0 : 1;
+        const auto processed = *mode == MatrixMode::left ? 0 : 1;
         const auto dry = 1 - processed;
 
         workCopy.setSize (numChannels, numSamples, false, false, true);
@@ -608,7 +609,7 @@ void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int
     midBuffer.setSize (numChannels, numSamples, false, false, true);
     sideBuffer.setSize (numChannels, numSamples, false, false, true);
 
-    const auto processMidHere = mode == 3;
+    const auto processMidHere = *mode == MatrixMode::mid;
     copyConverting (processMidHere ? buffer : aligned, midBuffer, 2, numSamples);
     copyConverting (processMidHere ? aligned : buffer, sideBuffer, 2, numSamples);
 
@@ -629,7 +630,7 @@ void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, int
     }
 
     mainProcessor.process (processMidHere ? midBuffer : sideBuffer);
-    mixMidAndSide (midBuffer, sideBuffer, buffer, mode, solo);
+    mixMidAndSide (midBuffer, sideBuffer, buffer, *mode, solo);
 }
 
 void PluginProcessor::processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept
@@ -664,9 +665,13 @@ void PluginProcessor::processMid (juce::AudioBuffer<double>& buffer) noexcept
 }
 
 void PluginProcessor::mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
-                                     juce::AudioBuffer<double>& out, int mode, bool solo) noexcept
+                                     juce::AudioBuffer<double>& out, MatrixMode mode, bool solo) noexcept
 {
     out.clear();
+
+    // Solo plays the processed part alone: Side as an anti-phase pair, Mid on both channels.
+    const auto sideAlone = solo && mode == MatrixMode::side;
+    const auto midAlone = solo && mode == MatrixMode::mid;
 
     const auto* m = mid.getReadPointer (0);
     const auto* s = side.getReadPointer (0);
@@ -675,12 +680,12 @@ void PluginProcessor::mixMidAndSide (const juce::AudioBuffer<double>& mid, const
 
     for (int i = 0; i < out.getNumSamples(); ++i)
     {
-        if (mode == 4 && solo)
+        if (sideAlone)
         {
             left[i] = s[i];
             right[i] = -s[i];
         }
-        else if (mode == 3 && solo)
+        else if (midAlone)
         {
             left[i] = right[i] = m[i];
         }

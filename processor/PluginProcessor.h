@@ -10,6 +10,7 @@
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
 #include "processor/Globals.h"
+#include "processor/MatrixMode.h"
 #include "processor/ParameterText.h"
 #include "processor/SnapshotExchange.h"
 #include "processor/StateRestoreTracker.h"
@@ -227,11 +228,11 @@ private:
     void routeBlock (juce::AudioBuffer<double>& buffer);
     void renderAcrossBypass (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<double>& buffer);
-    void routeThroughMatrix (juce::AudioBuffer<double>& buffer, int matrixMode, bool solo);
+    void routeThroughMatrix (juce::AudioBuffer<double>& buffer, std::optional<MatrixMode> mode, bool solo);
     void processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept;
     static void processMid (juce::AudioBuffer<double>& buffer) noexcept;
     void mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
-                        juce::AudioBuffer<double>& out, int matrixMode, bool solo) noexcept;
+                        juce::AudioBuffer<double>& out, MatrixMode mode, bool solo) noexcept;
     void runBypassDelay (juce::AudioBuffer<double>& buffer) noexcept;
     void updateHostIsPlaying();
     void feedAnalyser();

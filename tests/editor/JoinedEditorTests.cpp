@@ -129,6 +129,102 @@ TEST_F (JoinedPanel, HoverHelpOverPageControlsReachesTheHelpStrip)
     }
 }
 
+TEST_F (JoinedPanel, EveryControlOfThePanelAndItsPagesHasItsHelpEntry)
+{
+    // The whole control -> help table, asked directly (some controls are hidden in the view shown).
+    using L = LabelDisplay;
+    auto& gui = *panel;
+    auto& eq = gui.eqPage;
+    auto& bands = eq.sliderPanel;
+
+    const auto shownFor = [&gui] (juce::Component& c)
+    {
+        gui.helpStrip.sendChangedComponent (L::NoTooltip);
+        gui.checktooltip (&c);
+        return gui.helpStrip.valueLabel.getText();
+    };
+
+    std::vector<std::pair<juce::Component*, L::TooltipEnum>> fixed {
+        { &gui.eqMultiKnob, L::EqMultiTooltip },     { &gui.driveMultiKnob, L::DriveMultiTooltip },
+        { &gui.driveKnob, L::DriveTooltip },         { &gui.voicingKnob, L::VoicingTooltip },
+        { &gui.eqSatKnob, L::DensityTooltip },       { &gui.voiSatKnob, L::PlacementTooltip },
+        { &gui.mainOutKnob, L::MainOutTooltip },     { &gui.trimInKnob, L::TrimInTooltip },
+        { &gui.trimOutKnob, L::TrimOutTooltip },     { &gui.powerButton, L::PowerTooltip },
+        { &gui.flipEqButton, L::FlipEqTooltip },     { &eq.minQReadout, L::QMinReadoutTooltip },
+        { &eq.maxQReadout, L::QMaxReadoutTooltip },  { &eq.currentQReadout, L::CurrentQReadoutTooltip },
+        { &bands.qLinkCaption, L::QLinkMasterTooltip }, { &eq.maxQCaption, L::QMaxButtonTooltip },
+        { &eq.minQCaption, L::QMinButtonTooltip },   { &bands.linkMinSlider, L::QLinkSlidersTooltip },
+        { &bands.linkMaxSlider, L::QLinkSlidersTooltip },
+    };
+
+    for (int k = 0; k < Globals::numDrives; ++k)
+        fixed.push_back ({ gui.drivePage.faders[(size_t) k].get(), (L::TooltipEnum) (L::Drive1Tooltip + k) });
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        fixed.push_back ({ bands.minQSliders[band], L::MinQTooltip });
+        fixed.push_back ({ bands.maxQSliders[band], L::MaxQTooltip });
+        fixed.push_back ({ bands.linkButtons[band], L::QLinkButtonTooltip });
+        fixed.push_back ({ bands.activeSwitches[(size_t) band].get(), L::BandOnOffTooltip });
+    }
+
+    for (const auto& [control, tooltip] : fixed)
+    {
+        SCOPED_TRACE (control->getName() + " -> " + juce::String ((int) tooltip));
+        EXPECT_EQ (shownFor (*control), tooltipText (tooltip));
+    }
+
+    for (int band = 0; band < Globals::numBands; ++band)
+        EXPECT_EQ (shownFor (*bands.gainSliders[band]), LabelDisplay::bandHelpText (band, (float) bands.gainSliders[band]->getValue(),
+                                                                           gui.scaleBox.selectedIndex, gui.matrixBox.selectedIndex))
+            << "band " << band + 1;
+
+    // Controls without help leave the strip as it is.
+    for (auto* c : std::initializer_list<juce::Component*> { &gui.bypassButton, &gui.tooltipSwitch, &gui.abCompareButton, &gui.inputMeter })
+    {
+        gui.helpStrip.sendChangedComponent (L::PowerTooltip);
+        gui.checktooltip (c);
+        EXPECT_EQ (gui.helpStrip.valueLabel.getText(), tooltipText (L::PowerTooltip)) << c->getName();
+    }
+
+    // The drop-downs and the graph-type selector: the entry of the choice made now.
+    const L::TooltipEnum scaleEntries[] = { L::ScaleIsoTooltip, L::ScaleKeyTooltip, L::ScaleKeyTooltip, L::ScaleKeyTooltip,
+                                            L::ScaleKeyTooltip, L::ScaleKeyTooltip, L::ScaleKeyTooltip, L::ScaleKeyTooltip,
+                                            L::ScaleKeyTooltip, L::ScaleKeyTooltip, L::ScaleKeyTooltip, L::ScaleKeyTooltip,
+                                            L::ScaleKeyTooltip, L::ScaleMixTooltip, L::ScaleMasterTooltip };
+    static_assert (std::size (scaleEntries) == (size_t) Globals::numScales);
+
+    for (int s = 0; s < Globals::numScales; ++s)
+    {
+        setParameter (Globals::pScaleBox, (float) s);
+        pumpMessages();
+        SCOPED_TRACE ("scale " + juce::String (s));
+        EXPECT_EQ (shownFor (gui.scaleBox), tooltipText (scaleEntries[s]));
+        EXPECT_EQ (shownFor (gui.scaleStepButton), tooltipText (scaleEntries[s]));
+    }
+
+    const L::TooltipEnum matrixEntries[] = { L::MatrixStereoTooltip, L::MatrixLeftTooltip, L::MatrixRightTooltip,
+                                             L::MatrixMidTooltip, L::MatrixSideTooltip };
+
+    for (int m = 0; m < 5; ++m)
+    {
+        setParameter (Globals::pMatrixMSDIBox, (float) m);
+        pumpMessages();
+        SCOPED_TRACE ("matrix " + juce::String (m));
+        EXPECT_EQ (shownFor (gui.matrixBox), tooltipText (matrixEntries[m]));
+        EXPECT_EQ (shownFor (gui.matrixStepButton), tooltipText (matrixEntries[m]));
+    }
+
+    const std::pair<double, L::TooltipEnum> views[] = { { 0.0, L::GraphBarsTooltip }, { 1.0, L::GraphResponseTooltip },
+                                                        { 2.0, L::GraphSlidersTooltip } };
+
+    for (const auto& [value, tooltip] : views)
+    {
+        eq.graphTypeSelector.setValue (value, juce::sendNotificationSync);
+        EXPECT_EQ (shownFor (eq.graphTypeSelector), tooltipText (tooltip)) << value;
+    }
+}
+
 TEST_F (JoinedPanel, TemporaryDisablingReachesTheFadersOnThePages)
 {
     struct Case
