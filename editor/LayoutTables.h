@@ -109,6 +109,49 @@ constexpr float matrixBoxHeaderHeight = 17.0f;
 
 /** The seven main knobs from left to right, as they stand on the panel. */
 constexpr UnitRect mainKnobs[] = { eqMultiKnob, driveMultiKnob, driveKnob, voicingKnob, eqSatKnob, voiSatKnob, mainOutKnob };
+
+/** The closed drop-downs' header boxes. */
+constexpr UnitRect scaleBoxHeader { scaleBoxX, scaleBoxY, scaleBoxW, scaleBoxHeaderHeight };
+constexpr UnitRect matrixBoxHeader { matrixBoxX, matrixBoxY, matrixBoxW, matrixBoxHeaderHeight };
+
+/** The dark display window drawn behind a drop-down's header, a little larger than the header's box. */
+constexpr UnitRect headerWindow (UnitRect header) noexcept
+{
+    return { header.x - 4.0f, header.y - 2.0f, header.w + 8.0f, header.h + 4.0f };
+}
+
+/** The raised plate of the left column (power, flip EQ, scale step and the scale header). It holds the
+    scale header's window, which is wider than the buttons, with a margin for its rounded edge. */
+constexpr UnitRect leftColumnPlate() noexcept
+{
+    const auto left = powerButton.x - 15.0f < scaleBoxHeader.x - 8.0f ? powerButton.x - 15.0f : scaleBoxHeader.x - 8.0f;
+    const auto right = powerButton.right() + 15.0f > scaleBoxHeader.right() + 8.0f ? powerButton.right() + 15.0f : scaleBoxHeader.right() + 8.0f;
+    return { left, powerButton.y - 8.0f, right - left, scaleStepButton.bottom() - powerButton.y + 16.0f };
+}
+
+/** The right column's plate (page switch, matrix step, the matrix header) mirrors the left one about
+    its buttons' centre line. */
+constexpr UnitRect rightColumnPlate() noexcept
+{
+    const auto plate = leftColumnPlate();
+    return { panelSwitch.centreX() - (powerButton.centreX() - plate.x), plate.y, plate.w, plate.h };
+}
+
+/** A trim's frame fills the upper part of its rectangle; its caption is written below the frame, on the
+    page screen. */
+constexpr UnitRect trimCaption (UnitRect trim) noexcept
+{
+    return { trim.x, trim.y + trim.h * 0.55f, trim.w, trim.h * 0.35f };
+}
+
+/** The top of the plate along the bottom that carries the main knobs. */
+constexpr float knobDeckTop = page.y + page.h + 10.0f;
+
+/** A main knob's caption, on the knob deck above the knob. */
+constexpr UnitRect knobCaption (UnitRect knob) noexcept
+{
+    return { knob.x - 5.0f, knobDeckTop + 2.0f, knob.w + 10.0f, knob.y - knobDeckTop - 4.0f };
+}
 } // namespace MainPanel
 
 /** The EQ page's own children (page canvas). */

@@ -338,11 +338,15 @@ void PluginGUI::placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectan
     laf.attachPending = true;
 }
 
-void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r)
+void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r, juce::Rectangle<int> caption)
 {
     // The value box stays on its control and inside the window (the knob row reaches past the
-    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames).
-    laf.valueBoxArea = r.getIntersection (getLocalBounds()) - r.getPosition();
+    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames), and
+    // above a caption written inside the control (the trims': the box then shows over the frame).
+    auto area = r.getIntersection (getLocalBounds());
+    if (! caption.isEmpty())
+        area.setBottom (juce::jmin (area.getBottom(), caption.getY()));
+    laf.valueBoxArea = area - r.getPosition();
     s.setBounds (r);
     laf.sliderSize = { (float) r.getWidth(), (float) r.getHeight() };
     laf.attachPending = true;
@@ -399,8 +403,8 @@ void PluginGUI::resized()
     outputMeter.setBounds (place (Layout::outputMeter));
     placeButton (meterModeButtonIn, meterModeLAFIn, place (Layout::meterModeButtonIn));
     placeButton (meterModeButtonOut, meterModeLAFOut, place (Layout::meterModeButtonOut));
-    placeSlider (trimInKnob, trimInLAF, place (Layout::trimInKnob));
-    placeSlider (trimOutKnob, trimOutLAF, place (Layout::trimOutKnob));
+    placeSlider (trimInKnob, trimInLAF, place (Layout::trimInKnob), place (Layout::trimCaption (Layout::trimInKnob)));
+    placeSlider (trimOutKnob, trimOutLAF, place (Layout::trimOutKnob), place (Layout::trimCaption (Layout::trimOutKnob)));
     placeButton (abCompareButton, abCompareLAF, place (Layout::abCompareButton));
     placeButton (abCopyButton, abCopyLAF, place (Layout::abCopyButton));
     placeButton (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));

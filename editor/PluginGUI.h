@@ -266,7 +266,7 @@ private:
     bool hasStereoInput() const;
     bool isBypassed() const { return bypassButton.getToggleState(); }
     void placeButton (juce::Button&, LAFs::ButtonLAF&, juce::Rectangle<int>);
-    void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>);
+    void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>, juce::Rectangle<int> caption = {});
     void switchCompareSlot();
     void keepMatrixTextClearOfSolo();
     void showBandHelp (int band, const MSlider&);

@@ -2,6 +2,7 @@
 
 #include "editor/LayoutTables.h"
 #include "processor/StateBlob.h"
+#include "resources/Images.h"
 
 using namespace EditorTests;
 
@@ -578,26 +579,87 @@ TEST_F (PanelBehaviour, CompareSwitchPointsTheBrowserAtThePresetNamedInTheLoaded
     EXPECT_EQ (followed.size(), 2);
 }
 
-TEST_F (PanelLayout, ValueBoxesStayOnTheirControlsAndInsideTheWindow)
+TEST_F (PanelLayout, ValueBoxesStayOnTheirControlsInsideTheWindowAndOffTheCaptions)
 {
     auto& gui = openPanel();
-    const std::pair<MSlider*, LAFs::SliderLAF*> sliders[] = {
-        { &gui.eqMultiKnob, &gui.eqMultiLAF }, { &gui.driveMultiKnob, &gui.driveMultiLAF }, { &gui.driveKnob, &gui.driveLAF },
-        { &gui.voicingKnob, &gui.voicingLAF }, { &gui.eqSatKnob, &gui.eqSatLAF }, { &gui.voiSatKnob, &gui.voiSatLAF },
-        { &gui.mainOutKnob, &gui.mainOutLAF }, { &gui.trimInKnob, &gui.trimInLAF }, { &gui.trimOutKnob, &gui.trimOutLAF },
+    namespace L = LayoutTables::MainPanel;
+
+    // Each knob with the caption the artwork writes for it (the trims' inside their own rectangles).
+    const struct
+    {
+        MSlider* slider;
+        LAFs::SliderLAF* laf;
+        LayoutTables::UnitRect caption;
+    } sliders[] = {
+        { &gui.eqMultiKnob, &gui.eqMultiLAF, L::knobCaption (L::eqMultiKnob) },
+        { &gui.driveMultiKnob, &gui.driveMultiLAF, L::knobCaption (L::driveMultiKnob) },
+        { &gui.driveKnob, &gui.driveLAF, L::knobCaption (L::driveKnob) },
+        { &gui.voicingKnob, &gui.voicingLAF, L::knobCaption (L::voicingKnob) },
+        { &gui.eqSatKnob, &gui.eqSatLAF, L::knobCaption (L::eqSatKnob) },
+        { &gui.voiSatKnob, &gui.voiSatLAF, L::knobCaption (L::voiSatKnob) },
+        { &gui.mainOutKnob, &gui.mainOutLAF, L::knobCaption (L::mainOutKnob) },
+        { &gui.trimInKnob, &gui.trimInLAF, L::trimCaption (L::trimInKnob) },
+        { &gui.trimOutKnob, &gui.trimOutLAF, L::trimCaption (L::trimOutKnob) },
     };
 
     for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1862, 978 } })
     {
         gui.setSize (size.x, size.y);
+        const auto sx = (float) size.x / LayoutTables::editorWidth, sy = (float) size.y / LayoutTables::editorHeight;
 
-        for (const auto& [slider, laf] : sliders)
+        for (const auto& [slider, laf, caption] : sliders)
         {
             SCOPED_TRACE (size.toString() + " " + slider->getName());
             ASSERT_NE (laf->valueBox, nullptr);
             const auto box = laf->valueBox->getBounds() + slider->getPosition();
             EXPECT_TRUE (gui.getLocalBounds().contains (box)) << box.toString();
             EXPECT_TRUE (slider->getBounds().contains (box)) << box.toString();
+
+            const juce::Rectangle<float> captionArea (caption.x * sx, caption.y * sy, caption.w * sx, caption.h * sy);
+            EXPECT_FALSE (box.toFloat().intersects (captionArea)) << box.toString() << " covers " << captionArea.toString();
         }
+    }
+}
+
+TEST (PanelArtwork, EachDropDownHeaderLiesOnItsWindowInsideItsColumnPlate)
+{
+    namespace L = LayoutTables::MainPanel;
+    const auto artwork = Images::get ("PluginGUI_Background");
+    ASSERT_TRUE (artwork.isValid());
+
+    const auto toArtwork = [] (LayoutTables::UnitRect r) { return juce::Rectangle<float> (r.x, r.y, r.w, r.h) * LayoutTables::artworkScale; };
+    const auto windowDark = [&artwork] (int x, int y)
+    {
+        const auto c = artwork.getPixelAt (x, y);
+        return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) < 0x18;
+    };
+
+    const struct
+    {
+        const char* name;
+        LayoutTables::UnitRect header, plate;
+    } cases[] = { { "scale", L::scaleBoxHeader, L::leftColumnPlate() }, { "matrix", L::matrixBoxHeader, L::rightColumnPlate() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto header = toArtwork (c.header);
+        const auto window = toArtwork (L::headerWindow (c.header));
+        const auto plate = toArtwork (c.plate);
+
+        // The plate holds the window clear of its rim (outline and highlight take its outer 2 px).
+        EXPECT_TRUE (plate.reduced (4.0f).contains (window)) << window.toString() << " on " << plate.toString();
+        EXPECT_TRUE (window.contains (header)) << header.toString() << " on " << window.toString();
+
+        // The picture agrees: every pixel along the header box's edges is the window's dark fill.
+        const auto box = header.getSmallestIntegerContainer();
+        int lightPixels = 0;
+
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            lightPixels += (windowDark (x, box.getY()) ? 0 : 1) + (windowDark (x, box.getBottom() - 1) ? 0 : 1);
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            lightPixels += (windowDark (box.getX(), y) ? 0 : 1) + (windowDark (box.getRight() - 1, y) ? 0 : 1);
+
+        EXPECT_EQ (lightPixels, 0);
     }
 }

@@ -262,10 +262,9 @@ void PanelArtwork::trimCaptions (juce::Graphics& g) const
 
     for (const auto& t : trims)
     {
-        // The knob's frame fills the upper half; the caption sits in the lower half, where the value
-        // box fades in on hover.
-        const auto trim = onPage (t.trim);
-        const auto caption = Area (trim.getX(), trim.getY() + trim.getHeight() * 0.55f, trim.getWidth(), trim.getHeight() * 0.35f);
+        // The knob's frame fills the upper half and the caption sits in the lower half; the value box
+        // fades in over the frame, clear of the caption.
+        const auto caption = onPage (LayoutTables::MainPanel::trimCaption (t.trim));
         style.legendText (g, t.caption, caption, 18.0f, ArtworkStyle::legendDim);
     }
 }
@@ -353,7 +352,7 @@ juce::Image PanelArtwork::driveMarkings() const
 
 //==============================================================================
 void PanelArtwork::stepButtonFace (juce::Graphics& g, juce::Rectangle<float> frameArea, const juce::String& legend,
-                                   juce::Rectangle<float> headerArea) const
+                                   juce::Rectangle<float> headerWindow) const
 {
     // Same recess and cap as the large buttons, so the shared pressed shade fits; the lamp stays dark
     // because the step buttons draw no strip of their own.
@@ -362,8 +361,8 @@ void PanelArtwork::stepButtonFace (juce::Graphics& g, juce::Rectangle<float> fra
     ArtworkStyle::raisedCap (g, cap, 13.0f);
     style.legendText (g, legend, Area (cap.getX() + 8.0f, cap.getY() + 14.0f, cap.getWidth() - 16.0f, 30.0f), 24.0f, ArtworkStyle::legendDim);
 
-    // The display window behind the drop-down's header, a little larger than the header's own box.
-    ArtworkStyle::recessedArea (g, headerArea.expanded (8.0f, 4.0f), 6.0f, ArtworkStyle::screenDeep);
+    // The display window behind the drop-down's header.
+    ArtworkStyle::recessedArea (g, headerWindow, 6.0f, ArtworkStyle::screenDeep);
 
     const auto stepArea = Area (cap.getX() + 8.0f, cap.getBottom() - 38.0f, cap.getWidth() - 16.0f, 26.0f);
     style.legendText (g, "STEP", stepArea, 15.0f, ArtworkStyle::legendFaint);
@@ -423,12 +422,8 @@ juce::Image PanelArtwork::mainPanel() const
 
                                       // Side columns. The left one holds the scale drop-down's header, which is wider than
                                       // the buttons; the right one mirrors it.
-                                      const auto scaleHeader = px ({ MainPanel::scaleBoxX, MainPanel::scaleBoxY, MainPanel::scaleBoxW, MainPanel::scaleBoxHeaderHeight });
-                                      const auto columnLeft = juce::jmin (px (MainPanel::powerButton).getX() - 30.0f, scaleHeader.getX() - 16.0f);
-                                      const auto columnRight = juce::jmax (px (MainPanel::powerButton).getRight() + 30.0f, scaleHeader.getRight() + 16.0f);
-                                      const auto leftColumn = Area (columnLeft, px (MainPanel::powerButton).getY() - 16.0f,
-                                                                    columnRight - columnLeft, px (MainPanel::scaleStepButton).getBottom() - px (MainPanel::powerButton).getY() + 32.0f);
-                                      const auto rightColumn = leftColumn.withX (px (MainPanel::panelSwitch).getCentreX() - (px (MainPanel::powerButton).getCentreX() - columnLeft));
+                                      const auto leftColumn = px (MainPanel::leftColumnPlate());
+                                      const auto rightColumn = px (MainPanel::rightColumnPlate());
                                       raisedPlate (g, leftColumn, 14.0f);
                                       raisedPlate (g, rightColumn, 14.0f);
 
@@ -437,10 +432,8 @@ juce::Image PanelArtwork::mainPanel() const
                                                                       column.getBottomLeft().translated (12.0f, -10.0f), column.getBottomRight().translated (-12.0f, -10.0f) })
                                               ArtworkStyle::screw (g, corner, 5.0f, 0.4f + corner.x * 0.01f);
 
-                                      stepButtonFace (g, px (MainPanel::scaleStepButton), "SCALE",
-                                                      px ({ MainPanel::scaleBoxX, MainPanel::scaleBoxY, MainPanel::scaleBoxW, MainPanel::scaleBoxHeaderHeight }));
-                                      stepButtonFace (g, px (MainPanel::matrixStepButton), "MATRIX",
-                                                      px ({ MainPanel::matrixBoxX, MainPanel::matrixBoxY, MainPanel::matrixBoxW, MainPanel::matrixBoxHeaderHeight }));
+                                      stepButtonFace (g, px (MainPanel::scaleStepButton), "SCALE", px (MainPanel::headerWindow (MainPanel::scaleBoxHeader)));
+                                      stepButtonFace (g, px (MainPanel::matrixStepButton), "MATRIX", px (MainPanel::headerWindow (MainPanel::matrixBoxHeader)));
 
                                       // The bezel around the page screens.
                                       const auto page = px (MainPanel::page);
@@ -449,8 +442,8 @@ juce::Image PanelArtwork::mainPanel() const
                                       // Knob deck: a plate along the bottom with a caption and a well for every knob.
                                       const auto firstKnob = px (MainPanel::eqMultiKnob);
                                       const auto lastKnob = px (MainPanel::mainOutKnob);
-                                      const auto deck = Area (firstKnob.getX() - 14.0f, page.getBottom() + 20.0f, lastKnob.getRight() - firstKnob.getX() + 28.0f,
-                                                              area.getBottom() - page.getBottom() - 26.0f);
+                                      const auto deckTop = MainPanel::knobDeckTop * scale;
+                                      const auto deck = Area (firstKnob.getX() - 14.0f, deckTop, lastKnob.getRight() - firstKnob.getX() + 28.0f, area.getBottom() - deckTop - 6.0f);
                                       raisedPlate (g, deck, 16.0f);
 
                                       const char* knobCaptions[] = { "EQ MULTI", "DRIVE MULTI", "DRIVE", "VOICING", "EQ SAT", "VOICING SAT", "MAIN OUT" };
@@ -464,8 +457,7 @@ juce::Image PanelArtwork::mainPanel() const
                                           g.fillEllipse (well.expanded (2.0f));
                                           g.setColour (juce::Colours::white.withAlpha (0.06f));
                                           g.drawEllipse (well.expanded (2.0f).translated (0.0f, 1.5f), 1.0f);
-                                          style.legendText (g, knobCaptions[i], Area (knob.getX() - 10.0f, deck.getY() + 4.0f, knob.getWidth() + 20.0f, knob.getY() - deck.getY() - 8.0f),
-                                                            21.0f, ArtworkStyle::legend);
+                                          style.legendText (g, knobCaptions[i], px (MainPanel::knobCaption (MainPanel::mainKnobs[i])), 21.0f, ArtworkStyle::legend);
                                       }
 
                                       // Corners: the product in the lower left, the maker's mark in the lower right.

@@ -26,7 +26,7 @@ private:
     void meterScales (juce::Graphics&) const;
     void trimCaptions (juce::Graphics&) const;
     void stepButtonFace (juce::Graphics&, juce::Rectangle<float> frameArea, const juce::String& legend,
-                         juce::Rectangle<float> headerArea) const;
+                         juce::Rectangle<float> headerWindow) const;
 
     const ArtworkStyle& style;
     const ControlArtwork& controls;
