@@ -23,7 +23,7 @@ public:
     IRProcessor();
     ~IRProcessor() override;
 
-    /** Sizes the buffers for a chain running at spec's rate (before measuring; never during one). */
+    /** Sizes the buffers for a chain running at the given rate (before measuring; never during one). */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 
     /** A rate, a block size, channels and an impulse buffer (under the same exclusion as prepare). */

@@ -28,7 +28,7 @@ public:
     MSIIR (FilterType filterType, int bandIndex);
     ~MSIIR();
 
-    /** Stores the process spec, prepares both sections, designs and clears the states. */
+    /** Stores the rate, block size and channel count, prepares both sections, designs and clears the states. */
     void prepare (juce::dsp::ProcessSpec newSpec);
 
     /** Zeroes both sections' states (smacore::Filter::reset); designs and coefficient glides stay. */

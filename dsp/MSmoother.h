@@ -17,7 +17,7 @@ class MSmoother : public juce::Component
 public:
     MSmoother() = default;
 
-    /** Stores the rate and spec and computes k for that rate. */
+    /** Stores the rate, block size and channel count and computes k for that rate. */
     void prepare (double newSampleRate, const juce::dsp::ProcessSpec& newSpec);
 
     /** One glide step towards target; returns the new current value. */

@@ -18,7 +18,7 @@ public:
     OverSampling() = default;
     ~OverSampling();
 
-    /** Designs both filters and sizes the internal buffer for the spec, then resets. */
+    /** Designs both filters and sizes the internal buffer for the given block size and channel count, then resets. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears both filters' histories and the internal buffer. */

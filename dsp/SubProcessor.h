@@ -80,7 +80,7 @@ public:
     SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id);
     ~SubProcessor() override;
 
-    /** Prepares every block for the process spec's rate, block size and channel count and recomputes
+    /** Prepares every block for the given rate, block size and channel count and recomputes
         latencySamples. Main: the host's spec; Response: {rate, block, 1} (its oversampler and delays
         then work on 2048-sample blocks). */
     void prepareToPlay (juce::dsp::ProcessSpec newSpec);
@@ -133,7 +133,7 @@ public:
     void timerCallback (int) override {}
 
     //==============================================================================
-    // Identity, working buffer and the last spec.
+    // Identity, working buffer and the last preparation (rate, block size, channels).
     Globals::ProcessorIDs processorId;
     juce::AudioBuffer<double> workBuffer;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
