@@ -1,7 +1,7 @@
 #include "editor/CornerGrip.h"
 
-CornerGrip::CornerGrip (juce::Component& windowToResize, juce::ComponentBoundsConstrainer* constrainer)
-    : juce::ResizableCornerComponent (&windowToResize, constrainer)
+CornerGrip::CornerGrip (juce::Component& windowToResize, juce::ComponentBoundsConstrainer* sizeLimits)
+    : juce::ResizableCornerComponent (&windowToResize, sizeLimits)
 {
 }
 

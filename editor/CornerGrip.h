@@ -13,7 +13,7 @@ class CornerGrip : public juce::ResizableCornerComponent
 public:
     static constexpr int size = 18; // JUCE's grip size, in pixels
 
-    CornerGrip (juce::Component& windowToResize, juce::ComponentBoundsConstrainer* constrainer);
+    CornerGrip (juce::Component& windowToResize, juce::ComponentBoundsConstrainer* sizeLimits);
 
     /** The area, in the parent's coordinates, that belongs to a control beneath the grip. */
     void setKeepClear (juce::Rectangle<int> areaInParent);

@@ -551,16 +551,28 @@ PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, co
     return Outcome::done;
 }
 
-PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, const juce::File& target)
+namespace
+{
+/** What a folder copy and a folder move check before either touches the disk. */
+PresetFileStore::Outcome checkFolderTarget (const juce::File& source, const juce::File& target)
 {
     if (source.getFullPathName().isEmpty() || ! source.isDirectory())
-        return Outcome::missing;
+        return PresetFileStore::Outcome::missing;
 
-    if (isReservedFolderName (target.getFileName()))
-        return Outcome::reservedName;
+    if (PresetFileStore::isReservedFolderName (target.getFileName()))
+        return PresetFileStore::Outcome::reservedName;
 
     if (isTaken (target))
-        return Outcome::taken;
+        return PresetFileStore::Outcome::taken;
+
+    return PresetFileStore::Outcome::done;
+}
+} // namespace
+
+PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, const juce::File& target)
+{
+    if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
+        return checked;
 
     juce::StringArray readFolders;
     collectReadFolders (source, readFolders);
@@ -582,14 +594,8 @@ PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, 
 
 PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, const juce::File& target)
 {
-    if (source.getFullPathName().isEmpty() || ! source.isDirectory())
-        return Outcome::missing;
-
-    if (isReservedFolderName (target.getFileName()))
-        return Outcome::reservedName;
-
-    if (isTaken (target))
-        return Outcome::taken;
+    if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
+        return checked;
 
     if (isSameOrInside (target.getParentDirectory(), source))
         return Outcome::intoItself;
