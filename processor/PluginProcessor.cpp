@@ -78,30 +78,20 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
-    // The timers call back into members; stop them before any member goes. They fire on the
-    // plug-in's message thread, which is not always the thread that destroys the processor (JUCE's
-    // LV2 and VST3 wrappers on Linux run their own message thread, while hosts destroy plug-ins on
-    // theirs): stopping them there, synchronously, also waits for a callback already running. A
-    // thread that holds the message manager's lock has the message thread parked between messages
-    // (JUCE's VST3 wrapper destroys under that lock), so it stops them directly.
-    auto stopTimers = [this]
-    {
-        MultiTimer::stopTimer (fifoTimerId);
-        MultiTimer::stopTimer (modifiedTimerId);
-    };
-
+    // Timers call back into members on the plug-in's message thread, which is not always the thread
+    // that destroys the processor: JUCE's LV2 and VST3 wrappers on Linux run their own message thread,
+    // while hosts free plug-ins on theirs. Ours and the parameter state's (which walks its parameter
+    // table) must not run while members go, so a destroying thread other than the message thread
+    // holds the message manager's lock until the parameter state is gone (see teardownLock). JUCE's
+    // VST3 wrapper already destroys under that lock.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
     if (messageManager != nullptr && ! messageManager->isThisTheMessageThread()
         && ! messageManager->currentThreadHasLockedMessageManager() && ! messageManager->hasStopMessageBeenSent())
-        messageManager->callFunctionOnMessageThread ([] (void* stop) -> void*
-                                                     {
-                                                         (*static_cast<decltype (stopTimers)*> (stop))();
-                                                         return nullptr;
-                                                     },
-                                                     &stopTimers);
-    else
-        stopTimers();
+        teardownLock.emplace();
+
+    MultiTimer::stopTimer (fifoTimerId);
+    MultiTimer::stopTimer (modifiedTimerId);
 
     for (const auto& id : parameterIds)
         apvts.removeParameterListener (id, this);

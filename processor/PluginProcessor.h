@@ -192,6 +192,10 @@ public:
     float voicingRangeMax = 6.0f;
 
     juce::UndoManager undoManager;
+    /** Held by a thread other than the message thread while it destroys the processor, from the
+        destructor's start until the parameter state below is gone: declared before it, released
+        after it. Only plain members are destroyed under it. */
+    std::optional<juce::MessageManagerLock> teardownLock;
     juce::AudioProcessorValueTreeState apvts;
     IRProcessor irProcessor;
 
