@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "controls/ControlPlacement.h"
 #include "editor/LayoutTables.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
@@ -141,19 +142,13 @@ void PluginEditor::resized()
 
     mainPanel.setBounds (0, 0, w, h);
     versionWindow.setBounds (place (LayoutTables::Editor::versionWindow));
-    menuButton.setBounds (place (LayoutTables::Editor::menuButton));
+    ControlPlacement::place (menuButton, menuButtonLAF, place (LayoutTables::Editor::menuButton));
 
     if (cornerGrip != nullptr)
     {
         cornerGrip->setBounds (w - CornerGrip::size, h - CornerGrip::size, CornerGrip::size, CornerGrip::size);
         cornerGrip->setKeepClear (mainPanel.saveSizeButton.getBounds() + mainPanel.getPosition());
     }
-
-    const juce::Point<float> size ((float) menuButton.getWidth(), (float) menuButton.getHeight());
-    menuButtonLAF.textArea = size;
-    menuButtonLAF.imageSize = size;
-    menuButtonLAF.imageCentre = size * 0.5f;
-    menuButtonLAF.attachPending = true;
 }
 
 void PluginEditor::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "editor/PluginGUI.h"
 
+#include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
@@ -328,16 +329,6 @@ juce::Rectangle<int> PluginGUI::getPresetBrowserArea() const
     return toBounds (LayoutTables::editorToPixels (Layout::presetManager, getWidth(), getHeight()));
 }
 
-void PluginGUI::placeButton (juce::Button& b, LAFs::ButtonLAF& laf, juce::Rectangle<int> r)
-{
-    b.setBounds (r);
-    const juce::Point<float> size ((float) r.getWidth(), (float) r.getHeight());
-    laf.textArea = size;
-    laf.imageSize = size;
-    laf.imageCentre = size * 0.5f;
-    laf.attachPending = true;
-}
-
 void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r, juce::Rectangle<int> caption)
 {
     // The value box stays on its control and inside the window (the knob row reaches past the
@@ -347,9 +338,7 @@ void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectan
     if (! caption.isEmpty())
         area.setBottom (juce::jmin (area.getBottom(), caption.getY()));
     laf.valueBoxArea = area - r.getPosition();
-    s.setBounds (r);
-    laf.sliderSize = { (float) r.getWidth(), (float) r.getHeight() };
-    laf.attachPending = true;
+    ControlPlacement::place (s, laf, r);
 }
 
 //==============================================================================
@@ -382,11 +371,11 @@ void PluginGUI::resized()
     if (pages.drivePage != nullptr)
         pages.drivePage->setBounds (place (Layout::page));
 
-    placeButton (bypassButton, bypassLAF, place (Layout::bypassButton));
-    placeButton (powerButton, powerLAF, place (Layout::powerButton));
-    placeButton (polarityButton, polarityLAF, place (Layout::polarityButton));
-    placeButton (flipEqButton, flipEqLAF, place (Layout::flipEqButton));
-    placeButton (scaleStepButton, scaleStepLAF, place (Layout::scaleStepButton));
+    ControlPlacement::place (bypassButton, bypassLAF, place (Layout::bypassButton));
+    ControlPlacement::place (powerButton, powerLAF, place (Layout::powerButton));
+    ControlPlacement::place (polarityButton, polarityLAF, place (Layout::polarityButton));
+    ControlPlacement::place (flipEqButton, flipEqLAF, place (Layout::flipEqButton));
+    ControlPlacement::place (scaleStepButton, scaleStepLAF, place (Layout::scaleStepButton));
     scaleBox.setBounds (place ({ Layout::scaleBoxX, Layout::scaleBoxY, Layout::scaleBoxW, Layout::scaleBoxHeight (scaleBox.numItems()) }));
     placeSlider (eqMultiKnob, eqMultiLAF, place (Layout::eqMultiKnob));
     placeSlider (driveMultiKnob, driveMultiLAF, place (Layout::driveMultiKnob));
@@ -396,20 +385,20 @@ void PluginGUI::resized()
     placeSlider (voiSatKnob, voiSatLAF, place (Layout::voiSatKnob));
     placeSlider (mainOutKnob, mainOutLAF, place (Layout::mainOutKnob));
     placeSlider (panelSwitch, panelSwitchLAF, place (Layout::panelSwitch));
-    placeButton (matrixStepButton, matrixStepLAF, place (Layout::matrixStepButton));
+    ControlPlacement::place (matrixStepButton, matrixStepLAF, place (Layout::matrixStepButton));
     matrixBox.setBounds (place ({ Layout::matrixBoxX, Layout::matrixBoxY, Layout::matrixBoxW, Layout::matrixBoxHeight (matrixBox.numItems()) }));
-    placeButton (soloButton, soloLAF, place (Layout::soloButton));
+    ControlPlacement::place (soloButton, soloLAF, place (Layout::soloButton));
     inputMeter.setBounds (place (Layout::inputMeter));
     outputMeter.setBounds (place (Layout::outputMeter));
-    placeButton (meterModeButtonIn, meterModeLAFIn, place (Layout::meterModeButtonIn));
-    placeButton (meterModeButtonOut, meterModeLAFOut, place (Layout::meterModeButtonOut));
+    ControlPlacement::place (meterModeButtonIn, meterModeLAFIn, place (Layout::meterModeButtonIn));
+    ControlPlacement::place (meterModeButtonOut, meterModeLAFOut, place (Layout::meterModeButtonOut));
     placeSlider (trimInKnob, trimInLAF, place (Layout::trimInKnob), place (Layout::trimCaption (Layout::trimInKnob)));
     placeSlider (trimOutKnob, trimOutLAF, place (Layout::trimOutKnob), place (Layout::trimCaption (Layout::trimOutKnob)));
-    placeButton (abCompareButton, abCompareLAF, place (Layout::abCompareButton));
-    placeButton (abCopyButton, abCopyLAF, place (Layout::abCopyButton));
-    placeButton (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));
+    ControlPlacement::place (abCompareButton, abCompareLAF, place (Layout::abCompareButton));
+    ControlPlacement::place (abCopyButton, abCopyLAF, place (Layout::abCopyButton));
+    ControlPlacement::place (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));
     helpStrip.setBounds (place (Layout::helpStrip));
-    placeButton (tooltipSwitch, tooltipLAF, place (Layout::tooltipSwitch));
+    ControlPlacement::place (tooltipSwitch, tooltipLAF, place (Layout::tooltipSwitch));
     keepMatrixTextClearOfSolo();
 }
 

@@ -265,7 +265,6 @@ private:
     void setupButton (juce::Button&, LAFs::ButtonLAF&);
     bool hasStereoInput() const;
     bool isBypassed() const { return bypassButton.getToggleState(); }
-    void placeButton (juce::Button&, LAFs::ButtonLAF&, juce::Rectangle<int>);
     void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>, juce::Rectangle<int> caption = {});
     void switchCompareSlot();
     void keepMatrixTextClearOfSolo();

@@ -1,5 +1,6 @@
 #include "pages/DriveGUI.h"
 
+#include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
@@ -119,23 +120,12 @@ void DriveGUI::resized()
     {
         auto& fader = *faders[(size_t) k];
         auto& laf = *faderLAFs[(size_t) k];
-        fader.setBounds (toBounds (pageToPixels (DrivePage::fader (k), w, h)));
-        laf.sliderSize = { (float) fader.getWidth(), (float) fader.getHeight() };
-        laf.attachPending = true;
+        ControlPlacement::place (fader, laf, toBounds (pageToPixels (DrivePage::fader (k), w, h)));
         fader.setMouseDragSensitivity (juce::jmax (1, (int) (0.9 * fader.getHeight())));
     }
 
     for (int k = 0; k < numEngines; ++k)
-    {
-        auto& button = *switches[(size_t) k];
-        auto& laf = *switchLAFs[(size_t) k];
-        button.setBounds (toBounds (pageToPixels (DrivePage::onOffSwitch (k), w, h)));
-        const juce::Point<float> size { (float) button.getWidth(), (float) button.getHeight() };
-        laf.textArea = size;
-        laf.imageSize = size;
-        laf.imageCentre = size * 0.5f;
-        laf.attachPending = true;
-    }
+        ControlPlacement::place (*switches[(size_t) k], *switchLAFs[(size_t) k], toBounds (pageToPixels (DrivePage::onOffSwitch (k), w, h)));
 }
 
 void DriveGUI::paint (juce::Graphics& g)

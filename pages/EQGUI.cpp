@@ -1,5 +1,6 @@
 #include "pages/EQGUI.h"
 
+#include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PluginProcessor.h"
@@ -195,20 +196,10 @@ void EQGUI::resized()
     irPanel.setBounds ((int) (f[0] * w), (int) (f[1] * h), (int) (f[2] * w), (int) (f[3] * h));
     spectrumPanel.setBounds (0, 0, w, h);
 
-    graphTypeSelector.setBounds (toBounds (pageToPixels (EQPage::graphTypeSelector, w, h)));
-    graphTypeLAF.sliderSize = { (float) graphTypeSelector.getWidth(), (float) graphTypeSelector.getHeight() };
-    graphTypeLAF.attachPending = true;
+    ControlPlacement::place (graphTypeSelector, graphTypeLAF, toBounds (pageToPixels (EQPage::graphTypeSelector, w, h)));
 
-    for (auto [caption, laf, rect] : { std::tuple<juce::TextButton*, LAFs::ButtonLAF*, UnitRect> { &maxQCaption, &maxQCaptionLAF, EQPage::maxQCaption },
-                                       std::tuple<juce::TextButton*, LAFs::ButtonLAF*, UnitRect> { &minQCaption, &minQCaptionLAF, EQPage::minQCaption } })
-    {
-        caption->setBounds (toBounds (pageToPixels (rect, w, h)));
-        const juce::Point<float> size { (float) caption->getWidth(), (float) caption->getHeight() };
-        laf->textArea = size;
-        laf->imageSize = size;
-        laf->imageCentre = size * 0.5f;
-        laf->attachPending = true;
-    }
+    ControlPlacement::place (maxQCaption, maxQCaptionLAF, toBounds (pageToPixels (EQPage::maxQCaption, w, h)));
+    ControlPlacement::place (minQCaption, minQCaptionLAF, toBounds (pageToPixels (EQPage::minQCaption, w, h)));
 
     maxQReadout.setBounds (toBounds (pageToPixels (EQPage::maxQReadout, w, h)));
     minQReadout.setBounds (toBounds (pageToPixels (EQPage::minQReadout, w, h)));

@@ -1,5 +1,6 @@
 #include "pages/EQ_SldrGUI.h"
 
+#include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
@@ -181,9 +182,7 @@ void EQ_SldrGUI::setupButton (MToggleButton& b, LAFs::ButtonLAF& laf, juce::Noti
 void EQ_SldrGUI::setSliderPos (int x, int y, int w, int h, MSlider& s, LAFs::SliderLAF& laf)
 {
     const LayoutTables::UnitRect grid { (float) x, (float) y, (float) w, (float) h };
-    s.setBounds (toBounds (LayoutTables::BandPanel::gridToPixels (grid, getWidth(), getHeight())));
-    laf.sliderSize = { (float) s.getWidth(), (float) s.getHeight() };
-    laf.attachPending = true;
+    ControlPlacement::place (s, laf, toBounds (LayoutTables::BandPanel::gridToPixels (grid, getWidth(), getHeight())));
 
     // JUCE refuses a drag distance of 0: a panel laid out at zero size keeps 1 pixel.
     if (laf.sliderType == LAFs::SliderLAF::QKnob)
@@ -206,12 +205,7 @@ void EQ_SldrGUI::resized()
 
     const auto placeButton = [w, h] (juce::Button& b, LAFs::ButtonLAF& laf, UnitRect r)
     {
-        b.setBounds (toBounds (pageToPixels (r, w, h)));
-        const juce::Point<float> size { (float) b.getWidth(), (float) b.getHeight() };
-        laf.textArea = size;
-        laf.imageSize = size;
-        laf.imageCentre = size * 0.5f;
-        laf.attachPending = true;
+        ControlPlacement::place (b, laf, toBounds (pageToPixels (r, w, h)));
     };
 
     const auto placeSlider = [this] (MSlider& s, LAFs::SliderLAF& laf, UnitRect g)

@@ -3,17 +3,6 @@
 const juce::Colour BrowserButtonStyle::lightGrey { 0xffd3d3d3 };
 const juce::Colour BrowserButtonStyle::darkGrey { 0xff555555 };
 
-void BrowserButtonStyle::place (juce::Button& button, LAFs::ButtonLAF& laf, juce::Rectangle<int> area)
-{
-    button.setBounds (area);
-    const auto w = (float) area.getWidth();
-    const auto h = (float) area.getHeight();
-    laf.textArea = { w, h };
-    laf.imageSize = { w, h };
-    laf.imageCentre = { w / 2.0f, h / 2.0f };
-    laf.attachPending = true;
-}
-
 void BrowserButtonStyle::setUpText (MToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text,
                                     const juce::String& tooltip)
 {

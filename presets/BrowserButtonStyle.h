@@ -13,8 +13,6 @@ public:
     static const juce::Colour lightGrey;
     static const juce::Colour darkGrey;
 
-    /** Places a button and fits its look (text area, image size and centre) to the new bounds. */
-    static void place (juce::Button& button, LAFs::ButtonLAF& laf, juce::Rectangle<int> area);
     /** A toggling text button drawn by laf. */
     static void setUpText (MToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text,
                            const juce::String& tooltip = {});

@@ -1,5 +1,6 @@
 #include "presets/MPresetManager.h"
 
+#include "controls/ControlPlacement.h"
 #include "presets/BrowserButtonStyle.h"
 #include "presets/BrowserFileCommands.h"
 #include "presets/FavoritesSettingsFile.h"
@@ -289,11 +290,11 @@ void MPresetManager::resized()
     const auto W = (double) getWidth();
     const auto H = (double) getHeight();
 
-    BrowserButtonStyle::place (presetNameBox, nameBoxLAF, { (int) (W * 120.0 / 465.5), 0, (int) (W * 225.0 / 465.5), (int) (H * 20.0 / 244.5) });
+    ControlPlacement::place (presetNameBox, nameBoxLAF, { (int) (W * 120.0 / 465.5), 0, (int) (W * 225.0 / 465.5), (int) (H * 20.0 / 244.5) });
     const auto arrowW = (int) (W * 15.0 / 465.5);
     const auto arrowH = (int) (H * 20.0 / 244.5);
-    BrowserButtonStyle::place (prevPresetButton, prevPresetLAF, { (int) (W * 105.0 / 465.5), 0, arrowW, arrowH });
-    BrowserButtonStyle::place (nextPresetButton, nextPresetLAF, { (int) (W * 345.0 / 465.5), 0, arrowW, arrowH });
+    ControlPlacement::place (prevPresetButton, prevPresetLAF, { (int) (W * 105.0 / 465.5), 0, arrowW, arrowH });
+    ControlPlacement::place (nextPresetButton, nextPresetLAF, { (int) (W * 345.0 / 465.5), 0, arrowW, arrowH });
 
     const juce::Rectangle<int> panelArea ((int) (0.1 * W), (int) (0.3 * H), (int) (0.8 * W), (int) (0.4 * H));
 
@@ -331,7 +332,7 @@ void MPresetManager::resized()
     const auto slotWidth = getWidth() / 6;
 
     for (int k = 0; k < 6; ++k)
-        BrowserButtonStyle::place (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
+        ControlPlacement::place (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
 }
 
 void MPresetManager::setPMVisibility (bool visible)

@@ -1,5 +1,6 @@
 #include "presets/SaveAsInlinePanel.h"
 
+#include "controls/ControlPlacement.h"
 #include "presets/BrowserButtonStyle.h"
 
 SaveAsInlinePanel::SaveAsInlinePanel()
@@ -50,8 +51,8 @@ void SaveAsInlinePanel::resized()
     const auto w = (double) getWidth();
     const auto h = (double) getHeight();
 
-    BrowserButtonStyle::place (crossButton, crossLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), 0.3));
-    BrowserButtonStyle::place (checkButton, checkLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), 0.5));
+    ControlPlacement::place (crossButton, crossLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), 0.3));
+    ControlPlacement::place (checkButton, checkLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), 0.5));
     nameEditor.setBounds ((int) (0.2 * w), (int) (0.2 * h), (int) (0.6 * w), (int) (0.2 * h));
     nameEditor.applyFontToAllText (juce::Font ((float) (0.15 * h)));
 }

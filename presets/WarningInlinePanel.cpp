@@ -1,5 +1,6 @@
 #include "presets/WarningInlinePanel.h"
 
+#include "controls/ControlPlacement.h"
 #include "presets/BrowserButtonStyle.h"
 
 WarningInlinePanel::WarningInlinePanel()
@@ -26,6 +27,6 @@ void WarningInlinePanel::paint (juce::Graphics& g)
 void WarningInlinePanel::resized()
 {
     crossButton.setVisible (! infoOnly);
-    BrowserButtonStyle::place (crossButton, crossLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), 0.3));
-    BrowserButtonStyle::place (checkButton, checkLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), infoOnly ? 0.4 : 0.5));
+    ControlPlacement::place (crossButton, crossLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), 0.3));
+    ControlPlacement::place (checkButton, checkLAF, BrowserButtonStyle::panelButtonArea (getLocalBounds(), infoOnly ? 0.4 : 0.5));
 }

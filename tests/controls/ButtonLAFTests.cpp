@@ -1,6 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include "controls/ButtonLAF.h"
+#include "controls/ControlPlacement.h"
 #include "controls/MToggleButton.h"
 
 using namespace ControlTests;
@@ -37,15 +38,7 @@ struct ButtonHarness
 
     ~ButtonHarness() { button.setLookAndFeel (nullptr); }
 
-    void layOut()
-    {
-        const auto w = (float) button.getWidth();
-        const auto h = (float) button.getHeight();
-        laf.textArea = { w, h };
-        laf.imageSize = { w, h };
-        laf.imageCentre = { w / 2.0f, h / 2.0f };
-        laf.attachPending = true;
-    }
+    void layOut() { ControlPlacement::place (button, laf, button.getBounds()); }
 
     juce::Point<int> centre() const { return button.getLocalBounds().getCentre(); }
     juce::Colour shown() { return pixelOf (button, centre()); }

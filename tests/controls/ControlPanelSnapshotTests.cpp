@@ -2,6 +2,7 @@
 #include "TestSnapshot.h"
 
 #include "controls/ButtonLAF.h"
+#include "controls/ControlPlacement.h"
 #include "controls/LabelDisplay.h"
 #include "controls/MComboBox.h"
 #include "controls/MSlider.h"
@@ -115,10 +116,7 @@ struct ControlPanel : juce::Component
         button.setLookAndFeel (&laf);
         button.setToggleState (on, juce::dontSendNotification);
         addAndMakeVisible (button);
-        button.setBounds (bounds);
-        laf.textArea = laf.imageSize = { (float) bounds.getWidth(), (float) bounds.getHeight() };
-        laf.imageCentre = { bounds.getWidth() / 2.0f, bounds.getHeight() / 2.0f };
-        laf.attachPending = true;
+        ControlPlacement::place (button, laf, bounds);
     }
 
     void setUpSlider (MSlider& slider, SliderLAF& laf, juce::Rectangle<int> bounds, double low, double high, double value)
@@ -128,9 +126,7 @@ struct ControlPanel : juce::Component
         slider.setRange (low, high, 0.1);
         slider.setValue (value, juce::dontSendNotification);
         addAndMakeVisible (slider);
-        slider.setBounds (bounds);
-        laf.sliderSize = { (float) bounds.getWidth(), (float) bounds.getHeight() };
-        laf.attachPending = true;
+        ControlPlacement::place (slider, laf, bounds);
     }
 
     TestProcessor processor;

@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 
+#include "controls/ControlPlacement.h"
 #include "controls/MSlider.h"
 #include "controls/SliderLAF.h"
 
@@ -73,11 +74,7 @@ struct SliderHarness
 
     ~SliderHarness() { slider.setLookAndFeel (nullptr); }
 
-    void layOut()
-    {
-        laf.sliderSize = { (float) slider.getWidth(), (float) slider.getHeight() };
-        laf.attachPending = true;
-    }
+    void layOut() { ControlPlacement::place (slider, laf, slider.getBounds()); }
 
     juce::Colour pixelAt (juce::Point<int> p) { return pixelOf (slider, p); }
     int frameAt (juce::Point<int> p) { return frameIndexOf (pixelAt (p)); }
