@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
-#include "pages/BandGainLaw.h"
+#include "processor/BandGainLaw.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"

@@ -1,7 +1,7 @@
 #include "ControlArtwork.h"
 
 #include "editor/LayoutTables.h"
-#include "pages/BandGainLaw.h"
+#include "processor/BandGainLaw.h"
 
 #include <array>
 #include <cmath>

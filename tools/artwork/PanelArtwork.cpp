@@ -2,7 +2,7 @@
 
 #include "MeterArtwork.h"
 #include "editor/LayoutTables.h"
-#include "pages/BandGainLaw.h"
+#include "processor/BandGainLaw.h"
 
 #include <cmath>
 
