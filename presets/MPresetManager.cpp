@@ -9,11 +9,9 @@
 #include "presets/MTreeViewItem.h"
 #include "presets/PresetManager.h"
 #include "presets/SuperRootItem.h"
-#include "processor/ExtraSettings.h"
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
-#include "processor/StateBlob.h"
 
 #include <utility>
 
@@ -27,20 +25,13 @@ bool isEnabledUpwards (const juce::Component& c)
 
     return true;
 }
-
-/** Sets "value" on every EXTRA child with the id (ignoring case), appending one when there is none,
-    as the processor's own EXTRA writes do. */
-void setExtra (juce::XmlElement& state, const juce::String& id, const juce::var& value)
-{
-    ExtraSettings::write (state, value, id);
-}
 } // namespace
 
 //==============================================================================
 MPresetManager::MPresetManager (PluginProcessor& p)
     : processor (p),
       keyboard (presetTree, presetList, listModel,
-                { [this] { saveCurrentPreset(); }, [this] { cutSelected(); }, [this] { pasteIntoCurrentFolder(); },
+                { [this] { saveCurrentPreset(); }, [this] { itemActions.cutSelected(); }, [this] { itemActions.pasteIntoCurrentFolder(); },
                   [this] { setPMVisibility (false); repaint(); }, [this] (int offset) { loadPresetWithOffset (offset); },
                   [this] (const juce::File& f) { loadPresetIntoProcessor (f); },
                   [this] (bool enabled) { deleteButton.setEnabled (enabled); } })
@@ -126,15 +117,15 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     saveButton.setButtonText ("Save");
     saveAsButton.setButtonText ("Save as");
 
-    newFolderButton.onClick = [this] { createNewFolder(); };
-    deleteButton.onClick = [this] { deleteButtonClicked(); };
-    renameButton.onClick = [this] { renameButtonClicked(); };
+    newFolderButton.onClick = [this] { itemActions.createNewFolder(); };
+    deleteButton.onClick = [this] { itemActions.deleteButtonClicked(); };
+    renameButton.onClick = [this] { itemActions.renameButtonClicked(); };
     closeButton.onClick = [this] { setPMVisibility (false); };
     presetNameBox.onClick = [this] { nameBoxClicked(); };
     saveButton.onClick = [this] { saveButtonClicked(); };
     saveAsButton.onClick = [this] { saveAsButtonClicked(); };
-    cutButton.onClick = [this] { cutSelected(); };
-    pasteButton.onClick = [this] { pasteIntoCurrentFolder(); };
+    cutButton.onClick = [this] { itemActions.cutSelected(); };
+    pasteButton.onClick = [this] { itemActions.pasteIntoCurrentFolder(); };
 
     for (auto* panel : { &overwritePanel, &deletePanel, &renameInfoPanel })
         addChildComponent (*panel);
@@ -147,13 +138,13 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     overwritePanel.onConfirm = [this] { confirmOverwrite(); };
     overwritePanel.onCancel = [this] { hidePanelIfEnabled (overwritePanel); resized(); };
-    deletePanel.onConfirm = [this] { deleteConfirmed(); };
+    deletePanel.onConfirm = [this] { itemActions.deleteConfirmed(); };
     deletePanel.onCancel = [this] { hidePanelIfEnabled (deletePanel); resized(); };
     renameInfoPanel.onConfirm = [this] { renamePanel.setVisible (false); renameInfoPanel.setVisible (false); };
     renameInfoPanel.onCancel = renameInfoPanel.onConfirm;
     saveAsPanel.onSubmit = [this] (juce::String name) { saveAs (name); };
     saveAsPanel.onCancel = [this] { hidePanelIfEnabled (saveAsPanel); repaint(); };
-    renamePanel.onSubmit = [this] (juce::String name) { renameSubmit (name); };
+    renamePanel.onSubmit = [this] (juce::String name) { itemActions.renameSubmit (name); };
     renamePanel.onCancel = [this] { hidePanelIfEnabled (renamePanel); resized(); };
 
     addAndMakeVisible (cutButton);
@@ -743,25 +734,8 @@ juce::String MPresetManager::presetNameFor (const juce::File& file) const
 
 bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, bool mayReplace)
 {
-    juce::MemoryBlock data;
-    processor.getStateInformation (data);
-
-    // The live state is marked unmodified and renamed only once the write has succeeded, but the file
-    // must already hold what it will load as: a preset stored as "modified", or under the name of the
-    // preset that was current before, would load so (the Default one into every new instance).
-    if (auto xml = StateBlob::read (data.getData(), (int) data.getSize()))
-    {
-        setExtra (*xml, Globals::pRedDotState, 0);
-
-        if (becomesCurrent)
-            setExtra (*xml, Globals::pPresetName, presetNameFor (file));
-
-        StateBlob::write (*xml, data);
-    }
-
-    // A new preset never replaces a file that another instance created under its name meanwhile.
-    return mayReplace ? PresetManager::replaceFileContent (file, data)
-                      : PresetFileStore::writeNew (file, data) == PresetFileStore::Outcome::done;
+    const auto name = becomesCurrent ? std::optional<juce::String> (presetNameFor (file)) : std::nullopt;
+    return PresetManager::writeStateAsPreset (processor, file, name, mayReplace);
 }
 
 void MPresetManager::saveButtonClicked()
@@ -904,270 +878,6 @@ void MPresetManager::saveAs (const juce::String& typedName)
 }
 
 //==============================================================================
-// Rename, delete, new folder
-
-void MPresetManager::renameButtonClicked()
-{
-    if (hasSelectedRow())
-    {
-        const auto preset = selectedPreset();
-
-        if (! preset.existsAsFile())
-            return;
-
-        if (! isInsidePresetsRoot (preset))
-        {
-            warnAsync ("Rename Preset", FileOutcomeMessages::unavailable());
-            return;
-        }
-
-        if (library.isProtectedDefault (preset))
-        {
-            ask (renameInfoPanel, "Cannot rename the Default Preset!", true);
-            return;
-        }
-
-        renameInfoPanel.infoOnly = false;
-        renameInfoPanel.resized();
-    }
-
-    beginRenameSelectedFile();
-}
-
-void MPresetManager::beginRenameSelectedFile()
-{
-    juce::File target;
-    bool isFolder = false;
-
-    if (hasSelectedRow())
-    {
-        target = selectedPreset();
-
-        if (! target.existsAsFile())
-            target = juce::File();
-    }
-    else
-    {
-        const auto folder = listModel.currentDirectory;
-
-        if (folder.isDirectory() && ! folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName())
-            && isInsidePresetsRoot (folder))
-        {
-            target = folder;
-            isFolder = true;
-        }
-    }
-
-    if (target.getFullPathName().isEmpty())
-        return;
-
-    if (! renamePanel.isVisible())
-    {
-        renameTarget = target;
-        renameTargetIsFolder = isFolder;
-        openNamePanel (renamePanel, isFolder ? target.getFileName() : target.getFileNameWithoutExtension());
-    }
-    else
-    {
-        renamePanel.setVisible (false);
-    }
-
-    resized();
-}
-
-void MPresetManager::renameSubmit (const juce::String& typedName)
-{
-    renamePanel.setVisible (false);
-    const auto target = renameTarget;
-
-    if (! renameTargetIsFolder)
-    {
-        const auto result = commands.renamePreset (target, typedName);
-
-        if (! succeeded (result))
-            return;
-
-        const auto oldName = target.getFileNameWithoutExtension();
-        const auto renamed = result.item;
-
-        if (listModel.favorites.contains (target.getFullPathName()))
-        {
-            listModel.clearFavorite (target);
-            listModel.setFavorite (renamed);
-        }
-
-        if (listModel.favoritesMode)
-        {
-            listModel.setFavoritesMode (true);
-            presetList.updateContent();
-        }
-        else
-        {
-            listModel.setDirectory (listModel.currentDirectory);
-            presetList.updateContent();
-            repaint();
-        }
-
-        const auto stored = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-        const auto current = presetsRoot.getChildFile (stored + Globals::PresetExtention);
-
-        if (current.getParentDirectory().getFullPathName() == renamed.getParentDirectory().getFullPathName()
-            && current.getFileNameWithoutExtension() == oldName)
-            saveToState (renamed);
-
-        selectOnly (renamed, false);
-        return;
-    }
-
-    const auto result = commands.renameFolder (target, typedName);
-
-    if (! succeeded (result))
-        return;
-
-    listModel.setDirectory (result.item);
-    presetList.updateContent();
-    rebuildTree (result.item);
-    resized();
-}
-
-void MPresetManager::deleteButtonClicked()
-{
-    if (hasSelectedRow())
-    {
-        const auto preset = selectedPreset();
-
-        if (! preset.existsAsFile())
-            return;
-
-        if (! isInsidePresetsRoot (preset))
-        {
-            warnAsync ("Delete Preset", FileOutcomeMessages::unavailable());
-            return;
-        }
-
-        deleteTarget = preset;
-        deleteTargetIsFolder = false;
-
-        if (library.isProtectedDefault (preset))
-        {
-            deleteTarget = juce::File();
-            ask (deletePanel, "Cannot delete the Default Preset!", true);
-        }
-        else
-        {
-            ask (deletePanel, "Delete preset '" + preset.getFileNameWithoutExtension() + "'?", false);
-        }
-
-        return;
-    }
-
-    const auto folder = listModel.currentDirectory;
-
-    if (folder.isDirectory() && ! folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName())
-        && isInsidePresetsRoot (folder))
-    {
-        deleteTarget = folder;
-        deleteTargetIsFolder = true;
-        ask (deletePanel, "Delete folder '" + folder.getFileName() + "'?", false);
-    }
-}
-
-void MPresetManager::deleteConfirmed()
-{
-    deletePanel.setVisible (false);
-    const auto target = deleteTarget;
-    deleteTarget = juce::File();
-
-    if (target.getFullPathName().isEmpty() || ! succeeded (commands.deleteItem (target, deleteTargetIsFolder, moveToTrash)))
-        return;
-
-    if (! deleteTargetIsFolder)
-    {
-        listModel.setDirectory (listModel.currentDirectory);
-        presetList.updateContent();
-        presetList.deselectAllRows();
-        return;
-    }
-
-    const auto parent = target.getParentDirectory();
-    listModel.setDirectory (parent);
-    presetList.updateContent();
-    rebuildTree (parent);
-    resized();
-}
-
-void MPresetManager::createNewFolder()
-{
-    const auto result = commands.createFolderIn (listModel.currentDirectory);
-
-    if (! succeeded (result))
-        return;
-
-    const auto created = result.item;
-    listModel.setDirectory (created);
-    presetList.updateContent();
-    rebuildTree (created);
-    resized();
-    folderSelectedHandler (created);
-
-    beginRenameSelectedFile();
-}
-
-//==============================================================================
-// Cut and paste
-
-void MPresetManager::cutSelected()
-{
-    const auto isFolder = ! hasSelectedRow();
-    const auto result = commands.cut (isFolder ? listModel.currentDirectory : selectedPreset(), isFolder);
-
-    if (! succeeded (result))
-        return;
-
-    cutItem = result.item;
-    cutIsFolder = isFolder;
-    hasCut = true;
-    pasteButton.setEnabled (true);
-}
-
-void MPresetManager::pasteIntoCurrentFolder()
-{
-    if (! hasCut)
-        return;
-
-    if (cutItem.getFileName().isEmpty() || ! cutItem.exists())
-    {
-        hasCut = false;
-        pasteButton.setEnabled (false);
-        warnAsync ("Paste", "The item you cut no longer exists.");
-        return;
-    }
-
-    const auto destination = listModel.currentDirectory;
-    const auto result = commands.paste (cutItem, cutIsFolder, destination);
-
-    if (! succeeded (result))
-        return;
-
-    const auto target = result.item;
-
-    if (cutIsFolder)
-    {
-        rebuildTree (destination);
-        resized();
-    }
-    else
-    {
-        listModel.setDirectory (destination);
-        presetList.updateContent();
-        selectOnly (target);
-    }
-
-    followMovedItem (cutItem, target);
-    hasCut = false;
-    pasteButton.setEnabled (false);
-}
-
 void MPresetManager::followMovedItem (const juce::File& from, const juce::File& to)
 {
     if (currentPresetFile != from && ! currentPresetFile.isAChildOf (from))

@@ -2,6 +2,7 @@
 
 #include "controls/ButtonLAF.h"
 #include "controls/MToggleButton.h"
+#include "presets/BrowserItemActions.h"
 #include "presets/BrowserFileCommands.h"
 #include "presets/BrowserKeyboard.h"
 #include "presets/LookAndFeel_MTree.h"
@@ -81,16 +82,6 @@ public:
     // Saving
     void saveCurrentPreset();
     void saveAs (const juce::String& typedName);
-
-    // Rename, delete, new folder
-    void beginRenameSelectedFile();
-    void renameSubmit (const juce::String& typedName);
-    void deleteConfirmed();
-    void createNewFolder();
-
-    // Cut and paste
-    void cutSelected();
-    void pasteIntoCurrentFolder();
     /** Shows a warning through messageBox; a message box that this opens belongs to the browser and is
         closed with it. */
     void warnAsync (const juce::String& title, const juce::String& message);
@@ -144,15 +135,14 @@ public:
     TreeEditorLAF editorLookAndFeel;
     SaveAsInlinePanel saveAsPanel, renamePanel;
     PresetSaveChooser saveChooser;
-    juce::File cutItem;
-    bool cutIsFolder = false;
-    bool hasCut = false;
     /** Every file operation goes through this store, rooted at presetsRoot. */
     PresetFileStore library;
     /** Rename, delete, new folder, cut and paste, decided on the store (declared after it). */
     BrowserFileCommands commands { library };
     /** Declared after the tree, the list and its model, which it uses. */
     BrowserKeyboard keyboard;
+    /** Rename, delete, new folder, cut and paste, with the items their questions named. */
+    BrowserItemActions itemActions { *this };
 
     //==============================================================================
     /** Shows a warning with one "OK" button; JUCE's asynchronous alert unless replaced. */
@@ -167,9 +157,9 @@ public:
     /** Moves a file or folder to the system's trash; false when there is none. */
     std::function<bool (const juce::File&)> moveToTrash;
 
-    /** The items the open questions named: a confirmation acts on these, not on a later selection. */
-    juce::File overwriteTarget, deleteTarget, renameTarget;
-    bool deleteTargetIsFolder = false, renameTargetIsFolder = false;
+    /** The preset the open overwrite question named: its confirmation acts on this, not on a later
+        selection. */
+    juce::File overwriteTarget;
 
     /** Counts the folders the tree's selection has listed (one listing per action, not one per call). */
     int folderListings = 0;
@@ -180,14 +170,14 @@ public:
     static constexpr int resumeWatchTimerId = 2;
 
 private:
+    friend class BrowserItemActions;
+
     void makeHierarchy();
     void onFolderSelected (const juce::File& folder);
     void onFavoriteToggled();
     void nameBoxClicked();
     void saveButtonClicked();
     void saveAsButtonClicked();
-    void renameButtonClicked();
-    void deleteButtonClicked();
     void confirmOverwrite();
     void saveOver (const juce::File& target);
     void openSaveChooser();

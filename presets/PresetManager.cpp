@@ -160,3 +160,27 @@ bool PresetManager::replaceFileContent (const juce::File& target, const juce::Me
 
     return true;
 }
+
+bool PresetManager::writeStateAsPreset (juce::AudioProcessor& processor, const juce::File& file,
+                                        const std::optional<juce::String>& presetName, bool mayReplace)
+{
+    juce::MemoryBlock data;
+    processor.getStateInformation (data);
+
+    // The live state is marked unmodified and renamed only once the write has succeeded, but the file
+    // must already hold what it will load as: a preset stored as "modified", or under the name of the
+    // preset that was current before, would load so (the Default one into every new instance).
+    if (auto xml = StateBlob::read (data.getData(), (int) data.getSize()))
+    {
+        ExtraSettings::write (*xml, 0, Globals::pRedDotState);
+
+        if (presetName.has_value())
+            ExtraSettings::write (*xml, *presetName, Globals::pPresetName);
+
+        StateBlob::write (*xml, data);
+    }
+
+    // A new preset never replaces a file that another instance created under its name meanwhile.
+    return mayReplace ? replaceFileContent (file, data)
+                      : PresetFileStore::writeNew (file, data) == PresetFileStore::Outcome::done;
+}

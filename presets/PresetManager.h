@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 /** Provides the Default preset: makes sure that "Default.T226Preset" exists at the top of the presets
     folder and loads it into a new processor, lists the top-level preset files and rewrites settings in
     the Default preset.
@@ -47,6 +49,12 @@ public:
         compares, then renames it over the target; on any failure the temporary file is removed, the
         target stays as it was and the result is false. Missing parent folders are created. */
     static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+
+    /** Writes the processor's current state into a preset file as the file will load: stored as
+        unmodified (no modified dot) and, when presetName is given, under that preset name. mayReplace
+        false writes only a new file, never over one that exists. The live state is not touched. */
+    static bool writeStateAsPreset (juce::AudioProcessor& processor, const juce::File& file,
+                                    const std::optional<juce::String>& presetName, bool mayReplace);
 
     //==============================================================================
     juce::File presetsFolder;

@@ -119,10 +119,10 @@ TEST_P (BrowserOntoAFullDisk, NothingIsLostNothingIsLeftAndTheFailureIsReported)
                 selectRow (source);
             }
 
-            browser->cutSelected();
+            browser->itemActions.cutSelected();
             showFolder (full.get());
-            browser->pasteIntoCurrentFolder();
-            EXPECT_TRUE (browser->hasCut); // the user may paste elsewhere
+            browser->itemActions.pasteIntoCurrentFolder();
+            EXPECT_TRUE (browser->itemActions.hasCut); // the user may paste elsewhere
             break;
         case Bringing::dragPreset:
         case Bringing::shiftDragPreset:
@@ -257,12 +257,12 @@ TEST_F (BrowserOnRealDisks, AFolderReachedThroughALinkOutsideIsNeverDeletedOrRen
     ControlTests::pumpMessages();
     EXPECT_FALSE (browser->deletePanel.isVisible());
 
-    browser->deleteTarget = behind; // even a question asked earlier can't reach it
-    browser->deleteTargetIsFolder = true;
-    browser->deleteConfirmed();
-    browser->renameTarget = behind;
-    browser->renameTargetIsFolder = true;
-    browser->renameSubmit ("Renamed");
+    browser->itemActions.deleteTarget = behind; // even a question asked earlier can't reach it
+    browser->itemActions.deleteTargetIsFolder = true;
+    browser->itemActions.deleteConfirmed();
+    browser->itemActions.renameTarget = behind;
+    browser->itemActions.renameTargetIsFolder = true;
+    browser->itemActions.renameSubmit ("Renamed");
     EXPECT_TRUE (outside.getChildFile ("Behind").isDirectory());
 }
 
@@ -285,17 +285,17 @@ TEST_F (BrowserOnRealDisks, FavIsRefusedAsAFolderNameInEveryWay)
     const auto folder = presets().getChildFile ("Mine");
     writePreset ("Mine/P");
 
-    browser->renameTarget = folder;
-    browser->renameTargetIsFolder = true;
-    browser->renameSubmit ("fav");
+    browser->itemActions.renameTarget = folder;
+    browser->itemActions.renameTargetIsFolder = true;
+    browser->itemActions.renameSubmit ("fav");
     EXPECT_TRUE (hasMessage ("Rename Folder", "FAV names the favourites: please choose another folder name."));
 
     const auto elsewhere = presets().getChildFile ("Elsewhere");
     writePreset ("Elsewhere/FAV/Q");
     showFolder (elsewhere.getChildFile ("FAV"));
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     showFolder (presets());
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_TRUE (hasMessage ("Paste Folder", "FAV names the favourites: please choose another folder name."));
 
     dropWithShift (itemFor (presets()), dragOf ("dir", elsewhere.getChildFile ("FAV")), true);
@@ -324,9 +324,9 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     browser->deleteButton.setEnabled (true);
     browser->deleteButton.triggerClick();
     ControlTests::pumpMessages();
-    browser->deleteTarget = outside;
-    browser->deleteTargetIsFolder = false;
-    browser->deleteConfirmed();
+    browser->itemActions.deleteTarget = outside;
+    browser->itemActions.deleteTargetIsFolder = false;
+    browser->itemActions.deleteConfirmed();
 
     EXPECT_EQ (outside.loadFileAsString(), before);
     EXPECT_FALSE (browser->deletePanel.isVisible());
@@ -345,7 +345,7 @@ TEST_F (BrowserOnRealDisks, OnlyTheRootsExactDefaultIsProtected)
         browser->renameButton.triggerClick();
         ControlTests::pumpMessages();
         EXPECT_FALSE (browser->renameInfoPanel.isVisible()) << file.getFullPathName();
-        browser->renameSubmit (renamed);
+        browser->itemActions.renameSubmit (renamed);
         EXPECT_TRUE (file.getSiblingFile (juce::String (renamed) + Globals::PresetExtention).existsAsFile());
     }
 

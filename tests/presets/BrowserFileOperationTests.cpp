@@ -344,7 +344,7 @@ TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
     const auto b = writePreset ("B");
     showFolder (presets());
     selectRow (a);
-    browser->beginRenameSelectedFile();
+    browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit ("B");
     EXPECT_EQ (lastMessage(), "A file with that name already exists.");
     EXPECT_TRUE (a.existsAsFile());
@@ -365,7 +365,7 @@ TEST_F (BrowserRenaming, TheAnswerActsOnThePresetTheQuestionNamed)
     const auto other = writePreset ("Other");
     showFolder (presets());
     selectRow (named);
-    browser->beginRenameSelectedFile();
+    browser->itemActions.beginRenameSelectedFile();
     selectRow (other);
     browser->renamePanel.onSubmit ("Renamed");
 
@@ -380,11 +380,11 @@ TEST_F (BrowserRenaming, RenamesTheListedFolderAndReportsAClash)
     folder.createDirectory();
     presets().getChildFile ("Keys").createDirectory();
     browser->rebuildTree (folder);
-    browser->beginRenameSelectedFile();
+    browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit ("Keys");
     EXPECT_EQ (lastMessage(), "A folder with that name already exists.");
 
-    browser->beginRenameSelectedFile();
+    browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit ("Perc");
     EXPECT_TRUE (presets().getChildFile ("Perc").isDirectory());
     EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Perc"));
@@ -395,7 +395,7 @@ TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
     const auto a = writePreset ("A");
     showFolder (presets());
     selectRow (a);
-    browser->beginRenameSelectedFile();
+    browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
     EXPECT_EQ (lastMessage(), "Could not rename preset.");
     EXPECT_TRUE (a.existsAsFile());
@@ -466,7 +466,7 @@ TEST_F (BrowserNewFolder, AFolderThatCannotBeCreatedIsReportedAndNothingFollows)
     notAFolder.replaceWithText ("x");
     browser->listModel.setDirectory (notAFolder);
 
-    browser->createNewFolder();
+    browser->itemActions.createNewFolder();
 
     EXPECT_EQ (lastMessage(), "Could not create the folder.");
     EXPECT_FALSE (browser->renamePanel.isVisible());
@@ -480,18 +480,18 @@ TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
     dest.createDirectory();
     showFolder (presets());
     selectRow (p);
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     EXPECT_TRUE (browser->pasteButton.isEnabled());
 
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_EQ (lastMessage(), "That preset is already in this folder.");
-    EXPECT_TRUE (browser->hasCut);
+    EXPECT_TRUE (browser->itemActions.hasCut);
 
     showFolder (dest);
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_TRUE (dest.getChildFile ("P.T226Preset").existsAsFile());
     EXPECT_FALSE (p.exists());
-    EXPECT_FALSE (browser->hasCut);
+    EXPECT_FALSE (browser->itemActions.hasCut);
     EXPECT_FALSE (browser->pasteButton.isEnabled());
     EXPECT_EQ (browser->selectedPreset(), dest.getChildFile ("P.T226Preset"));
 }
@@ -508,9 +508,9 @@ TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNo
 
     showFolder (presets());
     selectRow (p);
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     showFolder (dest);
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
 
     EXPECT_EQ (lastMessage(), "An item with the same name already exists here.");
     EXPECT_TRUE (taken.isSymbolicLink());
@@ -528,18 +528,18 @@ TEST_F (BrowserCutPaste, TheCurrentPresetIsFollowedWhereverItMoves)
     processor->redDotShown = true; // modified after the load
     showFolder (presets());
     selectRow (p);
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     showFolder (dest);
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_EQ (storedName(), "Dest/P");
     EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("P.T226Preset"));
     EXPECT_TRUE (processor->redDotShown);
 
     browser->loadPresetIntoProcessor (q);
     showFolder (q.getParentDirectory());
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     showFolder (dest);
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_EQ (storedName(), "Dest/A/Q");
     EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("A/Q.T226Preset"));
 }
@@ -549,21 +549,21 @@ TEST_F (BrowserCutPaste, RefusesAFolderIntoItselfItsSubfolderOrAVanishedItem)
     const auto a = presets().getChildFile ("A");
     a.getChildFile ("B").createDirectory();
     showFolder (a);
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     showFolder (a.getChildFile ("B"));
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_EQ (lastMessage(), "Cannot paste a folder into itself or its subfolder.");
     EXPECT_TRUE (a.getChildFile ("B").isDirectory());
 
     showFolder (presets());
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_EQ (lastMessage(), "An item with the same name already exists here.");
 
-    browser->cutSelected();
+    browser->itemActions.cutSelected();
     EXPECT_EQ (lastMessage(), "Cannot cut the main preset folder.");
 
     a.deleteRecursively();
-    browser->pasteIntoCurrentFolder();
+    browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_EQ (lastMessage(), "The item you cut no longer exists.");
     EXPECT_FALSE (browser->pasteButton.isEnabled());
 }

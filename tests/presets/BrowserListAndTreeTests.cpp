@@ -189,15 +189,15 @@ TEST_F (BrowserList, OnlyCutAndPasteOfTheBrowserShortcutsWorkInTheListAndTree)
 
     // As X11 delivers them: the letter's key code, the control character as text.
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0x18)));
-    EXPECT_TRUE (browser->hasCut);
+    EXPECT_TRUE (browser->itemActions.hasCut);
     browser->rebuildTree (dest);
     EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0x16)));
     EXPECT_TRUE (dest.getChildFile ("Keep.T226Preset").existsAsFile());
-    EXPECT_FALSE (browser->hasCut);
+    EXPECT_FALSE (browser->itemActions.hasCut);
 
     // Plain letters still do nothing there.
     EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('x', {}, 'x')));
-    EXPECT_FALSE (browser->hasCut);
+    EXPECT_FALSE (browser->itemActions.hasCut);
 }
 
 //==============================================================================
