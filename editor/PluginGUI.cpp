@@ -161,6 +161,26 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     attachBrowser (linksOfOwnBrowser());
 
     helpStrip.tempDisableText();
+
+    temporaryDisabling.onDisabled = [this] (juce::Component& c)
+    {
+        if (pages.showActualQValue != nullptr)
+            pages.showActualQValue (&c);
+
+        if (pages.currentQReadout != nullptr)
+            pages.currentQReadout->sendChangedComponent (0.707f);
+
+        if (pages.eqPage != nullptr)
+        {
+            pages.eqPage->resized();
+            pages.eqPage->repaint();
+        }
+    };
+    temporaryDisabling.onEnabled = [this] (juce::Component& c)
+    {
+        if (pages.showActualQValue != nullptr)
+            pages.showActualQValue (&c);
+    };
 }
 
 PluginGUI::~PluginGUI()
@@ -169,7 +189,7 @@ PluginGUI::~PluginGUI()
     stopListeningToPages();
 
     // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
-    enableAllParams();
+    temporaryDisabling.enableAll (temporarilyDisableableControls());
 }
 
 //==============================================================================
@@ -590,26 +610,8 @@ void PluginGUI::timerCallback (int timerID)
     }
 
     // One read of the keys for the whole pass: each read is a round trip to the window system.
-    const auto held = currentModifiers();
-
-    for (auto* c : temporarilyDisableableControls())
-        disableParam (*c, *c, held);
-
-    for (int i = 0; i < pages.minQSliders.size(); ++i)
-    {
-        auto* maxQ = i < pages.maxQSliders.size() ? static_cast<juce::Component*> (pages.maxQSliders[i]) : pages.minQSliders[i];
-        disableParam (*pages.minQSliders[i], *maxQ, held);
-        enableParam (*pages.minQSliders[i], *maxQ, held);
-    }
-
-    for (auto* g : pages.gainSliders)
-    {
-        disableParam (*g, *g, held);
-        enableParam (*g, *g, held);
-    }
-
-    for (auto* c : temporarilyDisableableControls())
-        enableParam (*c, *c, held);
+    temporaryDisabling.runPass (currentModifiers(), temporarilyDisableableControls(), pages.minQSliders,
+                                pages.maxQSliders, pages.gainSliders);
 
     const auto helpOn = tooltipOn.load() != 0.0f;
     tooltipSwitch.setToggleState (helpOn, juce::dontSendNotification);
@@ -867,100 +869,4 @@ juce::Array<juce::Component*> PluginGUI::temporarilyDisableableControls()
     controls.addArray (juce::Array<juce::Component*> { &eqMultiKnob, &driveMultiKnob, &voicingKnob, &eqSatKnob,
                                                        &voiSatKnob, &mainOutKnob });
     return controls;
-}
-
-namespace
-{
-bool isExactlyAltAndCommand (juce::ModifierKeys mods)
-{
-    // Off macOS JUCE reports Command as Ctrl, so there the chord is Ctrl + Alt.
-    const auto relevant = mods.getRawFlags() & (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
-                                                | juce::ModifierKeys::commandModifier);
-    return relevant == (juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
-}
-} // namespace
-
-void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
-{
-    disableParam (a, b, currentModifiers());
-}
-
-void PluginGUI::disableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
-{
-    if (! isExactlyAltAndCommand (held))
-        return;
-
-    if (! a.isMouseOverOrDragging() && ! b.isMouseOverOrDragging())
-        return;
-
-    if (! processor.getParam (a.getName()) && ! processor.getParam (b.getName()))
-        return;
-
-    processor.setParam (a.getName(), 0);
-    processor.setParam (b.getName(), 0);
-
-    for (auto* c : { &a, &b })
-    {
-        c->setAlpha (0.5f);
-        c->setEnabled (false);
-        c->repaint();
-    }
-
-    if (pages.showActualQValue != nullptr)
-        pages.showActualQValue (&a);
-
-    if (pages.currentQReadout != nullptr)
-        pages.currentQReadout->sendChangedComponent (0.707f);
-
-    if (pages.eqPage != nullptr)
-    {
-        pages.eqPage->resized();
-        pages.eqPage->repaint();
-    }
-}
-
-void PluginGUI::enableParam (juce::Component& a, juce::Component& b)
-{
-    enableParam (a, b, currentModifiers());
-}
-
-void PluginGUI::enableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
-{
-    if (held.isAltDown() || held.isCommandDown())
-        return;
-
-    if (processor.getParam (a.getName()) && processor.getParam (b.getName()))
-        return;
-
-    processor.setParam (a.getName(), 1);
-    processor.setParam (b.getName(), 1);
-
-    for (auto* c : { &a, &b })
-    {
-        c->setAlpha (1.0f);
-        c->setEnabled (true);
-        c->repaint();
-    }
-
-    if (pages.showActualQValue != nullptr)
-        pages.showActualQValue (&a);
-}
-
-void PluginGUI::enableAllParams()
-{
-    juce::StringArray ids { Globals::pDriveSldr, Globals::pEqMultiSldr, Globals::pDriveMultiSldr, Globals::pVoiSldr,
-                            Globals::pEqSatSldr, Globals::pVoiSatSldr, Globals::pMainOutSldr };
-    ids.addArray (Globals::pDriveSatSliderArray);
-    ids.addArray (Globals::pMinQArray);
-    ids.addArray (Globals::pEqGainArray);
-
-    for (const auto& id : ids)
-        if (! processor.getParam (id))
-            processor.setParam (id, 1);
-
-    for (auto* c : temporarilyDisableableControls())
-    {
-        c->setAlpha (1.0f);
-        c->setEnabled (true);
-    }
 }

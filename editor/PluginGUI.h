@@ -9,6 +9,7 @@
 #include "controls/SliderLAF.h"
 #include "controls/SliderLinker.h"
 #include "editor/IOMeter.h"
+#include "editor/TemporaryDisabling.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
 #include "pages/StateApplyWatch.h"
@@ -125,15 +126,6 @@ public:
 
     /** Shows the hover help of a component in the help strip (nothing while the help switch is off). */
     void checktooltip (juce::Component*);
-    /** Disables a control (or a pair) while Alt + Command are held with the pointer on it. */
-    void disableParam (juce::Component& a, juce::Component& b);
-    /** The same with the keys already read (the timer reads them once per pass). */
-    void disableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held);
-    /** Re-enables a control (or a pair) once neither Alt nor Command is held. */
-    void enableParam (juce::Component& a, juce::Component& b);
-    void enableParam (juce::Component& a, juce::Component& b, juce::ModifierKeys held);
-    /** Re-enables every temporarily disabled control, whatever the keys (the panel is closing). */
-    void enableAllParams();
     /** Page and bypass visibility rules. */
     void checkComponents();
     /** Stores the panel's (the editor's) size in the state and asks the host to save it. */
@@ -257,6 +249,8 @@ public:
 
 private:
     StateApplyWatch stateWatch;
+    /** Alt + Command over a control switches it off until the keys are released. */
+    TemporaryDisabling temporaryDisabling { processor };
     /** The pointer's last position in the panel (the page switch's help depends on it). */
     juce::Point<int> lastPointer;
 
