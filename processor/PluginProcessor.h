@@ -139,22 +139,6 @@ public:
     float takeMeterLevel (int leftSlot, int rightSlot) noexcept;
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& parameterID,
-                    juce::String name, juce::Atomic<float>& defaultSource,
-                    ParameterText::ValueToText valueToText = ParameterText::empty,
-                    ParameterText::TextToValue textToValue = ParameterText::readNumber);
-
-    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& parameterID,
-                    juce::String name, juce::Atomic<float>& defaultSource, float start, float end, float interval,
-                    float skew, bool symmetricSkew, ParameterText::ValueToText valueToText = ParameterText::general,
-                    ParameterText::TextToValue textToValue = ParameterText::readNumber);
-
-    static juce::String scaleBoxToString (float index, int maximumLength);
-    static juce::String matrixBoxToString (float index, int maximumLength);
-
-    //==============================================================================
     /** The engine with the given identifier. */
     SubProcessor& getSubProcessor (Globals::ProcessorIDs id) noexcept { return id == Globals::Main ? mainProcessor : responseProcessor; }
 

@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "processor/ParameterLayoutBuilder.h"
 
 #include "tools/validator/HostParameterTable.h"
 
@@ -200,11 +201,11 @@ TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
     EXPECT_EQ (textAt (Globals::pDriveSldr, 100.0f), "100 %");
     EXPECT_EQ (textAt (Globals::pMaxQArray[9], 2.0f), "2");
 
-    EXPECT_EQ (PluginProcessor::scaleBoxToString (15.0f, 0), "Unknown");
-    EXPECT_EQ (PluginProcessor::scaleBoxToString (-1.0f, 0), "Unknown");
-    EXPECT_EQ (PluginProcessor::scaleBoxToString (3.9f, 0), "F#/Gb");
-    EXPECT_EQ (PluginProcessor::matrixBoxToString (5.0f, 0), "Unknown");
-    EXPECT_EQ (PluginProcessor::matrixBoxToString (std::nanf (""), 0), "Unknown");
+    EXPECT_EQ (ParameterLayoutBuilder::scaleBoxToString (15.0f, 0), "Unknown");
+    EXPECT_EQ (ParameterLayoutBuilder::scaleBoxToString (-1.0f, 0), "Unknown");
+    EXPECT_EQ (ParameterLayoutBuilder::scaleBoxToString (3.9f, 0), "F#/Gb");
+    EXPECT_EQ (ParameterLayoutBuilder::matrixBoxToString (5.0f, 0), "Unknown");
+    EXPECT_EQ (ParameterLayoutBuilder::matrixBoxToString (std::nanf (""), 0), "Unknown");
 }
 
 TEST (ParameterText, FormatsInTheCLocaleWhateverTheProcessLocale)

@@ -3,7 +3,7 @@
 /** The 81 host parameters as every host has seen them since the first release, written out by hand
     in host order: identifier, display name, class, range, default and the default's text. A host
     stores automation and project state by these, so each row is a compatibility promise; the
-    product keeps its own table (PluginProcessor::createParameterLayout), and this one exists only
+    product keeps its own table (ParameterLayoutBuilder::create), and this one exists only
     to be checked against it, by the unit tests and by the validator on a built binary.
 
     Plain data (no JUCE types), so that the validator, which does not link the product, includes it
