@@ -10,6 +10,12 @@ class MeterLevelSource
 public:
     MeterLevelSource (PluginProcessor& processor, int leftSlot, int rightSlot) noexcept;
 
+    /** The sources of the input and output meters' RMS and peak readings. */
+    static MeterLevelSource inputRms (PluginProcessor& processor) noexcept;
+    static MeterLevelSource inputPeak (PluginProcessor& processor) noexcept;
+    static MeterLevelSource outputRms (PluginProcessor& processor) noexcept;
+    static MeterLevelSource outputPeak (PluginProcessor& processor) noexcept;
+
     float operator()() const noexcept;
 
 private:

@@ -1,5 +1,9 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/DryPathAligner.h"
+#include "dsp/IRProcessor.h"
+#include "dsp/Stk.h"
+#include "dsp/SubProcessor.h"
 #include "editor/PluginEditor.h"
 #include "processor/ExtraSettings.h"
 #include "processor/ParameterLayoutBuilder.h"
@@ -41,12 +45,28 @@ bool isOn (const juce::Atomic<float>& value) noexcept
 } // namespace
 
 //==============================================================================
+struct PluginProcessor::Engines
+{
+    stk::Stk stk;
+    SubProcessor main { stk, Globals::Main };
+    SubProcessor response { stk, Globals::Response };
+    DryPathAligner alignmentDelay;
+};
+
+//==============================================================================
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      engines (std::make_unique<Engines>()),
+      stkContext (engines->stk),
+      mainProcessor (engines->main),
+      responseProcessor (engines->response),
       apvts (*this, &undoManager, Globals::PluginNameInPresetFile,
-             ParameterLayoutBuilder::create (mainProcessor, parameterIds, { voicingRangeMin, voicingRangeMax }))
+             ParameterLayoutBuilder::create (mainProcessor, parameterIds, { voicingRangeMin, voicingRangeMax })),
+      responseCalculator (std::make_unique<IRProcessor>()),
+      irProcessor (*responseCalculator),
+      alignmentDelay (engines->alignmentDelay)
 {
     // Set once: it never changes, so a measurement can never meet it half assigned.
     irProcessor.processCallback = [this] (juce::AudioBuffer<double>& buffer)

@@ -2,11 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "dsp/DryPathAligner.h"
-#include "dsp/IRProcessor.h"
-#include "dsp/MDelayLine2.h"
-#include "dsp/Stk.h"
-#include "dsp/SubProcessor.h"
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
 #include "processor/Globals.h"
@@ -16,7 +11,19 @@
 #include "processor/StateRestoreTracker.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
+
+// The DSP objects are only named here: the editor includes this header, and a change in a DSP header
+// should rebuild the code that uses the engines, not the editor.
+class DryPathAligner;
+class IRProcessor;
+class SubProcessor;
+
+namespace stk
+{
+class Stk;
+}
 
 /** The plug-in object the host creates, one per instance.
 
@@ -149,9 +156,13 @@ public:
 
     //==============================================================================
     // Members, in construction order.
-    stk::Stk stkContext;
-    SubProcessor mainProcessor { stkContext, Globals::Main };
-    SubProcessor responseProcessor { stkContext, Globals::Response };
+    /** The engines and the dry path's delay, defined beside the processor's code; the references
+        below name them (set once, valid for the processor's life). */
+    struct Engines;
+    std::unique_ptr<Engines> engines;
+    stk::Stk& stkContext;
+    SubProcessor& mainProcessor;
+    SubProcessor& responseProcessor;
 
     juce::String wrapperTypeName;
     juce::String osDescription;
@@ -181,7 +192,9 @@ public:
         after it. Only plain members are destroyed under it. */
     std::optional<juce::MessageManagerLock> teardownLock;
     juce::AudioProcessorValueTreeState apvts;
-    IRProcessor irProcessor;
+    /** The response calculator (a component: it goes while the teardown lock is held, before apvts). */
+    std::unique_ptr<IRProcessor> responseCalculator;
+    IRProcessor& irProcessor;
 
     SingleChannelSampleFifo<juce::AudioBuffer<float>> preFifo { 0 };
     SingleChannelSampleFifo<juce::AudioBuffer<float>> postFifo { 0 };
@@ -234,7 +247,7 @@ private:
     juce::AudioBuffer<double> alignedInput;
     /** Delays the part of the signal the chain does not process in the L, R, Mid and Side modes as
         the chain delays the part it does (its latency and its filters' phase), so they stay aligned. */
-    DryPathAligner alignmentDelay;
+    DryPathAligner& alignmentDelay;
     /** The input through the bypass delay, formed for every block so that a switch finds it current. */
     juce::AudioBuffer<double> bypassedInput;
     /** 0 = processed, 1 = bypassed; glides between the two aligned paths when Bypass switches. */

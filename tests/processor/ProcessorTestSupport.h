@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// The tests look into the engines, which the processor's header only names.
+#include "dsp/IRProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
 
