@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "controls/ControlPlacement.h"
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
@@ -135,10 +135,7 @@ void PluginEditor::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto place = [w, h] (LayoutTables::UnitRect r) {
-        const auto p = LayoutTables::editorToPixels (r, w, h);
-        return juce::Rectangle<int> (p.x, p.y, p.w, p.h);
-    };
+    const auto place = [w, h] (LayoutTables::UnitRect r) { return LayoutTables::toBounds (LayoutTables::editorToPixels (r, w, h)); };
 
     mainPanel.setBounds (0, 0, w, h);
     versionWindow.setBounds (place (LayoutTables::Editor::versionWindow));
