@@ -3,7 +3,7 @@
 #include "controls/ButtonLAF.h"
 #include "controls/MToggleButton.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 using LAFs::ButtonLAF;
 
 namespace
