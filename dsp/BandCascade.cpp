@@ -129,7 +129,8 @@ template <int pairs>
 __attribute__ ((target ("avx"))) void glideChainPairs (Chain* chains, int n) noexcept
 {
     const auto signMask = _mm256_set1_pd (-0.0);
-    __m256d target[pairs], k[pairs], kMin[pairs], current[pairs];
+    constexpr auto slots = static_cast<size_t> (pairs);
+    __m256d target[slots], k[slots], kMin[slots], current[slots];
 
     for (int p = 0; p < pairs; ++p)
     {

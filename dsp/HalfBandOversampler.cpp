@@ -54,7 +54,8 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
 {
     const int numStages = Fixed > 0 ? Fixed : runtimeStages;
     const int directStages = numStages - numStages / 2;
-    __m128d alpha[Fixed > 0 ? Fixed : maxStages], state[Fixed > 0 ? Fixed : maxStages];
+    constexpr auto slots = static_cast<size_t> (Fixed > 0 ? Fixed : maxStages);
+    __m128d alpha[slots], state[slots];
 
     for (int n = 0; n < numStages; ++n)
     {
@@ -96,7 +97,8 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
 {
     const int numStages = Fixed > 0 ? Fixed : runtimeStages;
     const int directStages = numStages - numStages / 2;
-    __m128d alpha[Fixed > 0 ? Fixed : maxStages], state[Fixed > 0 ? Fixed : maxStages];
+    constexpr auto slots = static_cast<size_t> (Fixed > 0 ? Fixed : maxStages);
+    __m128d alpha[slots], state[slots];
 
     for (int n = 0; n < numStages; ++n)
     {

@@ -116,8 +116,9 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
     auto render = [&] (int index, auto groupCount) __attribute__ ((target ("avx"), always_inline))
     {
         constexpr int groups = decltype (groupCount)::value;
-        __m256d x[groups];
-        __m128 m[groups], a[groups];
+        constexpr auto slots = static_cast<size_t> (groups);
+        __m256d x[slots];
+        __m128 m[slots], a[slots];
 
         for (int g = 0; g < groups; ++g)
         {

@@ -36,7 +36,8 @@ template <int Order>
 void Filter::processGliding (const double* input, double* output, int numSamples, const double* targets) noexcept
 {
     // Locals for the working values, so the per-sample loop touches no component memory.
-    double current[2 * Order + 1], target[2 * Order + 1], k[2 * Order + 1], kMin[2 * Order + 1];
+    constexpr auto slots = static_cast<size_t> (2 * Order + 1);
+    double current[slots], target[slots], k[slots], kMin[slots];
 
     for (int j = 0; j <= Order; ++j)
     {
@@ -56,7 +57,7 @@ void Filter::processGliding (const double* input, double* output, int numSamples
         kMin[Order + 1 + j] = smoother.kMin;
     }
 
-    double s[Order];
+    double s[static_cast<size_t> (Order)];
     for (int j = 0; j < Order; ++j)
         s[j] = state[(size_t) j];
 

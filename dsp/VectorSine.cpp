@@ -66,7 +66,8 @@ template <int n>
 __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcept
 {
     constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    __m256d x[n], k[n], r[n], r2[n], p[n];
+    constexpr auto slots = static_cast<size_t> (n);
+    __m256d x[slots], k[slots], r[slots], r2[slots], p[slots];
 
     for (int g = 0; g < n; ++g)
     {

@@ -59,8 +59,8 @@ int main (int argc, char** argv)
     // Every plug-in instance the tests build reads and writes its presets below the documents folder:
     // point that into the run's temporary folder before anything is built, so no test touches a
     // user's files. The folder goes when the run ends, whatever the results.
-    const TestRunFolder runFolder;
-    setenv (PlatformPaths::documentsOverrideVariable, TestRunFolder::documents().getFullPathName().toRawUTF8(), 1);
+    const skyloop::test::TestRunFolder runFolder;
+    setenv (PlatformPaths::documentsOverrideVariable, skyloop::test::TestRunFolder::documents().getFullPathName().toRawUTF8(), 1);
 
     const auto result = RUN_ALL_TESTS();
 

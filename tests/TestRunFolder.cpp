@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace skyloop::test
+{
 namespace
 {
 juce::File currentRunFolder;
@@ -76,3 +78,4 @@ void TestRunFolder::removeFoldersOfFinishedRuns()
             removeEverythingBelow (candidate);
     }
 }
+} // namespace skyloop::test

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace skyloop::test
+{
 /** The temporary folder of one run of the test program: everything the tests write lands below it
     (the stand-in documents folder with its presets, the snapshots), and it goes when the run ends,
     whatever the tests' results.
@@ -40,3 +42,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TestRunFolder)
 };
+} // namespace skyloop::test

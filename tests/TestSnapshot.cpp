@@ -2,6 +2,8 @@
 
 #include "TestRunFolder.h"
 
+namespace skyloop::test
+{
 bool TestSnapshot::write (const juce::Image& image, const juce::String& name)
 {
     juce::MemoryOutputStream png;
@@ -17,3 +19,4 @@ bool TestSnapshot::write (const juce::Image& image, const juce::String& name)
     const auto folder = TestRunFolder::snapshots();
     return folder != juce::File() && folder.createDirectory() && folder.getChildFile (name).replaceWithData (png.getData(), png.getDataSize());
 }
+} // namespace skyloop::test

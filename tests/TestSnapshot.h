@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace skyloop::test
+{
 /** Pictures the tests take for a person to review (the editor, the pages, the browser, the
     controls). */
 struct TestSnapshot
@@ -12,3 +14,4 @@ struct TestSnapshot
         a run beside this one may be writing a file of the same name, so the file is never read back. */
     static bool write (const juce::Image& image, const juce::String& name);
 };
+} // namespace skyloop::test

@@ -3,14 +3,7 @@
 # ~/.vst3 and the user guides where the editor's menu opens them, and renders a short demo signal
 # through the installed plug-ins with the validation host.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-if [ "${SKYLOOP_SKIP_INSTALL:-0}" != "1" ]; then
-    tools/install-deps.sh
-fi
-
-export CCACHE_SLOPPINESS=time_macros
-export CCACHE_BASEDIR="$PWD"
+source "$(dirname "$0")/build-setup.sh"
 BUILD_DIR="${SKYLOOP_RELEASE_BUILD_DIR:-build-release}"
 ARTEFACTS="$BUILD_DIR/T226Skyloop_artefacts/Release"
 VALIDATOR="$BUILD_DIR/tools/validator/SkyloopValidator_artefacts/Release/SkyloopValidator"

@@ -1,14 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in with its tests and tools, and runs every test.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-if [ "${SKYLOOP_SKIP_INSTALL:-0}" != "1" ]; then
-    tools/install-deps.sh
-fi
-
-export CCACHE_SLOPPINESS=time_macros
-export CCACHE_BASEDIR="$PWD"
+source "$(dirname "$0")/build-setup.sh"
 BUILD_DIR="${SKYLOOP_TEST_BUILD_DIR:-build-tests}"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOP_LOG_ASSERTIONS=ON

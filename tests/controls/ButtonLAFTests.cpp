@@ -4,7 +4,7 @@
 #include "controls/ControlPlacement.h"
 #include "controls/MToggleButton.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 using LAFs::ButtonLAF;
 
 namespace

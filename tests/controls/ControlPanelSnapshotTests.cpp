@@ -11,7 +11,7 @@
 #include "processor/Globals.h"
 #include "resources/Images.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 using LAFs::ButtonLAF;
 using LAFs::SliderLAF;
 
@@ -81,19 +81,8 @@ struct ControlPanel : juce::Component
         setUpSlider (qKnob, qLAF, { 140, 140, 46, 16 }, 0.1, 2.0, 0.71);
         gainLAF.valueBoxAlwaysShown = driveLAF.valueBoxAlwaysShown = true;
 
-        matrixBox.gridColumns = 1.0f;
-        for (int i = 0; i < Globals::MatrixOptionsNames.size(); ++i)
-            matrixBox.addItem (Globals::MatrixOptionsNames[i], i + 1);
-        addAndMakeVisible (matrixBox);
-        matrixBox.setBounds (220, 140, 60, 102);
-        matrixBox.setSelectedItemIndex (3);
-
-        scaleBox.gridColumns = 2.0f;
-        for (int i = 0; i < Globals::tuneDisplayName.size(); ++i)
-            scaleBox.addItem (Globals::tuneDisplayName[i], i + 1);
-        addAndMakeVisible (scaleBox);
-        scaleBox.setBounds (300, 140, 160, 149);
-        scaleBox.setSelectedItemIndex (9);
+        setUpBox (matrixBox, Globals::MatrixOptionsNames, 1.0f, { 220, 140, 60, 102 }, 3);
+        setUpBox (scaleBox, Globals::tuneDisplayName, 2.0f, { 300, 140, 160, 149 }, 9);
         scaleBox.headerButton.triggerClick(); // shown open
 
         addAndMakeVisible (helpStrip);
@@ -116,7 +105,14 @@ struct ControlPanel : juce::Component
         button.setLookAndFeel (&laf);
         button.setToggleState (on, juce::dontSendNotification);
         addAndMakeVisible (button);
+<<<<<<< HEAD
         ControlPlacement::place (button, laf, bounds);
+=======
+        button.setBounds (bounds);
+        laf.textArea = laf.imageSize = { (float) bounds.getWidth(), (float) bounds.getHeight() };
+        laf.imageCentre = { (float) bounds.getWidth() / 2.0f, (float) bounds.getHeight() / 2.0f };
+        laf.attachPending = true;
+>>>>>>> healthtools
     }
 
     void setUpSlider (MSlider& slider, SliderLAF& laf, juce::Rectangle<int> bounds, double low, double high, double value)
@@ -127,6 +123,16 @@ struct ControlPanel : juce::Component
         slider.setValue (value, juce::dontSendNotification);
         addAndMakeVisible (slider);
         ControlPlacement::place (slider, laf, bounds);
+    }
+
+    void setUpBox (MComboBox& box, const Globals::StringList& items, float gridColumns, juce::Rectangle<int> bounds, int selected)
+    {
+        box.gridColumns = gridColumns;
+        for (int i = 0; i < items.size(); ++i)
+            box.addItem (items[i], i + 1);
+        addAndMakeVisible (box);
+        box.setBounds (bounds);
+        box.setSelectedItemIndex (selected);
     }
 
     TestProcessor processor;

@@ -2,7 +2,7 @@
 
 #include "processor/Globals.h"
 
-namespace ControlTests
+namespace skyloop::test
 {
 namespace
 {
@@ -32,4 +32,4 @@ TestProcessor::TestProcessor()
       state (*this, &undoManager, "TEST", makeLayout())
 {
 }
-} // namespace ControlTests
+} // namespace skyloop::test

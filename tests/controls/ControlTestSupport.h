@@ -10,14 +10,14 @@
     travel JUCE's real dispatch (hit tests, enter and exit, mouse listeners, double-click detection),
     a mouse driver with a simulated clock and modifier keys, image strips whose frames can be told apart
     by colour, and a tiny processor with a parameter tree. */
-namespace ControlTests
+namespace skyloop::test
 {
 //==============================================================================
 /** A window peer that needs no display: it keeps its bounds and ignores everything else. */
 class HeadlessPeer : public juce::ComponentPeer
 {
 public:
-    HeadlessPeer (juce::Component& owner, int styleFlags) : juce::ComponentPeer (owner, styleFlags) {}
+    HeadlessPeer (juce::Component& owner, int windowStyleFlags) : juce::ComponentPeer (owner, windowStyleFlags) {}
 
     void* getNativeHandle() const override { return const_cast<HeadlessPeer*> (this); }
     void setVisible (bool) override {}
@@ -270,4 +270,4 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState state;
 };
-} // namespace ControlTests
+} // namespace skyloop::test

@@ -5,7 +5,7 @@
 
 #include <set>
 
-using namespace ControlTests;
+using namespace skyloop::test;
 
 namespace
 {

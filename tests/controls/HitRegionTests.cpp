@@ -3,7 +3,7 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "controls/LabelDisplay.h"
 #include "controls/MSlider.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-using namespace ControlTests;
+using namespace skyloop::test;
 
 namespace
 {

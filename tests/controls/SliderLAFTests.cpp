@@ -4,7 +4,7 @@
 #include "controls/MSlider.h"
 #include "controls/SliderLAF.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 using LAFs::SliderLAF;
 
 namespace

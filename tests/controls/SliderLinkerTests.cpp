@@ -4,7 +4,7 @@
 
 #include <optional>
 
-using namespace ControlTests;
+using namespace skyloop::test;
 using Mods = juce::ModifierKeys;
 
 namespace
@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P (EveryModifierCombination, SliderLinkerDirectionTest,
                                              LinkCase { "Shift+Ctrl", Mods::shiftModifier | Mods::ctrlModifier, 0 },
                                              LinkCase { "Shift+Alt+Ctrl",
                                                         Mods::shiftModifier | Mods::altModifier | Mods::ctrlModifier, 0 }),
-                          [] (const auto& info)
+                          [] (const auto& instance)
                           {
-                              return juce::String (info.param.keys).replace ("+", "_").toStdString();
+                              return juce::String (instance.param.keys).replace ("+", "_").toStdString();
                           });
 
 TEST (SliderLinker, ShiftDragByFourMovesTheOtherTrimByMinusFourFromTheBase)

@@ -26,11 +26,20 @@ void settle (R_515& saturator)
         ramp.setCurrentAndTargetValue (ramp.getTargetValue());
 }
 
+/** Renders every channel of the buffer through a block that takes one channel at a time. */
+template <typename Block>
+void renderEachChannel (Block& block, juce::AudioBuffer<double>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        block.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
+}
+
 struct BandAdapter
 {
     // The filter zeroes state values below 1e-8 at the end of every block, so block boundaries may
     // move its output by that much.
     static constexpr double tolerance = 1e-7;
+    static constexpr const char* name = "Band";
     MSIIR block { MSIIR::peak, 3 };
     void prepare()
     {
@@ -52,6 +61,7 @@ struct BandAdapter
 struct GainAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Gain";
     MasterGain block;
     void prepare() { block.setTarget (0.7); block.current = 0.7; }
     void reset() { block.reset(); }
@@ -61,6 +71,7 @@ struct GainAdapter
 struct DelayAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Delay";
     MDelayLine2 block;
     void prepare() { block.setDelay (37); block.prepare (spec); }
     void reset() { block.reset(); }
@@ -70,6 +81,7 @@ struct DelayAdapter
 struct SaturatorAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Saturator";
     stk::Stk context;
     R_515 block { context };
     void prepare()
@@ -81,16 +93,13 @@ struct SaturatorAdapter
         settle (block);
     }
     void reset() { block.reset(); }
-    void process (juce::AudioBuffer<double>& b)
-    {
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            block.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
-    }
+    void process (juce::AudioBuffer<double>& b) { renderEachChannel (block, b); }
 };
 
 struct SoulAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Soul";
     stk::Stk context;
     DGSoul block { context };
     void prepare()
@@ -107,6 +116,7 @@ struct SoulAdapter
 struct MainSatAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "MainSat";
     stk::Stk context;
     V57MainSat block { context };
     void prepare()
@@ -117,17 +127,14 @@ struct MainSatAdapter
         settle (block.secondSat);
     }
     void reset() { block.reset(); }
-    void process (juce::AudioBuffer<double>& b)
-    {
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            block.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
-    }
+    void process (juce::AudioBuffer<double>& b) { renderEachChannel (block, b); }
 };
 
 // The chain renders the voicing stage's members itself; here its saturators run in the chain's order.
 struct VoicingAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Voicing";
     stk::Stk context;
     Voicing block { context };
     void prepare()
@@ -142,8 +149,7 @@ struct VoicingAdapter
     void process (juce::AudioBuffer<double>& b)
     {
         block.soul.process (b);
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            block.mainSat.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
+        renderEachChannel (block.mainSat, b);
     }
 };
 
@@ -151,6 +157,7 @@ struct VoicingAdapter
 struct FlowAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Flow";
     stk::Stk context;
     SubFlow block { context };
     std::vector<double> driven = std::vector<double> (1024), reference = std::vector<double> (1024);
@@ -179,6 +186,7 @@ struct FlowAdapter
 struct FirOversamplerAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "FirOversampler";
     OverSampling block;
     void prepare() { block.prepare (spec); }
     void reset() { block.reset(); }
@@ -193,6 +201,7 @@ struct FirOversamplerAdapter
 struct AlignerAdapter
 {
     static constexpr double tolerance = 0.0;
+    static constexpr const char* name = "Aligner";
     DryPathAligner block;
     void prepare() { block.prepare ((int) spec.numChannels, (int) spec.maximumBlockSize); }
     void reset() { block.reset(); }
@@ -236,7 +245,15 @@ class BlockContract : public ::testing::Test
 
 using BlockTypes = ::testing::Types<BandAdapter, GainAdapter, DelayAdapter, SaturatorAdapter, SoulAdapter, MainSatAdapter,
                                     VoicingAdapter, FlowAdapter, FirOversamplerAdapter, AlignerAdapter>;
-TYPED_TEST_SUITE (BlockContract, BlockTypes);
+
+/** Names each typed instance after its block (BlockContract/Soul rather than BlockContract/4). */
+struct BlockName
+{
+    template <typename Adapter>
+    static std::string GetName (int) { return Adapter::name; }
+};
+
+TYPED_TEST_SUITE (BlockContract, BlockTypes, BlockName);
 
 TYPED_TEST (BlockContract, SplitBlocksEqualOneBlockAndPrepareRestarts)
 {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <thread>
 
-using namespace enginetest;
+using namespace skyloop::test;
 
 // Parameter changes, flag switches and meter reads from other threads while the audio thread runs
 // blocks: the engine hands everything over through atomics, so this is race-free (run it under
@@ -82,7 +82,7 @@ TEST (ConcurrencySubProcessor, ScaleChangesDuringMeasurement)
         while (running.load())
         {
             engine->parameterChanged (Globals::pScaleBox, (float) random.nextInt (15));
-            engine->parameterChanged (Globals::pEqGainArray[(size_t) random.nextInt (10)], 28.0f * random.nextFloat() - 14.0f);
+            engine->parameterChanged (Globals::pEqGainArray[random.nextInt (10)], 28.0f * random.nextFloat() - 14.0f);
         }
     });
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace enginetest
+namespace skyloop::test
 {
 /** Every parameter with the value the plug-in's parameter tree holds by default, in host order, as
     the plug-in re-sends them after preparing an engine. */
@@ -138,4 +138,4 @@ inline double rms (const juce::AudioBuffer<double>& buffer, int channel, int fro
         sum += buffer.getSample (channel, i) * buffer.getSample (channel, i);
     return std::sqrt (sum / (to - from));
 }
-} // namespace enginetest
+} // namespace skyloop::test

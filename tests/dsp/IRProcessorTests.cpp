@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using namespace enginetest;
+using namespace skyloop::test;
 
 namespace
 {

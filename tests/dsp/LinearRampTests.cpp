@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -72,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P (Lengths, LinearRampMatchesSmoothedValue,
                                              RampCase { "ShortRampLongFills", 7, 64 },
                                              RampCase { "LongRampShortFills", 2205, 13 },
                                              RampCase { "FillsOfOne", 50, 1 }, RampCase { "EmptyFills", 9, 0 }),
-                          [] (const ::testing::TestParamInfo<RampCase>& info) { return std::string (info.param.name); });
+                          skyloop::test::CaseName());

@@ -120,12 +120,12 @@ TEST_F (Band, OtherDesignTypes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.f);
-        MSIIR filter (static_cast<MSIIR::FilterType> (c.type), 0);
-        filter.frequency[0] = filter.frequency[1] = 1000.0f;
-        filter.q[0] = filter.q[1] = 0.7071f;
-        filter.gain[0] = filter.gain[1] = 4.0f; // shelves reach G itself
-        filter.prepare ({ fs, 256, 2 });
-        EXPECT_NEAR (magnitude (filter.filters[0].coefficients, c.f, fs), c.expected, 0.02);
+        MSIIR typed (static_cast<MSIIR::FilterType> (c.type), 0);
+        typed.frequency[0] = typed.frequency[1] = 1000.0f;
+        typed.q[0] = typed.q[1] = 0.7071f;
+        typed.gain[0] = typed.gain[1] = 4.0f; // shelves reach G itself
+        typed.prepare ({ fs, 256, 2 });
+        EXPECT_NEAR (magnitude (typed.filters[0].coefficients, c.f, fs), c.expected, 0.02);
     }
 
     // A type without design keeps the previous target.

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace refchain
+namespace skyloop::test
 {
 using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
 
@@ -455,7 +455,7 @@ public:
             const auto& table = scaleTables()[(size_t) juce::jlimit (0, 14, (int) v)];
             for (int b = 0; b < numBands; ++b)
             {
-                auto f = table[b];
+                auto f = table[(size_t) b];
                 if (f <= 0.0f)
                     f = 5.0f;
                 auto& a = bandA[(size_t) b];
@@ -760,13 +760,13 @@ private:
         lastMakeUp = g;
     }
 
-    void runBand (int b, double* const* channels, int numChannels, int n)
+    void runBand (int b, double* const* channels, int channelCount, int n)
     {
         if (bandActive[(size_t) b] == 0.0f)
             return;
-        bandA[(size_t) b].process (channels, numChannels, n);
+        bandA[(size_t) b].process (channels, channelCount, n);
         if (bandGain[(size_t) b] < 0.0f)
-            bandB[(size_t) b].process (channels, numChannels, n);
+            bandB[(size_t) b].process (channels, channelCount, n);
     }
 
     void parallelPath (int channels, int n)
@@ -827,4 +827,4 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
     juce::AudioBuffer<double> work, flow;
 };
-} // namespace refchain
+} // namespace skyloop::test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using namespace enginetest;
+using namespace skyloop::test;
 
 // The engine against the straightforward model of the chain (ReferenceChain.h): same settings, same
 // clock and random draws, every output sample and every meter post compared.
@@ -74,7 +74,7 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
     engine.random.setSeed (99);
     engine.prepareToPlay ({ c.rate, (juce::uint32) c.block, (juce::uint32) c.channels });
 
-    refchain::Chain model (isMain, 99);
+    skyloop::test::Chain model (isMain, 99);
     model.clock = clock;
     if (exact)
         model.useSine (&VectorSine::sine);
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P (
                            ChainCase { "MainPreparedAgain", Globals::Main, 44100.0, 256, 2, true, 96000.0 },
                            ChainCase { "ResponsePreparedAgain", Globals::Response, 48000.0, 512, 1, true, 48000.0 }),
         ::testing::Values (Sine::engine, Sine::library)),
-    [] (const ::testing::TestParamInfo<std::tuple<ChainCase, Sine>>& info)
+    [] (const ::testing::TestParamInfo<std::tuple<ChainCase, Sine>>& instance)
     {
-        return std::string (std::get<0> (info.param).name)
-               + (std::get<1> (info.param) == Sine::engine ? "_EngineSine" : "_LibrarySine");
+        return std::string (std::get<0> (instance.param).name)
+               + (std::get<1> (instance.param) == Sine::engine ? "_EngineSine" : "_LibrarySine");
     });

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace enginetest;
+using namespace skyloop::test;
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using namespace enginetest;
+using namespace skyloop::test;
 
 namespace
 {

@@ -3,7 +3,7 @@
 // After copying A to B and switching between the slots, a band gain fader dragged with the mouse must
 // follow every drag, both in its parameter and in what it draws.
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {
@@ -21,10 +21,10 @@ juce::uint64 drawnHash (juce::Component& c)
     return hash;
 }
 /** A headless window that remembers what it was asked to repaint (the real peer redraws only that). */
-class RepaintRecordingWindow : public ControlTests::TestWindow
+class RepaintRecordingWindow : public skyloop::test::TestWindow
 {
 public:
-    RepaintRecordingWindow() : ControlTests::TestWindow ({ 0, 0, 931, 489 })
+    RepaintRecordingWindow() : skyloop::test::TestWindow ({ 0, 0, 931, 489 })
     {
         // The base class made its peer before this class existed: make it again with the recording one.
         removeFromDesktop();
@@ -36,9 +36,9 @@ public:
     juce::RectangleList<int> requested;
 
 private:
-    struct Peer : public ControlTests::HeadlessPeer
+    struct Peer : public HeadlessPeer
     {
-        Peer (RepaintRecordingWindow& w, int styleFlags) : ControlTests::HeadlessPeer (w, styleFlags), owner (w) {}
+        Peer (RepaintRecordingWindow& w, int windowStyleFlags) : HeadlessPeer (w, windowStyleFlags), owner (w) {}
         void repaint (const juce::Rectangle<int>& area) override { owner.requested.add (area); }
         RepaintRecordingWindow& owner;
     };

@@ -7,7 +7,7 @@
 // the restored state must arrive exactly as stored, whatever the editor's rules make of the control
 // changes the restore causes (the EQ flip negates band gains, a linked band whose Q moves unlinks).
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {
@@ -55,17 +55,9 @@ struct RulesTouchedSettings
 class ConcurrencyStateRestore : public PanelFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PanelFixture::TearDown();
-    }
-
     void openEditor()
     {
-        editor = std::make_unique<PluginEditor> (*processor);
-        window->setSize (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
+        PanelFixture::openEditor();
         pumpMessages();
     }
 
@@ -111,8 +103,6 @@ protected:
         host.join();
         pumpMessages();
     }
-
-    std::unique_ptr<PluginEditor> editor;
 };
 
 TEST_F (ConcurrencyStateRestore, HostThreadRestoresArriveAsStoredWithTheEditorOpen)

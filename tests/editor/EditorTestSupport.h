@@ -12,12 +12,8 @@
 /** What the editor tests share: a processor whose user data lives in a temporary folder, a headless
     window to put the panel or the editor in, and stand-ins for the pages' controls that the panel
     acts on (band gain faders bound to their parameters, Q knobs, drive faders). */
-namespace EditorTests
+namespace skyloop::test
 {
-using ControlTests::MouseDriver;
-using ControlTests::pumpMessages;
-using ControlTests::TestWindow;
-
 /** The band and drive controls the panel acts on, named and bound as the pages name and bind theirs. */
 struct FakePages
 {
@@ -112,6 +108,7 @@ protected:
 
     void TearDown() override
     {
+        editor.reset();
         panel.reset();
         pages.reset();
         window.reset();
@@ -139,6 +136,15 @@ protected:
         return *panel;
     }
 
+    /** Builds the whole editor in the window, which takes the editor's size. */
+    PluginEditor& openEditor()
+    {
+        editor = std::make_unique<PluginEditor> (*processor);
+        window->setSize (editor->getWidth(), editor->getHeight());
+        window->addAndMakeVisible (*editor);
+        return *editor;
+    }
+
     float parameter (const juce::String& id) const
     {
         return processor->apvts.getRawParameterValue (id)->load();
@@ -153,10 +159,11 @@ protected:
     juce::var extra (const juce::String& key) const { return processor->getEXTRAState (key, Globals::pEXTRATree); }
     void setExtra (const juce::var& v, const juce::String& key) { processor->setEXTRAState (v, key, Globals::pEXTRATree); }
 
-    skyloop::test::ScopedDocumentsFolder documents;
+    ScopedDocumentsFolder documents;
     std::unique_ptr<PluginProcessor> processor;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<FakePages> pages;
     std::unique_ptr<PluginGUI> panel;
+    std::unique_ptr<PluginEditor> editor;
 };
-} // namespace EditorTests
+} // namespace skyloop::test

@@ -2,7 +2,7 @@
 
 #include "controls/HelpTexts.h"
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {

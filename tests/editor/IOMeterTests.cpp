@@ -2,7 +2,7 @@
 
 #include "editor/MeterLevelSource.h"
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 // The main panel with its own EQ page, drive page and preset browser, as the editor shows them.
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {
@@ -276,18 +276,9 @@ TEST_F (JoinedPanel, PresetChangePausesTheHelpStrip)
 class JoinedEditor : public PanelFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PanelFixture::TearDown();
-    }
-
     PluginEditor& openEditor()
     {
-        editor = std::make_unique<PluginEditor> (*processor);
-        editor->mainPanel.currentModifiers = [this] { return Mods (heldKeys); };
-        window->setSize (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
+        PanelFixture::openEditor().mainPanel.currentModifiers = [this] { return Mods (heldKeys); };
         paint();
         return *editor;
     }
@@ -320,7 +311,6 @@ protected:
         return file;
     }
 
-    std::unique_ptr<PluginEditor> editor;
     int heldKeys = 0;
 };
 

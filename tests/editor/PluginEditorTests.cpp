@@ -3,7 +3,7 @@
 #include "TestSnapshot.h"
 #include "processor/StateBlob.h"
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {
@@ -23,28 +23,27 @@ juce::StringArray presetExtraValues (const juce::File& file, const juce::String&
 
     return values;
 }
+
+/** Writes the state as a preset file would hold it. */
+bool writePresetFile (const juce::File& file, const juce::XmlElement& state)
+{
+    juce::MemoryBlock blob;
+    StateBlob::write (state, blob);
+    return file.replaceWithData (blob.getData(), blob.getSize());
+}
 } // namespace
 
 class EditorWindow : public PanelFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PanelFixture::TearDown();
-    }
-
     PluginEditor& openEditor()
     {
-        editor = std::make_unique<PluginEditor> (*processor);
-        editor->openDocument = [this] (const juce::File& f) { openedDocuments.add (f); };
-        editor->showMissingFileDialog = [this] { ++missingFileDialogs; };
-        window->setSize (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
-        return *editor;
+        auto& opened = PanelFixture::openEditor();
+        opened.openDocument = [this] (const juce::File& f) { openedDocuments.add (f); };
+        opened.showMissingFileDialog = [this] { ++missingFileDialogs; };
+        return opened;
     }
 
-    std::unique_ptr<PluginEditor> editor;
     juce::Array<juce::File> openedDocuments;
     int missingFileDialogs = 0;
 };
@@ -306,7 +305,7 @@ TEST_F (EditorWindow, TimersRunAtTheirIntervals)
 
 TEST_F (EditorWindow, MissingFileDialogIsTheWarningAndGoesWithTheEditor)
 {
-    if (! ControlTests::hasWindowSystem())
+    if (! skyloop::test::hasWindowSystem())
         GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
 
     auto& e = openEditor();
@@ -349,7 +348,7 @@ TEST_F (EditorWindow, MissingFileDialogIsTheWarningAndGoesWithTheEditor)
 
 TEST_F (EditorWindow, MenuButtonShowsTheMenuWhoseChoiceReachesTheHandler)
 {
-    if (! ControlTests::hasWindowSystem())
+    if (! skyloop::test::hasWindowSystem())
         GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
 
     auto& e = openEditor();
@@ -386,7 +385,7 @@ TEST_F (EditorWindow, MenuButtonShowsTheMenuWhoseChoiceReachesTheHandler)
 
 TEST_F (EditorWindow, ClosingTheEditorWithItsMenuOpenDismissesTheMenu)
 {
-    if (! ControlTests::hasWindowSystem())
+    if (! skyloop::test::hasWindowSystem())
         GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
 
     auto& e = openEditor();
@@ -455,13 +454,11 @@ TEST_F (EditorWindow, SetDefaultSizeAddsTheDesignSizeWhereTheDefaultPresetHasNoS
         child = next;
     }
 
-    juce::MemoryBlock stripped;
-    StateBlob::write (*xml, stripped);
-    ASSERT_TRUE (defaultFile.replaceWithData (stripped.getData(), stripped.getSize()));
+    ASSERT_TRUE (writePresetFile (defaultFile, *xml));
 
     // An ordinary preset whose name differs only in letter case is left alone.
     const auto lookalike = defaultFile.getSiblingFile ("default" + Globals::PresetExtention);
-    ASSERT_TRUE (lookalike.replaceWithData (stripped.getData(), stripped.getSize()));
+    ASSERT_TRUE (writePresetFile (lookalike, *xml));
 
     auto& e = openEditor();
     e.setSize (1400, 735);
@@ -476,10 +473,8 @@ TEST_F (EditorWindow, SetDefaultSizeAddsTheDesignSizeWhereTheDefaultPresetHasNoS
 TEST_F (EditorWindow, SetDefaultSizeFindsSizeEntriesWrittenValueFirst)
 {
     const auto defaultFile = processor->presetManager.getDefaultPresetFile();
-    juce::MemoryBlock blob;
-    StateBlob::write (*juce::parseXML (R"(<T226><EXTRA value="1000.0" id="kx_t226_width"/>)"
-                                       R"(<EXTRA value="525.0" id="kx_t226_height"/></T226>)"), blob);
-    ASSERT_TRUE (defaultFile.replaceWithData (blob.getData(), blob.getSize()));
+    ASSERT_TRUE (writePresetFile (defaultFile, *juce::parseXML (R"(<T226><EXTRA value="1000.0" id="kx_t226_width"/>)"
+                                                                R"(<EXTRA value="525.0" id="kx_t226_height"/></T226>)")));
 
     auto& e = openEditor();
     e.setSize (1400, 735);

@@ -4,7 +4,7 @@
 #include "processor/StateBlob.h"
 #include "resources/Images.h"
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-using namespace EditorTests;
+using namespace skyloop::test;
 
 namespace
 {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "../controls/ControlTestSupport.h"
+#include "CaseName.h"
 #include "../processor/ProcessorTestSupport.h"
 #include "pages/EQ_SldrGUI.h"
 #include "processor/PluginProcessor.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 
 namespace
 {
@@ -29,6 +30,28 @@ struct BandPanelFixture : testing::Test
     double backup (const juce::String& key) { return (double) processor.getEXTRAState (key, Globals::pEXTRATree); }
     double minBackup (int band) { return backup (Globals::pMinQBackupArray[band]); }
     double maxBackup (int band) { return backup (Globals::pMaxQBackupArray[band]); }
+
+    /** Band 3 (Q 0.4 to 1.1) starts a group and band 6 joins it, each link window then closed. */
+    void linkBands3And6()
+    {
+        setPair (3, 0.4, 1.1);
+        clickLink (3);
+        closeLinkWindow();
+        clickLink (6);
+        closeLinkWindow();
+    }
+
+    /** Bands 3 and 6 are still linked, both Q knobs of each at q. */
+    void expectLinkedPairAt (double q)
+    {
+        for (const int band : { 3, 6 })
+        {
+            SCOPED_TRACE (band);
+            EXPECT_NEAR (minQ (band).getValue(), q, 1.0e-6);
+            EXPECT_NEAR (maxQ (band).getValue(), q, 1.0e-6);
+            EXPECT_TRUE (link (band).getToggleState());
+        }
+    }
 
     /** The user turns a knob: the value changes and every listener hears of it. */
     void turn (MSlider& knob, double value)
@@ -92,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P (Band2, BandQOrder,
                                            OrderCase { "MaxBelowMinDragsMin", true, 0.3, 0.3, 0.3 },
                                            OrderCase { "MinBelowMaxAlone", false, 1.0, 1.0, 1.24 },
                                            OrderCase { "MaxAboveMinAlone", true, 1.8, 0.39, 1.8 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          CaseName());
 
 //==============================================================================
 TEST_F (BandPanelFixture, ListsHoldTheTenBandsInOrder)
@@ -150,11 +173,7 @@ TEST_F (BandPanelFixture, LinkingSeedsJoinsAndUnlinkingRestoresBackups)
 
 TEST_F (BandPanelFixture, LinkKnobsMoveTheGroupWithoutUnlinking)
 {
-    setPair (3, 0.4, 1.1);
-    clickLink (3);
-    closeLinkWindow();
-    clickLink (6);
-    closeLinkWindow();
+    linkBands3And6();
 
     turn (panel.linkMinSlider, 0.6);
     EXPECT_NEAR (minQ (3).getValue(), 0.6, 1.0e-6);
@@ -167,36 +186,18 @@ TEST_F (BandPanelFixture, LinkKnobsMoveTheGroupWithoutUnlinking)
     turn (panel.linkMaxSlider, 0.5);
     EXPECT_NEAR (panel.linkMinSlider.getValue(), 0.5, 1.0e-6);
     pumpMessages();
-
-    for (const int band : { 3, 6 })
-    {
-        SCOPED_TRACE (band);
-        EXPECT_NEAR (minQ (band).getValue(), 0.5, 1.0e-6);
-        EXPECT_NEAR (maxQ (band).getValue(), 0.5, 1.0e-6);
-        EXPECT_TRUE (link (band).getToggleState());
-    }
+    expectLinkedPairAt (0.5);
 }
 
 TEST_F (BandPanelFixture, LinkMinAboveLinkMaxDragsLinkMaxUpAndTheGroupFollows)
 {
-    setPair (3, 0.4, 1.1);
-    clickLink (3);
-    closeLinkWindow();
-    clickLink (6);
-    closeLinkWindow();
+    linkBands3And6();
 
     turn (panel.linkMinSlider, 1.6);
     EXPECT_NEAR (panel.linkMaxSlider.getValue(), 1.6, 1.0e-6);
     EXPECT_NEAR (parameter (Globals::pLinkMaxSldr), 1.6f, 1.0e-6);
     pumpMessages();
-
-    for (const int band : { 3, 6 })
-    {
-        SCOPED_TRACE (band);
-        EXPECT_NEAR (minQ (band).getValue(), 1.6, 1.0e-6);
-        EXPECT_NEAR (maxQ (band).getValue(), 1.6, 1.0e-6);
-        EXPECT_TRUE (link (band).getToggleState());
-    }
+    expectLinkedPairAt (1.6);
 }
 
 /** A link change opens the 50 ms window (timer 7); its first tick closes it. Checked at once, on the
@@ -251,11 +252,7 @@ TEST_F (BandPanelFixture, UnlinkingWithoutBackupsRestoresTheLowestQ)
 
 TEST_F (BandPanelFixture, OwnKnobOutsideTheWindowUnlinksThatBandOnly)
 {
-    setPair (3, 0.4, 1.1);
-    clickLink (3);
-    closeLinkWindow();
-    clickLink (6);
-    closeLinkWindow();
+    linkBands3And6();
 
     turn (maxQ (6), 1.7);
     EXPECT_FALSE (link (6).getToggleState());
@@ -387,7 +384,7 @@ TEST_P (BandControlSweep, OneDragDistanceSweepsTheWholeRange)
 INSTANTIATE_TEST_SUITE_P (BandPanel, BandControlSweep,
                           testing::Values (SweepCase { "GainFaderOverNinetyPercentOfItsHeight", true, true, 0.9 },
                                            SweepCase { "QKnobHorizontallyOverItsWidth", false, false, 1.0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          CaseName());
 
 TEST_F (BandPanelFixture, FrequencyLabelsFollowTheScale)
 {

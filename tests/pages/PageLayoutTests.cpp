@@ -143,4 +143,4 @@ TEST_P (PageLayout, EveryChildOfBothPagesSitsWhereTheLayoutPutsIt)
     expectLayout (drivePageRows (drivePage), drivePage);
 }
 
-INSTANTIATE_TEST_SUITE_P (Pages, PageLayout, testing::Values (1, 2), [] (const auto& info) { return info.param == 1 ? "DesignSize" : "TwiceTheSize"; });
+INSTANTIATE_TEST_SUITE_P (Pages, PageLayout, testing::Values (1, 2), [] (const auto& instance) { return instance.param == 1 ? "DesignSize" : "TwiceTheSize"; });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../controls/ControlTestSupport.h"
+#include "CaseName.h"
 #include "../processor/ProcessorTestSupport.h"
 #include "TestSnapshot.h"
 #include "pages/DriveGUI.h"
@@ -9,7 +10,7 @@
 
 #include <algorithm>
 
-using namespace ControlTests;
+using namespace skyloop::test;
 
 namespace
 {
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P (EQGUI, EQPageStoredType,
                                            StoredTypeCase { "Negative", -4, 0 },
                                            StoredTypeCase { "Text", "abc", 0 },
                                            StoredTypeCase { "NotANumber", std::numeric_limits<double>::quiet_NaN(), 0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          CaseName());
 
 TEST (EQGUI, SelectorClicksStepTheViewsAndStoreThem)
 {

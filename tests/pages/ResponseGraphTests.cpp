@@ -133,8 +133,8 @@ TEST_F (GraphFixture, ZeroRateDrawsNoCurveInsteadOfNaN)
 
 TEST (IRGraph, PressInsideTheScopeFollowsTheMouseOutsideIt)
 {
-    ControlTests::TestWindow window ({ 0, 0, 400, 200 });
-    ControlTests::MouseDriver mouse (window);
+    skyloop::test::TestWindow window ({ 0, 0, 400, 200 });
+    skyloop::test::MouseDriver mouse (window);
     IRGraph graph;
     graph.stopTimer();
     window.addAndMakeVisible (graph);

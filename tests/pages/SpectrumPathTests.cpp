@@ -99,9 +99,9 @@ TEST (PathProducer, AFullBacklogCostsOneTransformOfTheNewestWindow)
 {
     constexpr int newestBlocks = PathProducer::blocksPerWindow;
     constexpr int waitingBlocks = Fifo::ringSize - 1;
-    const auto olderSamples = (waitingBlocks - newestBlocks) * Fifo::blockLength;
+    constexpr int olderSamples = (waitingBlocks - newestBlocks) * Fifo::blockLength;
 
-    const auto sample = [olderSamples] (int i)
+    const auto sample = [] (int i)
     {
         // Older audio at 200 Hz, the newest window at 1 kHz.
         const auto hz = i < olderSamples ? 200.0 : 1000.0;

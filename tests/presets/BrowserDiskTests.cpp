@@ -35,20 +35,12 @@ juce::StringArray namesIn (const juce::File& folder)
 class BrowserOnRealDisks : public BrowserFixture
 {
 protected:
-    MTreeViewItem& itemFor (const juce::File& folder)
-    {
-        browser->rebuildTree ({});
-        auto* item = MPresetManager::findItemForDir (browser->superRoot, folder);
-        EXPECT_NE (item, nullptr) << folder.getFullPathName();
-        return *item;
-    }
-
     void dropWithShift (MTreeViewItem& item, const juce::DragAndDropTarget::SourceDetails& details, bool shift)
     {
         juce::ModifierKeys::currentModifiers = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
         item.itemDropped (details, 0);
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-        ControlTests::pumpMessages();
+        skyloop::test::pumpMessages();
     }
 
     bool hasMessage (const juce::String& title, const juce::String& text) const
@@ -104,8 +96,7 @@ TEST_P (BrowserOntoAFullDisk, NothingIsLostNothingIsLeftAndTheFailureIsReported)
                 writePreset (name);
     }
 
-    juce::MemoryBlock before;
-    (isFolder ? source.getChildFile ("A.T226Preset") : source).loadFileAsData (before);
+    const auto before = contentOf (isFolder ? source.getChildFile ("A.T226Preset") : source);
 
     switch (c.how)
     {
@@ -134,13 +125,12 @@ TEST_P (BrowserOntoAFullDisk, NothingIsLostNothingIsLeftAndTheFailureIsReported)
             break;
         case Bringing::importPreset:
             itemFor (full.get()).filesDropped ({ source.getFullPathName() }, 0);
-            ControlTests::pumpMessages();
+            skyloop::test::pumpMessages();
             break;
     }
 
     EXPECT_TRUE (hasMessage (c.title, c.message)) << (messages.empty() ? "no message" : messages.back().first + " / " + messages.back().second);
-    juce::MemoryBlock after;
-    (isFolder ? source.getChildFile ("A.T226Preset") : source).loadFileAsData (after);
+    const auto after = contentOf (isFolder ? source.getChildFile ("A.T226Preset") : source);
     EXPECT_EQ (after, before);
     EXPECT_GT (after.getSize(), 0u);
 
@@ -166,8 +156,7 @@ TEST_F (BrowserOnRealDisks, APasteOntoAnotherDiskMovesEveryByte)
     ScopedTmpfs other (presets().getChildFile ("Other"), 1024);
     SKIP_WITHOUT_TMPFS (other);
     const auto p = writePreset ("P");
-    juce::MemoryBlock before;
-    p.loadFileAsData (before);
+    const auto before = contentOf (p);
 
     showFolder (presets());
     selectRow (p);
@@ -175,8 +164,7 @@ TEST_F (BrowserOnRealDisks, APasteOntoAnotherDiskMovesEveryByte)
     showFolder (other.get());
     EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0x16)));
 
-    juce::MemoryBlock after;
-    other.get().getChildFile ("P.T226Preset").loadFileAsData (after);
+    const auto after = contentOf (other.get().getChildFile ("P.T226Preset"));
     EXPECT_EQ (after, before);
     EXPECT_FALSE (p.exists());
     EXPECT_TRUE (messages.empty());
@@ -188,8 +176,7 @@ TEST_F (BrowserOnRealDisks, ASaveThatFailsAfterOpeningIsReportedAndKeepsTheFile)
     ScopedTmpfs full (presets().getChildFile ("Full"), 64);
     SKIP_WITHOUT_TMPFS (full);
     const auto target = writePreset ("Full/Target");
-    juce::MemoryBlock before;
-    target.loadFileAsData (before);
+    const auto before = contentOf (target);
     full.fill();
 
     processor->redDotShown = true;
@@ -198,8 +185,7 @@ TEST_F (BrowserOnRealDisks, ASaveThatFailsAfterOpeningIsReportedAndKeepsTheFile)
     browser->saveCurrentPreset();
 
     EXPECT_TRUE (hasMessage ("Error whilst saving", "Couldn't overwrite the selected preset!"));
-    juce::MemoryBlock after;
-    target.loadFileAsData (after);
+    const auto after = contentOf (target);
     EXPECT_EQ (after, before);
     EXPECT_TRUE (processor->redDotShown);
     EXPECT_EQ (namesIn (full.get()), juce::StringArray ({ "Target.T226Preset" }));
@@ -254,7 +240,7 @@ TEST_F (BrowserOnRealDisks, AFolderReachedThroughALinkOutsideIsNeverDeletedOrRen
 
     showFolder (behind);
     browser->deleteButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (browser->deletePanel.isVisible());
 
     browser->itemActions.deleteTarget = behind; // even a question asked earlier can't reach it
@@ -323,10 +309,17 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0x13)));
     browser->deleteButton.setEnabled (true);
     browser->deleteButton.triggerClick();
+<<<<<<< HEAD
     ControlTests::pumpMessages();
     browser->itemActions.deleteTarget = outside;
     browser->itemActions.deleteTargetIsFolder = false;
     browser->itemActions.deleteConfirmed();
+=======
+    skyloop::test::pumpMessages();
+    browser->deleteTarget = outside;
+    browser->deleteTargetIsFolder = false;
+    browser->deleteConfirmed();
+>>>>>>> healthtools
 
     EXPECT_EQ (outside.loadFileAsString(), before);
     EXPECT_FALSE (browser->deletePanel.isVisible());
@@ -343,7 +336,7 @@ TEST_F (BrowserOnRealDisks, OnlyTheRootsExactDefaultIsProtected)
         showFolder (file.getParentDirectory());
         selectRow (file);
         browser->renameButton.triggerClick();
-        ControlTests::pumpMessages();
+        skyloop::test::pumpMessages();
         EXPECT_FALSE (browser->renameInfoPanel.isVisible()) << file.getFullPathName();
         browser->itemActions.renameSubmit (renamed);
         EXPECT_TRUE (file.getSiblingFile (juce::String (renamed) + Globals::PresetExtention).existsAsFile());
@@ -352,7 +345,7 @@ TEST_F (BrowserOnRealDisks, OnlyTheRootsExactDefaultIsProtected)
     showFolder (presets());
     selectRow (presets().getChildFile ("Default.T226Preset"));
     browser->deleteButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
 }
 
@@ -368,13 +361,13 @@ TEST_F (BrowserOnRealDisks, ArrowsStepPastADamagedPresetReportingItOnce)
     browser->loadPresetIntoProcessor (presets().getChildFile ("A.T226Preset"));
     messages.clear();
     browser->nextPresetButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->currentPresetFile, d);
     EXPECT_EQ (messages.size(), 1u);
     EXPECT_EQ (lastMessage(), "The file is not a preset of this plug-in.");
 
     browser->prevPresetButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("A.T226Preset"));
 }
 

@@ -28,17 +28,7 @@ juce::var filesDrag (const juce::File& file)
     return juce::var (o);
 }
 
-class BrowserDragAndDrop : public BrowserFixture
-{
-protected:
-    MTreeViewItem& itemFor (const juce::File& folder)
-    {
-        browser->rebuildTree ({});
-        auto* item = MPresetManager::findItemForDir (browser->superRoot, folder);
-        EXPECT_NE (item, nullptr) << folder.getFullPathName();
-        return *item;
-    }
-};
+using BrowserDragAndDrop = BrowserFixture;
 } // namespace
 
 TEST_F (BrowserDragAndDrop, AFolderIsNeverDroppedOntoItselfOrBelowItself)
@@ -71,7 +61,7 @@ TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
     ASSERT_TRUE (item.isInterestedInDragSource (detailsOf (filesDrag (p))));
 
     item.itemDropped (detailsOf (filesDrag (p)), 0);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     EXPECT_TRUE (dest.getChildFile (p.getFileName()).existsAsFile());
     EXPECT_FALSE (p.exists());
@@ -92,7 +82,7 @@ TEST_F (BrowserDragAndDrop, TheCurrentPresetIsFollowedWhenADropMovesIt)
 
     browser->loadPresetIntoProcessor (q);
     itemFor (dest).itemDropped (detailsOf (dirDrag (q.getParentDirectory())), 0);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (storedName(), "Dest/A/Q");
     EXPECT_EQ (browser->currentPresetFile, dest.getChildFile ("A/Q.T226Preset"));
 }
@@ -105,7 +95,7 @@ TEST_F (BrowserDragAndDrop, ANameClashIsReportedAndNothingIsOverwritten)
     auto& item = itemFor (clash.getParentDirectory());
 
     item.itemDropped (detailsOf (filesDrag (p)), 0);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     EXPECT_EQ (messages.size(), 1u);
     EXPECT_EQ (lastMessage(), "Some files could not be moved.");
@@ -153,7 +143,7 @@ TEST_F (BrowserDragAndDrop, CopyingAFolderDoesNotFollowALinkIntoItsAncestors)
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     item.itemDropped (detailsOf (dirDrag (a)), 0);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     EXPECT_TRUE (dest.getChildFile ("A/Inner/P.T226Preset").existsAsFile());
     EXPECT_FALSE (dest.getChildFile ("A/Inner/Loop").exists());
@@ -184,9 +174,9 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->listModel.setFavorite (warm);
     processor->redDotShown = true;
     browser->presetNameBox.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     browser->resized();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     const auto writeSnapshot = [&] (const juce::String& name)
     {
@@ -197,12 +187,12 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     EXPECT_TRUE (writeSnapshot ("preset-browser.png"));
 
     browser->deleteButton.triggerClick(); // the question about the selected preset
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (writeSnapshot ("preset-browser-question.png"));
 
     browser->deletePanel.crossButton.triggerClick();
     browser->renameButton.triggerClick(); // the name panel
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (writeSnapshot ("preset-browser-name.png"));
 }
 
@@ -241,7 +231,7 @@ TEST_F (BrowserDragAndDrop, ALinkInTheWayCountsAsTakenAndNothingIsLost)
         SCOPED_TRACE (d.what);
         messages.clear();
         d.drop (itemFor (dest));
-        ControlTests::pumpMessages();
+        skyloop::test::pumpMessages();
 
         EXPECT_EQ (lastMessage(), d.message);
         EXPECT_TRUE (d.source.exists());
@@ -277,6 +267,6 @@ TEST_F (BrowserDragAndDrop, APathThatIsNotAbsoluteMakesTheWholeDragRefused)
     EXPECT_FALSE (item.isInterestedInDragSource (detailsOf (filesDescription)));
     EXPECT_FALSE (item.isInterestedInDragSource (detailsOf (dirDescription)));
     item.itemDropped (detailsOf (filesDescription), 0);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (p.existsAsFile());
 }

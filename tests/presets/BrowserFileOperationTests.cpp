@@ -4,13 +4,6 @@ using namespace skyloop::test;
 
 namespace
 {
-juce::MemoryBlock contentOf (const juce::File& f)
-{
-    juce::MemoryBlock data;
-    f.loadFileAsData (data);
-    return data;
-}
-
 /** A name of 255 bytes with the extension: the longest a file may have here, so the hidden temporary
     file beside it (a longer name) can't be created, which makes every write to it fail, also for root. */
 juce::String longestName()
@@ -38,12 +31,12 @@ TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
     selectRow (target);
 
     browser->saveButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     ASSERT_TRUE (browser->overwritePanel.isVisible());
     EXPECT_EQ (browser->overwritePanel.message, "Overwrite the preset 'Target'?");
 
     browser->overwritePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (browser->isOpen());
     EXPECT_EQ (storedName(), "Target");
 
@@ -59,14 +52,14 @@ TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
     browser->setPMVisibility (true);
     showFolder (presets());
     browser->saveButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->overwritePanel.message, "Pick a preset to save!");
     EXPECT_FALSE (browser->overwritePanel.crossButton.isVisible());
 
     selectRow (target); // selected after the notice: the notice named no preset
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
     browser->overwritePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (browser->overwritePanel.isVisible());
     EXPECT_EQ (contentOf (target), before);
 }
@@ -80,12 +73,12 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
     showFolder (presets());
     selectRow (named);
     browser->saveButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     selectRow (other);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
     browser->overwritePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     EXPECT_EQ (contentOf (other), otherBefore);
     EXPECT_EQ (storedName(), "Named");
@@ -144,9 +137,9 @@ TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndU
     showFolder (presets());
     selectRow (presets().getChildFile ("Default.T226Preset"));
     browser->saveButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     browser->overwritePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     ASSERT_EQ (storedName(), "Default");
 
     PluginProcessor next; // loads the Default preset as every new instance does
@@ -164,7 +157,7 @@ TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
     showFolder (presets());
     selectRow (named);
     browser->saveButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     selectRow (selected);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
 
@@ -324,7 +317,7 @@ TEST_F (BrowserRenaming, RenamesAPresetKeepingItFavouriteAndCurrent)
     selectRow (old);
 
     browser->renameButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     ASSERT_TRUE (browser->renamePanel.isVisible());
     EXPECT_EQ (browser->renamePanel.nameEditor.getText(), "Old");
     browser->renamePanel.onSubmit ("New");
@@ -353,7 +346,7 @@ TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
     showFolder (presets());
     selectRow (presets().getChildFile ("Default.T226Preset"));
     browser->renameButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (browser->renameInfoPanel.isVisible());
     EXPECT_EQ (browser->renameInfoPanel.message, "Cannot rename the Default Preset!");
     EXPECT_FALSE (browser->renamePanel.isVisible());
@@ -409,11 +402,11 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
     showFolder (presets());
     selectRow (victim);
     browser->deleteButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Victim'?");
     selectRow (other);
     browser->deletePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (victim.exists());
     EXPECT_TRUE (other.existsAsFile());
     EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
@@ -423,10 +416,10 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
     showFolder (presets());
     selectRow (defaultPreset);
     browser->deleteButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
     browser->deletePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (defaultPreset.existsAsFile());
 }
 
@@ -436,10 +429,10 @@ TEST_F (BrowserDeleting, DeletesTheListedFolderAndListsItsParent)
     writePreset ("Old/Inner/P");
     browser->rebuildTree (folder);
     browser->deleteButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (browser->deletePanel.message, "Delete folder 'Inner'?");
     browser->deletePanel.checkButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (folder.exists());
     EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Old"));
 }
@@ -451,7 +444,7 @@ TEST_F (BrowserNewFolder, TakesTheNextFreeNumberAndOffersARename)
     presets().getChildFile ("New Folder (2)").createDirectory();
     showFolder (presets());
     browser->newFolderButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     const auto created = presets().getChildFile ("New Folder (3)");
     EXPECT_TRUE (created.isDirectory());

@@ -74,7 +74,7 @@ TEST_F (BrowserList, StarClickTogglesTheFavouriteWithoutLoading)
     const auto rowTop = browser->presetList.getRowPosition (row, true).getPosition();
     const auto nameBefore = storedName();
 
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     mouse.click (browser->presetList, rowTop + star);
     EXPECT_TRUE (browser->listModel.isFavorite (warm));
     EXPECT_EQ (storedName(), nameBefore);
@@ -94,7 +94,7 @@ TEST_F (BrowserList, InTheFolderViewAStarClickChangesNothingButTheStar)
     const auto star = MListBoxModel::starArea (browser->presetList.getRowHeight()).getCentre();
     const auto rowTop = browser->presetList.getRowPosition (row, true).getPosition();
 
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     mouse.click (browser->presetList, rowTop + star);
 
     EXPECT_TRUE (browser->listModel.isFavorite (warm));
@@ -117,7 +117,7 @@ TEST_F (BrowserList, ADoubleClickLoadsThePresetAndClosesTheBrowser)
     const auto row = browser->listModel.indexOfFile (presets().getChildFile ("Other.T226Preset"));
     const auto rowCentre = browser->presetList.getRowPosition (row, true).getCentre();
 
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     mouse.doubleClick (browser->presetList, rowCentre);
 
     EXPECT_FALSE (browser->isOpen());
@@ -137,7 +137,7 @@ TEST_F (BrowserList, AClickJustRightOfTheStarLoadsThePresetInstead)
     const auto rowTop = browser->presetList.getRowPosition (row, true).getPosition();
     const auto nameBefore = storedName();
 
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     mouse.click (browser->presetList, rowTop + juce::Point<int> { star.getRight(), star.getCentreY() });
 
     EXPECT_FALSE (browser->listModel.isFavorite (warm));
@@ -292,7 +292,7 @@ TEST_F (BrowserLoading, ClickingAPresetLoadsItAndRecordsItsPathInTheState)
     browser->setPMVisibility (true);
     showFolder (warm.getParentDirectory());
     const auto row = browser->listModel.indexOfFile (warm);
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     mouse.click (browser->presetList, browser->presetList.getRowPosition (row, true).getCentre());
 
     EXPECT_NEAR (gainParam().get(), 5.0f, 0.01f);
@@ -325,14 +325,14 @@ TEST_F (BrowserLoading, NameBoxOpensAtTheCurrentPresetAndClosesAgain)
     const auto warm = writePreset ("Guitars/Warm");
     browser->loadPresetIntoProcessor (warm);
     browser->presetNameBox.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (browser->isOpen());
     EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.7f);
     EXPECT_EQ (browser->listModel.currentDirectory, warm.getParentDirectory());
     EXPECT_EQ (browser->selectedPreset(), warm);
 
     browser->presetNameBox.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (browser->isOpen());
     EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.0f);
 }
@@ -455,9 +455,9 @@ TEST_F (BrowserLoading, TheDotIsDrawnFromTheProcessorFlag)
 {
     const auto dot = browser->presetNameBox.getPosition() + juce::Point<int> (3, 3);
     processor->redDotShown = true;
-    EXPECT_EQ (ControlTests::pixelOf (*browser, dot), juce::Colour (0xffff0000));
+    EXPECT_EQ (skyloop::test::pixelOf (*browser, dot), juce::Colour (0xffff0000));
     processor->redDotShown = false;
-    EXPECT_NE (ControlTests::pixelOf (*browser, dot), juce::Colour (0xffff0000));
+    EXPECT_NE (skyloop::test::pixelOf (*browser, dot), juce::Colour (0xffff0000));
 }
 
 TEST_F (BrowserLoading, InTheFavouritesViewAClickLoadsAndAClearedStarLeavesTheList)
@@ -472,7 +472,7 @@ TEST_F (BrowserLoading, InTheFavouritesViewAClickLoadsAndAClearedStarLeavesTheLi
     ASSERT_EQ (browser->listModel.getNumRows(), 2);
     EXPECT_FALSE (browser->deleteButton.isEnabled());
 
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     const auto rowOf = [&] (const juce::File& f)
     {
         return browser->presetList.getRowPosition (browser->listModel.indexOfFile (f), true);

@@ -9,7 +9,7 @@ namespace
 /** A message box as JUCE shows one asynchronously: a window of its own, modal, deleted when dismissed. */
 juce::Component* showModalBox()
 {
-    auto* box = new ControlTests::TestWindow ({ 0, 0, 200, 80 });
+    auto* box = new skyloop::test::TestWindow ({ 0, 0, 200, 80 });
     box->enterModalState (false, nullptr, true);
     return box;
 }
@@ -50,7 +50,7 @@ TEST_F (BrowserMessageBoxes, AWarningStillShownIsClosedWithTheBrowser)
 TEST_F (BrowserMessageBoxes, OnlyItsOwnStillShownBoxesAreClosed)
 {
     // Another modal window (not the browser's) and a box the user has already dismissed.
-    ControlTests::TestWindow othersModal ({ 0, 0, 100, 50 });
+    skyloop::test::TestWindow othersModal ({ 0, 0, 100, 50 });
     othersModal.enterModalState (false, nullptr, false);
 
     juce::Component::SafePointer<juce::Component> dismissed;

@@ -35,30 +35,30 @@ TEST_F (BrowserPanels, ReturnSubmitsTheUntrimmedTextAndEscapeCancels)
     panel.onSubmit = [&] (juce::String s) { submitted = s; };
     panel.nameEditor.setText ("  Warm  ", false);
     panel.nameEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ControlTests::pumpMessages(); // the editor posts its return and escape keys
+    skyloop::test::pumpMessages(); // the editor posts its return and escape keys
     EXPECT_EQ (submitted, "  Warm  ");
 
     panel.setVisible (true);
     panel.nameEditor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (panel.isVisible()); // no cancel callable: the panel hides itself
 
     panel.onCancel = [&] { cancelled = true; };
     panel.crossButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_TRUE (cancelled);
 }
 
 TEST_F (BrowserPanels, SaveAsAndRenameButtonsCloseAnOpenNamePanel)
 {
     browser->presetNameBox.triggerClick(); // opens with every panel hidden
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     browser->saveAsButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     ASSERT_TRUE (browser->saveAsPanel.isVisible());
     EXPECT_EQ (browser->saveAsPanel.nameEditor.getText(), "New Preset");
     browser->saveAsButton.triggerClick();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (browser->saveAsPanel.isVisible());
 }
 
@@ -97,7 +97,7 @@ TEST_F (BrowserKeys, ListAndTreeKeysStepFromTheRowTheMouseSelected)
     const auto c = writePreset ("K/C");
     browser->setPMVisibility (true);
     showFolder (a.getParentDirectory());
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     const auto clickRow = [&] (const juce::File& f)
     {
         const auto row = browser->listModel.indexOfFile (f);

@@ -25,7 +25,7 @@ protected:
     BrowserFixture()
     {
         processor = std::make_unique<PluginProcessor>();
-        window = std::make_unique<ControlTests::TestWindow> (juce::Rectangle<int> { 0, 0, 466, 245 });
+        window = std::make_unique<TestWindow> (juce::Rectangle<int> { 0, 0, 466, 245 });
         makeBrowser();
     }
 
@@ -81,11 +81,20 @@ protected:
         browser->presetList.selectRow (row);
     }
 
+    /** The tree row of a folder, in a freshly rebuilt tree. */
+    MTreeViewItem& itemFor (const juce::File& folder)
+    {
+        browser->rebuildTree ({});
+        auto* item = MPresetManager::findItemForDir (browser->superRoot, folder);
+        EXPECT_NE (item, nullptr) << folder.getFullPathName();
+        return *item;
+    }
+
     juce::String lastMessage() const { return messages.empty() ? juce::String() : messages.back().second; }
 
     ScopedDocumentsFolder documents;
     std::unique_ptr<PluginProcessor> processor;
-    std::unique_ptr<ControlTests::TestWindow> window;
+    std::unique_ptr<TestWindow> window;
     std::unique_ptr<MPresetManager> browser;
     std::vector<std::pair<juce::String, juce::String>> messages;
     juce::File chooserAnswer;

@@ -48,11 +48,11 @@ TEST (TreeListing, OpeningTheTreeListsEveryFolderExactlyOnce)
     MTreeView view;
     parent.addAndMakeVisible (view);
     view.setDefaultOpenness (true);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     parent.layouts = 0;
 
     view.setRootItem (&root);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     // The top folder and its eight levels, one listing each (listing a new open item twice would
     // double the count at every level).
@@ -65,7 +65,7 @@ TEST_F (BrowserTreeView, IndentedFoldersDoNotWidenTheContentBeyondTheirRowWidths
     presets().getChildFile ("A/B").createDirectory();
     browser->rebuildTree ({});
     browser->resized();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     auto& viewport = *browser->presetTree.getViewport();
     EXPECT_FALSE (viewport.getHorizontalScrollBar().isVisible());
@@ -74,7 +74,7 @@ TEST_F (BrowserTreeView, IndentedFoldersDoNotWidenTheContentBeyondTheirRowWidths
     presets().getChildFile ("A/B/C/D/E").createDirectory();
     browser->rebuildTree ({});
     browser->resized();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     auto* deepest = MPresetManager::findItemForDir (browser->superRoot, presets().getChildFile ("A/B/C/D/E"));
     ASSERT_NE (deepest, nullptr);
@@ -87,7 +87,7 @@ TEST_F (BrowserTreeView, ALongFolderNameRunsOnToTheEndOfItsRow)
     longName.createDirectory();
     browser->rebuildTree ({});
     browser->resized();
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
 
     auto* item = MPresetManager::findItemForDir (browser->superRoot, longName);
     ASSERT_NE (item, nullptr);
@@ -117,7 +117,7 @@ protected:
         browser->rebuildTree ({});
         browser->setPMVisibility (true);
         browser->resized();
-        ControlTests::pumpMessages();
+        skyloop::test::pumpMessages();
     }
 
     MTreeViewItem& item (const juce::String& relative)
@@ -149,7 +149,7 @@ juce::var presetDrag (const juce::File& file)
 
 TEST_F (BrowserTreeMouse, TheMarkerBandOpensAndClosesWithoutSelectingAndFurtherLeftDoesNothing)
 {
-    ControlTests::MouseDriver mouse (*window);
+    skyloop::test::MouseDriver mouse (*window);
     auto& a = item ("A");
     const auto indent = view().getIndentSize();
     const auto x = a.getItemPosition (true).getX();
@@ -157,12 +157,12 @@ TEST_F (BrowserTreeMouse, TheMarkerBandOpensAndClosesWithoutSelectingAndFurtherL
     const auto shown = browser->listModel.currentDirectory;
 
     mouse.click (view(), onRow (a, x - indent / 2));
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (a.isOpen());
     EXPECT_FALSE (a.isSelected());
 
     mouse.click (view(), onRow (a, x - indent - 2));
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_FALSE (a.isOpen());
     EXPECT_FALSE (a.isSelected());
     EXPECT_EQ (browser->listModel.currentDirectory, shown);
@@ -199,7 +199,7 @@ TEST_F (BrowserTreeMouse, DragsOverAFolderShowItsOutlineAndMarkerAndTheDropReach
 
     view().itemDragMove (over);
     view().itemDropped (over);
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     EXPECT_EQ (highlights(), 0);
     EXPECT_TRUE (presets().getChildFile ("C/P.T226Preset").existsAsFile());
     EXPECT_FALSE (p.exists());

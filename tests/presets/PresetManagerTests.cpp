@@ -1,4 +1,5 @@
 #include "../processor/ProcessorTestSupport.h"
+#include "CaseName.h"
 
 #include "presets/PresetManager.h"
 #include "processor/StateBlob.h"
@@ -26,16 +27,9 @@ void writeFile (const juce::File& file, const juce::MemoryBlock& content)
     ASSERT_TRUE (file.replaceWithData (content.getData(), content.getSize()));
 }
 
-juce::MemoryBlock readFile (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
-
 std::unique_ptr<juce::XmlElement> xmlOf (const juce::File& file)
 {
-    const auto data = readFile (file);
+    const auto data = contentOf (file);
     return StateBlob::read (data.getData(), (int) data.getSize());
 }
 
@@ -109,7 +103,7 @@ TEST_F (DefaultPreset, AnExistingDefaultIsLoadedAndLeftAsItIs)
     EXPECT_FLOAT_EQ (plainValue (processor, Globals::pDriveSldr), 42.0f);
     EXPECT_FLOAT_EQ (processor.mainProcessor.drive.get(), 42.0f);
     EXPECT_EQ ((int) processor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree), 1);
-    EXPECT_EQ (readFile (defaultFile()), content);
+    EXPECT_EQ (contentOf (defaultFile()), content);
     EXPECT_EQ (treeOf (presets()), juce::StringArray (defaultName));
 }
 
@@ -138,17 +132,17 @@ TEST_P (FilesThatAreNotTheDefault, GetADefaultBesideThemAndStayUntouched)
 
     EXPECT_FLOAT_EQ (plainValue (processor, Globals::pDriveSldr), 0.0f);
     EXPECT_TRUE (defaultFile().existsAsFile());
-    EXPECT_EQ (readFile (other), content);
+    EXPECT_EQ (contentOf (other), content);
 
     processor.setDefaultPresetParam (2, Globals::pTooltipBtn, Globals::pEXTRATree);
-    EXPECT_EQ (readFile (other), content);
+    EXPECT_EQ (contentOf (other), content);
 }
 
 INSTANTIATE_TEST_SUITE_P (OtherCaseAndSubFolder, FilesThatAreNotTheDefault,
                           testing::Values (NotTheDefault { "LowerCase", "default" + Globals::PresetExtention },
                                            NotTheDefault { "UpperCase", "DEFAULT" + Globals::PresetExtention },
                                            NotTheDefault { "InSubFolder", "Mixing/Default" + Globals::PresetExtention }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          CaseName());
 
 TEST_F (DefaultPreset, AnEmptyDefaultCountsAsMissingAndIsRewritten)
 {
@@ -169,7 +163,7 @@ TEST_F (DefaultPreset, ADamagedDefaultIsNeitherLoadedNorReplaced)
 
     PluginProcessor processor;
 
-    EXPECT_EQ (readFile (defaultFile()), garbage);
+    EXPECT_EQ (contentOf (defaultFile()), garbage);
     EXPECT_FLOAT_EQ (plainValue (processor, Globals::pLinkMinSldr), 0.1f);
     EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Invalid Tree!!");
 }
@@ -346,7 +340,7 @@ TEST_F (DefaultPresetUpdate, WritesNothingWithoutAUsableDefault)
     const auto foreign = [] { juce::MemoryBlock b; StateBlob::write (*juce::parseXML ("<T227/>"), b); return b; }();
     writeFile (defaultFile(), foreign);
     processor.setDefaultPresetParam (2, Globals::pTooltipBtn, Globals::pEXTRATree);
-    EXPECT_EQ (readFile (defaultFile()), foreign);
+    EXPECT_EQ (contentOf (defaultFile()), foreign);
 }
 
 //==============================================================================
@@ -359,7 +353,7 @@ TEST_F (DefaultPreset, ReplacingAFileIsAllOrNothing)
 
     ASSERT_TRUE (PresetManager::replaceFileContent (target, first)); // creates the folders
     ASSERT_TRUE (PresetManager::replaceFileContent (target, second));
-    EXPECT_EQ (readFile (target), second);
+    EXPECT_EQ (contentOf (target), second);
     EXPECT_EQ (treeOf (target.getParentDirectory()), juce::StringArray ("target" + Globals::PresetExtention));
 
     // A target that cannot be replaced (a folder) fails and leaves no temporary file behind.
@@ -370,7 +364,7 @@ TEST_F (DefaultPreset, ReplacingAFileIsAllOrNothing)
 
     // A parent that is a file fails too.
     EXPECT_FALSE (PresetManager::replaceFileContent (target.getChildFile ("inside"), first));
-    EXPECT_EQ (readFile (target), second);
+    EXPECT_EQ (contentOf (target), second);
 
     juce::StringArray leftOvers;
     for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, "*", juce::File::findFilesAndDirectories))

@@ -119,8 +119,8 @@ protected:
         juce::AudioBuffer<double> block (2, 512);
         for (int i = 0; i < 512; ++i)
         {
-            block.setSample (0, i, 0.001 * (i + offset));
-            block.setSample (1, i, -0.0005 * (i + offset));
+            block.setSample (0, i, 0.001 * ((double) i + offset));
+            block.setSample (1, i, -0.0005 * ((double) i + offset));
         }
 
         lastInput.makeCopyOf (block);

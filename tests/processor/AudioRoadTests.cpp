@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "CaseName.h"
 
 #include "dsp/DryPathAligner.h"
 
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P (EveryModeWithAndWithoutSolo, MatrixRouting,
                                            MatrixCase { "R", 2, false }, MatrixCase { "RSolo", 2, true },
                                            MatrixCase { "Mid", 3, false }, MatrixCase { "MidSolo", 3, true },
                                            MatrixCase { "Side", 4, false }, MatrixCase { "SideSolo", 4, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          CaseName());
 
 TEST_F (AudioRoad, MonoBusIgnoresTheMatrix)
 {
@@ -299,6 +300,8 @@ TEST_F (AudioRoad, MonoBusIgnoresTheMatrix)
     expectSamplesEqual (channelOf (run (routed, input), 0), channelOf (run (reference, input), 0));
 }
 
+namespace
+{
 /** The lag (in samples, within +-maxLag) at which b best matches a: sum of a[i] * b[i + lag] is largest. */
 int bestLag (const std::vector<double>& a, const std::vector<double>& b, int maxLag, int skip)
 {
@@ -337,6 +340,7 @@ juce::AudioBuffer<double> toneMix (int numSamples)
 
     return signal;
 }
+} // namespace
 
 TEST_F (AudioRoad, UnprocessedPartLinesUpWithTheProcessedPart)
 {
@@ -648,7 +652,7 @@ INSTANTIATE_TEST_SUITE_P (
                      LayoutCase { "DisabledBoth", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), true, false },
                      LayoutCase { "Surround", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), true, false },
                      LayoutCase { "ThreeChannels", juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), true, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST_F (AudioRoad, UnusableRateAndBlockSizeStillGiveAWorkingEngine)
 {

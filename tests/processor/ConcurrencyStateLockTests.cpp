@@ -6,8 +6,8 @@
 #include <functional>
 #include <thread>
 
-namespace skyloop::test
-{
+using namespace skyloop::test;
+
 namespace
 {
 struct CallbackListener : juce::AudioProcessorParameter::Listener
@@ -75,4 +75,3 @@ TEST (ConcurrencyStateLock, AnEditorCallbackInsideAParameterCallbackGivesWayToAR
     processor.setEXTRAState (0.5, Globals::pMinQBackupArray[0], Globals::pEXTRATree);
     EXPECT_EQ (processor.getEXTRAState (Globals::pMinQBackupArray[0], Globals::pEXTRATree).toString(), "0.5");
 }
-} // namespace skyloop::test

@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-namespace skyloop::test
-{
+using namespace skyloop::test;
+
 namespace
 {
 using namespace std::chrono_literals;
@@ -102,4 +102,3 @@ TEST (ConcurrencyTeardown, NoParameterStateCallbackOutlivesAProcessorDestroyedOf
 
     EXPECT_EQ (listener.lateCallbacks.load(), 0);
 }
-} // namespace skyloop::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "processor/ExtraSettings.h"
 
 #include <cmath>
@@ -124,7 +125,7 @@ TEST_P (ExtraEntry, WritesEveryMatchOrAppendsOneIdFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P (Fixtures, ExtraEntry, testing::ValuesIn (entryCases),
-                          [] (const testing::TestParamInfo<EntryCase>& info) { return std::string (info.param.name); });
+                          skyloop::test::CaseName());
 
 TEST (ExtraEntries, AnEmptyTagNamesNoEntry)
 {

@@ -143,4 +143,12 @@ inline juce::MemoryBlock stateOf (PluginProcessor& processor)
     processor.getStateInformation (block);
     return block;
 }
+
+/** A file's bytes; none when it cannot be read. */
+inline juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
 } // namespace skyloop::test

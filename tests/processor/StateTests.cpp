@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "CaseName.h"
 
 #include "processor/StateBlob.h"
 
@@ -128,6 +129,14 @@ juce::MemoryBlock withBytes (const juce::MemoryBlock& valid, int size)
     return juce::MemoryBlock (valid.getData(), (size_t) juce::jmax (0, size));
 }
 
+/** The valid blob with its length field (the four bytes after the magic number) replaced. */
+juce::MemoryBlock withLengthField (const juce::MemoryBlock& valid, juce::uint32 length)
+{
+    auto copy = valid;
+    copy.copyFrom (&length, 4, 4);
+    return copy;
+}
+
 juce::MemoryBlock rawBlob (const juce::String& text, bool validMagic = true)
 {
     juce::MemoryOutputStream out;
@@ -192,22 +201,8 @@ INSTANTIATE_TEST_SUITE_P (
         BrokenBlob { "CutInTheMiddle", [] (const auto& valid) { return withBytes (valid, (int) valid.getSize() / 2); } },
         BrokenBlob { "CutBeforeTheRootEnds", [] (const auto& valid) { return withBytes (valid, (int) valid.getSize() - 10); } },
         BrokenBlob { "WrongMagic", [] (const auto&) { return rawBlob (paramText ("1"), false); } },
-        BrokenBlob { "LengthZero",
-                     [] (const auto& valid)
-                     {
-                         auto copy = valid;
-                         juce::uint32 zero = 0;
-                         copy.copyFrom (&zero, 4, 4);
-                         return copy;
-                     } },
-        BrokenBlob { "LengthNegative",
-                     [] (const auto& valid)
-                     {
-                         auto copy = valid;
-                         juce::uint32 huge = 0xfffffff0;
-                         copy.copyFrom (&huge, 4, 4);
-                         return copy;
-                     } },
+        BrokenBlob { "LengthZero", [] (const auto& valid) { return withLengthField (valid, 0); } },
+        BrokenBlob { "LengthNegative", [] (const auto& valid) { return withLengthField (valid, 0xfffffff0); } },
         BrokenBlob { "ForeignRoot", [] (const auto&) { return rawBlob (R"(<?xml version="1.0"?> <T227><PARAM id="kx_t226_drive_sldr" value="55"/></T227>)"); } },
         BrokenBlob { "NotXml", [] (const auto&) { return rawBlob ("T226 drive=55"); } },
         BrokenBlob { "InvalidUtf8",
@@ -244,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P (
                          text << R"( a3999="again"/></T226>)";
                          return rawBlob (text);
                      } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST_F (State, EveryTruncationIsRefusedOrAppliedWhole)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "resources/ImageInventory.h"
 #include "resources/Images.h"
 
@@ -14,6 +15,20 @@ namespace
 juce::Image frameOf (const juce::Image& strip, const ImageInventory::ImageSpec& spec, int frame)
 {
     return strip.getClippedImage ({ 0, frame * spec.frameHeight(), spec.width, spec.frameHeight() });
+}
+
+/** Every frame of the embedded strip of that name; none when the inventory or the embedded data lacks it. */
+std::vector<juce::Image> framesOf (const char* name)
+{
+    std::vector<juce::Image> frames;
+    const auto* spec = ImageInventory::find (name);
+    const auto strip = Images::get (name);
+
+    if (spec != nullptr && strip.isValid())
+        for (int f = 0; f < spec->frameCount; ++f)
+            frames.push_back (frameOf (strip, *spec, f));
+
+    return frames;
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)
@@ -109,7 +124,7 @@ std::vector<ImageInventory::ImageSpec> allSpecs()
     return { ImageInventory::images().begin(), ImageInventory::images().end() };
 }
 
-INSTANTIATE_TEST_SUITE_P (Inventory, EveryEmbeddedImage, testing::ValuesIn (allSpecs()), [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Inventory, EveryEmbeddedImage, testing::ValuesIn (allSpecs()), skyloop::test::CaseName());
 
 TEST (EmbeddedImages, AliasesGiveTheSharedImageAndUnknownNamesNothing)
 {
@@ -148,15 +163,13 @@ class StripFramesAreOrdered : public testing::TestWithParam<OrderedStrip>
 TEST_P (StripFramesAreOrdered, MeasureMovesOneWayFromFirstToLastFrame)
 {
     const auto& p = GetParam();
-    const auto* spec = ImageInventory::find (p.name);
-    ASSERT_NE (spec, nullptr);
-    const auto image = Images::get (p.name);
-    ASSERT_TRUE (image.isValid());
+    const auto frames = framesOf (p.name);
+    ASSERT_FALSE (frames.empty());
 
     std::vector<double> values;
 
-    for (int f = 0; f < spec->frameCount; ++f)
-        values.push_back (p.measure (frameOf (image, *spec, f)));
+    for (const auto& frame : frames)
+        values.push_back (p.measure (frame));
 
     for (size_t f = 1; f < values.size(); ++f)
     {
@@ -186,7 +199,7 @@ const OrderedStrip orderedStrips[] = {
     { "EQBarMeter_Strip10", litPixels, true, 3000.0, 0.5 },
 };
 
-INSTANTIATE_TEST_SUITE_P (Strips, StripFramesAreOrdered, testing::ValuesIn (orderedStrips), [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Strips, StripFramesAreOrdered, testing::ValuesIn (orderedStrips), skyloop::test::CaseName());
 
 //==============================================================================
 /** Frame pairs (off, on) whose on frame must give clearly more light. */
@@ -203,12 +216,10 @@ class LitFrameShowsAtAGlance : public testing::TestWithParam<LitPair>
 TEST_P (LitFrameShowsAtAGlance, OnFrameIsClearlyBrighter)
 {
     const auto& p = GetParam();
-    const auto* spec = ImageInventory::find (p.name);
-    ASSERT_NE (spec, nullptr);
-    const auto image = Images::get (p.name);
-    ASSERT_TRUE (image.isValid());
-    const auto off = luminousEnergy (frameOf (image, *spec, p.offFrame));
-    const auto on = luminousEnergy (frameOf (image, *spec, p.onFrame));
+    const auto frames = framesOf (p.name);
+    ASSERT_GT (frames.size(), static_cast<size_t> (juce::jmax (p.offFrame, p.onFrame)));
+    const auto off = luminousEnergy (frames[static_cast<size_t> (p.offFrame)]);
+    const auto on = luminousEnergy (frames[static_cast<size_t> (p.onFrame)]);
     EXPECT_GT (on, off * 1.1) << "off " << off << ", on " << on;
 }
 
@@ -222,16 +233,12 @@ const LitPair litPairs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Buttons, LitFrameShowsAtAGlance, testing::ValuesIn (litPairs),
-                          [] (const auto& info) { return std::string (info.param.name) + "_" + std::to_string (info.param.onFrame); });
+                          [] (const auto& instance) { return std::string (instance.param.name) + "_" + std::to_string (instance.param.onFrame); });
 
 TEST (EmbeddedImages, CompareButtonLightsTheActiveSlotAndSelectorTheActiveView)
 {
     // The lit half of the compare button and the lit cell of the graph selector move to the right.
-    auto litX = [] (const char* name, int frame)
-    {
-        const auto* spec = ImageInventory::find (name);
-        return centroid (frameOf (Images::get (name), *spec, frame), isLit).x;
-    };
+    auto litX = [] (const char* name, size_t frame) { return centroid (framesOf (name).at (frame), isLit).x; };
 
     EXPECT_LT (litX ("ButtonLAF_AbCompareButton", 0), litX ("ButtonLAF_AbCompareButton", 1));
     EXPECT_LT (litX ("SliderLAF_GraphTypeSelector", 0), litX ("SliderLAF_GraphTypeSelector", 1));

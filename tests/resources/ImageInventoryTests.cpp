@@ -106,7 +106,7 @@ const Placement placements[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Layout, ArtworkFitsItsPlace, testing::ValuesIn (placements),
-                          [] (const auto& info) { return std::string (info.param.image) + "_" + std::to_string (info.index); });
+                          [] (const auto& instance) { return std::string (instance.param.image) + "_" + std::to_string (instance.index); });
 
 TEST (ImageInventory, GainFaderFrameSpectrumBarAndOverlayShareOneRectangle)
 {

@@ -45,13 +45,11 @@ target_sources(SkyloopArtworkGenerator PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/resources/ImageInventory.h"
     "${CMAKE_CURRENT_SOURCE_DIR}/editor/LayoutTables.h")
 target_include_directories(SkyloopArtworkGenerator PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-target_compile_definitions(SkyloopArtworkGenerator PRIVATE
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0)
+target_include_directories(SkyloopArtworkGenerator SYSTEM PRIVATE ${SKYLOOP_JUCE_INCLUDE_DIRS})
+target_compile_definitions(SkyloopArtworkGenerator PRIVATE ${SKYLOOP_JUCE_DEFINITIONS})
 target_compile_options(SkyloopArtworkGenerator PRIVATE -Wno-dangling-pointer)
-set_source_files_properties(${SKYLOOP_ARTWORK_GENERATOR_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow")
+set_source_files_properties(${SKYLOOP_ARTWORK_GENERATOR_SOURCES} "${SKYLOOP_ARTWORK_INVENTORY}"
+                            PROPERTIES COMPILE_OPTIONS "${SKYLOOP_WARNING_FLAGS}")
 target_link_libraries(SkyloopArtworkGenerator PRIVATE
     juce::juce_graphics
     juce::juce_recommended_config_flags)

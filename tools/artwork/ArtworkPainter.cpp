@@ -48,8 +48,7 @@ ArtworkPainter::ArtworkPainter (const ArtworkStyle& s) : style (s)
     {
         return [this, member] (auto&)
         {
-            const ControlArtwork c (style);
-            const PanelArtwork p (style, c);
+            const PanelArtwork p (style);
             return (p.*member)();
         };
     };

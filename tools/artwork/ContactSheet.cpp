@@ -1,6 +1,6 @@
 #include "ContactSheet.h"
 
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "resources/ImageInventory.h"
 
 #include <cmath>
@@ -11,12 +11,7 @@ namespace
 using Area = juce::Rectangle<float>;
 using LayoutTables::UnitRect;
 
-constexpr float scale = LayoutTables::artworkScale;
-
-Area px (UnitRect r)
-{
-    return { r.x * scale, r.y * scale, r.w * scale, r.h * scale };
-}
+constexpr auto px = LayoutTables::toArtworkPixels;
 
 /** A page rectangle in editor artwork pixels. */
 Area pagePx (UnitRect r)

@@ -425,25 +425,27 @@ void ControlArtwork::smallButtonFace (juce::Graphics& g, juce::Rectangle<float> 
     }
 }
 
-juce::Image ControlArtwork::bypassButton() const
+juce::Image ControlArtwork::legendButton (int width, int height, juce::Colour litColour, const juce::String& unlitLegend,
+                                          const juce::String& litLegend, juce::Point<float> inset, float textHeight) const
 {
-    return ArtworkStyle::strip (60, 38, 2, [this] (juce::Graphics& g, int frame, Area area)
+    return ArtworkStyle::strip (width, height, 2,
+                                [this, litColour, unlitLegend, litLegend, inset, textHeight] (juce::Graphics& g, int frame, Area area)
                                 {
                                     const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::alert);
-                                    style.legendText (g, "BYPASS", area.reduced (5.0f, 4.0f), 15.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
+                                    smallButtonFace (g, area, lit, litColour);
+                                    style.legendText (g, lit ? litLegend : unlitLegend, area.reduced (inset.x, inset.y), textHeight,
+                                                      lit ? juce::Colours::white : ArtworkStyle::legendDim);
                                 });
+}
+
+juce::Image ControlArtwork::bypassButton() const
+{
+    return legendButton (60, 38, ArtworkStyle::alert, "BYPASS", "BYPASS", { 5.0f, 4.0f }, 15.0f);
 }
 
 juce::Image ControlArtwork::phaseButton() const
 {
-    return ArtworkStyle::strip (58, 38, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::warm);
-                                    style.legendText (g, juce::String::fromUTF8 ("\xc3\x98"), area.reduced (4.0f), 22.0f,
-                                                      lit ? juce::Colours::white : ArtworkStyle::legendDim);
-                                });
+    return legendButton (58, 38, ArtworkStyle::warm, juce::String::fromUTF8 ("\xc3\x98"), juce::String::fromUTF8 ("\xc3\x98"), { 4.0f, 4.0f }, 22.0f);
 }
 
 juce::Image ControlArtwork::abCompareButton() const
@@ -526,32 +528,17 @@ juce::Image ControlArtwork::presetArrow (bool next) const
 
 juce::Image ControlArtwork::saveSizeButton() const
 {
-    return ArtworkStyle::strip (50, 24, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::accent);
-                                    style.legendText (g, "SIZE", area.reduced (4.0f, 2.0f), 11.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
-                                });
+    return legendButton (50, 24, ArtworkStyle::accent, "SIZE", "SIZE", { 4.0f, 2.0f }, 11.0f);
 }
 
 juce::Image ControlArtwork::meterModeButton() const
 {
-    return ArtworkStyle::strip (50, 17, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::warm);
-                                    style.legendText (g, lit ? "PEAK" : "RMS", area.reduced (3.0f, 1.0f), 11.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
-                                });
+    return legendButton (50, 17, ArtworkStyle::warm, "RMS", "PEAK", { 3.0f, 1.0f }, 11.0f);
 }
 
 juce::Image ControlArtwork::soloButton() const
 {
-    return ArtworkStyle::strip (40, 40, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::warm);
-                                    style.legendText (g, "S", area.reduced (4.0f), 20.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
-                                });
+    return legendButton (40, 40, ArtworkStyle::warm, "S", "S", { 4.0f, 4.0f }, 20.0f);
 }
 
 juce::Image ControlArtwork::activeButton() const
@@ -595,12 +582,7 @@ juce::Image ControlArtwork::linkButton() const
 
 juce::Image ControlArtwork::tooltipSwitch() const
 {
-    return ArtworkStyle::strip (50, 38, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::accent);
-                                    style.legendText (g, "?", area.reduced (4.0f), 22.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
-                                });
+    return legendButton (50, 38, ArtworkStyle::accent, "?", "?", { 4.0f, 4.0f }, 22.0f);
 }
 
 //==============================================================================

@@ -61,5 +61,10 @@ public:
 private:
     void smallButtonFace (juce::Graphics&, juce::Rectangle<float> area, bool lit, juce::Colour litColour) const;
 
+    /** A two-frame small button (unlit, lit) lit in litColour, with a text legend inset in its face,
+        white when lit. */
+    juce::Image legendButton (int width, int height, juce::Colour litColour, const juce::String& unlitLegend,
+                              const juce::String& litLegend, juce::Point<float> inset, float textHeight) const;
+
     const ArtworkStyle& style;
 };

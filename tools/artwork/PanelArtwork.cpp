@@ -1,7 +1,7 @@
 #include "PanelArtwork.h"
 
 #include "MeterArtwork.h"
-#include "editor/LayoutTables.h"
+#include "editor/LayoutBounds.h"
 #include "processor/BandGainLaw.h"
 
 #include <cmath>
@@ -13,11 +13,7 @@ using LayoutTables::UnitRect;
 
 constexpr float scale = LayoutTables::artworkScale;
 
-/** A design rectangle in artwork pixels. */
-Area px (UnitRect r)
-{
-    return { r.x * scale, r.y * scale, r.w * scale, r.h * scale };
-}
+constexpr auto px = LayoutTables::toArtworkPixels;
 
 /** A main-panel rectangle relative to the page, in page artwork pixels. */
 Area onPage (UnitRect r)
@@ -81,7 +77,7 @@ void raisedPlate (juce::Graphics& g, Area area, float corner)
 }
 } // namespace
 
-PanelArtwork::PanelArtwork (const ArtworkStyle& s, const ControlArtwork& c) : style (s), controls (c) {}
+PanelArtwork::PanelArtwork (const ArtworkStyle& s) : style (s) {}
 
 //==============================================================================
 void PanelArtwork::drawMark (juce::Graphics& g, juce::Rectangle<float> square)

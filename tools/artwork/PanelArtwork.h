@@ -8,7 +8,7 @@
 class PanelArtwork
 {
 public:
-    PanelArtwork (const ArtworkStyle&, const ControlArtwork&);
+    explicit PanelArtwork (const ArtworkStyle&);
 
     juce::Image mainPanel() const;     // 1862 x 978
     juce::Image unlitScreen() const;   // 1284 x 612
@@ -29,5 +29,4 @@ private:
                          juce::Rectangle<float> headerWindow) const;
 
     const ArtworkStyle& style;
-    const ControlArtwork& controls;
 };

@@ -38,10 +38,10 @@ void mainChain (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (1));
     const auto setting = static_cast<Setting> (state.range (2));
 
-    enginetest::Engine engine (Globals::Main, rate, blockSize, 2);
+    skyloop::test::Engine engine (Globals::Main, rate, blockSize, 2);
 
     if (setting == busy)
-        enginetest::send (*engine, enginetest::busyParameterValues());
+        skyloop::test::send (*engine, skyloop::test::busyParameterValues());
 
     // Music-like input: a sine pair plus noise at about -12 dBFS.
     const auto numBlocks = static_cast<int> (rate * secondsPerIteration) / blockSize;
@@ -83,10 +83,10 @@ void silenceAfterNoise (benchmark::State& state)
     const auto rate = 48000.0;
     const auto blockSize = 512;
     const auto setting = static_cast<Setting> (state.range (0));
-    enginetest::Engine engine (Globals::Main, rate, blockSize, 2);
+    skyloop::test::Engine engine (Globals::Main, rate, blockSize, 2);
 
     if (setting == busy)
-        enginetest::send (*engine, enginetest::busyParameterValues());
+        skyloop::test::send (*engine, skyloop::test::busyParameterValues());
 
     juce::AudioBuffer<double> block (2, blockSize);
     const auto silentBlocks = static_cast<int> (30.0 * rate) / blockSize;

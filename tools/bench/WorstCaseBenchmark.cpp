@@ -75,7 +75,7 @@ Options parse (int argc, char** argv)
 class Rig
 {
 public:
-    Rig (const Options& o) : options (o), random (o.seed)
+    explicit Rig (const Options& o) : random (o.seed)
     {
         processor.setPlayConfigDetails (2, 2, o.rate, o.block);
         processor.prepareToPlay (o.rate, o.block);
@@ -120,7 +120,7 @@ public:
     {
         auto v = defaults();
 
-        for (const auto& [id, value] : enginetest::busyParameterValues())
+        for (const auto& [id, value] : skyloop::test::busyParameterValues())
             for (size_t i = 0; i < parameters.size(); ++i)
                 if (parameters[i]->paramID == id)
                     v[i] = parameters[i]->convertTo0to1 (value);
@@ -163,7 +163,6 @@ private:
                 buffer.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f));
     }
 
-    const Options& options;
     juce::Random random;
     PluginProcessor processor;
     std::vector<juce::RangedAudioParameter*> parameters;

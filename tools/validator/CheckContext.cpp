@@ -1,5 +1,7 @@
 #include "CheckContext.h"
 
+#include "TestSignals.h"
+
 std::unique_ptr<juce::AudioPluginInstance> CheckContext::create (double sampleRate, int blockSize)
 {
     juce::String error;
@@ -72,6 +74,16 @@ void CheckContext::restoreState (juce::AudioPluginInstance& plugin, const juce::
 {
     plugin.setStateInformation (hostBlob.getData(), (int) hostBlob.getSize());
     processOneBlock (plugin);
+}
+
+double CheckContext::renderedDifference (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, int noiseSeed)
+{
+    const auto settle = getSettleSamples (defaultRate);
+    const auto noise = TestSignals::makeNoise (settle + 8192, 0.25f, noiseSeed);
+    OfflineRenderer rendererA (a), rendererB (b);
+    rendererA.prepare (defaultRate, juce::AudioProcessor::singlePrecision);
+    rendererB.prepare (defaultRate, juce::AudioProcessor::singlePrecision);
+    return maxDifference (rendererA.process (noise, false), rendererB.process (noise, false), settle);
 }
 
 juce::StringArray CheckContext::describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b)

@@ -63,6 +63,10 @@ public:
     /** "name: a / b" for every parameter whose value differs between two instances of the plug-in. */
     static juce::StringArray describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b);
 
+    /** Renders the same seeded noise through two instances (single precision, default rate) and
+        returns the largest sample difference once both have settled. */
+    static double renderedDifference (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, int noiseSeed);
+
     /** Index of the sample with the largest magnitude over all channels (-1 for silence). */
     template <typename Sample>
     static int findPeak (const juce::AudioBuffer<Sample>& buffer);

@@ -2,7 +2,6 @@
 
 #include "HostStateBlob.h"
 #include "SignalLevels.h"
-#include "TestSignals.h"
 
 #include <processor/Globals.h>
 
@@ -138,12 +137,7 @@ void cross (const Side& from, const Side& to, const juce::String& caseName, juce
                    label + juce::String (numCompared) + " parameters compared by name, identical values"
                        + (differences.isEmpty() ? juce::String() : " (differ: " + differences.joinIntoString ("; ") + ")"));
 
-    const auto settle = CheckContext::getSettleSamples (CheckContext::defaultRate);
-    const auto noise = TestSignals::makeNoise (settle + 8192, 0.25f, 2281);
-    OfflineRenderer reloadedRenderer (*reloaded), destinationRenderer (*destination);
-    reloadedRenderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
-    destinationRenderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
-    const auto difference = CheckContext::maxDifference (reloadedRenderer.process (noise, false), destinationRenderer.process (noise, false), settle);
+    const auto difference = CheckContext::renderedDifference (*reloaded, *destination, 2281);
     report.expect (difference < CheckContext::renderTolerance,
                    label + "both sound alike (largest difference " + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
 }

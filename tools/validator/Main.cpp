@@ -11,6 +11,7 @@
 #include "WavFile.h"
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -210,6 +211,25 @@ juce::File absoluteFile (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+struct Recording
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+};
+
+/** The WAV file a command reads; nothing, with the reason on the error stream, when it cannot be read. */
+std::optional<Recording> readRecording (const juce::String& path)
+{
+    Recording recording;
+    juce::String error;
+
+    if (WavFile::read (absoluteFile (path), recording.samples, recording.sampleRate, error))
+        return recording;
+
+    std::cerr << error << std::endl;
+    return std::nullopt;
+}
+
 int generate (const Options& options)
 {
     juce::String error;
@@ -227,16 +247,13 @@ int generate (const Options& options)
 
 int printLevels (const Options& options)
 {
-    juce::AudioBuffer<float> buffer;
-    double sampleRate = 0.0;
-    juce::String error;
+    const auto recording = readRecording (options.levelsPath);
 
-    if (! WavFile::read (absoluteFile (options.levelsPath), buffer, sampleRate, error))
-    {
-        std::cerr << error << std::endl;
+    if (! recording.has_value())
         return 1;
-    }
 
+    const auto& buffer = recording->samples;
+    const auto sampleRate = recording->sampleRate;
     const auto levels = SignalLevels::measure (buffer);
     std::cout << absoluteFile (options.levelsPath).getFileName() << ": " << buffer.getNumSamples() << " samples at " << sampleRate
               << " Hz | " << levels.toString() << std::endl;
@@ -252,17 +269,16 @@ int printLevels (const Options& options)
 
 int compare (const Options& options)
 {
-    juce::AudioBuffer<float> a, b;
-    double rateA = 0.0, rateB = 0.0;
-    juce::String error;
+    const auto first = readRecording (options.compareA);
+    const auto second = first.has_value() ? readRecording (options.compareB) : std::nullopt;
 
-    if (! WavFile::read (absoluteFile (options.compareA), a, rateA, error) || ! WavFile::read (absoluteFile (options.compareB), b, rateB, error))
-    {
-        std::cerr << error << std::endl;
+    if (! second.has_value())
         return 1;
-    }
 
-    if (rateA != rateB || a.getNumChannels() != b.getNumChannels())
+    const auto& a = first->samples;
+    const auto& b = second->samples;
+
+    if (first->sampleRate != second->sampleRate || a.getNumChannels() != b.getNumChannels())
     {
         std::cerr << "the files differ in rate or channel count" << std::endl;
         return 1;
@@ -334,16 +350,14 @@ int compare (const Options& options)
 
 int render (PluginLoader& loader, const Options& options)
 {
-    juce::AudioBuffer<float> input;
-    double sampleRate = 0.0;
-    juce::String error;
+    const auto recording = readRecording (options.inputPath);
 
-    if (! WavFile::read (absoluteFile (options.inputPath), input, sampleRate, error))
-    {
-        std::cerr << error << std::endl;
+    if (! recording.has_value())
         return 1;
-    }
 
+    const auto& input = recording->samples;
+    const auto sampleRate = recording->sampleRate;
+    juce::String error;
     auto plugin = loader.createInstance (sampleRate, options.blockSize, error);
 
     if (plugin == nullptr)

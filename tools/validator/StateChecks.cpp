@@ -48,12 +48,7 @@ void StateChecks::run (CheckContext& context)
                                                 + juce::String ((int) saved.getSize()) + " and " + juce::String ((int) savedAgain.getSize()) + " bytes)");
         // The restored instance sounds like the one it came from (hosts keep the values they set
         // themselves, unsnapped, so the sound is compared rather than the host's values).
-        const auto settle = CheckContext::getSettleSamples (CheckContext::defaultRate);
-        const auto noise = TestSignals::makeNoise (settle + 8192, 0.25f, 2271);
-        OfflineRenderer sourceRenderer (*first), restoredRenderer (*third);
-        sourceRenderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
-        restoredRenderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
-        const auto difference = CheckContext::maxDifference (sourceRenderer.process (noise, false), restoredRenderer.process (noise, false), settle);
+        const auto difference = CheckContext::renderedDifference (*first, *third, 2271);
         report.expect (difference < CheckContext::renderTolerance, "random settings " + juce::String (round + 1)
                                                                        + ": the restored instance sounds like its source (largest difference "
                                                                        + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
