@@ -105,14 +105,7 @@ struct ControlPanel : juce::Component
         button.setLookAndFeel (&laf);
         button.setToggleState (on, juce::dontSendNotification);
         addAndMakeVisible (button);
-<<<<<<< HEAD
         ControlPlacement::place (button, laf, bounds);
-=======
-        button.setBounds (bounds);
-        laf.textArea = laf.imageSize = { (float) bounds.getWidth(), (float) bounds.getHeight() };
-        laf.imageCentre = { (float) bounds.getWidth() / 2.0f, (float) bounds.getHeight() / 2.0f };
-        laf.attachPending = true;
->>>>>>> healthtools
     }
 
     void setUpSlider (MSlider& slider, SliderLAF& laf, juce::Rectangle<int> bounds, double low, double high, double value)

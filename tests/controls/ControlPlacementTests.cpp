@@ -4,7 +4,7 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 
-using namespace ControlTests;
+using namespace skyloop::test;
 using LAFs::ButtonLAF;
 using LAFs::SliderLAF;
 
@@ -100,7 +100,7 @@ TEST_P (ControlPlacementTest, SliderFrameSpansTheSliderItWasPlacedAt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, ControlPlacementTest, ::testing::ValuesIn (placementCases),
-                          [] (const auto& info)
+                          [] (const auto& instance)
                           {
-                              return juce::String (info.param.name).replaceCharacter (' ', '_').toStdString();
+                              return juce::String (instance.param.name).replaceCharacter (' ', '_').toStdString();
                           });

@@ -309,17 +309,10 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0x13)));
     browser->deleteButton.setEnabled (true);
     browser->deleteButton.triggerClick();
-<<<<<<< HEAD
-    ControlTests::pumpMessages();
+    skyloop::test::pumpMessages();
     browser->itemActions.deleteTarget = outside;
     browser->itemActions.deleteTargetIsFolder = false;
     browser->itemActions.deleteConfirmed();
-=======
-    skyloop::test::pumpMessages();
-    browser->deleteTarget = outside;
-    browser->deleteTargetIsFolder = false;
-    browser->deleteConfirmed();
->>>>>>> healthtools
 
     EXPECT_EQ (outside.loadFileAsString(), before);
     EXPECT_FALSE (browser->deletePanel.isVisible());
