@@ -34,8 +34,7 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     while (length < available && text[length] != 0)
         ++length;
 
-    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length)
-        || ! nestingDepthWithin (text, length, maxNestingDepth))
+    if (length == 0 || ! isWellFormedUtf8 (text, length) || ! nestingDepthWithin (text, length, maxNestingDepth))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
@@ -124,10 +123,66 @@ bool hasTextElement (const juce::XmlElement& element)
     return false;
 }
 
+bool isWellFormedUtf8 (const char* text, int length)
+{
+    // JUCE's own check lets overlong forms (C0 AF for "/"), surrogates and the bytes C0 and C1
+    // through; its strings then hold fewer characters than the bytes announced, and the state saves
+    // back different from what was read. Only the byte ranges of Unicode's table of well-formed
+    // sequences pass here.
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+    for (auto i = 0; i < length;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The second byte's range depends on the lead byte; the others are plain continuation bytes.
+        int following = 0;
+        unsigned char low = 0x80, high = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            following = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            following = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;  // shorter forms would be overlong
+            high = lead == 0xed ? 0x9f : 0xbf; // ED A0 and above are surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            following = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;  // overlong
+            high = lead == 0xf4 ? 0x8f : 0xbf; // above U+10FFFF
+        }
+        else
+            return false;
+
+        if (length - i <= following || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+
+        for (auto k = 2; k <= following; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += following + 1;
+    }
+
+    return true;
+}
+
 bool nestingDepthWithin (const char* text, int length, int maxDepth)
 {
     // Every byte of a multi-byte UTF-8 character is above 0x7f, so the ASCII syntax can be scanned
-    // byte by byte.
+    // byte by byte. The count must never fall below the depth JUCE's parser reaches, so whatever
+    // could make the two read the text differently is refused: a '<' inside a tag (no attribute
+    // value may hold one; JUCE ends a tag at its first malformed attribute and reads the rest as
+    // content, so a quote that is not a value's own could otherwise hide tags from this scan), and
+    // declarations (a document type can define entities that JUCE expands into elements).
     const std::string_view xml (text, (size_t) juce::jmax (0, length));
     size_t pos = 0;
     int depth = 0;
@@ -146,11 +201,14 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
             skipPast ("-->");
         else if (rest.substr (0, 9) == "<![CDATA[")
             skipPast ("]]>");
-        else if (rest.size() > 1 && (rest[1] == '?' || rest[1] == '!'))
+        else if (rest.size() > 1 && rest[1] == '!')
+            return false;
+        else if (rest.size() > 1 && rest[1] == '?')
             skipPast (">");
         else if (rest.size() > 1 && rest[1] == '/')
         {
-            --depth;
+            // A close below the outermost element ends JUCE's parse; it never lowers the count.
+            depth = juce::jmax (0, depth - 1);
             skipPast (">");
         }
         else
@@ -161,6 +219,9 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
             for (++pos; pos < xml.size(); ++pos)
             {
                 const auto c = xml[pos];
+
+                if (c == '<')
+                    return false;
 
                 if (quote != 0)
                 {

@@ -20,7 +20,7 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
-    text that is not valid UTF-8, nests elements deeper than maxNestingDepth, repeats an attribute
+    text that is not well-formed UTF-8, nests elements deeper than maxNestingDepth, repeats an attribute
     within an element or holds text between elements. Costs time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
@@ -30,8 +30,14 @@ bool hasRepeatedAttribute (const juce::XmlElement& element);
 /** True when the element or any element below it holds a text node. */
 bool hasTextElement (const juce::XmlElement& element);
 
-/** True when the UTF-8 XML text nests no element deeper than maxDepth levels (comments, CDATA,
-    declarations and quoted attribute values are skipped). */
+/** True when the bytes are well-formed UTF-8: no overlong form, surrogate, byte C0, C1 or F5 to FF,
+    nothing above U+10FFFF and no sequence cut short. */
+bool isWellFormedUtf8 (const char* text, int length);
+
+/** True when the UTF-8 XML text nests no element deeper than maxDepth levels as JUCE's parser
+    reads it (comments, CDATA, processing instructions and quoted attribute values are skipped).
+    Text this scan could read differently from the parser is refused: a '<' inside a tag, or a
+    declaration such as a document type. */
 bool nestingDepthWithin (const char* text, int length, int maxDepth);
 
 /** The number a stored value holds, as JUCE's var conversion reads it, except that a text whose

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets built by tools/run-sanitizers.sh (build-asan: ASan + UBSan + coverage)
 # for a bounded time each. CI runs them for SKYLOOP_FUZZ_SECONDS (default 60) per target; before a
-# release run them for an hour or more:
-#     SKYLOOP_FUZZ_SECONDS=3600 tools/run-fuzz.sh
+# release run each for a million inputs (SKYLOOP_FUZZ_RUNS; a target stops at whichever bound it
+# reaches first):
+#     SKYLOOP_FUZZ_RUNS=1000000 SKYLOOP_FUZZ_SECONDS=3600 tools/run-fuzz.sh
 # A crash leaves its input in build-asan/fuzz-crashes/; turn it into a regression test by copying it
 # into tests/data/fuzz/<target>/ (the regression tests replay every file there).
 set -euo pipefail
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR="${SKYLOOP_FUZZ_BUILD_DIR:-build-asan}"
 SECONDS_PER_TARGET="${SKYLOOP_FUZZ_SECONDS:-60}"
+RUNS_PER_TARGET="${SKYLOOP_FUZZ_RUNS:--1}" # -1: no bound
 CRASH_DIR="$BUILD_DIR/fuzz-crashes"
 SUPPRESSIONS="$PWD/tools/sanitizers"
 export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0:abort_on_error=1:suppressions=$SUPPRESSIONS/asan.supp"
@@ -25,14 +27,17 @@ for target in State Preset; do
     name="$(echo "$target" | tr '[:upper:]' '[:lower:]')"
     corpus="$(mktemp -d)"
     seeds="tests/data/fuzz/$name"
-    echo "== ${target} fuzzer: ${SECONDS_PER_TARGET} s"
+    echo "== ${target} fuzzer: ${SECONDS_PER_TARGET} s$([ "$RUNS_PER_TARGET" -ge 0 ] && echo " or $RUNS_PER_TARGET inputs")"
 
     # The fuzzer writes the default state into the corpus as its first seed; committed inputs are added.
     if SKYLOOP_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 -artifact_prefix="$CRASH_DIR/${name}-seed-" "$corpus" >/dev/null 2>&1; then :; fi
     [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
 
-    if "$fuzzer" "$corpus" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 -rss_limit_mb=4096 \
-        -timeout=20 -print_final_stats=1 -artifact_prefix="$CRASH_DIR/${name}-" >"$BUILD_DIR/fuzz-${name}.log" 2>&1; then
+    # Leaks are not looked for (detect_leaks=0 above: JUCE's singletons and string pool live until
+    # exit), so libFuzzer's second run of every input that ends with more allocations than frees, made
+    # only to ask LeakSanitizer, is switched off with them: it could report nothing.
+    if "$fuzzer" "$corpus" -max_total_time="$SECONDS_PER_TARGET" -runs="$RUNS_PER_TARGET" -max_len=65536 -rss_limit_mb=4096 \
+        -timeout=20 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$CRASH_DIR/${name}-" >"$BUILD_DIR/fuzz-${name}.log" 2>&1; then
         echo "   $(grep -E '^Done [0-9]+ runs' "$BUILD_DIR/fuzz-${name}.log" || tail -n 1 "$BUILD_DIR/fuzz-${name}.log")"
         echo "   corpus: $(ls "$corpus" | wc -l) inputs"
     else

@@ -105,6 +105,21 @@ TEST_F (State, RoundTripRestoresEveryParameterAndEveryExtraEntry)
     EXPECT_EQ (stateOf (restored), blob);
 }
 
+TEST_F (State, TextOfEveryUtf8LengthRestoresAndSavesBackUnchanged)
+{
+    // Two-, three- and four-byte characters, each at the edges of its well-formed range.
+    const auto name = juce::String::fromUTF8 ("Caf\xc3\xa9 \xc2\x80\xdf\xbf \xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbd "
+                                              "\xf0\x90\x80\x80\xf0\x9d\x84\x9e\xf4\x8f\xbf\xbf");
+    processor->setEXTRAState (name, Globals::pPresetName, Globals::pEXTRATree);
+    const auto blob = stateOf (*processor);
+
+    PluginProcessor restored;
+    restore (restored, blob);
+
+    EXPECT_EQ (restored.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), name);
+    EXPECT_EQ (stateOf (restored), blob);
+}
+
 TEST_F (State, RootTagIsComparedIgnoringCase)
 {
     auto text = juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <t226><PARAM id="kx_t226_drive_sldr" value="12"/></t226>)");
@@ -171,6 +186,22 @@ const juce::String paramText (const juce::String& value)
            + value + R"("/></T226>)";
 }
 
+/** The blob of paramText ("1" + the bytes), the bytes written as they are (a juce::String would
+    re-encode them). */
+juce::MemoryBlock paramBlobWithBytes (const char* bytes)
+{
+    const auto text = paramText ("1").toStdString();
+    const auto valueEnd = text.rfind ("\"/>");
+    const auto withBytes = text.substr (0, valueEnd) + bytes + text.substr (valueEnd);
+
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) withBytes.size() + 1);
+    out.write (withBytes.data(), withBytes.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 class BrokenBlobs : public testing::TestWithParam<BrokenBlob>
 {
 protected:
@@ -213,6 +244,12 @@ INSTANTIATE_TEST_SUITE_P (
                          static_cast<char*> (blob.getData())[61] = '(';
                          return blob;
                      } },
+        // Byte sequences JUCE's own UTF-8 check lets through, but which are not UTF-8: an overlong
+        // form decodes to fewer characters than its bytes, so the state would save back changed.
+        BrokenBlob { "OverlongTwoByteUtf8", [] (const auto&) { return paramBlobWithBytes ("\xc1\xad"); } },
+        BrokenBlob { "OverlongThreeByteUtf8", [] (const auto&) { return paramBlobWithBytes ("\xe0\x80\xaf"); } },
+        BrokenBlob { "OverlongFourByteUtf8", [] (const auto&) { return paramBlobWithBytes ("\xf0\x80\x80\xaf"); } },
+        BrokenBlob { "SurrogateInUtf8", [] (const auto&) { return paramBlobWithBytes ("\xed\xa0\x80"); } },
         BrokenBlob { "DeeplyNested",
                      [] (const auto&)
                      {
@@ -220,6 +257,20 @@ INSTANTIATE_TEST_SUITE_P (
                          for (int i = 0; i < 200000; ++i)
                              text << "<a>";
                          return rawBlob (text);
+                     } },
+        BrokenBlob { "DeeplyNestedBehindAStrayQuote", // JUCE ends a tag at "c", the quote after it is no value's
+                     [] (const auto&)
+                     {
+                         juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/><PARAM id="a" b="1"c"/><PARAM id="d" e)");
+                         for (int i = 0; i < 200000; ++i)
+                             text << "<a>";
+                         return rawBlob (text + "</T226>");
+                     } },
+        BrokenBlob { "DocumentTypeWithEntities", // expanded into elements no scan of the text sees
+                     [] (const auto&)
+                     {
+                         return rawBlob (R"(<?xml version="1.0"?><!DOCTYPE T226 [<!ENTITY e "<PARAM id='kx_t226_ingain_sldr' value='3'/>">]>)"
+                                         R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/>&e;</T226>)");
                      } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },

@@ -16,12 +16,16 @@ juce::AudioProcessor& getProcessor();
 const juce::MemoryBlock& getDefaultState();
 
 /** Puts the processor back to the default state before an input, unless the previous input left it
-    there (most inputs are refused whole, and a restore is the costliest step of an input). */
+    there (most inputs are refused whole, and a restore is the costliest step of an input), and
+    starts counting the changes that reach the state. */
 void startFromDefaultState (juce::AudioProcessor& processor);
 
-/** Checks the properties above on the processor after it has taken an input. A processor whose state
-    is still the default one (the input was refused, or restored exactly the default) is not checked
-    further: the default state's round trip and audio were checked once when the process started. */
+/** Checks the properties above on the processor after it has taken an input. When nothing reached
+    the state (no change of the parameter tree, no announced parameter change: the input was
+    refused whole), the state is still the default one and is not even read back; a state read back
+    byte for byte as the default one (restored exactly the default) is not checked further either.
+    The default state's round trip and audio were checked once when the process started, and so was
+    the counting itself (a parameter change and a restore are both counted). */
 void checkProcessorAfterInput (juce::AudioProcessor& processor);
 
 /** Writes the default state into folder as a starting input, when the folder is given. */

@@ -5,14 +5,52 @@
 #include "presets/PresetManager.h"
 #include "processor/Globals.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
+/** The file every input is written to: in memory-backed /dev/shm where the system has it, so an
+    input costs no disk write, else in the temporary folder. */
 juce::File presetFile()
 {
-    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("skyloop-fuzz-presets")
-                                 .getChildFile ("Fuzzed" + Globals::PresetExtention);
+    static const auto file = []
+    {
+        const juce::File memoryFolder ("/dev/shm");
+        const auto base = memoryFolder.isDirectory() && memoryFolder.hasWriteAccess()
+                              ? memoryFolder
+                              : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        return base.getChildFile ("skyloop-fuzz-presets").getChildFile ("Fuzzed" + Globals::PresetExtention);
+    }();
     return file;
+}
+
+/** Rewrites the preset file in place with the input (File::replaceWithData writes a temporary file
+    and renames it over the target, which costs a journal commit per input on a disk). */
+bool writePresetFile (const uint8_t* data, size_t size)
+{
+    const auto fd = ::open (presetFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+
+    if (fd < 0)
+        return false;
+
+    size_t written = 0;
+
+    while (written < size)
+    {
+        const auto result = ::write (fd, data + written, size - written);
+
+        if (result < 0 && errno == EINTR)
+            continue;
+
+        if (result <= 0)
+            break;
+
+        written += (size_t) result;
+    }
+
+    return ::close (fd) == 0 && written == size;
 }
 } // namespace
 
@@ -32,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = FuzzHarness::getProcessor();
     FuzzHarness::startFromDefaultState (processor);
 
-    if (! presetFile().replaceWithData (data, size))
+    if (! writePresetFile (data, size))
         return 0;
 
     juce::MemoryBlock content;
