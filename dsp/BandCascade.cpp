@@ -3,6 +3,7 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
 
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -165,6 +166,252 @@ __attribute__ ((target ("avx"))) void glideChainPairs (Chain* chains, int n) noe
 }
 #endif
 
+#if SKYLOOP_CASCADE_AVX
+/** The one-pass run at AVX-512F width, glides and filters fused in one loop: four filters per vector
+    (lanes 2j and 2j + 1 hold channel 0 and 1 of the vector's filter j), each filter one sample behind
+    the one before it. Filter s of the chain (its slot) handles sample n - s in step n, so within one
+    step no filter waits for another: filter s's input is what filter s - 1 gave in the step before.
+    The first and the last steps of a block are partly outside it; there the lanes outside it keep
+    their state and glide (masked), and what they compute is never stored.
+
+    Each lane does the scalar filter's own operations in its order (glide step, then the transposed
+    direct form II section), so samples, working coefficients and states are exactly those of the
+    filters run one after another. */
+struct WideRun
+{
+    static constexpr int maxGroups = 8;
+
+    alignas (64) double current[maxGroups][5][8];
+    alignas (64) double target[maxGroups][5][8];
+    alignas (64) double k[maxGroups][5][8];
+    alignas (64) double kMin[maxGroups][5][8];
+    alignas (64) double state1[maxGroups][8];
+    alignas (64) double state2[maxGroups][8];
+    alignas (64) double slotOfLane[maxGroups][8];
+    bool gliding[maxGroups];
+    bool shareA1; ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
+    int groups, pad;
+};
+
+/** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
+    so the last filter sits in the last lanes of the last vector. */
+void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters) noexcept
+{
+    run.groups = (numFilters + 3) / 4;
+    run.pad = 4 * run.groups - numFilters;
+    run.shareA1 = true;
+
+    for (int g = 0; g < run.groups; ++g)
+    {
+        run.gliding[g] = false;
+
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            run.slotOfLane[g][lane] = (double) (4 * g + lane / 2);
+            run.state1[g][lane] = run.state2[g][lane] = 0.0;
+
+            for (int p = 0; p < 5; ++p)
+                run.current[g][p][lane] = run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
+        }
+    }
+
+    for (int f = 0; f < numFilters; ++f)
+    {
+        const auto slot = run.pad + f;
+        const auto g = slot / 4;
+
+        for (int section = 0; section < 2; ++section)
+        {
+            auto& filter = filters[f]->filters[(size_t) section];
+
+            if (filter.stateSize != 2)
+                filter.reset();
+
+            const auto lane = 2 * (slot % 4) + section;
+
+            for (int p = 0; p < 5; ++p)
+            {
+                const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
+                const auto t = filter.coefficients[p];
+                run.current[g][p][lane] = smoother.current;
+                run.target[g][p][lane] = t;
+                run.k[g][p][lane] = smoother.k;
+                run.kMin[g][p][lane] = smoother.kMin;
+
+                // A position at a finite target stays there (current + 0 * k, then snapped).
+                if (! (sameBits (smoother.current, t) && std::isfinite (t)))
+                    run.gliding[g] = true;
+            }
+
+            const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
+            const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
+
+            if (! (sameBits (b1.current, a1.current) && sameBits (filter.coefficients[1], filter.coefficients[3])
+                   && sameBits (b1.k, a1.k) && sameBits (b1.kMin, a1.kMin)))
+                run.shareA1 = false;
+
+            run.state1[g][lane] = filter.state[0];
+            run.state2[g][lane] = filter.state[1];
+        }
+    }
+}
+
+void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) noexcept
+{
+    for (int f = 0; f < numFilters; ++f)
+    {
+        const auto slot = run.pad + f;
+        const auto g = slot / 4;
+
+        for (int section = 0; section < 2; ++section)
+        {
+            auto& filter = filters[f]->filters[(size_t) section];
+            const auto lane = 2 * (slot % 4) + section;
+
+            for (int p = 0; p < 5; ++p)
+                filter.smoothers[(size_t) smootherOfSlot[p]].current
+                    = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+
+            filter.state[0] = run.state1[g][lane];
+            filter.state[1] = run.state2[g][lane];
+            filter.snapStateToZero();
+        }
+    }
+}
+
+/** Steps from to end (exclusive) of the wide run with groups vectors. masked: some lanes are outside
+    the block in these steps. */
+template <int groups, bool masked>
+__attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
+    WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
+    __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples, int from, int end) noexcept
+{
+    constexpr int lastSlot = 4 * groups - 1;
+    const __mmask8 dummies = (__mmask8) ((1u << (2 * run.pad)) - 1u);
+    const auto shareA1 = run.shareA1;
+    const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
+    const auto fromBelow = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 7, 6);
+
+    for (int n = from; n < end; ++n)
+    {
+        const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+
+        // Highest vector first: each takes its input from the vector below as it was after the step before.
+        for (int g = groups - 1; g >= 0; --g)
+        {
+            // Lanes 0 and 1 take the last filter's output of the vector below (or the block's input),
+            // the others the output of the filter before them in this vector.
+            const auto x = g == 0 ? _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[0])
+                                  : _mm512_permutex2var_pd (out[g - 1], fromBelow, out[g]);
+
+            __mmask8 inside = 0xff;
+
+            if constexpr (masked)
+            {
+                const auto slots = _mm512_load_pd (run.slotOfLane[g]);
+                inside = _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) n), _CMP_LE_OQ)
+                         & _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ);
+            }
+
+            if (run.gliding[g])
+            {
+                for (int p = 0; p < 5; ++p)
+                {
+                    if (p == 3 && shareA1)
+                        continue;
+
+                    const auto t = _mm512_load_pd (run.target[g][p]);
+                    auto v = _mm512_add_pd (c[g][p], _mm512_mul_pd (_mm512_sub_pd (t, c[g][p]), _mm512_load_pd (run.k[g][p])));
+                    const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, v));
+                    v = _mm512_mask_blend_pd (_mm512_cmp_pd_mask (distance, _mm512_load_pd (run.kMin[g][p]), _CMP_LT_OQ), v, t);
+                    c[g][p] = masked ? _mm512_mask_blend_pd (inside, c[g][p], v) : v;
+                }
+            }
+
+            const auto a1 = shareA1 ? c[g][1] : c[g][3];
+            auto y = _mm512_add_pd (_mm512_mul_pd (c[g][0], x), s1[g]);
+            const auto next1 = _mm512_sub_pd (_mm512_add_pd (s2[g], _mm512_mul_pd (c[g][1], x)), _mm512_mul_pd (a1, y));
+            const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (c[g][4], y));
+
+            if (g == 0)
+                y = _mm512_mask_blend_pd (dummies, y, x);
+
+            s1[g] = masked ? _mm512_mask_blend_pd (inside, s1[g], next1) : next1;
+            s2[g] = masked ? _mm512_mask_blend_pd (inside, s2[g], next2) : next2;
+            out[g] = y;
+        }
+
+        const auto sample = n - lastSlot;
+
+        if (! masked || sample >= 0)
+        {
+            const auto last = out[groups - 1];
+            channel0[sample] = last[6];
+            channel1[sample] = last[7];
+        }
+    }
+}
+
+template <int groups>
+__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    __m512d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            c[g][p] = _mm512_load_pd (run.current[g][p]);
+
+        s1[g] = _mm512_load_pd (run.state1[g]);
+        s2[g] = _mm512_load_pd (run.state2[g]);
+        out[g] = _mm512_setzero_pd();
+    }
+
+    // Steps 0 ... numSamples + lastSlot - 1; every lane is inside the block from step lastSlot to
+    // step numSamples - 1.
+    constexpr int lastSlot = 4 * groups - 1;
+    const auto totalSteps = numSamples + lastSlot;
+    const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
+    const auto fullEnd = numSamples;
+
+    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideSteps<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd > fullFrom ? fullEnd : fullFrom);
+    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd > fullFrom ? fullEnd : fullFrom, totalSteps);
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            _mm512_store_pd (run.current[g][p], c[g][p]);
+
+        _mm512_store_pd (run.state1[g], s1[g]);
+        _mm512_store_pd (run.state2[g], s2[g]);
+    }
+
+    _mm256_zeroupper();
+}
+
+void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples) noexcept
+{
+    WideRun run;
+    makeWideRun (run, filters, numFilters);
+
+    switch (run.groups)
+    {
+        case 1: wideRun<1> (run, channel0, channel1, numSamples); break;
+        case 2: wideRun<2> (run, channel0, channel1, numSamples); break;
+        case 3: wideRun<3> (run, channel0, channel1, numSamples); break;
+        case 4: wideRun<4> (run, channel0, channel1, numSamples); break;
+        case 5: wideRun<5> (run, channel0, channel1, numSamples); break;
+        case 6: wideRun<6> (run, channel0, channel1, numSamples); break;
+        case 7: wideRun<7> (run, channel0, channel1, numSamples); break;
+        default: wideRun<8> (run, channel0, channel1, numSamples); break;
+    }
+
+    finishWideRun (run, filters, numFilters);
+}
+#endif
+
 void finishPlan (Plan& plan) noexcept
 {
     auto& f0 = plan.filter->filters[0];
@@ -205,6 +452,14 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
             if (section.bypassed || section.coefficients.getFilterOrder() != 2)
                 return false;
     }
+
+#if SKYLOOP_CASCADE_AVX
+    if (CpuFeatures::doublesPerVector() >= 8)
+    {
+        runWide (filters, numFilters, channel0, channel1, numSamples);
+        return true;
+    }
+#endif
 
     Plan plans[maxFilters];
 
