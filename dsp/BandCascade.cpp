@@ -123,50 +123,6 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
 }
 
 #if SKYLOOP_CASCADE_AVX
-/** The same steps for 2 * pairs chains at once, two per vector: the same operations on every lane, so
-    the same values. One step depends on the one before through a long chain of operations; several
-    chains side by side keep the processor busy meanwhile. */
-template <int pairs>
-__attribute__ ((target ("avx"))) void glideChainPairs (Chain* chains, int n) noexcept
-{
-    const auto signMask = _mm256_set1_pd (-0.0);
-    __m256d target[pairs], k[pairs], kMin[pairs], current[pairs];
-
-    for (int p = 0; p < pairs; ++p)
-    {
-        const auto& a = *chains[2 * p].slot;
-        const auto& b = *chains[2 * p + 1].slot;
-        target[p] = _mm256_set_m128d (b.target, a.target);
-        k[p] = _mm256_set_m128d (b.k, a.k);
-        kMin[p] = _mm256_set_m128d (b.kMin, a.kMin);
-        current[p] = _mm256_set_m128d (b.current, a.current);
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        for (int p = 0; p < pairs; ++p)
-        {
-            auto c = _mm256_add_pd (current[p], _mm256_mul_pd (_mm256_sub_pd (target[p], current[p]), k[p]));
-            const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (target[p], c));
-            const auto snap = _mm256_cmp_pd (distance, kMin[p], _CMP_LT_OQ);
-            c = _mm256_blendv_pd (c, target[p], snap);
-            current[p] = c;
-            _mm_store_pd (chains[2 * p].out + 2 * i, _mm256_castpd256_pd128 (c));
-            _mm_store_pd (chains[2 * p + 1].out + 2 * i, _mm256_extractf128_pd (c, 1));
-        }
-    }
-
-    for (int p = 0; p < pairs; ++p)
-    {
-        chains[2 * p].slot->current = _mm256_castpd256_pd128 (current[p]);
-        chains[2 * p + 1].slot->current = _mm256_extractf128_pd (current[p], 1);
-    }
-
-    _mm256_zeroupper();
-}
-#endif
-
-#if SKYLOOP_CASCADE_AVX
 /** The one-pass run at AVX-512F width, glides and filters fused in one loop: four filters per vector
     (lanes 2j and 2j + 1 hold channel 0 and 1 of the vector's filter j), each filter one sample behind
     the one before it. Filter s of the chain (its slot) handles sample n - s in step n, so within one
@@ -177,9 +133,14 @@ __attribute__ ((target ("avx"))) void glideChainPairs (Chain* chains, int n) noe
     Each lane does the scalar filter's own operations in its order (glide step, then the transposed
     direct form II section), so samples, working coefficients and states are exactly those of the
     filters run one after another. */
+/** Four filters per vector where AVX-512F is available: one step's critical path is the same at
+    either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
+    chain in fewer operations; one or two filters alone fit one AVX vector. */
+bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFeatures::doublesPerVector() >= 8; }
+
 struct WideRun
 {
-    static constexpr int maxGroups = 8;
+    static constexpr int maxGroups = 16; ///< 32 filters at two per vector
 
     alignas (64) double current[maxGroups][5][8];
     alignas (64) double target[maxGroups][5][8];
@@ -190,15 +151,17 @@ struct WideRun
     alignas (64) double slotOfLane[maxGroups][8];
     bool gliding[maxGroups];
     bool shareA1; ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
+    int perVector; ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
 };
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
     so the last filter sits in the last lanes of the last vector. */
-void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters) noexcept
+void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
 {
-    run.groups = (numFilters + 3) / 4;
-    run.pad = 4 * run.groups - numFilters;
+    run.perVector = perVector;
+    run.groups = (numFilters + perVector - 1) / perVector;
+    run.pad = perVector * run.groups - numFilters;
     run.shareA1 = true;
 
     for (int g = 0; g < run.groups; ++g)
@@ -207,7 +170,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters) noexcept
 
         for (int lane = 0; lane < 8; ++lane)
         {
-            run.slotOfLane[g][lane] = (double) (4 * g + lane / 2);
+            run.slotOfLane[g][lane] = (double) (perVector * g + lane / 2);
             run.state1[g][lane] = run.state2[g][lane] = 0.0;
 
             for (int p = 0; p < 5; ++p)
@@ -218,7 +181,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters) noexcept
     for (int f = 0; f < numFilters; ++f)
     {
         const auto slot = run.pad + f;
-        const auto g = slot / 4;
+        const auto g = slot / run.perVector;
 
         for (int section = 0; section < 2; ++section)
         {
@@ -227,7 +190,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters) noexcept
             if (filter.stateSize != 2)
                 filter.reset();
 
-            const auto lane = 2 * (slot % 4) + section;
+            const auto lane = 2 * (slot % run.perVector) + section;
 
             for (int p = 0; p < 5; ++p)
             {
@@ -261,12 +224,12 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
     for (int f = 0; f < numFilters; ++f)
     {
         const auto slot = run.pad + f;
-        const auto g = slot / 4;
+        const auto g = slot / run.perVector;
 
         for (int section = 0; section < 2; ++section)
         {
             auto& filter = filters[f]->filters[(size_t) section];
-            const auto lane = 2 * (slot % 4) + section;
+            const auto lane = 2 * (slot % run.perVector) + section;
 
             for (int p = 0; p < 5; ++p)
                 filter.smoothers[(size_t) smootherOfSlot[p]].current
@@ -298,6 +261,8 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
         const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
 
         // Highest vector first: each takes its input from the vector below as it was after the step before.
+        // Unrolled, so every vector stays in a register.
+#pragma GCC unroll 8
         for (int g = groups - 1; g >= 0; --g)
         {
             // Lanes 0 and 1 take the last filter's output of the vector below (or the block's input),
@@ -316,6 +281,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
             if (run.gliding[g])
             {
+#pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
                     if (p == 3 && shareA1)
@@ -373,11 +339,11 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
     constexpr int lastSlot = 4 * groups - 1;
     const auto totalSteps = numSamples + lastSlot;
     const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
-    const auto fullEnd = numSamples;
+    const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
     wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideSteps<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd > fullFrom ? fullEnd : fullFrom);
-    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd > fullFrom ? fullEnd : fullFrom, totalSteps);
+    wideSteps<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
 
     for (int g = 0; g < groups; ++g)
     {
@@ -391,21 +357,157 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
     _mm256_zeroupper();
 }
 
+/** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
+    j), one sample apart. */
+template <int groups, bool masked>
+__attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
+    WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
+    __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples, int from, int end) noexcept
+{
+    constexpr int lastSlot = 2 * groups - 1;
+    const auto dummies = _mm256_cmp_pd (_mm256_load_pd (run.slotOfLane[0]), _mm256_set1_pd ((double) run.pad), _CMP_LT_OQ);
+    const auto signMask = _mm256_set1_pd (-0.0);
+    const auto shareA1 = run.shareA1;
+
+    for (int n = from; n < end; ++n)
+    {
+        const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+
+#pragma GCC unroll 16
+        for (int g = groups - 1; g >= 0; --g)
+        {
+            // Lanes 0 and 1 take the output of the vector below's second filter (or the block's input).
+            const auto x = g == 0 ? _mm256_set_m128d (_mm256_castpd256_pd128 (out[0]), in)
+                                  : _mm256_permute2f128_pd (out[g - 1], out[g], 0x21);
+
+            auto inside = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+
+            if constexpr (masked)
+            {
+                const auto slots = _mm256_load_pd (run.slotOfLane[g]);
+                inside = _mm256_and_pd (_mm256_cmp_pd (slots, _mm256_set1_pd ((double) n), _CMP_LE_OQ),
+                                        _mm256_cmp_pd (slots, _mm256_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ));
+            }
+
+            if (run.gliding[g])
+            {
+#pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    if (p == 3 && shareA1)
+                        continue;
+
+                    const auto t = _mm256_load_pd (run.target[g][p]);
+                    auto v = _mm256_add_pd (c[g][p], _mm256_mul_pd (_mm256_sub_pd (t, c[g][p]), _mm256_load_pd (run.k[g][p])));
+                    const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, v));
+                    v = _mm256_blendv_pd (v, t, _mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ));
+                    c[g][p] = masked ? _mm256_blendv_pd (c[g][p], v, inside) : v;
+                }
+            }
+
+            const auto a1 = shareA1 ? c[g][1] : c[g][3];
+            auto y = _mm256_add_pd (_mm256_mul_pd (c[g][0], x), s1[g]);
+            const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
+            const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (c[g][4], y));
+
+            if (g == 0)
+                y = _mm256_blendv_pd (y, x, dummies);
+
+            s1[g] = masked ? _mm256_blendv_pd (s1[g], next1, inside) : next1;
+            s2[g] = masked ? _mm256_blendv_pd (s2[g], next2, inside) : next2;
+            out[g] = y;
+        }
+
+        const auto sample = n - lastSlot;
+
+        if (! masked || sample >= 0)
+        {
+            const auto last = _mm256_extractf128_pd (out[groups - 1], 1);
+            _mm_storel_pd (channel0 + sample, last);
+            _mm_storeh_pd (channel1 + sample, last);
+        }
+    }
+}
+
+template <int groups>
+__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    __m256d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            c[g][p] = _mm256_load_pd (run.current[g][p]);
+
+        s1[g] = _mm256_load_pd (run.state1[g]);
+        s2[g] = _mm256_load_pd (run.state2[g]);
+        out[g] = _mm256_setzero_pd();
+    }
+
+    constexpr int lastSlot = 2 * groups - 1;
+    const auto totalSteps = numSamples + lastSlot;
+    const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
+    const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
+
+    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideStepsAvx<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            _mm256_store_pd (run.current[g][p], c[g][p]);
+
+        _mm256_store_pd (run.state1[g], s1[g]);
+        _mm256_store_pd (run.state2[g], s2[g]);
+    }
+
+    _mm256_zeroupper();
+}
+
+/** Runs the filters in the wide form, four or two per vector. */
 void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples) noexcept
 {
     WideRun run;
-    makeWideRun (run, filters, numFilters);
+    const auto quad = useFourPerVector (numFilters);
+    makeWideRun (run, filters, numFilters, quad ? 4 : 2);
 
-    switch (run.groups)
+    if (quad)
     {
-        case 1: wideRun<1> (run, channel0, channel1, numSamples); break;
-        case 2: wideRun<2> (run, channel0, channel1, numSamples); break;
-        case 3: wideRun<3> (run, channel0, channel1, numSamples); break;
-        case 4: wideRun<4> (run, channel0, channel1, numSamples); break;
-        case 5: wideRun<5> (run, channel0, channel1, numSamples); break;
-        case 6: wideRun<6> (run, channel0, channel1, numSamples); break;
-        case 7: wideRun<7> (run, channel0, channel1, numSamples); break;
-        default: wideRun<8> (run, channel0, channel1, numSamples); break;
+        switch (run.groups)
+        {
+            case 1: wideRun<1> (run, channel0, channel1, numSamples); break;
+            case 2: wideRun<2> (run, channel0, channel1, numSamples); break;
+            case 3: wideRun<3> (run, channel0, channel1, numSamples); break;
+            case 4: wideRun<4> (run, channel0, channel1, numSamples); break;
+            case 5: wideRun<5> (run, channel0, channel1, numSamples); break;
+            case 6: wideRun<6> (run, channel0, channel1, numSamples); break;
+            case 7: wideRun<7> (run, channel0, channel1, numSamples); break;
+            default: wideRun<8> (run, channel0, channel1, numSamples); break;
+        }
+    }
+    else
+    {
+        switch (run.groups)
+        {
+            case 1: wideRunAvx<1> (run, channel0, channel1, numSamples); break;
+            case 2: wideRunAvx<2> (run, channel0, channel1, numSamples); break;
+            case 3: wideRunAvx<3> (run, channel0, channel1, numSamples); break;
+            case 4: wideRunAvx<4> (run, channel0, channel1, numSamples); break;
+            case 5: wideRunAvx<5> (run, channel0, channel1, numSamples); break;
+            case 6: wideRunAvx<6> (run, channel0, channel1, numSamples); break;
+            case 7: wideRunAvx<7> (run, channel0, channel1, numSamples); break;
+            case 8: wideRunAvx<8> (run, channel0, channel1, numSamples); break;
+            case 9: wideRunAvx<9> (run, channel0, channel1, numSamples); break;
+            case 10: wideRunAvx<10> (run, channel0, channel1, numSamples); break;
+            case 11: wideRunAvx<11> (run, channel0, channel1, numSamples); break;
+            case 12: wideRunAvx<12> (run, channel0, channel1, numSamples); break;
+            case 13: wideRunAvx<13> (run, channel0, channel1, numSamples); break;
+            case 14: wideRunAvx<14> (run, channel0, channel1, numSamples); break;
+            case 15: wideRunAvx<15> (run, channel0, channel1, numSamples); break;
+            default: wideRunAvx<16> (run, channel0, channel1, numSamples); break;
+        }
     }
 
     finishWideRun (run, filters, numFilters);
@@ -454,7 +556,7 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     }
 
 #if SKYLOOP_CASCADE_AVX
-    if (CpuFeatures::doublesPerVector() >= 8)
+    if (CpuFeatures::hasAvx())
     {
         runWide (filters, numFilters, channel0, channel1, numSamples);
         return true;
@@ -483,20 +585,8 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     {
         const auto n = numSamples - start < chunkSize ? numSamples - start : chunkSize;
 
-        // 1. The glides of this chunk, chain by chain (each depends only on itself), eight or two at a
-        //    time where AVX is available.
+        // 1. The glides of this chunk, chain by chain (each depends only on itself).
         int c = 0;
-
-#if SKYLOOP_CASCADE_AVX
-        if (CpuFeatures::hasAvx())
-        {
-            for (; c + 8 <= numChains; c += 8)
-                glideChainPairs<4> (chains + c, n);
-
-            for (; c + 2 <= numChains; c += 2)
-                glideChainPairs<1> (chains + c, n);
-        }
-#endif
 
         for (; c < numChains; ++c)
             glideChain (chains[c], n, signMask);
