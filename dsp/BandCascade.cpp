@@ -123,21 +123,24 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
 }
 
 #if SKYLOOP_CASCADE_AVX
-/** The one-pass run at AVX-512F width, glides and filters fused in one loop: four filters per vector
-    (lanes 2j and 2j + 1 hold channel 0 and 1 of the vector's filter j), each filter one sample behind
-    the one before it. Filter s of the chain (its slot) handles sample n - s in step n, so within one
-    step no filter waits for another: filter s's input is what filter s - 1 gave in the step before.
+/** Four filters per vector where AVX-512F is available: one step's critical path is the same at
+    either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
+    chain in fewer operations; one or two filters alone fit one AVX vector. */
+bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFeatures::doublesPerVector() >= 8; }
+
+/** The one-pass run in wide vectors, glides and filters fused in one loop: four (AVX-512F) or two
+    (AVX) filters per vector, lanes 2j and 2j + 1 holding channel 0 and 1 of the vector's filter j.
+    Filter s of the chain (its slot) handles sample n - s in step n, so within one step no filter
+    waits for another: filter s's input is what filter s - 1 gave in the step before. Slot s sits in
+    vector s % groups, lane pair s / groups: a vector takes the lanes of the vector below unmoved, and
+    only the lowest vector shifts the top one's lanes by a pair (taking the block's input into the
+    first), so a step's chain through the vectors has one shift for all of them, not one each.
     The first and the last steps of a block are partly outside it; there the lanes outside it keep
     their state and glide (masked), and what they compute is never stored.
 
     Each lane does the scalar filter's own operations in its order (glide step, then the transposed
     direct form II section), so samples, working coefficients and states are exactly those of the
     filters run one after another. */
-/** Four filters per vector where AVX-512F is available: one step's critical path is the same at
-    either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
-    chain in fewer operations; one or two filters alone fit one AVX vector. */
-bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFeatures::doublesPerVector() >= 8; }
-
 struct WideRun
 {
     static constexpr int maxGroups = 16; ///< 32 filters at two per vector
@@ -153,6 +156,9 @@ struct WideRun
     bool shareA1; ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
     int perVector; ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
+
+    int groupOf (int slot) const noexcept { return slot % groups; }
+    int laneOf (int slot, int section) const noexcept { return 2 * (slot / groups) + section; }
 };
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
@@ -169,8 +175,16 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
         run.gliding[g] = false;
 
         for (int lane = 0; lane < 8; ++lane)
+            run.slotOfLane[g][lane] = (double) ((lane / 2) * run.groups + g);
+    }
+
+    // Dummy slots: all zero, so they stay still.
+    for (int slot = 0; slot < run.pad; ++slot)
+    {
+        for (int section = 0; section < 2; ++section)
         {
-            run.slotOfLane[g][lane] = (double) (perVector * g + lane / 2);
+            const auto g = run.groupOf (slot);
+            const auto lane = run.laneOf (slot, section);
             run.state1[g][lane] = run.state2[g][lane] = 0.0;
 
             for (int p = 0; p < 5; ++p)
@@ -181,7 +195,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
     for (int f = 0; f < numFilters; ++f)
     {
         const auto slot = run.pad + f;
-        const auto g = slot / run.perVector;
+        const auto g = run.groupOf (slot);
 
         for (int section = 0; section < 2; ++section)
         {
@@ -190,7 +204,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
             if (filter.stateSize != 2)
                 filter.reset();
 
-            const auto lane = 2 * (slot % run.perVector) + section;
+            const auto lane = run.laneOf (slot, section);
 
             for (int p = 0; p < 5; ++p)
             {
@@ -224,12 +238,12 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
     for (int f = 0; f < numFilters; ++f)
     {
         const auto slot = run.pad + f;
-        const auto g = slot / run.perVector;
+        const auto g = run.groupOf (slot);
 
         for (int section = 0; section < 2; ++section)
         {
             auto& filter = filters[f]->filters[(size_t) section];
-            const auto lane = 2 * (slot % run.perVector) + section;
+            const auto lane = run.laneOf (slot, section);
 
             for (int p = 0; p < 5; ++p)
                 filter.smoothers[(size_t) smootherOfSlot[p]].current
@@ -251,24 +265,24 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     int numSamples, int from, int end) noexcept
 {
     constexpr int lastSlot = 4 * groups - 1;
-    const __mmask8 dummies = (__mmask8) ((1u << (2 * run.pad)) - 1u);
     const auto shareA1 = run.shareA1;
     const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
-    const auto fromBelow = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 7, 6);
+    __mmask8 dummies[groups];
+
+    for (int g = 0; g < groups; ++g)
+        dummies[g] = _mm512_cmp_pd_mask (_mm512_load_pd (run.slotOfLane[g]), _mm512_set1_pd ((double) run.pad), _CMP_LT_OQ);
 
     for (int n = from; n < end; ++n)
     {
         const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+        const auto lowest = _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[groups - 1]);
 
         // Highest vector first: each takes its input from the vector below as it was after the step before.
         // Unrolled, so every vector stays in a register.
 #pragma GCC unroll 8
         for (int g = groups - 1; g >= 0; --g)
         {
-            // Lanes 0 and 1 take the last filter's output of the vector below (or the block's input),
-            // the others the output of the filter before them in this vector.
-            const auto x = g == 0 ? _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[0])
-                                  : _mm512_permutex2var_pd (out[g - 1], fromBelow, out[g]);
+            const auto x = g == 0 ? lowest : out[g - 1];
 
             __mmask8 inside = 0xff;
 
@@ -300,8 +314,8 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
             const auto next1 = _mm512_sub_pd (_mm512_add_pd (s2[g], _mm512_mul_pd (c[g][1], x)), _mm512_mul_pd (a1, y));
             const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (c[g][4], y));
 
-            if (g == 0)
-                y = _mm512_mask_blend_pd (dummies, y, x);
+            if (dummies[g] != 0)
+                y = _mm512_mask_blend_pd (dummies[g], y, x);
 
             s1[g] = masked ? _mm512_mask_blend_pd (inside, s1[g], next1) : next1;
             s2[g] = masked ? _mm512_mask_blend_pd (inside, s2[g], next2) : next2;
@@ -366,20 +380,20 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     int numSamples, int from, int end) noexcept
 {
     constexpr int lastSlot = 2 * groups - 1;
-    const auto dummies = _mm256_cmp_pd (_mm256_load_pd (run.slotOfLane[0]), _mm256_set1_pd ((double) run.pad), _CMP_LT_OQ);
+    // Dummy slots (at most one at this width) sit in lane pair 0 of the lowest vectors.
+    const auto dummies = _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
     const auto signMask = _mm256_set1_pd (-0.0);
     const auto shareA1 = run.shareA1;
 
     for (int n = from; n < end; ++n)
     {
         const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+        const auto lowest = _mm256_set_m128d (_mm256_castpd256_pd128 (out[groups - 1]), in);
 
 #pragma GCC unroll 16
         for (int g = groups - 1; g >= 0; --g)
         {
-            // Lanes 0 and 1 take the output of the vector below's second filter (or the block's input).
-            const auto x = g == 0 ? _mm256_set_m128d (_mm256_castpd256_pd128 (out[0]), in)
-                                  : _mm256_permute2f128_pd (out[g - 1], out[g], 0x21);
+            const auto x = g == 0 ? lowest : out[g - 1];
 
             auto inside = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
 
@@ -411,7 +425,7 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
             const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
             const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (c[g][4], y));
 
-            if (g == 0)
+            if (g < run.pad)
                 y = _mm256_blendv_pd (y, x, dummies);
 
             s1[g] = masked ? _mm256_blendv_pd (s1[g], next1, inside) : next1;
