@@ -3,6 +3,7 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
 
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -122,47 +123,408 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
 }
 
 #if SKYLOOP_CASCADE_AVX
-/** The same steps for 2 * pairs chains at once, two per vector: the same operations on every lane, so
-    the same values. One step depends on the one before through a long chain of operations; several
-    chains side by side keep the processor busy meanwhile. */
-template <int pairs>
-__attribute__ ((target ("avx"))) void glideChainPairs (Chain* chains, int n) noexcept
-{
-    const auto signMask = _mm256_set1_pd (-0.0);
-    constexpr auto slots = static_cast<size_t> (pairs);
-    __m256d target[slots], k[slots], kMin[slots], current[slots];
+/** Four filters per vector where AVX-512F is available: one step's critical path is the same at
+    either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
+    chain in fewer operations; one or two filters alone fit one AVX vector. */
+bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFeatures::doublesPerVector() >= 8; }
 
-    for (int p = 0; p < pairs; ++p)
+/** The one-pass run in wide vectors, glides and filters fused in one loop: four (AVX-512F) or two
+    (AVX) filters per vector, lanes 2j and 2j + 1 holding channel 0 and 1 of the vector's filter j.
+    Filter s of the chain (its slot) handles sample n - s in step n, so within one step no filter
+    waits for another: filter s's input is what filter s - 1 gave in the step before. Slot s sits in
+    vector s % groups, lane pair s / groups: a vector takes the lanes of the vector below unmoved, and
+    only the lowest vector shifts the top one's lanes by a pair (taking the block's input into the
+    first), so a step's chain through the vectors has one shift for all of them, not one each.
+    The first and the last steps of a block are partly outside it; there the lanes outside it keep
+    their state and glide (masked), and what they compute is never stored.
+
+    Each lane does the scalar filter's own operations in its order (glide step, then the transposed
+    direct form II section), so samples, working coefficients and states are exactly those of the
+    filters run one after another. */
+struct WideRun
+{
+    static constexpr int maxGroups = 16; ///< 32 filters at two per vector
+
+    alignas (64) double current[maxGroups][5][8];
+    alignas (64) double target[maxGroups][5][8];
+    alignas (64) double k[maxGroups][5][8];
+    alignas (64) double kMin[maxGroups][5][8];
+    alignas (64) double state1[maxGroups][8];
+    alignas (64) double state2[maxGroups][8];
+    alignas (64) double slotOfLane[maxGroups][8];
+    bool gliding[maxGroups];
+    bool shareA1; ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
+    int perVector; ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
+    int groups, pad;
+
+    int groupOf (int slot) const noexcept { return slot % groups; }
+    int laneOf (int slot, int section) const noexcept { return 2 * (slot / groups) + section; }
+};
+
+/** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
+    so the last filter sits in the last lanes of the last vector. */
+void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
+{
+    run.perVector = perVector;
+    run.groups = (numFilters + perVector - 1) / perVector;
+    run.pad = perVector * run.groups - numFilters;
+    run.shareA1 = true;
+
+    for (int g = 0; g < run.groups; ++g)
     {
-        const auto& a = *chains[2 * p].slot;
-        const auto& b = *chains[2 * p + 1].slot;
-        target[p] = _mm256_set_m128d (b.target, a.target);
-        k[p] = _mm256_set_m128d (b.k, a.k);
-        kMin[p] = _mm256_set_m128d (b.kMin, a.kMin);
-        current[p] = _mm256_set_m128d (b.current, a.current);
+        run.gliding[g] = false;
+
+        for (int lane = 0; lane < 8; ++lane)
+            run.slotOfLane[g][lane] = (double) ((lane / 2) * run.groups + g);
     }
 
-    for (int i = 0; i < n; ++i)
+    // Dummy slots: all zero, so they stay still.
+    for (int slot = 0; slot < run.pad; ++slot)
     {
-        for (int p = 0; p < pairs; ++p)
+        for (int section = 0; section < 2; ++section)
         {
-            auto c = _mm256_add_pd (current[p], _mm256_mul_pd (_mm256_sub_pd (target[p], current[p]), k[p]));
-            const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (target[p], c));
-            const auto snap = _mm256_cmp_pd (distance, kMin[p], _CMP_LT_OQ);
-            c = _mm256_blendv_pd (c, target[p], snap);
-            current[p] = c;
-            _mm_store_pd (chains[2 * p].out + 2 * i, _mm256_castpd256_pd128 (c));
-            _mm_store_pd (chains[2 * p + 1].out + 2 * i, _mm256_extractf128_pd (c, 1));
+            const auto g = run.groupOf (slot);
+            const auto lane = run.laneOf (slot, section);
+            run.state1[g][lane] = run.state2[g][lane] = 0.0;
+
+            for (int p = 0; p < 5; ++p)
+                run.current[g][p][lane] = run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
         }
     }
 
-    for (int p = 0; p < pairs; ++p)
+    for (int f = 0; f < numFilters; ++f)
     {
-        chains[2 * p].slot->current = _mm256_castpd256_pd128 (current[p]);
-        chains[2 * p + 1].slot->current = _mm256_extractf128_pd (current[p], 1);
+        const auto slot = run.pad + f;
+        const auto g = run.groupOf (slot);
+
+        for (int section = 0; section < 2; ++section)
+        {
+            auto& filter = filters[f]->filters[(size_t) section];
+
+            if (filter.stateSize != 2)
+                filter.reset();
+
+            const auto lane = run.laneOf (slot, section);
+
+            for (int p = 0; p < 5; ++p)
+            {
+                const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
+                const auto t = filter.coefficients[p];
+                run.current[g][p][lane] = smoother.current;
+                run.target[g][p][lane] = t;
+                run.k[g][p][lane] = smoother.k;
+                run.kMin[g][p][lane] = smoother.kMin;
+
+                // A position at a finite target stays there (current + 0 * k, then snapped).
+                if (! (sameBits (smoother.current, t) && std::isfinite (t)))
+                    run.gliding[g] = true;
+            }
+
+            const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
+            const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
+
+            if (! (sameBits (b1.current, a1.current) && sameBits (filter.coefficients[1], filter.coefficients[3])
+                   && sameBits (b1.k, a1.k) && sameBits (b1.kMin, a1.kMin)))
+                run.shareA1 = false;
+
+            run.state1[g][lane] = filter.state[0];
+            run.state2[g][lane] = filter.state[1];
+        }
+    }
+}
+
+void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) noexcept
+{
+    for (int f = 0; f < numFilters; ++f)
+    {
+        const auto slot = run.pad + f;
+        const auto g = run.groupOf (slot);
+
+        for (int section = 0; section < 2; ++section)
+        {
+            auto& filter = filters[f]->filters[(size_t) section];
+            const auto lane = run.laneOf (slot, section);
+
+            for (int p = 0; p < 5; ++p)
+                filter.smoothers[(size_t) smootherOfSlot[p]].current
+                    = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+
+            filter.state[0] = run.state1[g][lane];
+            filter.state[1] = run.state2[g][lane];
+            filter.snapStateToZero();
+        }
+    }
+}
+
+/** Steps from to end (exclusive) of the wide run with groups vectors. masked: some lanes are outside
+    the block in these steps. */
+template <int groups, bool masked>
+__attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
+    WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
+    __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples, int from, int end) noexcept
+{
+    constexpr int lastSlot = 4 * groups - 1;
+    const auto shareA1 = run.shareA1;
+    const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
+    __mmask8 dummies[groups];
+
+    for (int g = 0; g < groups; ++g)
+        dummies[g] = _mm512_cmp_pd_mask (_mm512_load_pd (run.slotOfLane[g]), _mm512_set1_pd ((double) run.pad), _CMP_LT_OQ);
+
+    for (int n = from; n < end; ++n)
+    {
+        const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+        const auto lowest = _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[groups - 1]);
+
+        // Highest vector first: each takes its input from the vector below as it was after the step before.
+        // Unrolled, so every vector stays in a register.
+#pragma GCC unroll 8
+        for (int g = groups - 1; g >= 0; --g)
+        {
+            const auto x = g == 0 ? lowest : out[g - 1];
+
+            __mmask8 inside = 0xff;
+
+            if constexpr (masked)
+            {
+                const auto slots = _mm512_load_pd (run.slotOfLane[g]);
+                inside = _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) n), _CMP_LE_OQ)
+                         & _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ);
+            }
+
+            if (run.gliding[g])
+            {
+#pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    if (p == 3 && shareA1)
+                        continue;
+
+                    const auto t = _mm512_load_pd (run.target[g][p]);
+                    auto v = _mm512_add_pd (c[g][p], _mm512_mul_pd (_mm512_sub_pd (t, c[g][p]), _mm512_load_pd (run.k[g][p])));
+                    const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, v));
+                    v = _mm512_mask_blend_pd (_mm512_cmp_pd_mask (distance, _mm512_load_pd (run.kMin[g][p]), _CMP_LT_OQ), v, t);
+                    c[g][p] = masked ? _mm512_mask_blend_pd (inside, c[g][p], v) : v;
+                }
+            }
+
+            const auto a1 = shareA1 ? c[g][1] : c[g][3];
+            auto y = _mm512_add_pd (_mm512_mul_pd (c[g][0], x), s1[g]);
+            const auto next1 = _mm512_sub_pd (_mm512_add_pd (s2[g], _mm512_mul_pd (c[g][1], x)), _mm512_mul_pd (a1, y));
+            const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (c[g][4], y));
+
+            if (dummies[g] != 0)
+                y = _mm512_mask_blend_pd (dummies[g], y, x);
+
+            s1[g] = masked ? _mm512_mask_blend_pd (inside, s1[g], next1) : next1;
+            s2[g] = masked ? _mm512_mask_blend_pd (inside, s2[g], next2) : next2;
+            out[g] = y;
+        }
+
+        const auto sample = n - lastSlot;
+
+        if (! masked || sample >= 0)
+        {
+            const auto last = out[groups - 1];
+            channel0[sample] = last[6];
+            channel1[sample] = last[7];
+        }
+    }
+}
+
+template <int groups>
+__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    __m512d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            c[g][p] = _mm512_load_pd (run.current[g][p]);
+
+        s1[g] = _mm512_load_pd (run.state1[g]);
+        s2[g] = _mm512_load_pd (run.state2[g]);
+        out[g] = _mm512_setzero_pd();
+    }
+
+    // Steps 0 ... numSamples + lastSlot - 1; every lane is inside the block from step lastSlot to
+    // step numSamples - 1.
+    constexpr int lastSlot = 4 * groups - 1;
+    const auto totalSteps = numSamples + lastSlot;
+    const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
+    const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
+
+    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideSteps<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            _mm512_store_pd (run.current[g][p], c[g][p]);
+
+        _mm512_store_pd (run.state1[g], s1[g]);
+        _mm512_store_pd (run.state2[g], s2[g]);
     }
 
     _mm256_zeroupper();
+}
+
+/** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
+    j), one sample apart. */
+template <int groups, bool masked>
+__attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
+    WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
+    __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples, int from, int end) noexcept
+{
+    constexpr int lastSlot = 2 * groups - 1;
+    // Dummy slots (at most one at this width) sit in lane pair 0 of the lowest vectors.
+    const auto dummies = _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
+    const auto signMask = _mm256_set1_pd (-0.0);
+    const auto shareA1 = run.shareA1;
+
+    for (int n = from; n < end; ++n)
+    {
+        const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+        const auto lowest = _mm256_set_m128d (_mm256_castpd256_pd128 (out[groups - 1]), in);
+
+#pragma GCC unroll 16
+        for (int g = groups - 1; g >= 0; --g)
+        {
+            const auto x = g == 0 ? lowest : out[g - 1];
+
+            auto inside = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+
+            if constexpr (masked)
+            {
+                const auto slots = _mm256_load_pd (run.slotOfLane[g]);
+                inside = _mm256_and_pd (_mm256_cmp_pd (slots, _mm256_set1_pd ((double) n), _CMP_LE_OQ),
+                                        _mm256_cmp_pd (slots, _mm256_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ));
+            }
+
+            if (run.gliding[g])
+            {
+#pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    if (p == 3 && shareA1)
+                        continue;
+
+                    const auto t = _mm256_load_pd (run.target[g][p]);
+                    auto v = _mm256_add_pd (c[g][p], _mm256_mul_pd (_mm256_sub_pd (t, c[g][p]), _mm256_load_pd (run.k[g][p])));
+                    const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, v));
+                    v = _mm256_blendv_pd (v, t, _mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ));
+                    c[g][p] = masked ? _mm256_blendv_pd (c[g][p], v, inside) : v;
+                }
+            }
+
+            const auto a1 = shareA1 ? c[g][1] : c[g][3];
+            auto y = _mm256_add_pd (_mm256_mul_pd (c[g][0], x), s1[g]);
+            const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
+            const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (c[g][4], y));
+
+            if (g < run.pad)
+                y = _mm256_blendv_pd (y, x, dummies);
+
+            s1[g] = masked ? _mm256_blendv_pd (s1[g], next1, inside) : next1;
+            s2[g] = masked ? _mm256_blendv_pd (s2[g], next2, inside) : next2;
+            out[g] = y;
+        }
+
+        const auto sample = n - lastSlot;
+
+        if (! masked || sample >= 0)
+        {
+            const auto last = _mm256_extractf128_pd (out[groups - 1], 1);
+            _mm_storel_pd (channel0 + sample, last);
+            _mm_storeh_pd (channel1 + sample, last);
+        }
+    }
+}
+
+template <int groups>
+__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    __m256d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            c[g][p] = _mm256_load_pd (run.current[g][p]);
+
+        s1[g] = _mm256_load_pd (run.state1[g]);
+        s2[g] = _mm256_load_pd (run.state2[g]);
+        out[g] = _mm256_setzero_pd();
+    }
+
+    constexpr int lastSlot = 2 * groups - 1;
+    const auto totalSteps = numSamples + lastSlot;
+    const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
+    const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
+
+    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideStepsAvx<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int p = 0; p < 5; ++p)
+            _mm256_store_pd (run.current[g][p], c[g][p]);
+
+        _mm256_store_pd (run.state1[g], s1[g]);
+        _mm256_store_pd (run.state2[g], s2[g]);
+    }
+
+    _mm256_zeroupper();
+}
+
+/** Runs the filters in the wide form, four or two per vector. */
+void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples) noexcept
+{
+    WideRun run;
+    const auto quad = useFourPerVector (numFilters);
+    makeWideRun (run, filters, numFilters, quad ? 4 : 2);
+
+    if (quad)
+    {
+        switch (run.groups)
+        {
+            case 1: wideRun<1> (run, channel0, channel1, numSamples); break;
+            case 2: wideRun<2> (run, channel0, channel1, numSamples); break;
+            case 3: wideRun<3> (run, channel0, channel1, numSamples); break;
+            case 4: wideRun<4> (run, channel0, channel1, numSamples); break;
+            case 5: wideRun<5> (run, channel0, channel1, numSamples); break;
+            case 6: wideRun<6> (run, channel0, channel1, numSamples); break;
+            case 7: wideRun<7> (run, channel0, channel1, numSamples); break;
+            default: wideRun<8> (run, channel0, channel1, numSamples); break;
+        }
+    }
+    else
+    {
+        switch (run.groups)
+        {
+            case 1: wideRunAvx<1> (run, channel0, channel1, numSamples); break;
+            case 2: wideRunAvx<2> (run, channel0, channel1, numSamples); break;
+            case 3: wideRunAvx<3> (run, channel0, channel1, numSamples); break;
+            case 4: wideRunAvx<4> (run, channel0, channel1, numSamples); break;
+            case 5: wideRunAvx<5> (run, channel0, channel1, numSamples); break;
+            case 6: wideRunAvx<6> (run, channel0, channel1, numSamples); break;
+            case 7: wideRunAvx<7> (run, channel0, channel1, numSamples); break;
+            case 8: wideRunAvx<8> (run, channel0, channel1, numSamples); break;
+            case 9: wideRunAvx<9> (run, channel0, channel1, numSamples); break;
+            case 10: wideRunAvx<10> (run, channel0, channel1, numSamples); break;
+            case 11: wideRunAvx<11> (run, channel0, channel1, numSamples); break;
+            case 12: wideRunAvx<12> (run, channel0, channel1, numSamples); break;
+            case 13: wideRunAvx<13> (run, channel0, channel1, numSamples); break;
+            case 14: wideRunAvx<14> (run, channel0, channel1, numSamples); break;
+            case 15: wideRunAvx<15> (run, channel0, channel1, numSamples); break;
+            default: wideRunAvx<16> (run, channel0, channel1, numSamples); break;
+        }
+    }
+
+    finishWideRun (run, filters, numFilters);
 }
 #endif
 
@@ -207,6 +569,14 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
                 return false;
     }
 
+#if SKYLOOP_CASCADE_AVX
+    if (CpuFeatures::hasAvx())
+    {
+        runWide (filters, numFilters, channel0, channel1, numSamples);
+        return true;
+    }
+#endif
+
     Plan plans[maxFilters];
 
     // Every gliding position of every filter: (filter, position).
@@ -229,20 +599,8 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     {
         const auto n = numSamples - start < chunkSize ? numSamples - start : chunkSize;
 
-        // 1. The glides of this chunk, chain by chain (each depends only on itself), eight or two at a
-        //    time where AVX is available.
+        // 1. The glides of this chunk, chain by chain (each depends only on itself).
         int c = 0;
-
-#if SKYLOOP_CASCADE_AVX
-        if (CpuFeatures::hasAvx())
-        {
-            for (; c + 8 <= numChains; c += 8)
-                glideChainPairs<4> (chains + c, n);
-
-            for (; c + 2 <= numChains; c += 2)
-                glideChainPairs<1> (chains + c, n);
-        }
-#endif
 
         for (; c < numChains; ++c)
             glideChain (chains[c], n, signMask);

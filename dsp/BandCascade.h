@@ -7,9 +7,10 @@ class MSIIR;
 
     The result (samples, working coefficients, states) is exactly that of running each filter's own
     process over the whole block in order: a filter's state only depends on its own input, and its
-    coefficient glides do not depend on the signal at all. Interleaving the filters removes the
-    per-sample dependency chain of each single recursion, and the glides of all filters are computed
-    side by side ahead of the filtering. Processing thread only; no allocation. */
+    coefficient glides do not depend on the signal at all. With AVX the filters run as a wavefront,
+    two (AVX) or four (AVX-512F) filters per vector, each a sample behind the one before, glides
+    stepped in the same loop; with SSE2 only, the filters are interleaved per sample and the glides
+    of a chunk are computed ahead of it. Processing thread only; no allocation. */
 class BandCascade
 {
 public:
@@ -19,7 +20,7 @@ public:
     /** Processes the filters in order. Handles the block only when every filter is a second-order,
         unbypassed design (the band filters of this system) and SSE2 is available; returns false and
         leaves everything untouched otherwise. scratch holds scratchPerFilter doubles per filter,
-        16-byte aligned. */
+        16-byte aligned (used by the SSE2 form only). */
     static bool processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
                                int numSamples, double* scratch) noexcept;
 };

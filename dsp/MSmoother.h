@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 /** One coefficient that glides towards its target with a one-pole step and snaps once it is within
     kMin of it:
@@ -11,8 +10,9 @@
     k = clamp (k0, kMin, kMax) rounded to float, times fs / 44100. A larger k at a higher rate means
     fewer samples per glide, each of them shorter, so the glide's time falls with the square of the
     rate: 63 % of a change takes 1000 samples (22.7 ms) at 44.1 kHz, about 230 samples (1.2 ms) for a
-    band run at 2 x 96 kHz. Never shown; it is a component only by lineage. */
-class MSmoother : public juce::Component
+    band run at 2 x 96 kHz. A plain value (it was a component by lineage only): a filter's seven
+    smoothers sit in a few cache lines, which the band cascade reads and writes once per block. */
+class MSmoother
 {
 public:
     MSmoother() = default;

@@ -9,15 +9,17 @@
 // The one-pass run of a series of band filters is the equaliser's fast path. It must give exactly
 // what running each filter over the block in turn gives: samples, working coefficients and states,
 // while filters glide, after redesigns, with settled filters mixed in and for odd block lengths.
-class BandCascadeRun : public ::testing::TestWithParam<int>
+// The filter counts fill the vectors of the wide forms fully and partly (idle lanes), and blocks
+// shorter than the chain leave every step partly outside the block; a shelf in the chain glides its
+// a1 apart from its b1, which a peak never does.
+class BandCascadeRun : public ::testing::TestWithParam<std::tuple<int, int>>
 {
 };
 
 TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
 {
-    const auto blockLength = GetParam();
+    const auto [blockLength, numFilters] = GetParam();
     const double fs = 44100.0;
-    constexpr int numFilters = 7;
     std::vector<std::unique_ptr<MSIIR>> fast, reference;
     juce::Random random (77);
 
@@ -25,9 +27,9 @@ TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
     {
         for (auto* list : { &fast, &reference })
         {
-            list->push_back (std::make_unique<MSIIR> (MSIIR::peak, f));
+            list->push_back (std::make_unique<MSIIR> (numFilters == 5 && f == 3 ? MSIIR::lowShelf : MSIIR::peak, f));
             auto& filter = *list->back();
-            filter.frequency[0] = filter.frequency[1] = 31.25f * (float) (1 << f);
+            filter.frequency[0] = filter.frequency[1] = 31.25f * (float) (1 << (f % 10));
             filter.gain[0] = filter.gain[1] = f % 2 == 0 ? 1.8f : 1.0f;
             filter.prepare ({ fs, 512, 2 });
         }
@@ -93,7 +95,9 @@ TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (BlockLengths, BandCascadeRun, ::testing::Values (1, 31, 32, 33, 512, 1024));
+INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeRun,
+                          ::testing::Combine (::testing::Values (1, 31, 32, 33, 512, 1024),
+                                              ::testing::Values (1, 2, 3, 5, 7, 8, 13, 20)));
 
 TEST (BandCascade, LeavesOtherDesignsToThePerFilterPath)
 {
