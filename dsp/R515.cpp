@@ -270,6 +270,51 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     for (; i < numSamples; ++i)
         samples[i] = R_515::clipMix (samples[i], mix[i]);
 }
+/** x^4 and x^8 by squaring, in single precision (scalar and four lanes). */
+float pow4 (float x) noexcept
+{
+    const auto x2 = x * x;
+    return x2 * x2;
+}
+
+float pow8 (float x) noexcept
+{
+    const auto x4 = pow4 (x);
+    return x4 * x4;
+}
+
+#if defined(__SSE2__)
+__m128 pow4 (__m128 x) noexcept
+{
+    const auto x2 = _mm_mul_ps (x, x);
+    return _mm_mul_ps (x2, x2);
+}
+
+__m128 pow8 (__m128 x) noexcept
+{
+    const auto x4 = pow4 (x);
+    return _mm_mul_ps (x4, x4);
+}
+#endif
+
+/** values[i] := step (values[i]) - 0.1f, the step between two sines of the sine stage, four values at
+    a time where SSE is available: the same single-precision operations in the same order as the scalar
+    step, so the same values. */
+template <typename Step>
+void sineStageBetween (float* values, int numValues, Step step) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto offset = _mm_set1_ps (0.1f);
+
+    for (; i + 4 <= numValues; i += 4)
+        _mm_storeu_ps (values + i, _mm_sub_ps (step (_mm_loadu_ps (values + i)), offset));
+#endif
+
+    for (; i < numValues; ++i)
+        values[i] = step (values[i]) - 0.1f;
+}
 } // namespace
 
 void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
@@ -312,22 +357,11 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
 
             VectorSine::apply (stage, n);
 
-            for (int i = 0; i < n; ++i)
-            {
-                const auto b = stage[i];
-                const auto b2 = b * b;
-                const auto b4 = b2 * b2;
-                stage[i] = b + b4 * b4 - 0.1f;
-            }
+            sineStageBetween (stage, n, [] (auto b) { return b + pow8 (b); });
 
             VectorSine::apply (stage, n);
 
-            for (int i = 0; i < n; ++i)
-            {
-                const auto c = stage[i];
-                const auto c2 = c * c;
-                stage[i] = c + c2 * c2 - 0.1f;
-            }
+            sineStageBetween (stage, n, [] (auto c) { return c + pow4 (c); });
 
             VectorSine::apply (stage, n);
 
