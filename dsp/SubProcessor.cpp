@@ -40,6 +40,15 @@ constexpr float defaultMaxQ[Globals::numBands] { 0.71f, 1.2373f, 0.71f, 1.2373f,
 constexpr int firstOversampledBand = 7;
 constexpr int responseOversamplerBlock = 2048;
 
+/** The pair over channels 0 and 1 (or the one channel there is); further channels pass unchanged. */
+void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    if (numChannels >= 2)
+        pair.renderStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    else if (numChannels == 1)
+        pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
+}
+
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
     for (int channel = 0; channel < numChannels; ++channel)
@@ -178,7 +187,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     preparedBlockSize = oversamplerBlock;
     workBuffer.setSize (channels, preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
-    crossScratch.setSize (2, preparedBlockSize);
+    crossScratch.setSize (4, preparedBlockSize);
 
     if (processorId == Globals::Main)
     {
@@ -653,10 +662,12 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
     // Each saturator's state is its own, so running the whole block through one saturator before the
     // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
     // A block marked clear is rendered too: its silence moves the mix ramps like any other.
-    if (numActive > 0)
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int s = 0; s < numActive; ++s)
-                active[s]->renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
+    if (numChannels >= 2)
+        for (int s = 0; s < numActive; ++s)
+            active[s]->renderStereo (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples);
+    else if (numChannels == 1)
+        for (int s = 0; s < numActive; ++s)
+            active[s]->renderBlock (workBuffer.getWritePointer (0), numSamples, 0);
 
     makeUp.apply (workBuffer, numChannels, numSamples);
 }
@@ -669,8 +680,7 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
     auto& pair = voicingStage.mainSat;
 
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
-        for (int channel = 0; channel < numChannels; ++channel)
-            pair.renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
+        renderPair (pair, workBuffer, numChannels, numSamples);
 
     workBuffer.applyGain (voicingUp);
 
@@ -741,15 +751,17 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     flowBuffer.applyGain (flowDown);
     flowPath.soul.process (flowBuffer);
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        flowPath.renderCrossBlock (flowBuffer.getWritePointer (channel), crossScratch.getWritePointer (0),
-                                   crossScratch.getWritePointer (1), numSamples, channel);
+    if (numChannels >= 2)
+        flowPath.renderCrossStereo (flowBuffer.getWritePointer (0), flowBuffer.getWritePointer (1),
+                                    crossScratch.getArrayOfWritePointers(), numSamples);
+    else
+        flowPath.renderCrossBlock (flowBuffer.getWritePointer (0), crossScratch.getWritePointer (0),
+                                   crossScratch.getWritePointer (1), numSamples, 0);
 
     auto& pair = flowPath.mainSat;
 
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
-        for (int channel = 0; channel < numChannels; ++channel)
-            pair.renderBlock (flowBuffer.getWritePointer (channel), numSamples, channel);
+        renderPair (pair, flowBuffer, numChannels, numSamples);
 
     flowBuffer.applyGain (flowUp);
 

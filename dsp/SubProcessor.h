@@ -226,7 +226,7 @@ private:
     void resetAfterNonFiniteInput() noexcept;
 
     juce::AudioBuffer<double> flowBuffer;
-    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path
+    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path, left and right
     juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
     int lastAppliedLatency = 0;
     int preparedChannels = 0;
