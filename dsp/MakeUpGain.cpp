@@ -5,15 +5,34 @@
 
 namespace
 {
-/** Sum over channels of each channel's RMS; 0 for an empty or cleared block. */
+/** Sum over channels of each channel's RMS; 0 for an empty or cleared block. Each channel's squares
+    are summed in sample order; two channels run side by side, so that one's chain of additions hides
+    the other's latency. */
 double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
     if (numSamples == 0 || buffer.hasBeenCleared())
         return 0.0;
 
     auto total = 0.0;
+    int channel = 0;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    for (; channel + 2 <= numChannels; channel += 2)
+    {
+        const auto* left = buffer.getReadPointer (channel);
+        const auto* right = buffer.getReadPointer (channel + 1);
+        auto sumLeft = 0.0, sumRight = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            sumLeft += left[i] * left[i];
+            sumRight += right[i] * right[i];
+        }
+
+        total += std::sqrt (sumLeft / numSamples);
+        total += std::sqrt (sumRight / numSamples);
+    }
+
+    for (; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
         auto sum = 0.0;
