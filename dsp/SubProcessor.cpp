@@ -642,8 +642,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 
 void SubProcessor::postMeters (int firstRmsSlot) noexcept
 {
-    meters.postRms (workBuffer, 0, firstRmsSlot);
-    meters.postRms (workBuffer, 1, firstRmsSlot + 1);
+    meters.postRmsPair (workBuffer, firstRmsSlot);
     meters.postPeak (workBuffer, 0, firstRmsSlot + 4);
     meters.postPeak (workBuffer, 1, firstRmsSlot + 5);
 }
