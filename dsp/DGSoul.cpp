@@ -77,8 +77,11 @@ void DGSoul::process (juce::AudioBuffer<double>& buffer)
 
     if (satB.isOn())
     {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            satB.renderBlock (buffer.getWritePointer (channel), numSamples, channel);
+        // Channels beyond the second pass unchanged.
+        if (buffer.getNumChannels() >= 2)
+            satB.renderStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        else if (buffer.getNumChannels() == 1)
+            satB.renderBlock (buffer.getWritePointer (0), numSamples, 0);
     }
 
     buffer.applyGain (static_cast<double> (getOutputGain()));

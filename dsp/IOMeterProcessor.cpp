@@ -75,6 +75,18 @@ void IOMeterProcessor::reset() noexcept
         history.fill (0.0f);
 }
 
+double IOMeterProcessor::levelOf (double sumOfSquares, int numSamples) noexcept
+{
+    auto level = -100.0;
+    const auto rms = std::sqrt (sumOfSquares / numSamples);
+
+    if (rms > 0.0)
+        level = juce::jmax (20.0 * std::log10 (rms), -100.0);
+
+    // A block with NaN or Inf has no level to show; the meter never displays a non-number.
+    return std::isfinite (level) ? level : -100.0;
+}
+
 void IOMeterProcessor::io_calRMS (const juce::AudioBuffer<double>& buffer, int channel, std::atomic<double>& slot,
                                   juce::Array<float>& history, std::atomic<bool>& newValueFlag) noexcept
 {
@@ -89,16 +101,15 @@ void IOMeterProcessor::io_calRMS (const juce::AudioBuffer<double>& buffer, int c
         for (int i = 0; i < numSamples; ++i)
             sum += samples[i] * samples[i];
 
-        const auto rms = std::sqrt (sum / numSamples);
-
-        if (rms > 0.0)
-            level = juce::jmax (20.0 * std::log10 (rms), -100.0);
-
-        // A block with NaN or Inf has no level to show; the meter never displays a non-number.
-        if (! std::isfinite (level))
-            level = -100.0;
+        level = levelOf (sum, numSamples);
     }
 
+    postLevel (level, slot, history, newValueFlag);
+}
+
+void IOMeterProcessor::postLevel (double level, std::atomic<double>& slot, juce::Array<float>& history,
+                                  std::atomic<bool>& newValueFlag) noexcept
+{
     const auto n = historyLength;
 
     for (int j = 0; j < n - 1; ++j)
@@ -132,6 +143,35 @@ void IOMeterProcessor::postRms (const juce::AudioBuffer<double>& buffer, int cha
 {
     jassert (juce::isPositiveAndBelow (rmsSlot, 4));
     io_calRMS (buffer, channel, meterSlot[(size_t) rmsSlot], rmsHistory[(size_t) rmsSlot], meterNewValue[(size_t) rmsSlot]);
+}
+
+void IOMeterProcessor::postRmsPair (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept
+{
+    jassert (firstRmsSlot == 0 || firstRmsSlot == 2);
+    const auto numSamples = buffer.getNumSamples();
+    double levels[2] { -100.0, -100.0 };
+
+    if (! buffer.hasBeenCleared() && numSamples >= 1 && buffer.getNumChannels() >= 1)
+    {
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (buffer.getNumChannels() < 2 ? 0 : 1);
+        auto sumLeft = 0.0, sumRight = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            sumLeft += left[i] * left[i];
+            sumRight += right[i] * right[i];
+        }
+
+        levels[0] = levelOf (sumLeft, numSamples);
+        levels[1] = levelOf (sumRight, numSamples);
+    }
+
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto s = (size_t) (firstRmsSlot + k);
+        postLevel (levels[k], meterSlot[s], rmsHistory[s], meterNewValue[s]);
+    }
 }
 
 void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int channel, int peakSlot) noexcept

@@ -50,6 +50,10 @@ public:
     /** io_calRMS into RMS slot s (0 ... 3) with its own history and flag. */
     void postRms (const juce::AudioBuffer<double>& buffer, int channel, int rmsSlot) noexcept;
 
+    /** postRms (buffer, 0, s), then postRms (buffer, 1, s + 1), the two channels' sums of squares taken
+        side by side in one pass (each in sample order, so the same levels). */
+    void postRmsPair (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept;
+
     /** Posts the channel's peak level into slot s (4 ... 7); meterFloorDb for a missing channel. */
     void postPeak (const juce::AudioBuffer<double>& buffer, int channel, int peakSlot) noexcept;
 
@@ -67,6 +71,13 @@ public:
 
 private:
     void timerCallback (int) override {}
+
+    /** The block level in dB of a sum of n squares: -100 for silence or a non-finite sum. */
+    static double levelOf (double sumOfSquares, int numSamples) noexcept;
+
+    /** The history step of io_calRMS for one block level. */
+    void postLevel (double level, std::atomic<double>& slot, juce::Array<float>& history,
+                    std::atomic<bool>& newValueFlag) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeterProcessor)
 };

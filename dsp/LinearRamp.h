@@ -28,6 +28,13 @@ public:
     double getCurrentValue() const noexcept { return current; }
     double getTargetValue() const noexcept { return target; }
 
+    /** True when both ramps hand out the same values from here on, given the same targets. */
+    bool operator== (const LinearRamp& other) const noexcept
+    {
+        return current == other.current && target == other.target && step == other.step
+               && countdown == other.countdown && stepsToTarget == other.stepsToTarget;
+    }
+
 private:
     double current = 0.0;
     double target = 0.0;

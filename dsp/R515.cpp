@@ -271,14 +271,61 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     for (; i < numSamples; ++i)
         samples[i] = R_515::clipMix (samples[i], mix[i]);
 }
-} // namespace
-
-void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
+/** x^4 and x^8 by squaring, in single precision (scalar and four lanes). */
+float pow4 (float x) noexcept
 {
-    if (render != Render::sat || (channel != 0 && channel != 1))
-        return;
+    const auto x2 = x * x;
+    return x2 * x2;
+}
 
-    auto& ramp = mixRamp[(size_t) channel];
+float pow8 (float x) noexcept
+{
+    const auto x4 = pow4 (x);
+    return x4 * x4;
+}
+
+#if defined(__SSE2__)
+__m128 pow4 (__m128 x) noexcept
+{
+    const auto x2 = _mm_mul_ps (x, x);
+    return _mm_mul_ps (x2, x2);
+}
+
+__m128 pow8 (__m128 x) noexcept
+{
+    const auto x4 = pow4 (x);
+    return _mm_mul_ps (x4, x4);
+}
+#endif
+
+/** values[i] := step (values[i]) - 0.1f, the step between two sines of the sine stage, four values at
+    a time where SSE is available: the same single-precision operations in the same order as the scalar
+    step, so the same values. */
+template <typename Step>
+void sineStageBetween (float* values, int numValues, Step step) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto offset = _mm_set1_ps (0.1f);
+
+    for (; i + 4 <= numValues; i += 4)
+        _mm_storeu_ps (values + i, _mm_sub_ps (step (_mm_loadu_ps (values + i)), offset));
+#endif
+
+    for (; i < numValues; ++i)
+        values[i] = step (values[i]) - 0.1f;
+}
+
+/** The block render of channels[0 .. n) of the saturator, whose mix ramps all stand where channel
+    channels[0]'s does: the mix values are computed once and serve every channel, and the DC filters'
+    recursions of the channels run side by side. Each channel gets exactly what renderBlock gives it
+    alone; afterwards every listed ramp stands where the first one does. */
+template <int numChannels>
+void renderChannels (R_515& sat, double* const (&samples)[numChannels], const int (&channels)[numChannels],
+                     int numSamples) noexcept
+{
+    auto& ramp = sat.mixRamp[(size_t) channels[0]];
 
     constexpr int chunkSize = 64;
     float mix[chunkSize] {};
@@ -295,69 +342,101 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
         ramp.fillNext (mix, n);
     };
 
-    if (stageType == stageCascade)
+    if (sat.stageType == R_515::stageCascade)
     {
-        // Stage by stage over a chunk: the three sines of one sample depend on each other, those of
-        // neighbouring samples do not, so computing them a stage at a time lets them overlap.
-        float stage[chunkSize];
+        // Stage by stage over a chunk of every channel: the three sines of one sample depend on each
+        // other, those of neighbouring samples do not, so computing them a stage at a time lets them
+        // overlap.
+        float stage[numChannels * chunkSize];
 
         for (int start = 0; start < numSamples; start += chunkSize)
         {
             const auto n = juce::jmin (chunkSize, numSamples - start);
-            auto* x = samples + start;
-
             nextMix (n);
 
-            for (int i = 0; i < n; ++i)
-                stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    stage[c * n + i] = static_cast<float> (static_cast<double> (mix[i]) * samples[c][start + i]);
 
-            VectorSine::apply (stage, n);
+            VectorSine::apply (stage, numChannels * n);
+            sineStageBetween (stage, numChannels * n, [] (auto b) { return b + pow8 (b); });
+            VectorSine::apply (stage, numChannels * n);
+            sineStageBetween (stage, numChannels * n, [] (auto c) { return c + pow4 (c); });
+            VectorSine::apply (stage, numChannels * n);
+
+            // The DC filters' recursions (OnePoleLP::tick) on local copies of their states: kept in
+            // registers, not stored and reloaded around every sample written, and the channels' chains
+            // interleaved so that one's latency hides the other's.
+            double coefficient[numChannels], state[numChannels];
+            double* x[numChannels];
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto& dc = sat.dcFilter[(size_t) channels[c]];
+                coefficient[c] = dc.coefficient;
+                state[c] = dc.state;
+                x[c] = samples[c] + start;
+            }
 
             for (int i = 0; i < n; ++i)
             {
-                const auto b = stage[i];
-                const auto b2 = b * b;
-                const auto b4 = b2 * b2;
-                stage[i] = b + b4 * b4 - 0.1f;
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    const auto d = stage[c * n + i];
+                    auto e = d * d + d - 0.1f;
+                    state[c] = (1.0 - coefficient[c]) * static_cast<double> (e) + coefficient[c] * state[c];
+                    e = static_cast<float> (static_cast<double> (e) - state[c]);
+                    x[c][i] = static_cast<double> (1.0f - mix[i]) * x[c][i]
+                              + static_cast<double> (e * R_515::kAltGainCompensate);
+                }
             }
 
-            VectorSine::apply (stage, n);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto c = stage[i];
-                const auto c2 = c * c;
-                stage[i] = c + c2 * c2 - 0.1f;
-            }
-
-            VectorSine::apply (stage, n);
-
-            // The DC filter's recursion (OnePoleLP::tick) on a local copy of its state: kept in a register,
-            // not stored and reloaded around every sample written.
-            auto& dc = dcFilter[(size_t) channel];
-            const auto coefficient = dc.coefficient;
-            auto state = dc.state;
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto d = stage[i];
-                auto e = d * d + d - 0.1f;
-                state = (1.0 - coefficient) * static_cast<double> (e) + coefficient * state;
-                e = static_cast<float> (static_cast<double> (e) - state);
-                x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (e * kAltGainCompensate);
-            }
-
-            dc.state = state;
+            for (int c = 0; c < numChannels; ++c)
+                sat.dcFilter[(size_t) channels[c]].state = state[c];
         }
+    }
+    else
+    {
+        for (int start = 0; start < numSamples; start += chunkSize)
+        {
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            nextMix (n);
 
+            for (int c = 0; c < numChannels; ++c)
+                clipCascadeBlock (samples[c] + start, mix, n);
+        }
+    }
+
+    for (int c = 1; c < numChannels; ++c)
+        sat.mixRamp[(size_t) channels[c]] = ramp;
+}
+} // namespace
+
+void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
+{
+    if (render != Render::sat || (channel != 0 && channel != 1))
+        return;
+
+    double* const channelSamples[1] { samples };
+    const int channels[1] { channel };
+    renderChannels (*this, channelSamples, channels, numSamples);
+}
+
+void R_515::renderStereo (double* left, double* right, int numSamples) noexcept
+{
+    if (render != Render::sat)
+        return;
+
+    // Both ramps always receive the same targets; they stand apart only where one channel was rendered
+    // without the other (a mono stretch), and then each channel takes its own.
+    if (! (mixRamp[0] == mixRamp[1]))
+    {
+        renderBlock (left, numSamples, 0);
+        renderBlock (right, numSamples, 1);
         return;
     }
 
-    for (int start = 0; start < numSamples; start += chunkSize)
-    {
-        const auto n = juce::jmin (chunkSize, numSamples - start);
-
-        nextMix (n);
-        clipCascadeBlock (samples + start, mix, n);
-    }
+    double* const channelSamples[2] { left, right };
+    const int channels[2] { 0, 1 };
+    renderChannels (*this, channelSamples, channels, numSamples);
 }

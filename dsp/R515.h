@@ -92,6 +92,10 @@ public:
     /** Renders n samples of one channel in place, exactly as n calls of renderSample. */
     void renderBlock (double* samples, int numSamples, int channel) noexcept;
 
+    /** Renders n samples of channels 0 and 1 in place: exactly renderBlock (left, n, 0), then
+        renderBlock (right, n, 1), with the shared work (the mix values) done once. */
+    void renderStereo (double* left, double* right, int numSamples) noexcept;
+
     /** Three passes of 1.5 a (1 - a^2 / 3) on the input limited to -1..1, then -4 dB. */
     static double satClipCascade (double s, int /*channel*/) noexcept
     {

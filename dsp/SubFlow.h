@@ -53,6 +53,30 @@ public:
             samples[i] = samples[i] + driven[i] - reference[i];
     }
 
+    /** renderCrossBlock of channels 0 and 1, each saturator rendering both at once; four scratch arrays
+        of at least n samples (driven and reference, left and right). */
+    void renderCrossStereo (double* left, double* right, double* const* scratch, int numSamples) noexcept
+    {
+        double* const channels[2] { left, right };
+        double* const driven[2] { scratch[0], scratch[1] };
+        double* const reference[2] { scratch[2], scratch[3] };
+
+        for (int c = 0; c < 2; ++c)
+        {
+            std::copy (channels[c], channels[c] + numSamples, driven[c]);
+            std::copy (channels[c], channels[c] + numSamples, reference[c]);
+        }
+
+        drivenFirst.renderStereo (driven[0], driven[1], numSamples);
+        drivenSecond.renderStereo (driven[0], driven[1], numSamples);
+        referenceFirst.renderStereo (reference[0], reference[1], numSamples);
+        referenceSecond.renderStereo (reference[0], reference[1], numSamples);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                channels[c][i] = channels[c][i] + driven[c][i] - reference[c][i];
+    }
+
     stk::Stk& context;
     DGSoul soul;
     V57MainSat mainSat;

@@ -3,7 +3,6 @@
 #include "dsp/BandCascade.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -41,40 +40,13 @@ constexpr float defaultMaxQ[Globals::numBands] { 0.71f, 1.2373f, 0.71f, 1.2373f,
 constexpr int firstOversampledBand = 7;
 constexpr int responseOversamplerBlock = 2048;
 
-/** Sum over channels of each channel's RMS; 0 for an empty or cleared block. */
-double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+/** The pair over channels 0 and 1 (or the one channel there is); further channels pass unchanged. */
+void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
-    if (numSamples == 0 || buffer.hasBeenCleared())
-        return 0.0;
-
-    auto total = 0.0;
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* samples = buffer.getReadPointer (channel);
-        auto sum = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-            sum += samples[i] * samples[i];
-
-        total += std::sqrt (sum / numSamples);
-    }
-
-    return total;
-}
-
-/** Largest absolute sample over the channels. */
-double peakOf (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
-{
-    auto peak = 0.0;
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), numSamples);
-        peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
-    }
-
-    return peak;
+    if (numChannels >= 2)
+        pair.renderStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    else if (numChannels == 1)
+        pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
@@ -161,10 +133,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
         saturator->setVolume (-1.0f);
     }
 
-    makeUpGain.reset (static_cast<int> (std::floor (fs * 0.00001)));
-    makeUpGain.setCurrentAndTargetValue (0.0f);
-    lastMakeUpGain = 0.0f;
-    makeUpFromBlockRatio = true; // the first measurable block starts from its own ratio
+    makeUp.prepare (fs);
 
     driveDirty.store (false);
     applyDriveVolumes();
@@ -218,7 +187,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     preparedBlockSize = oversamplerBlock;
     workBuffer.setSize (channels, preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
-    crossScratch.setSize (2, preparedBlockSize);
+    crossScratch.setSize (4, preparedBlockSize);
 
     if (processorId == Globals::Main)
     {
@@ -673,23 +642,14 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 
 void SubProcessor::postMeters (int firstRmsSlot) noexcept
 {
-    meters.postRms (workBuffer, 0, firstRmsSlot);
-    meters.postRms (workBuffer, 1, firstRmsSlot + 1);
+    meters.postRmsPair (workBuffer, firstRmsSlot);
     meters.postPeak (workBuffer, 0, firstRmsSlot + 4);
     meters.postPeak (workBuffer, 1, firstRmsSlot + 5);
 }
 
 void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 {
-    makeUpGain.skip (numSamples);
-
-    const auto levelIn = summedRms (workBuffer, numChannels, numSamples);
-    const auto peakIn = workBuffer.hasBeenCleared() ? 0.0 : peakOf (workBuffer, numChannels, numSamples);
-    // The mix ramps still stand at this block's start. Where the saturators are still linear the
-    // bound is exact, and the single-precision render can lose a few parts in 10^7 more than it: the
-    // margin (under 0.001 dB) keeps the bound from binding on ordinary blocks, while the near-silent
-    // blow-ups it exists for lie orders of magnitude above it.
-    const auto ratioCap = largestMakeUpRatio (peakIn) * (1.0 + 1.0e-4);
+    makeUp.begin (workBuffer, driveSaturators, numChannels, numSamples);
 
     R_515* active[Globals::numDrives];
     int numActive = 0;
@@ -701,102 +661,14 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
     // Each saturator's state is its own, so running the whole block through one saturator before the
     // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
     // A block marked clear is rendered too: its silence moves the mix ramps like any other.
-    if (numActive > 0)
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int s = 0; s < numActive; ++s)
-                active[s]->renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
+    if (numChannels >= 2)
+        for (int s = 0; s < numActive; ++s)
+            active[s]->renderStereo (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples);
+    else if (numChannels == 1)
+        for (int s = 0; s < numActive; ++s)
+            active[s]->renderBlock (workBuffer.getWritePointer (0), numSamples, 0);
 
-    const auto levelOut = summedRms (workBuffer, numChannels, numSamples);
-
-    // A block too quiet to measure keeps the gain it found: nothing is heard in it, and the first
-    // block after it continues from where the signal left off instead of ramping from a guess.
-    auto g = lastMakeUpGain;
-
-    if (numChannels > 0 && levelIn >= quietestMeasurableLevel)
-    {
-        const auto ratio = levelIn / levelOut;
-
-        if (levelOut > 0.0 && std::isfinite (ratio))
-        {
-            const auto r = static_cast<float> (juce::jmin (ratio, ratioCap));
-
-            if (makeUpFromBlockRatio)
-            {
-                makeUpFromBlockRatio = false;
-                makeUpGain.setCurrentAndTargetValue (r);
-                lastMakeUpGain = r;
-                g = r;
-            }
-            else if (r <= makeUpGain.getCurrentValue())
-            {
-                makeUpGain.setCurrentAndTargetValue (r);
-                g = r;
-            }
-            else
-            {
-                makeUpGain.setTargetValue (r);
-                g = makeUpGain.getCurrentValue();
-            }
-        }
-        // else: the saturators silenced or broke the signal; hold the gain instead of an infinite ratio.
-    }
-
-    if (numChannels >= 1 && numSamples >= 1 && ! workBuffer.hasBeenCleared())
-    {
-        // start + i * (g - start) / N, divided per sample: a precomputed step rounds differently for
-        // block lengths that are not powers of two.
-        const auto start = static_cast<double> (lastMakeUpGain);
-        const auto change = static_cast<double> (g) - start;
-        const auto length = static_cast<double> (numSamples);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = workBuffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= start + i * change / length;
-        }
-    }
-
-    lastMakeUpGain = g;
-}
-
-double SubProcessor::largestMakeUpRatio (double peak) const noexcept
-{
-    // Each clip-cascade saturator maps x to (1 - m) x + k c (m x), c odd and concave on [0, inf), so
-    // its gain y / x falls as |x| grows and is concave in m: over samples up to X and a ramp from m0
-    // to m1, its smallest gain is at X and one end of the ramp, and its output stays below the
-    // larger of the two. Chaining that bound through the bank bounds every sample's loss, so no
-    // block within the peak can need a larger ratio.
-    auto level = peak;
-    auto smallestGain = 1.0;
-
-    for (const auto& saturator : driveSaturators)
-    {
-        if (! saturator->isOn() || ! (level > 0.0))
-            continue;
-
-        const auto& ramp = saturator->mixRamp[0];
-        auto lowest = std::numeric_limits<double>::max();
-        auto highest = 0.0;
-
-        for (const auto m : { ramp.getCurrentValue(), ramp.getTargetValue() })
-        {
-            auto a = juce::jlimit (-1.0, 1.0, m * level);
-
-            for (int pass = 0; pass < 3; ++pass)
-                a = 1.5 * a * (1.0 - a * a / 3.0);
-
-            const auto out = (1.0 - m) * level + a * static_cast<double> (R_515::kGainCompensate);
-            lowest = juce::jmin (lowest, out / level);
-            highest = juce::jmax (highest, out);
-        }
-
-        smallestGain *= lowest;
-        level = highest;
-    }
-
-    return smallestGain > 0.0 ? 1.0 / smallestGain : std::numeric_limits<double>::max();
+    makeUp.apply (workBuffer, numChannels, numSamples);
 }
 
 void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
@@ -807,8 +679,7 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
     auto& pair = voicingStage.mainSat;
 
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
-        for (int channel = 0; channel < numChannels; ++channel)
-            pair.renderBlock (workBuffer.getWritePointer (channel), numSamples, channel);
+        renderPair (pair, workBuffer, numChannels, numSamples);
 
     workBuffer.applyGain (voicingUp);
 
@@ -879,15 +750,17 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     flowBuffer.applyGain (flowDown);
     flowPath.soul.process (flowBuffer);
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        flowPath.renderCrossBlock (flowBuffer.getWritePointer (channel), crossScratch.getWritePointer (0),
-                                   crossScratch.getWritePointer (1), numSamples, channel);
+    if (numChannels >= 2)
+        flowPath.renderCrossStereo (flowBuffer.getWritePointer (0), flowBuffer.getWritePointer (1),
+                                    crossScratch.getArrayOfWritePointers(), numSamples);
+    else
+        flowPath.renderCrossBlock (flowBuffer.getWritePointer (0), crossScratch.getWritePointer (0),
+                                   crossScratch.getWritePointer (1), numSamples, 0);
 
     auto& pair = flowPath.mainSat;
 
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
-        for (int channel = 0; channel < numChannels; ++channel)
-            pair.renderBlock (flowBuffer.getWritePointer (channel), numSamples, channel);
+        renderPair (pair, flowBuffer, numChannels, numSamples);
 
     flowBuffer.applyGain (flowUp);
 
@@ -912,11 +785,5 @@ void SubProcessor::resetAfterNonFiniteInput() noexcept
 
     voicingStage.reset();
     flowPath.reset();
-
-    if (! std::isfinite (lastMakeUpGain) || ! std::isfinite (makeUpGain.getCurrentValue()))
-    {
-        makeUpGain.setCurrentAndTargetValue (1.0f);
-        lastMakeUpGain = 1.0f;
-        makeUpFromBlockRatio = true;
-    }
+    makeUp.recoverFromNonFiniteInput();
 }

@@ -7,6 +7,7 @@
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/IOMeterProcessor.h"
 #include "dsp/MDelayLine2.h"
+#include "dsp/MakeUpGain.h"
 #include "dsp/MSIIR.h"
 #include "dsp/MasterGain.h"
 #include "dsp/OverSampling.h"
@@ -180,26 +181,11 @@ public:
 
     // Drive bank with its make-up gain, voicing stage and parallel path.
     std::array<std::unique_ptr<R_515>, Globals::numDrives> driveSaturators;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeUpGain;
-    float lastMakeUpGain = 1.0f;
-
-    /** Set when the make-up gain has no earlier ratio to continue from (after preparing, after a
-        non-finite block): the next measurable block starts from its own ratio instead of a guess. */
-    bool makeUpFromBlockRatio = false;
+    MakeUpGain makeUp;
 
     /** The relative lateness a band update may take in one block, from a number drawn in 0 ... 9999:
         0.0927 times the draw / 10000 / 100 (so below 0.0927 %). */
     static float updateJitter (int drawn) noexcept { return 0.0927f * (static_cast<float> (drawn) / 10000.0f / 100.0f); }
-
-    /** Levels (sum of channel RMS) below this count as silence for the make-up gain: far below
-        hearing, and far enough above single precision's smallest normal that the saturators'
-        float arithmetic still measures them (below it the wet parts flush to zero). */
-    static constexpr double quietestMeasurableLevel = 1.0e-20;
-
-    /** The largest make-up ratio the drive bank can need for a block whose samples stay within
-        peak: the inverse of the cascade's smallest sample gain there, at either end of each
-        saturator's mix ramp. Computed in double, so flushed denormals cannot inflate it. */
-    double largestMakeUpRatio (double peak) const noexcept;
 
     Voicing voicingStage;
     SubFlow flowPath;
@@ -240,7 +226,7 @@ private:
     void resetAfterNonFiniteInput() noexcept;
 
     juce::AudioBuffer<double> flowBuffer;
-    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path
+    juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path, left and right
     juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
     int lastAppliedLatency = 0;
     int preparedChannels = 0;

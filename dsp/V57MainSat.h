@@ -34,6 +34,13 @@ public:
         secondSat.renderBlock (samples, numSamples, channel);
     }
 
+    /** renderBlock of channels 0 and 1, each saturator rendering both at once. */
+    void renderStereo (double* left, double* right, int numSamples) noexcept
+    {
+        firstSat.renderStereo (left, right, numSamples);
+        secondSat.renderStereo (left, right, numSamples);
+    }
+
     stk::Stk& context;
     float dcCutoff = 15.0f;
     R_515 firstSat;

@@ -190,7 +190,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     bypassMix.setCurrentAndTargetValue (isOn (mainProcessor.bypass) ? 1.0 : 0.0);
 
     for (const auto& id : parameterIds)
-        parameterChanged (id, 0.0f);
+        parameterChanged (id, currentValueOrDefault (id));
 }
 
 void PluginProcessor::prepareFifos()
@@ -327,13 +327,15 @@ float PluginProcessor::currentValueOrDefault (const juce::String& parameterID) c
     return 0.0f;
 }
 
-void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (modifiedWatchRunning.load() && parameterID != Globals::pBypassBtn && parameterID != Globals::pInfoDump)
         parametersTouched.store (true);
 
-    // One look-up of the tree's value for both engines (a host may automate every parameter per block).
-    const auto value = currentValueOrDefault (parameterID);
+    // The tree hands over the value it has just stored, so a host that automates every parameter in
+    // every block pays no look-up by identifier; only a value that is not a number is looked up, to be
+    // replaced by the parameter's default.
+    const auto value = std::isfinite (newValue) ? newValue : currentValueOrDefault (parameterID);
     mainProcessor.parameterChanged (parameterID, value);
     responseProcessor.parameterChanged (parameterID, value);
 }
@@ -364,8 +366,8 @@ void PluginProcessor::setParam (const juce::String& parameterID, int enabled)
             engine->controlEnableFlags.controls[(size_t) control].store (enabled);
 
         const auto& reapplied = SubProcessor::controlFlagParameter (control);
-        parameterChanged (reapplied, 0.0f);
-        parameterChanged (reapplied, 0.0f);
+        parameterChanged (reapplied, currentValueOrDefault (reapplied));
+        parameterChanged (reapplied, currentValueOrDefault (reapplied));
         return;
     }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -123,6 +124,44 @@ TEST_F (Meters, EmptyClearedAndNonFiniteBlocksPostSilence)
             EXPECT_EQ (meters.meterSlot[(size_t) s].load(), -100.0 + 3.0);
         for (int s : { 4, 5 })
             EXPECT_EQ (meters.meterSlot[(size_t) s].load(), -100.0);
+    }
+}
+
+// Both RMS slots of a side in one pass post exactly what two single posts do, block after block (the
+// histories included): stereo, mono, cleared, empty and non-finite blocks.
+TEST (MeterPairs, PairPostEqualsTwoSinglePosts)
+{
+    IOMeterProcessor pair, single;
+
+    for (auto* m : { &pair, &single })
+        m->prepareHistory (4);
+
+    juce::AudioBuffer<double> stereo (2, 333), mono = sine (1, 0.25, 64), cleared (2, 64), empty (2, 0), broken (2, 8);
+    juce::Random random (11);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < stereo.getNumSamples(); ++i)
+            stereo.setSample (c, i, (c + 1) * 0.3 * (random.nextDouble() - 0.5));
+
+    cleared.clear();
+    broken.clear();
+    broken.setSample (1, 3, std::numeric_limits<double>::quiet_NaN());
+
+    for (auto* buffer : { &stereo, &mono, &stereo, &cleared, &empty, &broken, &stereo })
+    {
+        for (const int first : { 0, 2 })
+        {
+            pair.postRmsPair (*buffer, first);
+            single.postRms (*buffer, 0, first);
+            single.postRms (*buffer, 1, first + 1);
+        }
+
+        for (int s = 0; s < 4; ++s)
+        {
+            ASSERT_EQ (pair.meterSlot[(size_t) s].load(), single.meterSlot[(size_t) s].load()) << s;
+            ASSERT_EQ (pair.meterNewValue[(size_t) s].load(), single.meterNewValue[(size_t) s].load()) << s;
+            ASSERT_EQ (pair.rmsHistory[(size_t) s], single.rmsHistory[(size_t) s]) << s;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -228,6 +229,62 @@ TEST_P (SaturatorBlockRender, EqualsSampleBySampleRender)
 INSTANTIATE_TEST_SUITE_P (StagesAndLengths, SaturatorBlockRender,
                           ::testing::Combine (::testing::Values (R_515::clipCascade, R_515::stageCascade),
                                               ::testing::Values (1, 7, 64, 511)));
+
+// Both channels at once must give each channel exactly its own block render: after a mono stretch has
+// left the right channel's ramp behind the left's, and with both ramps together, moving and settled.
+TEST_P (SaturatorBlockRender, StereoEqualsEachChannelAlone)
+{
+    const auto [stage, blockLength] = GetParam();
+    stk::Stk context;
+    R_515 stereo (context), single (context);
+
+    for (auto* sat : { &stereo, &single })
+    {
+        sat->prepare (44100.0);
+        sat->setStageType (stage);
+        sat->setDCBlockerCutoff (25.0f);
+        sat->setVolume (0.6f);
+    }
+
+    juce::Random random (7);
+    std::vector<double> left (9000), right (9000);
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 3.0 * (random.nextDouble() - 0.5);
+        right[i] = 2.0 * (random.nextDouble() - 0.5);
+    }
+
+    auto expectedLeft = left, expectedRight = right;
+
+    for (int start = 0; start < (int) left.size(); start += blockLength)
+    {
+        const auto n = std::min (blockLength, (int) left.size() - start);
+
+        // At 2000 the ramps still stand apart; at 6000 both have settled, and they move together.
+        for (const auto& [at, volume] : { std::pair { 2000, 0.2f }, std::pair { 6000, 0.9f } })
+            if (start >= at && start - blockLength < at)
+                for (auto* sat : { &stereo, &single })
+                    sat->setVolume (volume);
+
+        if (start < 1000) // mono: only the left channel moves its ramp
+        {
+            stereo.renderBlock (left.data() + start, n, 0);
+            single.renderBlock (expectedLeft.data() + start, n, 0);
+            continue;
+        }
+
+        stereo.renderStereo (left.data() + start, right.data() + start, n);
+        single.renderBlock (expectedLeft.data() + start, n, 0);
+        single.renderBlock (expectedRight.data() + start, n, 1);
+    }
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_EQ (left[i], expectedLeft[i]) << "left " << i;
+        ASSERT_EQ (right[i], expectedRight[i]) << "right " << i;
+    }
+}
 
 // The vector clip stage (groups of samples side by side, whatever the vector width chosen at load)
 // against the per-sample render over a sweep of the floats of 0 ... 1 (every 127th, both signs, at

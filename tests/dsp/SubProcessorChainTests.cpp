@@ -201,7 +201,7 @@ TEST (SubProcessorChain, SilenceKeepsTheMakeUpGainAndPostsSilentPeaks)
     juce::AudioBuffer<double> block (2, 512);
     juce::int64 position = 0;
     runBlocks (*e, block, 20, 0.9, position);
-    const auto held = e->lastMakeUpGain;
+    const auto held = e->makeUp.getLastGain();
     EXPECT_LT (held, 0.9f); // the saturators made it louder
 
     block.clear();
@@ -211,7 +211,7 @@ TEST (SubProcessorChain, SilenceKeepsTheMakeUpGainAndPostsSilentPeaks)
         e->meters.meterSlot[(size_t) s] = -200.0;
     e->process (block);
 
-    EXPECT_EQ (e->lastMakeUpGain, held); // nothing to measure: the gain stays where the signal left it
+    EXPECT_EQ (e->makeUp.getLastGain(), held); // nothing to measure: the gain stays where the signal left it
     for (int s : { 4, 5 }) // the input peaks; the output still carries the filters' tails
         EXPECT_EQ (e->meters.meterSlot[(size_t) s].load(), -100.0);
 }
@@ -298,11 +298,12 @@ TEST (SubProcessorChain, MakeUpRatioStaysWithinWhatTheDriveBankCanNeed)
     {
         SCOPED_TRACE (level);
         runBlocks (*e, block, 1, level, position);
-        EXPECT_LE (e->lastMakeUpGain, (float) e->largestMakeUpRatio (level) * 1.0001f);
+        EXPECT_LE (e->makeUp.getLastGain(), (float) MakeUpGain::largestRatio (e->driveSaturators, level) * 1.0001f);
     }
 
-    EXPECT_LT (e->largestMakeUpRatio (1.0e-6), 1.0);
-    EXPECT_LT (e->largestMakeUpRatio (0.1), e->largestMakeUpRatio (1.0)); // louder clips harder
+    EXPECT_LT (MakeUpGain::largestRatio (e->driveSaturators, 1.0e-6), 1.0);
+    EXPECT_LT (MakeUpGain::largestRatio (e->driveSaturators, 0.1),
+               MakeUpGain::largestRatio (e->driveSaturators, 1.0)); // louder clips harder
 }
 
 TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
@@ -319,7 +320,7 @@ TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
     runBlocks (*clean, a, 30, 0.9, pa);
     runBlocks (*driven, b, 30, 0.9, pb);
 
-    EXPECT_LT (driven->lastMakeUpGain, 0.8f); // the bank made the signal louder ...
+    EXPECT_LT (driven->makeUp.getLastGain(), 0.8f); // the bank made the signal louder ...
     EXPECT_NEAR (rms (b, 0) / rms (a, 0), 1.0, 0.05); // ... and the make-up took it back
 
     auto difference = 0.0;
@@ -517,7 +518,7 @@ TEST (SubProcessorRobustness, NonFiniteInputDoesNotPoisonLaterBlocks)
         }
 
         EXPECT_GT (rms (block, 0), 0.1); // and the signal is back
-        EXPECT_TRUE (std::isfinite (e->lastMakeUpGain));
+        EXPECT_TRUE (std::isfinite (e->makeUp.getLastGain()));
         for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
             EXPECT_TRUE (std::isfinite (e->meters.meterSlot[(size_t) s].load())) << s;
     }
@@ -533,11 +534,11 @@ TEST (SubProcessorRobustness, MakeUpGainHoldsWhenTheDriveBankSilencesTheSignal)
     // A saturator fully wet turns a tiny input (below single precision) into exact zeros.
     e->driveSaturators[0]->setVolume (1.0f);
     runBlocks (*e, block, 10, 0.5, position); // its 50 ms ramp completes
-    const auto before = e->lastMakeUpGain;
+    const auto before = e->makeUp.getLastGain();
 
     runBlocks (*e, block, 1, 1.0e-50, position);
     EXPECT_TRUE (allFinite (block));
-    EXPECT_EQ (e->lastMakeUpGain, before);
+    EXPECT_EQ (e->makeUp.getLastGain(), before);
 
     runBlocks (*e, block, 3, 0.5, position);
     EXPECT_TRUE (allFinite (block));

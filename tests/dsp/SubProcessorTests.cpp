@@ -88,7 +88,7 @@ TEST (SubProcessorSetUp, FreshEngineHasNoLatencyAndDefaultValues)
 
     EXPECT_EQ (engine.voicingRangeMin, -6.0f);
     EXPECT_EQ (engine.voicingRangeMax, 6.0f);
-    EXPECT_EQ (engine.lastMakeUpGain, 1.0f);
+    EXPECT_EQ (engine.makeUp.getLastGain(), 1.0f);
 
     for (const auto& flag : engine.controlEnableFlags.controls)
         EXPECT_EQ (flag.load(), 1);
@@ -611,13 +611,13 @@ TEST (SubProcessorLaws, NumbersTheReferenceModelCannotSee)
         stk::Stk context;
         SubProcessor engine (context, Globals::Response);
         engine.prepareToPlay ({ r.rate, 64, 2 });
-        engine.makeUpGain.setCurrentAndTargetValue (0.0f);
-        engine.makeUpGain.setTargetValue (1.0f);
+        engine.makeUp.glide.setCurrentAndTargetValue (0.0f);
+        engine.makeUp.glide.setTargetValue (1.0f);
 
         int steps = 0;
-        while (engine.makeUpGain.isSmoothing() && steps < 10)
+        while (engine.makeUp.glide.isSmoothing() && steps < 10)
         {
-            engine.makeUpGain.getNextValue();
+            engine.makeUp.glide.getNextValue();
             ++steps;
         }
         EXPECT_EQ (steps, r.steps);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/R515.h"
+#include "processor/Globals.h"
+
+#include <array>
+#include <memory>
+
+/** The drive bank's make-up gain: the level the bank took away from a block (sum of channel RMS in
+    over sum of channel RMS out) comes back as a gain that ramps linearly across the block, from the
+    gain at the end of the previous block to this block's.
+
+        begin (block before the bank) -> the bank renders -> apply (block after the bank)
+
+    A falling ratio takes effect at once, a rising one through a short linear glide. A block too quiet
+    to measure, or one the bank silenced or broke, keeps the last gain. The ratio never exceeds what
+    the bank can need for a block within the input's peak (largestRatio), so near-silence cannot blow
+    the gain up.
+
+    Thread: owned by the processing thread; prepare and reset while no audio runs. */
+class MakeUpGain
+{
+public:
+    using Bank = std::array<std::unique_ptr<R_515>, Globals::numDrives>;
+
+    /** Levels (sum of channel RMS) below this count as silence: far below hearing, and far enough above
+        single precision's smallest normal that the saturators' float arithmetic still measures them
+        (below it the wet parts flush to zero). */
+    static constexpr double quietestMeasurableLevel = 1.0e-20;
+
+    /** Glide length for the rate; the gain starts at 0 and the first measurable block sets it from its
+        own ratio. */
+    void prepare (double sampleRate);
+
+    /** After a non-finite block: a gain that is no longer a number starts again from 1, taking the next
+        measurable block's own ratio. */
+    void recoverFromNonFiniteInput() noexcept;
+
+    /** Measures the block before the bank renders it; the bank's mix ramps must still stand at the
+        block's start. */
+    void begin (const juce::AudioBuffer<double>& buffer, const Bank& bank, int numChannels, int numSamples) noexcept;
+
+    /** Measures the rendered block and applies this block's ramp to it in place. */
+    void apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** The largest make-up ratio the bank can need for a block whose samples stay within peak: the
+        inverse of the cascade's smallest sample gain there, at either end of each saturator's mix
+        ramp. Computed in double, so flushed denormals cannot inflate it. */
+    static double largestRatio (const Bank& bank, double peak) noexcept;
+
+    /** The gain reached at the end of the last block. */
+    float getLastGain() const noexcept { return lastGain; }
+
+    /** The rising gain's glide: floor (rate x 0.00001) steps. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> glide;
+
+private:
+    float lastGain = 1.0f;
+
+    /** Set when there is no earlier ratio to continue from (after preparing, after a non-finite
+        block): the next measurable block starts from its own ratio instead of a guess. */
+    bool fromBlockRatio = false;
+
+    double levelIn = 0.0;
+    double ratioCap = 0.0;
+};
