@@ -267,7 +267,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     constexpr int lastSlot = 4 * groups - 1;
     const auto shareA1 = run.shareA1;
     const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
-    __mmask8 dummies[groups];
+    __mmask8 dummies[static_cast<size_t> (groups)];
 
     for (int g = 0; g < groups; ++g)
         dummies[g] = _mm512_cmp_pd_mask (_mm512_load_pd (run.slotOfLane[g]), _mm512_set1_pd ((double) run.pad), _CMP_LT_OQ);

@@ -321,10 +321,11 @@ void sineStageBetween (float* values, int numValues, Step step) noexcept
     channels[0]'s does: the mix values are computed once and serve every channel, and the DC filters'
     recursions of the channels run side by side. Each channel gets exactly what renderBlock gives it
     alone; afterwards every listed ramp stands where the first one does. */
-template <int numChannels>
+template <size_t numChannels>
 void renderChannels (R_515& sat, double* const (&samples)[numChannels], const int (&channels)[numChannels],
                      int numSamples) noexcept
 {
+    constexpr auto channelCount = static_cast<int> (numChannels);
     auto& ramp = sat.mixRamp[(size_t) channels[0]];
 
     constexpr int chunkSize = 64;
@@ -347,22 +348,22 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
         // Stage by stage over a chunk of every channel: the three sines of one sample depend on each
         // other, those of neighbouring samples do not, so computing them a stage at a time lets them
         // overlap.
-        float stage[numChannels * chunkSize];
+        float stage[numChannels * static_cast<size_t> (chunkSize)];
 
         for (int start = 0; start < numSamples; start += chunkSize)
         {
             const auto n = juce::jmin (chunkSize, numSamples - start);
             nextMix (n);
 
-            for (int c = 0; c < numChannels; ++c)
+            for (int c = 0; c < channelCount; ++c)
                 for (int i = 0; i < n; ++i)
                     stage[c * n + i] = static_cast<float> (static_cast<double> (mix[i]) * samples[c][start + i]);
 
-            VectorSine::apply (stage, numChannels * n);
-            sineStageBetween (stage, numChannels * n, [] (auto b) { return b + pow8 (b); });
-            VectorSine::apply (stage, numChannels * n);
-            sineStageBetween (stage, numChannels * n, [] (auto c) { return c + pow4 (c); });
-            VectorSine::apply (stage, numChannels * n);
+            VectorSine::apply (stage, channelCount * n);
+            sineStageBetween (stage, channelCount * n, [] (auto b) { return b + pow8 (b); });
+            VectorSine::apply (stage, channelCount * n);
+            sineStageBetween (stage, channelCount * n, [] (auto c) { return c + pow4 (c); });
+            VectorSine::apply (stage, channelCount * n);
 
             // The DC filters' recursions (OnePoleLP::tick) on local copies of their states: kept in
             // registers, not stored and reloaded around every sample written, and the channels' chains
@@ -370,7 +371,7 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
             double coefficient[numChannels], state[numChannels];
             double* x[numChannels];
 
-            for (int c = 0; c < numChannels; ++c)
+            for (int c = 0; c < channelCount; ++c)
             {
                 const auto& dc = sat.dcFilter[(size_t) channels[c]];
                 coefficient[c] = dc.coefficient;
@@ -380,7 +381,7 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
 
             for (int i = 0; i < n; ++i)
             {
-                for (int c = 0; c < numChannels; ++c)
+                for (int c = 0; c < channelCount; ++c)
                 {
                     const auto d = stage[c * n + i];
                     auto e = d * d + d - 0.1f;
@@ -391,7 +392,7 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
                 }
             }
 
-            for (int c = 0; c < numChannels; ++c)
+            for (int c = 0; c < channelCount; ++c)
                 sat.dcFilter[(size_t) channels[c]].state = state[c];
         }
     }
@@ -402,12 +403,12 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
             const auto n = juce::jmin (chunkSize, numSamples - start);
             nextMix (n);
 
-            for (int c = 0; c < numChannels; ++c)
+            for (int c = 0; c < channelCount; ++c)
                 clipCascadeBlock (samples[c] + start, mix, n);
         }
     }
 
-    for (int c = 1; c < numChannels; ++c)
+    for (int c = 1; c < channelCount; ++c)
         sat.mixRamp[(size_t) channels[c]] = ramp;
 }
 } // namespace
