@@ -12,26 +12,26 @@ const ControlImages::ImageLayout* stripLayoutOf (ButtonLAF::ButtonTypes type) no
 {
     switch (type)
     {
-        case ButtonLAF::PowerButton:          return &ControlImages::powerButton;
-        case ButtonLAF::FlipEqButton:         return &ControlImages::flipEqButton;
-        case ButtonLAF::BypassButton:         return &ControlImages::bypassButton;
-        case ButtonLAF::PhaseButton:          return &ControlImages::phaseButton;
-        case ButtonLAF::AbCompareButton:      return &ControlImages::abCompareButton;
-        case ButtonLAF::AbCopyButton:         return &ControlImages::abCopyButton;
-        case ButtonLAF::MenuButton:           return &ControlImages::menuButton;
-        case ButtonLAF::PrevPresetArrow:      return &ControlImages::prevPresetArrow;
-        case ButtonLAF::NextPresetArrow:      return &ControlImages::nextPresetArrow;
-        case ButtonLAF::SaveSizeButton:       return &ControlImages::saveSizeButton;
-        case ButtonLAF::MeterModeButton:      return &ControlImages::meterModeButton;
-        case ButtonLAF::SoloButton:           return &ControlImages::soloButton;
-        case ButtonLAF::ActiveButton:         return &ControlImages::activeButton;
-        case ButtonLAF::LinkButton:           return &ControlImages::linkButton;
+        case ButtonLAF::PowerButton: return &ControlImages::powerButton;
+        case ButtonLAF::FlipEqButton: return &ControlImages::flipEqButton;
+        case ButtonLAF::BypassButton: return &ControlImages::bypassButton;
+        case ButtonLAF::PhaseButton: return &ControlImages::phaseButton;
+        case ButtonLAF::AbCompareButton: return &ControlImages::abCompareButton;
+        case ButtonLAF::AbCopyButton: return &ControlImages::abCopyButton;
+        case ButtonLAF::MenuButton: return &ControlImages::menuButton;
+        case ButtonLAF::PrevPresetArrow: return &ControlImages::prevPresetArrow;
+        case ButtonLAF::NextPresetArrow: return &ControlImages::nextPresetArrow;
+        case ButtonLAF::SaveSizeButton: return &ControlImages::saveSizeButton;
+        case ButtonLAF::MeterModeButton: return &ControlImages::meterModeButton;
+        case ButtonLAF::SoloButton: return &ControlImages::soloButton;
+        case ButtonLAF::ActiveButton: return &ControlImages::activeButton;
+        case ButtonLAF::LinkButton: return &ControlImages::linkButton;
         case ButtonLAF::SpareMomentaryButton: return &ControlImages::spareMomentaryButton;
-        case ButtonLAF::TooltipSwitch:        return &ControlImages::tooltipSwitch;
+        case ButtonLAF::TooltipSwitch: return &ControlImages::tooltipSwitch;
         case ButtonLAF::NoImage:
         case ButtonLAF::StepButton:
         case ButtonLAF::TextOnlyButton:
-        default:                              return nullptr;
+        default: return nullptr;
     }
 }
 

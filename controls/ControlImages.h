@@ -62,12 +62,12 @@ inline constexpr ImageLayout helpStripBackground { "LabelDisplay_Background", 12
 
 //==============================================================================
 inline constexpr std::array<ImageLayout, 28> all {
-    powerButton,     flipEqButton,     bypassButton,       phaseButton,          abCompareButton,
-    abCopyButton,    menuButton,       prevPresetArrow,    nextPresetArrow,      saveSizeButton,
-    meterModeButton, soloButton,       activeButton,       linkButton,           spareMomentaryButton,
-    tooltipSwitch,   buttonPressedOverlay,
-    mainKnob,        panelSwitchUpper, panelSwitchLower,   panelSwitchOverlay,   graphTypeSelector,
-    bandGainSlider,  bandGainOverlay,  driveEngineSlider,  qKnob,                trimKnob,
+    powerButton, flipEqButton, bypassButton, phaseButton, abCompareButton,
+    abCopyButton, menuButton, prevPresetArrow, nextPresetArrow, saveSizeButton,
+    meterModeButton, soloButton, activeButton, linkButton, spareMomentaryButton,
+    tooltipSwitch, buttonPressedOverlay,
+    mainKnob, panelSwitchUpper, panelSwitchLower, panelSwitchOverlay, graphTypeSelector,
+    bandGainSlider, bandGainOverlay, driveEngineSlider, qKnob, trimKnob,
     helpStripBackground
 };
 } // namespace ControlImages

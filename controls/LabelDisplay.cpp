@@ -36,7 +36,9 @@ int matrixGroupOf (int matrixIndex) noexcept
 LabelDisplay::ScaleGroup LabelDisplay::scaleGroupOf (int scaleIndex) noexcept
 {
     const auto s = juce::jlimit (0, 14, scaleIndex);
-    return s == 0 ? ScaleGroup::iso : s == 13 ? ScaleGroup::mix : s == 14 ? ScaleGroup::master : ScaleGroup::key;
+    return s == 0 ? ScaleGroup::iso : s == 13 ? ScaleGroup::mix
+                                  : s == 14   ? ScaleGroup::master
+                                              : ScaleGroup::key;
 }
 
 LabelDisplay::BandHelpTable& LabelDisplay::storage()

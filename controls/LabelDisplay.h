@@ -29,7 +29,12 @@ public:
     enum TooltipEnum : int
     {
         NoTooltip = 0,
-        Drive1Tooltip, Drive2Tooltip, Drive3Tooltip, Drive4Tooltip, Drive5Tooltip, Drive6Tooltip,
+        Drive1Tooltip,
+        Drive2Tooltip,
+        Drive3Tooltip,
+        Drive4Tooltip,
+        Drive5Tooltip,
+        Drive6Tooltip,
         EqMultiTooltip,
         DriveMultiTooltip,
         DriveTooltip,
@@ -43,17 +48,29 @@ public:
         FlipEqTooltip,
         EqPageTooltip,
         DrivePageTooltip,
-        MatrixStereoTooltip, MatrixLeftTooltip, MatrixRightTooltip, MatrixMidTooltip, MatrixSideTooltip,
+        MatrixStereoTooltip,
+        MatrixLeftTooltip,
+        MatrixRightTooltip,
+        MatrixMidTooltip,
+        MatrixSideTooltip,
         MinQTooltip,
         MaxQTooltip,
         QLinkButtonTooltip,
         QLinkSlidersTooltip,
         BandOnOffTooltip,
-        ScaleIsoTooltip, ScaleKeyTooltip, ScaleMixTooltip, ScaleMasterTooltip,
-        GraphSlidersTooltip, GraphBarsTooltip, GraphResponseTooltip,
+        ScaleIsoTooltip,
+        ScaleKeyTooltip,
+        ScaleMixTooltip,
+        ScaleMasterTooltip,
+        GraphSlidersTooltip,
+        GraphBarsTooltip,
+        GraphResponseTooltip,
         QLinkMasterTooltip,
-        QMinReadoutTooltip, QMaxReadoutTooltip, CurrentQReadoutTooltip,
-        QMinButtonTooltip, QMaxButtonTooltip
+        QMinReadoutTooltip,
+        QMaxReadoutTooltip,
+        CurrentQReadoutTooltip,
+        QMinButtonTooltip,
+        QMaxButtonTooltip
     };
 
     /** The process-wide band help table: slot → UTF-8 text, or null for a slot without help. */

@@ -4,7 +4,8 @@ MComboBoxParameterAttachment::MComboBoxParameterAttachment (juce::RangedAudioPar
                                                             juce::UndoManager* undoManager)
     : comboBox (box),
       attachedParameter (parameter),
-      parameterLink (parameter, [this] (float value) { setValue (value); }, undoManager)
+      parameterLink (
+          parameter, [this] (float value) { setValue (value); }, undoManager)
 {
     parameterLink.sendInitialUpdate();
     comboBox.addListener (this);

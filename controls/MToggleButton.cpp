@@ -8,8 +8,8 @@ bool MToggleButton::hitTest (int x, int y)
 
     switch (hitTestMode)
     {
-        case 1:  return HitRegions::inRectangle (point, hitRect, getWidth(), getHeight());
-        case 2:  return HitRegions::inCircle (point, circleCentre, circleRadius, getWidth(), getHeight());
+        case 1: return HitRegions::inRectangle (point, hitRect, getWidth(), getHeight());
+        case 2: return HitRegions::inCircle (point, circleCentre, circleRadius, getWidth(), getHeight());
         default: return true;
     }
 }

@@ -14,15 +14,15 @@ const ControlImages::ImageLayout* stripLayoutOf (SliderLAF::SliderTypes type) no
 {
     switch (type)
     {
-        case SliderLAF::MainKnob:          return &ControlImages::mainKnob;
+        case SliderLAF::MainKnob: return &ControlImages::mainKnob;
         case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
-        case SliderLAF::BandGainSlider:    return &ControlImages::bandGainSlider;
+        case SliderLAF::BandGainSlider: return &ControlImages::bandGainSlider;
         case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
-        case SliderLAF::QKnob:             return &ControlImages::qKnob;
-        case SliderLAF::TrimKnob:          return &ControlImages::trimKnob;
-        case SliderLAF::PanelSwitch:       return &ControlImages::panelSwitchUpper;
+        case SliderLAF::QKnob: return &ControlImages::qKnob;
+        case SliderLAF::TrimKnob: return &ControlImages::trimKnob;
+        case SliderLAF::PanelSwitch: return &ControlImages::panelSwitchUpper;
         case SliderLAF::NoImage:
-        default:                           return nullptr;
+        default: return nullptr;
     }
 }
 
@@ -205,8 +205,7 @@ void SliderLAF::attachTo (juce::Slider& slider)
     if (sliderMode == RegionSwitch || sliderMode == ClickStep)
     {
         // From the first press on, JUCE's own dragging must not move the value: only the click rules do.
-        slider.onDragStart = [this]
-        {
+        slider.onDragStart = [this] {
             if (isActive())
                 attachedSlider->setEnabled (false);
         };

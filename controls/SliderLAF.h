@@ -37,20 +37,20 @@ public:
 
     enum SliderModes
     {
-        Continuous = 0,      ///< the frame follows the value; JUCE's dragging plus fine mode
-        RegionSwitch = 1,    ///< two stacked halves: a left click chooses the clicked half, a right click toggles
-        ClickStep = 2,       ///< left click steps up, right click steps down, both wrapping
-        DoubleClickEdit = 3  ///< as Continuous; the value box shows only while a double-click edits it
+        Continuous = 0,     ///< the frame follows the value; JUCE's dragging plus fine mode
+        RegionSwitch = 1,   ///< two stacked halves: a left click chooses the clicked half, a right click toggles
+        ClickStep = 2,      ///< left click steps up, right click steps down, both wrapping
+        DoubleClickEdit = 3 ///< as Continuous; the value box shows only while a double-click edits it
     };
 
     /** The images a type draws from; invalid images where the type has none. */
     struct Artwork
     {
-        juce::Image strip;           ///< every type but PanelSwitch
-        juce::Image upperStrip;      ///< PanelSwitch
-        juce::Image lowerStrip;      ///< PanelSwitch
-        juce::Image pressedOverlay;  ///< PanelSwitch
-        juce::Image gainOverlay;     ///< BandGainSlider
+        juce::Image strip;          ///< every type but PanelSwitch
+        juce::Image upperStrip;     ///< PanelSwitch
+        juce::Image lowerStrip;     ///< PanelSwitch
+        juce::Image pressedOverlay; ///< PanelSwitch
+        juce::Image gainOverlay;    ///< BandGainSlider
     };
 
     /** The embedded images of a type. */
@@ -109,8 +109,8 @@ public:
     int stepCount = 3;
 
     juce::Array<juce::Image> frames;
-    juce::Array<juce::Image> upperFrames;  ///< PanelSwitch: off, on
-    juce::Array<juce::Image> lowerFrames;  ///< PanelSwitch: off, on
+    juce::Array<juce::Image> upperFrames; ///< PanelSwitch: off, on
+    juce::Array<juce::Image> lowerFrames; ///< PanelSwitch: off, on
     juce::Rectangle<float> upperHalf;
     juce::Rectangle<float> lowerHalf;
     juce::Image pressedOverlay;

@@ -122,7 +122,7 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
     slot.current = current;
 }
 
-#if SKYLOOP_CASCADE_AVX
+ #if SKYLOOP_CASCADE_AVX
 /** Four filters per vector where AVX-512F is available: one step's critical path is the same at
     either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
     chain in fewer operations; one or two filters alone fit one AVX vector. */
@@ -153,7 +153,7 @@ struct WideRun
     alignas (64) double state2[maxGroups][8];
     alignas (64) double slotOfLane[maxGroups][8];
     bool gliding[maxGroups];
-    bool shareA1; ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
+    bool shareA1;  ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
     int perVector; ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
 
@@ -246,8 +246,7 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
             const auto lane = run.laneOf (slot, section);
 
             for (int p = 0; p < 5; ++p)
-                filter.smoothers[(size_t) smootherOfSlot[p]].current
-                    = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+                filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
 
             filter.state[0] = run.state1[g][lane];
             filter.state[1] = run.state2[g][lane];
@@ -277,9 +276,9 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
         const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
         const auto lowest = _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[groups - 1]);
 
-        // Highest vector first: each takes its input from the vector below as it was after the step before.
-        // Unrolled, so every vector stays in a register.
-#pragma GCC unroll 8
+            // Highest vector first: each takes its input from the vector below as it was after the step before.
+            // Unrolled, so every vector stays in a register.
+  #pragma GCC unroll 8
         for (int g = groups - 1; g >= 0; --g)
         {
             const auto x = g == 0 ? lowest : out[g - 1];
@@ -295,7 +294,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
             if (run.gliding[g])
             {
-#pragma GCC unroll 5
+  #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
                     if (p == 3 && shareA1)
@@ -390,7 +389,7 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
         const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
         const auto lowest = _mm256_set_m128d (_mm256_castpd256_pd128 (out[groups - 1]), in);
 
-#pragma GCC unroll 16
+  #pragma GCC unroll 16
         for (int g = groups - 1; g >= 0; --g)
         {
             const auto x = g == 0 ? lowest : out[g - 1];
@@ -406,7 +405,7 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 
             if (run.gliding[g])
             {
-#pragma GCC unroll 5
+  #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
                     if (p == 3 && shareA1)
@@ -526,7 +525,7 @@ void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* c
 
     finishWideRun (run, filters, numFilters);
 }
-#endif
+ #endif
 
 void finishPlan (Plan& plan) noexcept
 {
@@ -569,13 +568,13 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
                 return false;
     }
 
-#if SKYLOOP_CASCADE_AVX
+ #if SKYLOOP_CASCADE_AVX
     if (CpuFeatures::hasAvx())
     {
         runWide (filters, numFilters, channel0, channel1, numSamples);
         return true;
     }
-#endif
+ #endif
 
     Plan plans[maxFilters];
 

@@ -15,7 +15,7 @@ void IRProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
 bool IRProcessor::isPrepared() const
 {
     return spec.sampleRate > 0.0 && spec.maximumBlockSize > 0 && spec.numChannels > 0
-        && impulseBuffer.getNumChannels() > 0 && impulseBuffer.getNumSamples() > 0;
+           && impulseBuffer.getNumChannels() > 0 && impulseBuffer.getNumSamples() > 0;
 }
 
 void IRProcessor::calculateImpulseResponse()

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 MSIIR::MSIIR (FilterType filterType, int bandIndex) : type (filterType), index (bandIndex) {}
 
 MSIIR::~MSIIR() = default;
@@ -78,17 +77,23 @@ bool MSIIR::designRaw (int filterType, double sampleRate, float frequencyHz, flo
 
             if (filterType == lowPass)
             {
-                raw[0] = c1; raw[1] = 2.0 * c1; raw[2] = c1;
+                raw[0] = c1;
+                raw[1] = 2.0 * c1;
+                raw[2] = c1;
                 raw[4] = 2.0 * c1 * (1.0 - n * n);
             }
             else if (filterType == highPass)
             {
-                raw[0] = c1; raw[1] = -2.0 * c1; raw[2] = c1;
+                raw[0] = c1;
+                raw[1] = -2.0 * c1;
+                raw[2] = c1;
                 raw[4] = 2.0 * c1 * (n * n - 1.0);
             }
             else
             {
-                raw[0] = c1 * n / Q; raw[1] = 0.0; raw[2] = -c1 * n / Q;
+                raw[0] = c1 * n / Q;
+                raw[1] = 0.0;
+                raw[2] = -c1 * n / Q;
                 raw[4] = 2.0 * c1 * (1.0 - n * n);
             }
 

@@ -39,8 +39,7 @@ juce::dsp::AudioBlock<double> OverSampling::processSamplesUp (const juce::dsp::A
         }
     }
 
-    return juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t) numChannels)
-        .getSubBlock (0, (size_t) (numSamples * factor));
+    return juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) (numSamples * factor));
 }
 
 void OverSampling::processSamplesDown (juce::dsp::AudioBlock<double>& output) noexcept

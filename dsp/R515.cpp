@@ -106,14 +106,14 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
     const auto oneFloat = _mm_set1_ps (1.0f);
     const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
 
-    auto pass = [&] (__m128 a) __attribute__ ((target ("avx"), always_inline))
+    auto pass = [&](__m128 a) __attribute__ ((target ("avx"), always_inline))
     {
         const auto ad = _mm256_cvtps_pd (a);
         const auto inner = _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (ad, ad), three));
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
     };
 
-    auto render = [&] (int index, auto groupCount) __attribute__ ((target ("avx"), always_inline))
+    auto render = [&](int index, auto groupCount) __attribute__ ((target ("avx"), always_inline))
     {
         constexpr int groups = decltype (groupCount)::value;
         constexpr auto slots = static_cast<size_t> (groups);
@@ -173,7 +173,7 @@ __attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples
     const auto oneFloat = _mm256_set1_ps (1.0f);
     const auto compensate = _mm256_set1_ps (R_515::kGainCompensate);
 
-    auto pass = [&] (__m256 a) __attribute__ ((target ("avx512f"), always_inline))
+    auto pass = [&](__m256 a) __attribute__ ((target ("avx512f"), always_inline))
     {
         const auto ad = _mm512_cvtps_pd (a);
         const auto inner = _mm512_sub_pd (one, _mm512_div_pd (_mm512_mul_pd (ad, ad), three));
@@ -238,15 +238,13 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
     const auto oneFloat = _mm_set1_ps (1.0f);
     const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
 
-    auto pass = [&] (__m128 a)
-    {
+    auto pass = [&] (__m128 a) {
         const auto ad = _mm_cvtps_pd (a);
         const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
         return _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
     };
 
-    auto renderPair = [&] (int index)
-    {
+    auto renderPair = [&] (int index) {
         const auto x = _mm_loadu_pd (samples + index);
         const auto m = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + index))); // m0, m1
         const auto s = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (m), x));
@@ -334,8 +332,7 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
     // A settled ramp gives its target for every sample: once a chunk was filled that way, the later
     // (never longer) chunks reuse it.
     auto mixFilledWithTarget = false;
-    auto nextMix = [&ramp, &mix, &mixFilledWithTarget] (int n)
-    {
+    auto nextMix = [&ramp, &mix, &mixFilledWithTarget] (int n) {
         if (mixFilledWithTarget)
             return;
 

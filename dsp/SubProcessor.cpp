@@ -314,9 +314,9 @@ bool SubProcessor::applyParameter (const juce::String& id, float value, bool byS
 int SubProcessor::findControlFlag (const juce::String& id)
 {
     using namespace Globals;
-    const juce::String* names[] { &pDriveSldr,       &pDriveSat1Slider, &pDriveSat2Slider, &pDriveSat3Slider,
+    const juce::String* names[] { &pDriveSldr, &pDriveSat1Slider, &pDriveSat2Slider, &pDriveSat3Slider,
                                   &pDriveSat4Slider, &pDriveSat5Slider, &pDriveSat6Slider, &pEqMultiSldr,
-                                  &pDriveMultiSldr,  &pVoiSldr,         &pEqSatSldr,       &pVoiSatSldr,
+                                  &pDriveMultiSldr, &pVoiSldr, &pEqSatSldr, &pVoiSatSldr,
                                   &pMainOutSldr };
 
     for (int i = 0; i < ControlEnableFlags::numControls; ++i)
@@ -329,9 +329,9 @@ int SubProcessor::findControlFlag (const juce::String& id)
 const juce::String& SubProcessor::controlFlagParameter (int controlIndex)
 {
     using namespace Globals;
-    const juce::String* names[] { &pDriveSldr,      &pDriveSldr, &pDriveSldr,  &pDriveSldr,  &pDriveSldr,
-                                  &pDriveSldr,      &pDriveSldr, &pEqMultiSldr, &pDriveMultiSldr, &pVoiSldr,
-                                  &pEqSatSldr,      &pVoiSatSldr, &pMainOutSldr };
+    const juce::String* names[] { &pDriveSldr, &pDriveSldr, &pDriveSldr, &pDriveSldr, &pDriveSldr,
+                                  &pDriveSldr, &pDriveSldr, &pEqMultiSldr, &pDriveMultiSldr, &pVoiSldr,
+                                  &pEqSatSldr, &pVoiSatSldr, &pMainOutSldr };
     jassert (juce::isPositiveAndBelow (controlIndex, (int) ControlEnableFlags::numControls));
     return *names[juce::jlimit (0, (int) ControlEnableFlags::numControls - 1, controlIndex)];
 }

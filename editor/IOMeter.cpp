@@ -138,10 +138,22 @@ void IOMeter::timerCallback (int timerID)
             repaint();
             break;
         }
-        case rmsBarHoldTimerId:  stopTimer (timerID); rmsBarReleasing = 1; break;
-        case peakBarHoldTimerId: stopTimer (timerID); peakBarReleasing = 1; break;
-        case rmsHoldHoldTimerId: stopTimer (timerID); rmsHoldReleasing = 1; break;
-        case peakHoldHoldTimerId: stopTimer (timerID); peakHoldReleasing = 1; break;
+        case rmsBarHoldTimerId:
+            stopTimer (timerID);
+            rmsBarReleasing = 1;
+            break;
+        case peakBarHoldTimerId:
+            stopTimer (timerID);
+            peakBarReleasing = 1;
+            break;
+        case rmsHoldHoldTimerId:
+            stopTimer (timerID);
+            rmsHoldReleasing = 1;
+            break;
+        case peakHoldHoldTimerId:
+            stopTimer (timerID);
+            peakHoldReleasing = 1;
+            break;
         default: break;
     }
 }

@@ -160,8 +160,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     helpStrip.tempDisableText();
 
-    temporaryDisabling.onDisabled = [this] (juce::Component& c)
-    {
+    temporaryDisabling.onDisabled = [this] (juce::Component& c) {
         if (pages.showActualQValue != nullptr)
             pages.showActualQValue (&c);
 
@@ -174,8 +173,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
             pages.eqPage->repaint();
         }
     };
-    temporaryDisabling.onEnabled = [this] (juce::Component& c)
-    {
+    temporaryDisabling.onEnabled = [this] (juce::Component& c) {
         if (pages.showActualQValue != nullptr)
             pages.showActualQValue (&c);
     };
@@ -727,8 +725,7 @@ void PluginGUI::rebuildHelpTable()
     const auto fixed = [] (L::TooltipEnum t) { return [t] { return HelpEntry { t }; }; };
 
     helpTable.clear();
-    const auto add = [this] (const juce::Component* control, std::function<HelpEntry()> entry)
-    {
+    const auto add = [this] (const juce::Component* control, std::function<HelpEntry()> entry) {
         // A page without that control leaves it out.
         if (control != nullptr)
             helpTable.push_back ({ control, std::move (entry) });
@@ -790,9 +787,9 @@ PluginGUI::HelpEntry PluginGUI::scaleHelp() const
 
     switch (LabelDisplay::scaleGroupOf (s))
     {
-        case LabelDisplay::ScaleGroup::iso:    return { LabelDisplay::ScaleIsoTooltip };
-        case LabelDisplay::ScaleGroup::key:    return { LabelDisplay::ScaleKeyTooltip };
-        case LabelDisplay::ScaleGroup::mix:    return { LabelDisplay::ScaleMixTooltip };
+        case LabelDisplay::ScaleGroup::iso: return { LabelDisplay::ScaleIsoTooltip };
+        case LabelDisplay::ScaleGroup::key: return { LabelDisplay::ScaleKeyTooltip };
+        case LabelDisplay::ScaleGroup::mix: return { LabelDisplay::ScaleMixTooltip };
         case LabelDisplay::ScaleGroup::master: return { LabelDisplay::ScaleMasterTooltip };
     }
 
@@ -809,10 +806,10 @@ PluginGUI::HelpEntry PluginGUI::matrixHelp() const
     switch (*mode)
     {
         case MatrixMode::stereo: return { LabelDisplay::MatrixStereoTooltip };
-        case MatrixMode::left:   return { LabelDisplay::MatrixLeftTooltip };
-        case MatrixMode::right:  return { LabelDisplay::MatrixRightTooltip };
-        case MatrixMode::mid:    return { LabelDisplay::MatrixMidTooltip };
-        case MatrixMode::side:   return { LabelDisplay::MatrixSideTooltip };
+        case MatrixMode::left: return { LabelDisplay::MatrixLeftTooltip };
+        case MatrixMode::right: return { LabelDisplay::MatrixRightTooltip };
+        case MatrixMode::mid: return { LabelDisplay::MatrixMidTooltip };
+        case MatrixMode::side: return { LabelDisplay::MatrixSideTooltip };
     }
 
     return {};

@@ -46,15 +46,15 @@ public:
         empty: the panel then simply has nothing of that kind to act on. */
     struct PageLinks
     {
-        juce::Component* eqPage = nullptr;     ///< placed in the page area; shown on page 0
-        juce::Component* drivePage = nullptr;  ///< placed in the page area; shown on page 1
+        juce::Component* eqPage = nullptr;    ///< placed in the page area; shown on page 0
+        juce::Component* drivePage = nullptr; ///< placed in the page area; shown on page 1
 
         // EQ page (its band slider panel included)
-        MSlider* graphTypeSelector = nullptr;  ///< 0 spectrum bars, 1 response graph, 2 sliders only
-        juce::Component* bandPanel = nullptr;  ///< repainted when the scale changes
-        juce::Array<MSlider*> gainSliders;     ///< band 1 … 10, named after Globals::pEqGainArray
-        juce::Array<MSlider*> minQSliders;     ///< named after Globals::pMinQArray
-        juce::Array<MSlider*> maxQSliders;     ///< named after Globals::pMaxQArray
+        MSlider* graphTypeSelector = nullptr; ///< 0 spectrum bars, 1 response graph, 2 sliders only
+        juce::Component* bandPanel = nullptr; ///< repainted when the scale changes
+        juce::Array<MSlider*> gainSliders;    ///< band 1 … 10, named after Globals::pEqGainArray
+        juce::Array<MSlider*> minQSliders;    ///< named after Globals::pMinQArray
+        juce::Array<MSlider*> maxQSliders;    ///< named after Globals::pMaxQArray
         juce::Array<juce::Button*> linkButtons;
         juce::Array<juce::Button*> bandOnButtons;
         MSlider* linkMinSlider = nullptr;
@@ -69,16 +69,16 @@ public:
         std::function<void (juce::Component*)> showActualQValue;
 
         // Drive page
-        juce::Array<MSlider*> driveFaders;     ///< engine 1 … 6, named after Globals::pDriveSatSliderArray
+        juce::Array<MSlider*> driveFaders; ///< engine 1 … 6, named after Globals::pDriveSatSliderArray
     };
 
     /** What the panel and the editor use of the preset browser (MPresetManager). */
     struct BrowserLinks
     {
-        juce::Component* browser = nullptr;   ///< placed at the browser rectangle
-        bool* presetLoading = nullptr;        ///< set by the browser just before it loads a preset
-        int* presetApplied = nullptr;         ///< set by the browser whenever a preset became current
-        std::function<bool()> isOpen;         ///< its "Close" button is visible
+        juce::Component* browser = nullptr; ///< placed at the browser rectangle
+        bool* presetLoading = nullptr;      ///< set by the browser just before it loads a preset
+        int* presetApplied = nullptr;       ///< set by the browser whenever a preset became current
+        std::function<bool()> isOpen;       ///< its "Close" button is visible
         std::function<void (bool)> setPMVisibility;
         std::function<void()> clearRedDot;
         std::function<void()> updatePresetNameBox;
@@ -155,8 +155,8 @@ public:
     juce::Image pageBackground;
     PluginProcessor& processor;
 
-    PageLinks pages;       // filled by attachPages
-    BrowserLinks browser;  // filled by attachBrowser
+    PageLinks pages;      // filled by attachPages
+    BrowserLinks browser; // filled by attachBrowser
 
     MPresetManager presetManager;
 
@@ -268,7 +268,7 @@ private:
     struct HelpEntry
     {
         LabelDisplay::TooltipEnum tooltip = LabelDisplay::NoTooltip; ///< NoTooltip: nothing to show
-        int band = -1;                                                 ///< >= 0: the band help of that band
+        int band = -1;                                               ///< >= 0: the band help of that band
     };
 
     /** A row of the hover help table. Most controls have a fixed entry; the drop-downs, the graph-type

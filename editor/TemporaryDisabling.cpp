@@ -34,8 +34,7 @@ void TemporaryDisabling::runPass (juce::ModifierKeys held, const juce::Array<juc
 bool TemporaryDisabling::isExactlyAltAndCommand (juce::ModifierKeys mods)
 {
     // Off macOS JUCE reports Command as Ctrl, so there the chord is Ctrl + Alt.
-    const auto relevant = mods.getRawFlags() & (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
-                                                | juce::ModifierKeys::commandModifier);
+    const auto relevant = mods.getRawFlags() & (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
     return relevant == (juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
 }
 

@@ -26,12 +26,12 @@ juce::String VersionWindowGui::buildDateText()
 juce::String VersionWindowGui::getInfoText() const
 {
     return Globals::ProjectName + " v" + versionText + "\n"
-         + "\n"
-         + "Build date: " + buildDate + "\n"
-         + "\n"
-         + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + buildYear + " Korvane Lumet\n"
-         + "\n"
-         + processor->wrapperTypeName + " plug-in for " + processor->osDescription.substring (0, 7);
+           + "\n"
+           + "Build date: " + buildDate + "\n"
+           + "\n"
+           + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + buildYear + " Korvane Lumet\n"
+           + "\n"
+           + processor->wrapperTypeName + " plug-in for " + processor->osDescription.substring (0, 7);
 }
 
 void VersionWindowGui::paint (juce::Graphics& g)

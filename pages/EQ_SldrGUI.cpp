@@ -203,13 +203,11 @@ void EQ_SldrGUI::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    const auto placeButton = [w, h] (juce::Button& b, LAFs::ButtonLAF& laf, UnitRect r)
-    {
+    const auto placeButton = [w, h] (juce::Button& b, LAFs::ButtonLAF& laf, UnitRect r) {
         ControlPlacement::place (b, laf, toBounds (pageToPixels (r, w, h)));
     };
 
-    const auto placeSlider = [this] (MSlider& s, LAFs::SliderLAF& laf, UnitRect g)
-    {
+    const auto placeSlider = [this] (MSlider& s, LAFs::SliderLAF& laf, UnitRect g) {
         setSliderPos ((int) g.x, (int) g.y, (int) g.w, (int) g.h, s, laf);
     };
 

@@ -42,7 +42,7 @@ int EQ_SpectrumGUI::binForFrequency (float frequencyHz, float sampleRate) noexce
 
     const auto position = (float) PathProducer::fftSize * (frequencyHz / sampleRate);
     return position >= (float) (PathProducer::numBins - 1) ? PathProducer::numBins - 1
-                                                          : juce::jmax (0, (int) position);
+                                                           : juce::jmax (0, (int) position);
 }
 
 float EQ_SpectrumGUI::levelForDb (float db) noexcept

@@ -123,8 +123,7 @@ void IRGraph::paintOverChildren (juce::Graphics& g)
 
     if (! curvePath.isEmpty())
     {
-        const auto stroke = [&] (juce::Colour colour, float thickness)
-        {
+        const auto stroke = [&] (juce::Colour colour, float thickness) {
             g.setColour (colour);
             g.strokePath (curvePath, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         };
@@ -157,7 +156,7 @@ void IRGraph::drawReadOut (juce::Graphics& g)
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (point));
 
     const auto text = getPopupTextForNormalizedScopePosition ((point.x - (float) scopeRect.getX()) / (float) scopeRect.getWidth(),
-                                                               (point.y - (float) scopeRect.getY()) / (float) scopeRect.getHeight());
+                                                              (point.y - (float) scopeRect.getY()) / (float) scopeRect.getHeight());
     const juce::Font font (0.6f * h / 10.0f, juce::Font::plain);
     const juce::Rectangle<int> area (juce::roundToInt (w / 4.0f), 0, juce::roundToInt (w / 2.0f), juce::roundToInt (h / 10.0f));
 

@@ -19,7 +19,7 @@ PathProducer::PathProducer (SingleChannelSampleFifo<juce::AudioBuffer<float>>& f
     {
         const auto phase = juce::MathConstants<double>::twoPi * i / (fftSize - 1);
         const auto w = 1.0 - 1.93 * std::cos (phase) + 1.29 * std::cos (2.0 * phase)
-                     - 0.388 * std::cos (3.0 * phase) + 0.028 * std::cos (4.0 * phase);
+                       - 0.388 * std::cos (3.0 * phase) + 0.028 * std::cos (4.0 * phase);
         windowTable[(size_t) i] = (float) w;
         sum += w;
     }

@@ -22,9 +22,9 @@ public:
     {
         enum class Kind
         {
-            done,     ///< item: the file or folder made, or where the item is now
-            refused,  ///< nothing changed; title and message say why
-            nothing   ///< nothing changed and nothing to say
+            done,    ///< item: the file or folder made, or where the item is now
+            refused, ///< nothing changed; title and message say why
+            nothing  ///< nothing changed and nothing to say
         };
 
         Kind kind = Kind::nothing;

@@ -28,8 +28,7 @@ juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array
     for (int i = 0; i < files.size(); ++i)
         order.push_back ({ files.getReference (i).getFileNameWithoutExtension(), i });
 
-    std::stable_sort (order.begin(), order.end(), [] (const Row& a, const Row& b)
-    {
+    std::stable_sort (order.begin(), order.end(), [] (const Row& a, const Row& b) {
         return juce::CharacterFunctions::compareIgnoreCase (a.name.getCharPointer(), b.name.getCharPointer()) < 0;
     });
 

@@ -36,12 +36,10 @@ MPresetManager::MPresetManager (PluginProcessor& p)
                   [this] (const juce::File& f) { loadPresetIntoProcessor (f); },
                   [this] (bool enabled) { deleteButton.setEnabled (enabled); } })
 {
-    messageBox = [] (const juce::String& title, const juce::String& text)
-    {
+    messageBox = [] (const juce::String& title, const juce::String& text) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
     };
-    launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done)
-    {
+    launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done) {
         saveChooser.launch (start, std::move (done));
     };
     moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
@@ -68,15 +66,13 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     listModel.setDirectory (presetsRoot);
     presetList.updateContent();
 
-    listModel.onPresetClicked = [this] (const juce::File& f)
-    {
+    listModel.onPresetClicked = [this] (const juce::File& f) {
         loadPresetIntoProcessor (f);
 
         if (listModel.favoritesMode)
             deleteButton.setEnabled (true);
     };
-    listModel.onPresetDoubleClicked = [this] (const juce::File& f)
-    {
+    listModel.onPresetDoubleClicked = [this] (const juce::File& f) {
         loadPresetIntoProcessor (f);
         setPMVisibility (false);
     };
@@ -97,9 +93,15 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     presetTree.onKeyPress = [this] (const juce::KeyPress& k) { return keyboard.treeKey (k); };
 
     const std::pair<MToggleButton*, LAFs::ButtonLAF*> buttons[] = {
-        { &newFolderButton, &newFolderLAF }, { &deleteButton, &deleteLAF },         { &renameButton, &renameLAF },
-        { &closeButton, &closeLAF },         { &prevPresetButton, &prevPresetLAF }, { &nextPresetButton, &nextPresetLAF },
-        { &presetNameBox, &nameBoxLAF },     { &saveButton, &saveLAF },             { &saveAsButton, &saveAsLAF },
+        { &newFolderButton, &newFolderLAF },
+        { &deleteButton, &deleteLAF },
+        { &renameButton, &renameLAF },
+        { &closeButton, &closeLAF },
+        { &prevPresetButton, &prevPresetLAF },
+        { &nextPresetButton, &nextPresetLAF },
+        { &presetNameBox, &nameBoxLAF },
+        { &saveButton, &saveLAF },
+        { &saveAsButton, &saveAsLAF },
     };
 
     for (auto [button, laf] : buttons)
@@ -302,8 +304,7 @@ void MPresetManager::resized()
     const auto indent = presetTree.getIndentSize();
 
     if (auto* root = dynamic_cast<MTreeViewItem*> (presetTree.getRootItem()))
-        forEachSubtree (*root, [&] (MTreeViewItem& item)
-        {
+        forEachSubtree (*root, [&] (MTreeViewItem& item) {
             int depth = 0;
 
             for (auto* p = item.getParentItem(); p != nullptr; p = p->getParentItem())
@@ -724,7 +725,6 @@ void MPresetManager::onFavoriteToggled()
 //==============================================================================
 // Saving
 
-
 juce::String MPresetManager::presetNameFor (const juce::File& file) const
 {
     const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
@@ -809,8 +809,7 @@ void MPresetManager::openSaveChooser()
                            ? listModel.currentDirectory
                            : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
-    launchSaveChooser (start, [safe = juce::WeakReference<MPresetManager> (this)] (const juce::File& chosen)
-    {
+    launchSaveChooser (start, [safe = juce::WeakReference<MPresetManager> (this)] (const juce::File& chosen) {
         if (safe == nullptr || chosen.getFullPathName().isEmpty())
             return;
 

@@ -101,11 +101,10 @@ void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
 
     if (auto* view = getOwnerView())
         if (auto* parent = view->getParentComponent())
-            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (parent)]
-                                             {
-                                                 if (safe != nullptr)
-                                                     safe->resized();
-                                             });
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (parent)] {
+                if (safe != nullptr)
+                    safe->resized();
+            });
 
     if (getNumSubItems() >= 2)
     {
@@ -237,8 +236,7 @@ void MTreeViewItem::refreshEntireTreeAsyncSelect (const juce::File& target)
     if (view == nullptr)
         return;
 
-    juce::MessageManager::callAsync ([safeView = juce::Component::SafePointer<juce::TreeView> (view), target]
-    {
+    juce::MessageManager::callAsync ([safeView = juce::Component::SafePointer<juce::TreeView> (view), target] {
         if (safeView == nullptr)
             return;
 

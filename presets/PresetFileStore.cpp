@@ -25,7 +25,13 @@ juce::File childOf (const juce::String& folderPath, const char* name)
     return juce::File (folderPath + "/" + juce::String::fromUTF8 (name));
 }
 
-enum class EntryKind { regularFile, folder, link, other };
+enum class EntryKind
+{
+    regularFile,
+    folder,
+    link,
+    other
+};
 
 EntryKind kindOf (const struct dirent& entry, const char* path)
 {
@@ -38,7 +44,8 @@ EntryKind kindOf (const struct dirent& entry, const char* path)
         default: return EntryKind::other;
     }
 
-    struct stat info {};
+    struct stat info
+    {};
 
     if (::lstat (path, &info) != 0)
         return EntryKind::other;
@@ -46,7 +53,8 @@ EntryKind kindOf (const struct dirent& entry, const char* path)
     if (S_ISLNK (info.st_mode))
         return EntryKind::link;
 
-    return S_ISREG (info.st_mode) ? EntryKind::regularFile : S_ISDIR (info.st_mode) ? EntryKind::folder : EntryKind::other;
+    return S_ISREG (info.st_mode) ? EntryKind::regularFile : S_ISDIR (info.st_mode) ? EntryKind::folder
+                                                                                    : EntryKind::other;
 }
 
 /** Calls fn with each entry's name, path and kind (links unresolved), "." and ".." left out. */
@@ -77,7 +85,8 @@ void forEachEntry (const juce::File& folder, const std::function<bool (const cha
 
 bool followsToFolder (const juce::File& link)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat (raw (link), &info) == 0 && S_ISDIR (info.st_mode);
 }
 
@@ -195,7 +204,8 @@ Outcome publish (const juce::File& temporary, const juce::File& target)
 
 bool isTaken (const juce::File& target)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat (raw (target), &info) == 0 || errno != ENOENT;
 }
 
@@ -205,8 +215,7 @@ void collectReadFolders (const juce::File& source, juce::StringArray& folders)
     folders.add (PresetFileStore::canonical (source).getFullPathName());
     const auto chain = pathChain (source);
 
-    forEachEntry (source, [&] (const char*, const juce::File& f, EntryKind kind)
-    {
+    forEachEntry (source, [&] (const char*, const juce::File& f, EntryKind kind) {
         if (kind == EntryKind::folder
             || (kind == EntryKind::link && followsToFolder (f) && ! chain.contains (PresetFileStore::canonical (f).getFullPathName())))
         {
@@ -234,8 +243,7 @@ bool copyTree (const juce::File& source, const juce::File& target)
     const auto chain = pathChain (source);
     auto ok = true;
 
-    forEachEntry (source, [&] (const char* name, const juce::File& f, EntryKind kind)
-    {
+    forEachEntry (source, [&] (const char* name, const juce::File& f, EntryKind kind) {
         const auto destination = childOf (target.getFullPathName(), name);
         const auto isFolder = kind == EntryKind::folder || (kind == EntryKind::link && followsToFolder (f));
 
@@ -263,8 +271,7 @@ bool removeTree (const juce::File& folder)
 {
     auto ok = true;
 
-    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind)
-    {
+    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
         ok = (kind == EntryKind::folder ? removeTree (f) : ::unlink (raw (f)) == 0) && ok;
         return true;
     });
@@ -335,7 +342,8 @@ bool PresetFileStore::isReservedFolderName (const juce::String& name)
 
 bool PresetFileStore::isRegularFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return file.getFullPathName().isNotEmpty() && ::stat (raw (file), &info) == 0 && S_ISREG (info.st_mode);
 }
 
@@ -352,8 +360,7 @@ juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder)
     if (folder.getFullPathName().isEmpty())
         return files;
 
-    forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind)
-    {
+    forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
         if (name[0] != '.' && f.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
             && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
             files.add (f);
@@ -373,8 +380,7 @@ juce::Array<juce::File> PresetFileStore::subFolders (const juce::File& folder, b
 
     juce::StringArray chain;
 
-    forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind)
-    {
+    forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
         if (name[0] == '.')
             return true;
 
@@ -416,7 +422,8 @@ PresetFileStore::ReadOutcome PresetFileStore::read (const juce::File& file, juce
     if (fd < 0)
         return ReadOutcome::unreadable;
 
-    struct stat info {};
+    struct stat info
+    {};
 
     if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
     {
@@ -650,8 +657,7 @@ int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::Rel
     int removed = 0;
     const auto before = juce::Time::getCurrentTime() - maxAge;
 
-    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind)
-    {
+    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
         if (kind == EntryKind::regularFile && isOwnTemporaryName (f.getFileName())
             && f.getLastModificationTime() < before && f.deleteFile())
             ++removed;

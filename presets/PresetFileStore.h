@@ -28,19 +28,19 @@ public:
     enum class Outcome
     {
         done,
-        taken,         ///< the target name is in use; nothing changed
-        missing,       ///< the source is gone (or is not what the request needs)
-        intoItself,    ///< a folder would land inside itself (directly or through a link)
-        reservedName,  ///< the name "FAV" for a folder
-        outsideRoot,   ///< the item or the target is not inside the presets root
-        failed         ///< the file system refused or a copy did not read back equal; nothing changed
+        taken,        ///< the target name is in use; nothing changed
+        missing,      ///< the source is gone (or is not what the request needs)
+        intoItself,   ///< a folder would land inside itself (directly or through a link)
+        reservedName, ///< the name "FAV" for a folder
+        outsideRoot,  ///< the item or the target is not inside the presets root
+        failed        ///< the file system refused or a copy did not read back equal; nothing changed
     };
 
     enum class ReadOutcome
     {
         done,
-        unreadable,  ///< missing, not a regular file, or a read error
-        tooLarge     ///< larger than the limit
+        unreadable, ///< missing, not a regular file, or a read error
+        tooLarge    ///< larger than the limit
     };
 
     explicit PresetFileStore (juce::File presetsRoot = {});

@@ -30,7 +30,7 @@ juce::Array<juce::File> PresetManager::fillTheFileArray (juce::Array<juce::File>
 
     // The directory iterator matches wildcards ignoring case; the extension must match exactly.
     for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, false, "*" + Globals::PresetExtention,
-                                                              juce::File::findFiles | juce::File::ignoreHiddenFiles))
+                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles))
         if (entry.getFile().getFileName().endsWith (Globals::PresetExtention))
             files.add (entry.getFile());
 

@@ -87,9 +87,9 @@ inline const StringList pMaxQArray { "kx_t226_maxq0_sldr", "kx_t226_maxq1_sldr",
                                      "kx_t226_maxq6_sldr", "kx_t226_maxq7_sldr", "kx_t226_maxq8_sldr",
                                      "kx_t226_maxq9_sldr" };
 
-inline const StringList pEqGainArray { "kx_t226_eqgain31_sldr",  "kx_t226_eqgain63_sldr",  "kx_t226_eqgain125_sldr",
+inline const StringList pEqGainArray { "kx_t226_eqgain31_sldr", "kx_t226_eqgain63_sldr", "kx_t226_eqgain125_sldr",
                                        "kx_t226_eqgain250_sldr", "kx_t226_eqgain500_sldr", "kx_t226_eqgain1k_sldr",
-                                       "kx_t226_eqgain2k_sldr",  "kx_t226_eqgain4k_sldr",  "kx_t226_eqgain8k_sldr",
+                                       "kx_t226_eqgain2k_sldr", "kx_t226_eqgain4k_sldr", "kx_t226_eqgain8k_sldr",
                                        "kx_t226_eqgain16k_sldr" };
 
 inline const juce::String pVoiSldr { "kx_t226_voi_sldr" };
@@ -153,9 +153,9 @@ inline const FloatTable bandFreqPointsPro2 { 60.0f, 170.0f, 310.0f, 600.0f, 1000
 /** The fifteen scales in Scale-parameter index order: entry b of entry s is band b's centre under scale s.
     Complete from load on and never refilled, so readers on any thread of any instance are safe. */
 inline const juce::Array<FloatTable> scaleWraperArray {
-    bandFreqPointsISO, bandFreqPointsE,  bandFreqPointsF, bandFreqPointsGb, bandFreqPointsG,
-    bandFreqPointsAb,  bandFreqPointsA,  bandFreqPointsBb, bandFreqPointsB, bandFreqPointsC,
-    bandFreqPointsDb,  bandFreqPointsD,  bandFreqPointsEb, bandFreqPointsPro, bandFreqPointsPro2
+    bandFreqPointsISO, bandFreqPointsE, bandFreqPointsF, bandFreqPointsGb, bandFreqPointsG,
+    bandFreqPointsAb, bandFreqPointsA, bandFreqPointsBb, bandFreqPointsB, bandFreqPointsC,
+    bandFreqPointsDb, bandFreqPointsD, bandFreqPointsEb, bandFreqPointsPro, bandFreqPointsPro2
 };
 
 //==============================================================================

@@ -7,8 +7,8 @@
 #include <cmath>
 
 juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayoutBuilder::create (SubProcessor& engine,
-                                                                                   juce::Array<juce::String>& parameterIds,
-                                                                                   juce::Range<float> voicingRangeDb)
+                                                                                    juce::Array<juce::String>& parameterIds,
+                                                                                    juce::Range<float> voicingRangeDb)
 {
     using namespace Globals;
     using ParameterText::fixedStyle;
@@ -102,13 +102,11 @@ void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::Para
     const auto defaultOn = defaultSource.get() != 0.0f;
 
     auto attributes = juce::AudioParameterBoolAttributes()
-                          .withStringFromValueFunction ([valueToText] (bool on, int maximumLength)
-                                                        { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
-                          .withValueFromStringFunction ([textToValue, defaultOn] (const juce::String& text)
-                                                        {
-                                                            const auto value = textToValue (text);
-                                                            return std::isfinite (value) ? value != 0.0f : defaultOn;
-                                                        });
+                          .withStringFromValueFunction ([valueToText] (bool on, int maximumLength) { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
+                          .withValueFromStringFunction ([textToValue, defaultOn] (const juce::String& text) {
+                              const auto value = textToValue (text);
+                              return std::isfinite (value) ? value != 0.0f : defaultOn;
+                          });
 
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { parameterID, 1 }, juce::translate (name),
                                                             defaultOn, attributes));
@@ -126,11 +124,10 @@ void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::Para
 
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction (std::move (valueToText))
-                          .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& text)
-                                                        {
-                                                            const auto value = textToValue (text);
-                                                            return std::isfinite (value) ? value : defaultValue;
-                                                        });
+                          .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& text) {
+                              const auto value = textToValue (text);
+                              return std::isfinite (value) ? value : defaultValue;
+                          });
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterID, 1 }, juce::translate (name),
                                                              juce::NormalisableRange<float> (start, end, interval, skew, symmetricSkew),

@@ -25,27 +25,27 @@ juce::String wrapperTypeName (juce::AudioProcessor::WrapperType type)
 {
     switch (type)
     {
-        case juce::AudioProcessor::wrapperType_Undefined:   return "Undefined";
-        case juce::AudioProcessor::wrapperType_VST:         return "VST";
-        case juce::AudioProcessor::wrapperType_VST3:        return "VST3";
-        case juce::AudioProcessor::wrapperType_AudioUnit:   return "AU";
+        case juce::AudioProcessor::wrapperType_Undefined: return "Undefined";
+        case juce::AudioProcessor::wrapperType_VST: return "VST";
+        case juce::AudioProcessor::wrapperType_VST3: return "VST3";
+        case juce::AudioProcessor::wrapperType_AudioUnit: return "AU";
         case juce::AudioProcessor::wrapperType_AudioUnitv3: return "AUv3";
-        case juce::AudioProcessor::wrapperType_AAX:         return "AAX";
-        case juce::AudioProcessor::wrapperType_Standalone:  return "Standalone";
-        case juce::AudioProcessor::wrapperType_Unity:       return "Unity";
-        case juce::AudioProcessor::wrapperType_LV2:         return "LV2";
-        default:                                            return {};
+        case juce::AudioProcessor::wrapperType_AAX: return "AAX";
+        case juce::AudioProcessor::wrapperType_Standalone: return "Standalone";
+        case juce::AudioProcessor::wrapperType_Unity: return "Unity";
+        case juce::AudioProcessor::wrapperType_LV2: return "LV2";
+        default: return {};
     }
 }
 
 juce::String osDescription()
 {
-   #if JUCE_MAC
+#if JUCE_MAC
     const auto name = juce::SystemStats::getOperatingSystemName(); // "Mac OSX 14.2.1"
     return "Mac OSX " + name.fromFirstOccurrenceOf ("Mac OSX ", false, false).trim();
-   #else
+#else
     return juce::SystemStats::getOperatingSystemName();
-   #endif
+#endif
 }
 
 bool isBuildHelperProcess()
@@ -59,11 +59,11 @@ juce::File documentsFolder()
     if (auto redirect = redirectedDocumentsFolder(); redirect != juce::File())
         return redirect;
 
-   #if JUCE_MAC
+#if JUCE_MAC
     return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-   #endif
+#endif
 }
 
 juce::File dataRoot()
@@ -86,13 +86,13 @@ juce::File settingsFolder()
     if (auto redirect = redirectedDocumentsFolder(); redirect != juce::File())
         return redirect.getChildFile ("Settings").getChildFile (Globals::CompanyFolderName);
 
-   #if JUCE_MAC
+#if JUCE_MAC
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Application Support")
         .getChildFile (Globals::CompanyFolderName);
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory) // ~/.config
         .getChildFile (Globals::CompanyFolderName);
-   #endif
+#endif
 }
 } // namespace PlatformPaths

@@ -69,8 +69,7 @@ PluginProcessor::PluginProcessor()
       alignmentDelay (engines->alignmentDelay)
 {
     // Set once: it never changes, so a measurement can never meet it half assigned.
-    irProcessor.processCallback = [this] (juce::AudioBuffer<double>& buffer)
-    {
+    irProcessor.processCallback = [this] (juce::AudioBuffer<double>& buffer) {
         // Only measure while nothing prepares the engine (the lock is ours when we came through
         // calculateImpulseResponse on this thread).
         const juce::ScopedTryLock guard (responseLock);

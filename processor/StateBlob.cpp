@@ -187,8 +187,7 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
     size_t pos = 0;
     int depth = 0;
 
-    auto skipPast = [&xml, &pos] (std::string_view terminator)
-    {
+    auto skipPast = [&xml, &pos] (std::string_view terminator) {
         const auto end = xml.find (terminator, pos);
         pos = end == std::string_view::npos ? xml.size() : end + terminator.size();
     };

@@ -16,19 +16,19 @@ namespace ImageInventory
 /** How a strip is cut: frames of equal height stacked top to bottom, frame 0 at the top. */
 enum class FrameLayout
 {
-    single,        // one picture, no frames
-    verticalStrip  // frameCount frames of width x (height / frameCount)
+    single,       // one picture, no frames
+    verticalStrip // frameCount frames of width x (height / frameCount)
 };
 
 struct ImageSpec
 {
-    const char* name;          // resource name, also the PNG file name without ".png"
-    const char* role;          // what the picture shows, frame by frame
-    int width;                 // whole image, pixels
-    int height;                // whole image, pixels
-    int frameCount;            // 1 for a single picture
+    const char* name; // resource name, also the PNG file name without ".png"
+    const char* role; // what the picture shows, frame by frame
+    int width;        // whole image, pixels
+    int height;       // whole image, pixels
+    int frameCount;   // 1 for a single picture
     FrameLayout layout;
-    bool drawnByBuiltPanel;    // false: its type exists, but no panel of the editor builds a control that draws it
+    bool drawnByBuiltPanel; // false: its type exists, but no panel of the editor builds a control that draws it
 
     int frameHeight() const noexcept { return frameCount > 0 ? height / frameCount : 0; }
 };

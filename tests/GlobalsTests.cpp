@@ -119,12 +119,29 @@ TEST (Globals, UpdateIntervalTablesTileMinusToPlusHundredDecibels)
 
 TEST (Globals, UpdateIntervalLookup)
 {
-    struct Case { int band; float gainDb; float ms; };
+    struct Case
+    {
+        int band;
+        float gainDb;
+        float ms;
+    };
     const Case cases[] = {
-        { 0, 0.0f, 12.0f },   { 0, -0.1f, 15.0f },  { 0, 7.0f, 14.7f },   { 0, 4.5f, 13.0f },
-        { 1, 14.0f, 12.0f },  { 1, 12.5f, 13.5f },  { 2, 3.0f, 27.5f },   { 3, 10.0f, 27.3f },
-        { 4, -14.0f, 16.0f }, { 6, 14.0f, 24.1f },  { 7, 8.9f, 24.0f },   { 7, 9.0f, 26.0f },
-        { 9, 0.0f, 29.0f },   { 0, 100.0f, 30.0f }, { 0, -101.0f, 30.0f }, { 10, 0.0f, 30.0f },
+        { 0, 0.0f, 12.0f },
+        { 0, -0.1f, 15.0f },
+        { 0, 7.0f, 14.7f },
+        { 0, 4.5f, 13.0f },
+        { 1, 14.0f, 12.0f },
+        { 1, 12.5f, 13.5f },
+        { 2, 3.0f, 27.5f },
+        { 3, 10.0f, 27.3f },
+        { 4, -14.0f, 16.0f },
+        { 6, 14.0f, 24.1f },
+        { 7, 8.9f, 24.0f },
+        { 7, 9.0f, 26.0f },
+        { 9, 0.0f, 29.0f },
+        { 0, 100.0f, 30.0f },
+        { 0, -101.0f, 30.0f },
+        { 10, 0.0f, 30.0f },
     };
     for (const auto& c : cases)
     {

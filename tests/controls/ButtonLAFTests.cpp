@@ -306,8 +306,7 @@ TEST (ButtonLAF, TextButtonDrawsGreyFaceBlackTextAndOutline)
     h.button.setSize (120, 30);
     h.layOut();
 
-    const auto darkestRed = [&h]
-    {
+    const auto darkestRed = [&h] {
         const auto image = h.button.createComponentSnapshot (h.button.getLocalBounds(), true, 1.0f);
         int darkest = 255;
         for (int y = 2; y < image.getHeight() - 2; ++y)
@@ -319,9 +318,9 @@ TEST (ButtonLAF, TextButtonDrawsGreyFaceBlackTextAndOutline)
     const auto face = pixelOf (h.button, { 3, 3 });
     EXPECT_EQ (face.getAlpha(), 0xe6);
     EXPECT_EQ (pixelOf (h.button, { 0, 15 }).getRed(), 0); // the outline
-    EXPECT_LT (darkestRed(), 40);                           // opaque black text
+    EXPECT_LT (darkestRed(), 40);                          // opaque black text
 
-    h.window.setEnabled (false);                             // a disabled parent greys the text
+    h.window.setEnabled (false); // a disabled parent greys the text
     EXPECT_GT (darkestRed(), 90);
 }
 

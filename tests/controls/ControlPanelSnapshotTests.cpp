@@ -224,8 +224,7 @@ TEST (ControlImagesInventory, EmbeddedKnobDrawsADifferentPictureAtEachEnd)
     knob.setBounds (0, 0, 167, 200);
     laf.sliderSize = { 167.0f, 200.0f };
 
-    const auto render = [&knob] (double value)
-    {
+    const auto render = [&knob] (double value) {
         knob.setValue (value, juce::dontSendNotification);
         return knob.createComponentSnapshot ({ 0, 0, 167, 167 });
     };

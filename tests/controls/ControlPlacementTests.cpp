@@ -100,7 +100,6 @@ TEST_P (ControlPlacementTest, SliderFrameSpansTheSliderItWasPlacedAt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, ControlPlacementTest, ::testing::ValuesIn (placementCases),
-                          [] (const auto& instance)
-                          {
+                          [] (const auto& instance) {
                               return juce::String (instance.param.name).replaceCharacter (' ', '_').toStdString();
                           });

@@ -27,8 +27,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 } // namespace
 
 TestProcessor::TestProcessor()
-    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                             .withOutput ("Output", juce::AudioChannelSet::stereo())),
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo())),
       state (*this, &undoManager, "TEST", makeLayout())
 {
 }

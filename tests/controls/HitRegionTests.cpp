@@ -201,7 +201,7 @@ TEST (MSliderWheel, HitRegionDecidesWhichControlTakesAClick)
     front.hitTestMode = 2;
     front.circleRadius = 0.75f;
 
-    mouse.click (front, { 2, 2 });   // outside the circle: falls through
+    mouse.click (front, { 2, 2 }); // outside the circle: falls through
     EXPECT_FALSE (front.getToggleState());
     EXPECT_TRUE (behind.getToggleState());
 

@@ -38,9 +38,7 @@ TEST (LabelDisplay, ShowsValuesRoundedToHundredthsWithHalvesAwayFromZero)
     {
         float value;
         const char* expected;
-    } floats[] = { { 0.707f, "0.71" },    { 0.125f, "0.13" }, { -0.125f, "-0.13" }, { 2.0f, "2" },
-                   { 0.7f, "0.7" },       { 1.25f, "1.25" }, { 14.0f, "14" },     { 0.004f, "0" },
-                   { 1234567.0f, "1.23457e+06" } };
+    } floats[] = { { 0.707f, "0.71" }, { 0.125f, "0.13" }, { -0.125f, "-0.13" }, { 2.0f, "2" }, { 0.7f, "0.7" }, { 1.25f, "1.25" }, { 14.0f, "14" }, { 0.004f, "0" }, { 1234567.0f, "1.23457e+06" } };
 
     for (const auto& c : floats)
     {
@@ -199,12 +197,12 @@ TEST (BandHelp, ReadingRuleChoosesTheSlotOfBandHalfScaleAndMatrix)
         { 5, 0.3f, 13, 3, 1193, "Brings presence and definition to mid instruments; emphasizes detail." },
         { 0, 4.0f, 0, 0, 750, "Adds deep sub energy and foundation." },
         { 0, -4.0f, 0, 0, 0, "Removes excess sub; tightens lows." },
-        { 9, 1.0f, 9, 4, 1434, "Adds air width and space dimension." },   // C reads the key group
-        { 2, -1.0f, 1, 2, 155, "Clears muddiness; improves separation." },  // R reads Stereo
+        { 9, 1.0f, 9, 4, 1434, "Adds air width and space dimension." },    // C reads the key group
+        { 2, -1.0f, 1, 2, 155, "Clears muddiness; improves separation." }, // R reads Stereo
         { 7, -3.0f, 0, 0, 525, "Smooths bright edges." },
         { 7, -3.0f, 12, 0, 530, "Smooths bright edges." },
         { 12, 3.0f, 20, 9, 1499, "Introduces refined spaciousness and open high field." }, // clamped to 9, 14, 4
-        { -3, -1.0f, -2, -5, 0, "Removes excess sub; tightens lows." },                   // clamped to 0, 0, 0
+        { -3, -1.0f, -2, -5, 0, "Removes excess sub; tightens lows." },                    // clamped to 0, 0, 0
     };
 
     for (const auto& c : cases)

@@ -17,15 +17,15 @@ const ControlImages::ImageLayout* stripOf (SliderLAF::SliderTypes type)
 {
     switch (type)
     {
-        case SliderLAF::MainKnob:          return &ControlImages::mainKnob;
+        case SliderLAF::MainKnob: return &ControlImages::mainKnob;
         case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
-        case SliderLAF::BandGainSlider:    return &ControlImages::bandGainSlider;
+        case SliderLAF::BandGainSlider: return &ControlImages::bandGainSlider;
         case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
-        case SliderLAF::QKnob:             return &ControlImages::qKnob;
-        case SliderLAF::TrimKnob:          return &ControlImages::trimKnob;
-        case SliderLAF::PanelSwitch:       return &ControlImages::panelSwitchUpper;
+        case SliderLAF::QKnob: return &ControlImages::qKnob;
+        case SliderLAF::TrimKnob: return &ControlImages::trimKnob;
+        case SliderLAF::PanelSwitch: return &ControlImages::panelSwitchUpper;
         case SliderLAF::NoImage:
-        default:                           return nullptr;
+        default: return nullptr;
     }
 }
 
@@ -122,15 +122,15 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (FrameCase { SliderLAF::MainKnob, SliderLAF::Continuous, 0.0, 0 },
                        FrameCase { SliderLAF::MainKnob, SliderLAF::Continuous, 1.0, 180 },
                        FrameCase { SliderLAF::MainKnob, SliderLAF::Continuous, 0.5, 90 },
-                       FrameCase { SliderLAF::TrimKnob, SliderLAF::Continuous, 0.125, 13 },  // 12.5 goes up
-                       FrameCase { SliderLAF::TrimKnob, SliderLAF::Continuous, 0.625, 63 },  // 62.5 goes up
+                       FrameCase { SliderLAF::TrimKnob, SliderLAF::Continuous, 0.125, 13 }, // 12.5 goes up
+                       FrameCase { SliderLAF::TrimKnob, SliderLAF::Continuous, 0.625, 63 }, // 62.5 goes up
                        FrameCase { SliderLAF::TrimKnob, SliderLAF::Continuous, 0.12, 12 },
                        FrameCase { SliderLAF::TrimKnob, SliderLAF::Continuous, 1.0, 100 },
                        FrameCase { SliderLAF::BandGainSlider, SliderLAF::Continuous, 0.125, 20 }, // 19.5
                        FrameCase { SliderLAF::BandGainSlider, SliderLAF::Continuous, 1.0, 156 },
                        FrameCase { SliderLAF::DriveEngineSlider, SliderLAF::Continuous, 0.5, 79 }, // 78.5
                        FrameCase { SliderLAF::DriveEngineSlider, SliderLAF::Continuous, 0.0, 0 },
-                       FrameCase { SliderLAF::QKnob, SliderLAF::DoubleClickEdit, 0.5, 35 },         // 34.5
+                       FrameCase { SliderLAF::QKnob, SliderLAF::DoubleClickEdit, 0.5, 35 }, // 34.5
                        FrameCase { SliderLAF::QKnob, SliderLAF::DoubleClickEdit, 1.0, 69 }));
 
 TEST (SliderLAF, FrameIndexRoundsHalvesAwayFromZero)
@@ -140,8 +140,7 @@ TEST (SliderLAF, FrameIndexRoundsHalvesAwayFromZero)
         int frames;
         float proportion;
         int expected;
-    } cases[] = { { 101, 0.125f, 13 }, { 101, 0.625f, 63 }, { 5, 0.375f, 2 }, { 5, 0.625f, 3 }, { 2, 0.25f, 0 },
-                  { 181, 1.0f, 180 },  { 100, std::numeric_limits<float>::quiet_NaN(), 0 } };
+    } cases[] = { { 101, 0.125f, 13 }, { 101, 0.625f, 63 }, { 5, 0.375f, 2 }, { 5, 0.625f, 3 }, { 2, 0.25f, 0 }, { 181, 1.0f, 180 }, { 100, std::numeric_limits<float>::quiet_NaN(), 0 } };
 
     for (const auto& c : cases)
     {

@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P (EveryModifierCombination, SliderLinkerDirectionTest,
                                              LinkCase { "Shift+Ctrl", Mods::shiftModifier | Mods::ctrlModifier, 0 },
                                              LinkCase { "Shift+Alt+Ctrl",
                                                         Mods::shiftModifier | Mods::altModifier | Mods::ctrlModifier, 0 }),
-                          [] (const auto& instance)
-                          {
+                          [] (const auto& instance) {
                               return juce::String (instance.param.keys).replace ("+", "_").toStdString();
                           });
 

@@ -63,7 +63,11 @@ struct GainAdapter
     static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Gain";
     MasterGain block;
-    void prepare() { block.setTarget (0.7); block.current = 0.7; }
+    void prepare()
+    {
+        block.setTarget (0.7);
+        block.current = 0.7;
+    }
     void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
@@ -73,7 +77,11 @@ struct DelayAdapter
     static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Delay";
     MDelayLine2 block;
-    void prepare() { block.setDelay (37); block.prepare (spec); }
+    void prepare()
+    {
+        block.setDelay (37);
+        block.prepare (spec);
+    }
     void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
@@ -250,7 +258,10 @@ using BlockTypes = ::testing::Types<BandAdapter, GainAdapter, DelayAdapter, Satu
 struct BlockName
 {
     template <typename Adapter>
-    static std::string GetName (int) { return Adapter::name; }
+    static std::string GetName (int)
+    {
+        return Adapter::name;
+    }
 };
 
 TYPED_TEST_SUITE (BlockContract, BlockTypes, BlockName);
@@ -272,9 +283,7 @@ TYPED_TEST (BlockContract, SplitBlocksEqualOneBlockAndPrepareRestarts)
     // DC-filter state across preparations by design, so it is compared after its own restart only).
     split.prepare();
     const auto again = run (split, { 1000 });
-    if constexpr (! std::is_same_v<TypeParam, SaturatorAdapter> && ! std::is_same_v<TypeParam, SoulAdapter>
-                  && ! std::is_same_v<TypeParam, MainSatAdapter> && ! std::is_same_v<TypeParam, VoicingAdapter>
-                  && ! std::is_same_v<TypeParam, FlowAdapter>)
+    if constexpr (! std::is_same_v<TypeParam, SaturatorAdapter> && ! std::is_same_v<TypeParam, SoulAdapter> && ! std::is_same_v<TypeParam, MainSatAdapter> && ! std::is_same_v<TypeParam, VoicingAdapter> && ! std::is_same_v<TypeParam, FlowAdapter>)
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 1000; ++i)

@@ -18,24 +18,26 @@ TEST (ConcurrencySubProcessor, ParameterChangesWhileBlocksRun)
     std::atomic<bool> running { true };
     std::atomic<int> changes { 0 };
 
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random random (1);
         while (running.load())
         {
             const auto& id = ids[(size_t) random.nextInt ((int) ids.size())].first;
             auto value = random.nextFloat();
-            if (id == Globals::pScaleBox) value = (float) random.nextInt (15);
-            else if (id.contains ("eqgain")) value = 28.0f * value - 14.0f;
-            else if (id == Globals::pMainOutSldr) value = 38.0f * value - 24.0f;
-            else if (id.endsWith ("_sldr")) value *= 100.0f;
+            if (id == Globals::pScaleBox)
+                value = (float) random.nextInt (15);
+            else if (id.contains ("eqgain"))
+                value = 28.0f * value - 14.0f;
+            else if (id == Globals::pMainOutSldr)
+                value = 38.0f * value - 24.0f;
+            else if (id.endsWith ("_sldr"))
+                value *= 100.0f;
             engine->parameterChanged (id, value);
             ++changes;
         }
     });
 
-    std::thread editor ([&]
-    {
+    std::thread editor ([&] {
         juce::Random random (2);
         while (running.load())
         {
@@ -76,8 +78,7 @@ TEST (ConcurrencySubProcessor, ScaleChangesDuringMeasurement)
     Engine engine (Globals::Response, 48000.0, 512, 1);
     std::atomic<bool> running { true };
 
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random random (4);
         while (running.load())
         {

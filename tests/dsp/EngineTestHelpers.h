@@ -59,8 +59,7 @@ inline std::vector<std::pair<juce::String, float>> busyParameterValues()
 {
     using namespace Globals;
     auto values = defaultParameterValues();
-    auto set = [&values] (const juce::String& id, float v)
-    {
+    auto set = [&values] (const juce::String& id, float v) {
         for (auto& entry : values)
             if (entry.first == id)
                 entry.second = v;
@@ -91,7 +90,10 @@ inline void send (SubProcessor& engine, const std::vector<std::pair<juce::String
 struct ManualClock
 {
     juce::uint32 now = 1000;
-    std::function<juce::uint32()> function() { return [this] { return now; }; }
+    std::function<juce::uint32()> function()
+    {
+        return [this] { return now; };
+    }
 };
 
 /** One engine with its own context, prepared and given the default values (as the plug-in does). */
@@ -125,8 +127,7 @@ inline void fillSine (juce::AudioBuffer<double>& buffer, double frequency, doubl
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency
-                                                          * (double) (firstSample + i) / rate));
+            buffer.setSample (c, i, amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * (double) (firstSample + i) / rate));
 }
 
 inline double rms (const juce::AudioBuffer<double>& buffer, int channel, int from = 0, int to = -1)

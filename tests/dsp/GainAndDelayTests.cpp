@@ -68,7 +68,10 @@ TEST (MDelayLine2, CapacityAndDelayLimits)
     EXPECT_EQ (delay.capacity, 44100);
     EXPECT_EQ (delay.delayBuffer.getNumSamples(), 44100);
 
-    struct Case { int requested, applied; };
+    struct Case
+    {
+        int requested, applied;
+    };
     for (const auto& c : { Case { 50000, 44099 }, Case { -3, 0 }, Case { 3, 3 }, Case { 44099, 44099 } })
     {
         delay.setDelay (c.requested);
@@ -94,7 +97,10 @@ TEST (MDelayLine2, CapacityAndDelayLimits)
 
 TEST (MDelayLine2, DelaysByWholeSamplesAcrossBlocks)
 {
-    struct Case { int delay, impulseAt, blockLength; };
+    struct Case
+    {
+        int delay, impulseAt, blockLength;
+    };
     const Case cases[] { { 0, 0, 8 }, { 3, 0, 8 }, { 3, 6, 8 }, { 5, 2, 3 }, { 1, 0, 1 } };
 
     for (const auto& c : cases)
@@ -152,8 +158,7 @@ TEST (ConcurrencyMasterGain, TargetChangesDuringBlocksNeverStep)
     gain.setTarget (1.0);
     std::atomic<bool> running { true };
 
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         juce::Random random (3);
         while (running.load())
             gain.setTarget (random.nextDouble());

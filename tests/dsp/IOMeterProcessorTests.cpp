@@ -180,8 +180,7 @@ TEST (ConcurrencyMeters, PostAndTakeOnTwoThreads)
     auto block = sine (2, 0.25);
     const auto expectedPeak = static_cast<float> (db (0.25));
 
-    std::thread poster ([&]
-    {
+    std::thread poster ([&] {
         while (running.load())
         {
             meters.postRms (block, 0, 2);

@@ -94,7 +94,12 @@ TEST (IRProcessor, BandGainShowsAtItsCentre)
 {
     // ISO band 5 (500 Hz, base rate) up 6 dB; ISO band 9 (8 kHz, oversampled) down 6 dB. The bands are
     // wide (Q 0.44 and 0.22), so each is measured alone.
-    struct Case { int band; float gainDb; double hz; };
+    struct Case
+    {
+        int band;
+        float gainDb;
+        double hz;
+    };
     for (const auto& c : { Case { 4, 6.0f, 500.0 }, Case { 8, -6.0f, 8000.0 } })
     {
         SCOPED_TRACE (c.band);
@@ -103,8 +108,7 @@ TEST (IRProcessor, BandGainShowsAtItsCentre)
         m.engine.parameterChanged (Globals::pEqGainArray[c.band], c.gainDb);
         const auto shaped = m.measure (20); // past the update interval and the coefficient glide
 
-        auto change = [&] (double hz)
-        {
+        auto change = [&] (double hz) {
             const auto k = (size_t) Measurement::bin (hz);
             return Measurement::db (shaped[k] / flat[k]);
         };
@@ -121,7 +125,7 @@ TEST (IRProcessor, ScaleMovesThePeakWithoutWaitingForBandUpdates)
     m.measure (20);
 
     m.engine.parameterChanged (Globals::pScaleBox, 13.0f); // MIX: band 10 at 8.8 kHz
-    m.clock.now += 1; // no band update is due
+    m.clock.now += 1;                                      // no band update is due
     m.ir.calculateImpulseResponse();
     EXPECT_EQ (m.engine.bandFilterA[9]->frequency[0], 8800.0f);
 

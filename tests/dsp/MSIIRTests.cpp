@@ -79,8 +79,7 @@ TEST_F (Band, PeakDesignIsTheCookbookPeakWithSquareRootGain)
 TEST_F (Band, FrequencyLimits)
 {
     // Below 2 Hz the design uses 2 Hz; at and above 0.476 fs (and for NaN) it uses 0.476 fs.
-    auto expectNear = [] (const std::vector<double>& a, const std::vector<double>& b)
-    {
+    auto expectNear = [] (const std::vector<double>& a, const std::vector<double>& b) {
         for (size_t i = 0; i < a.size(); ++i)
             EXPECT_NEAR (a[i], b[i], 1e-7) << i;
     };
@@ -110,12 +109,12 @@ TEST_F (Band, UnityGainPassesTheSignal)
 TEST_F (Band, OtherDesignTypes)
 {
     const double fs = 48000.0;
-    struct Case { int type; double f, expected; };
-    const Case cases[] { { MSIIR::lowPass, 10.0, 1.0 },       { MSIIR::lowPass, 23000.0, 0.0 },
-                         { MSIIR::highPass, 23900.0, 1.0 },   { MSIIR::highPass, 5.0, 0.0 },
-                         { MSIIR::bandPass, 1000.0, 1.0 },    { MSIIR::lowShelf, 5.0, 4.0 },
-                         { MSIIR::lowShelf, 20000.0, 1.0 },   { MSIIR::highShelf, 23000.0, 4.0 },
-                         { MSIIR::highShelf, 5.0, 1.0 } };
+    struct Case
+    {
+        int type;
+        double f, expected;
+    };
+    const Case cases[] { { MSIIR::lowPass, 10.0, 1.0 }, { MSIIR::lowPass, 23000.0, 0.0 }, { MSIIR::highPass, 23900.0, 1.0 }, { MSIIR::highPass, 5.0, 0.0 }, { MSIIR::bandPass, 1000.0, 1.0 }, { MSIIR::lowShelf, 5.0, 4.0 }, { MSIIR::lowShelf, 20000.0, 1.0 }, { MSIIR::highShelf, 23000.0, 4.0 }, { MSIIR::highShelf, 5.0, 1.0 } };
 
     for (const auto& c : cases)
     {
@@ -203,9 +202,11 @@ TEST_F (Band, GlidesInFromUnityAfterPrepare)
 
 TEST (Smoother, CoefficientGrowsWithTheRate)
 {
-    struct Case { double rate, k; };
-    const Case cases[] { { 44100.0, (double) 0.001f }, { 88200.0, 2.0 * (double) 0.001f },
-                         { 96000.0, (double) 0.001f * 96000.0 / 44100.0 }, { 192000.0, (double) 0.001f * 192000.0 / 44100.0 } };
+    struct Case
+    {
+        double rate, k;
+    };
+    const Case cases[] { { 44100.0, (double) 0.001f }, { 88200.0, 2.0 * (double) 0.001f }, { 96000.0, (double) 0.001f * 96000.0 / 44100.0 }, { 192000.0, (double) 0.001f * 192000.0 / 44100.0 } };
 
     for (const auto& c : cases)
     {
@@ -300,8 +301,7 @@ TEST_P (BandStereoPass, EqualsPerChannelReference)
     MSIIR fast (MSIIR::peak, 2), reference (MSIIR::peak, 2);
     juce::Random random (2024);
 
-    auto redesign = [&] (float f, float q0, float q1, float g0, float g1)
-    {
+    auto redesign = [&] (float f, float q0, float q1, float g0, float g1) {
         for (auto* filter : { &fast, &reference })
         {
             filter->frequency[0] = filter->frequency[1] = f;

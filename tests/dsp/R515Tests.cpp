@@ -44,10 +44,11 @@ TEST_F (Saturator, GainConstantsAreFourDecibelsInSinglePrecision)
 
 TEST_F (Saturator, ClipCascadeCurve)
 {
-    struct Case { double in, expected; };
-    const Case cases[] { { 1.0, R_515::kGainCompensate }, { 3.0, R_515::kGainCompensate },
-                         { -1.0, -R_515::kGainCompensate }, { -250.0, -R_515::kGainCompensate },
-                         { 0.0, 0.0 } };
+    struct Case
+    {
+        double in, expected;
+    };
+    const Case cases[] { { 1.0, R_515::kGainCompensate }, { 3.0, R_515::kGainCompensate }, { -1.0, -R_515::kGainCompensate }, { -250.0, -R_515::kGainCompensate }, { 0.0, 0.0 } };
 
     for (const auto& c : cases)
     {

@@ -89,8 +89,10 @@ struct Saturator
     static double clip (double s)
     {
         auto a = (float) s;
-        if (a < -1.0f) a = -1.0f;
-        if (a > 1.0f) a = 1.0f;
+        if (a < -1.0f)
+            a = -1.0f;
+        if (a > 1.0f)
+            a = 1.0f;
         for (int pass = 0; pass < 3; ++pass)
             a = (float) (1.5 * (double) a * (1.0 - (double) a * (double) a / 3.0));
         return (double) (a * clipCompensate);
@@ -467,13 +469,26 @@ public:
                 bb.design();
             }
         }
-        else if (id == pMainOutSldr) mainOut.target = lin (v);
-        else if (id == pInGainSldr) inTrim.target = lin (v);
-        else if (id == pOutGainSldr) outTrim.target = lin (v);
-        else if (id == pDriveSldr) { drive = v; applyDrive(); }
-        else if (id == pPhaseBtn) polarity = v;
-        else if (id == pDriveMultiSldr) { driveMulti = v; applyDrive(); }
-        else if (id == pEqMultiSldr) eqMulti = v;
+        else if (id == pMainOutSldr)
+            mainOut.target = lin (v);
+        else if (id == pInGainSldr)
+            inTrim.target = lin (v);
+        else if (id == pOutGainSldr)
+            outTrim.target = lin (v);
+        else if (id == pDriveSldr)
+        {
+            drive = v;
+            applyDrive();
+        }
+        else if (id == pPhaseBtn)
+            polarity = v;
+        else if (id == pDriveMultiSldr)
+        {
+            driveMulti = v;
+            applyDrive();
+        }
+        else if (id == pEqMultiSldr)
+            eqMulti = v;
         else if (id == pVoiSatSldr)
         {
             voiceAmount = 0.09f * v / 100.0f + 0.01f;
@@ -502,15 +517,27 @@ public:
         {
             for (int k = 0; k < numDrives; ++k)
             {
-                if (id == pDriveSatSliderArray[k]) { driveSat[(size_t) k] = v; applyDrive(); }
-                if (id == pDriveSatActvBtnArray[k]) { driveActive[(size_t) k] = v; applyDrive(); }
+                if (id == pDriveSatSliderArray[k])
+                {
+                    driveSat[(size_t) k] = v;
+                    applyDrive();
+                }
+                if (id == pDriveSatActvBtnArray[k])
+                {
+                    driveActive[(size_t) k] = v;
+                    applyDrive();
+                }
             }
             for (int b = 0; b < numBands; ++b)
             {
-                if (id == pEqActvBtnArray[b]) bandActive[(size_t) b] = v;
-                if (id == pMinQArray[b]) minQ[(size_t) b] = v;
-                if (id == pMaxQArray[b]) maxQ[(size_t) b] = v;
-                if (id == pEqGainArray[b]) bandGain[(size_t) b] = v;
+                if (id == pEqActvBtnArray[b])
+                    bandActive[(size_t) b] = v;
+                if (id == pMinQArray[b])
+                    minQ[(size_t) b] = v;
+                if (id == pMaxQArray[b])
+                    maxQ[(size_t) b] = v;
+                if (id == pEqGainArray[b])
+                    bandGain[(size_t) b] = v;
             }
         }
     }
@@ -617,18 +644,18 @@ private:
 
     /** The documented band update intervals, typed here rather than read from the engine's tables,
         so that a wrong entry there shows as a difference: per band, [lo, hi) dB -> ms. */
-    struct IntervalEntry { float lo, hi, ms; };
+    struct IntervalEntry
+    {
+        float lo, hi, ms;
+    };
 
     static const std::vector<IntervalEntry>& intervalTable (int band)
     {
         static const std::vector<IntervalEntry> tables[10] {
             { { -100, 0, 15 }, { 0, 4, 12 }, { 4, 5, 13 }, { 5, 6, 13.5f }, { 6, 7, 14 }, { 7, 100, 14.7f } },
-            { { -100, 0, 15 }, { 0, 2.5f, 12 }, { 2.5f, 5, 12.5f }, { 5, 6, 12.6f }, { 6, 7, 12.7f }, { 7, 8, 13 },
-              { 8, 9, 13.5f }, { 9, 10, 14 }, { 10, 11, 14.2f }, { 11, 12, 14.5f }, { 12, 13, 13.5f },
-              { 13, 14, 12.5f }, { 14, 100, 12 } },
+            { { -100, 0, 15 }, { 0, 2.5f, 12 }, { 2.5f, 5, 12.5f }, { 5, 6, 12.6f }, { 6, 7, 12.7f }, { 7, 8, 13 }, { 8, 9, 13.5f }, { 9, 10, 14 }, { 10, 11, 14.2f }, { 11, 12, 14.5f }, { 12, 13, 13.5f }, { 13, 14, 12.5f }, { 14, 100, 12 } },
             { { -100, 0, 15 }, { 0, 2, 30 }, { 2, 3, 25 }, { 3, 4, 27.5f }, { 4, 100, 27.1f } },
-            { { -100, 0, 15 }, { 0, 2, 30 }, { 2, 3, 27.5f }, { 3, 5, 26.1f }, { 5, 9, 25.9f }, { 9, 11, 27.3f },
-              { 11, 100, 30 } },
+            { { -100, 0, 15 }, { 0, 2, 30 }, { 2, 3, 27.5f }, { 3, 5, 26.1f }, { 5, 9, 25.9f }, { 9, 11, 27.3f }, { 11, 100, 30 } },
             { { -100, 0, 16 }, { 0, 100, 24 } },
             { { -100, 0, 16 }, { 0, 100, 24.1f } },
             { { -100, 0, 17 }, { 0, 100, 24.1f } },

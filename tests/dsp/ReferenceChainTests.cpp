@@ -51,11 +51,7 @@ class EngineMatchesReference : public ::testing::TestWithParam<std::tuple<ChainC
 std::vector<std::pair<juce::String, float>> laterChanges()
 {
     using namespace Globals;
-    return { { pScaleBox, 9.0f },        { pEqGainArray[0], -9.0f }, { pEqGainArray[5], 12.0f },
-             { pEqGainArray[8], -2.5f }, { pEqGainArray[9], 5.5f },  { pDriveSldr, 35.0f },
-             { pVoiSldr, -4.0f },        { pEqMultiSldr, -40.0f },   { pDriveSat2ActvBtn, 0.0f },
-             { pEqActvBtnArray[3], 0.0f }, { pInGainSldr, 3.0f },    { pOutGainSldr, -2.0f },
-             { pMainOutSldr, -1.5f },    { pPhaseBtn, 1.0f } };
+    return { { pScaleBox, 9.0f }, { pEqGainArray[0], -9.0f }, { pEqGainArray[5], 12.0f }, { pEqGainArray[8], -2.5f }, { pEqGainArray[9], 5.5f }, { pDriveSldr, 35.0f }, { pVoiSldr, -4.0f }, { pEqMultiSldr, -40.0f }, { pDriveSat2ActvBtn, 0.0f }, { pEqActvBtnArray[3], 0.0f }, { pInGainSldr, 3.0f }, { pOutGainSldr, -2.0f }, { pMainOutSldr, -1.5f }, { pPhaseBtn, 1.0f } };
 }
 } // namespace
 
@@ -124,9 +120,7 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
             for (int i = 0; i < length; ++i)
             {
                 const auto t = (double) (position + i) / c.rate;
-                a.setSample (ch, i, 0.6 * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 50.0 * ch) * t)
-                                        + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 7100.0 * t)
-                                        + 0.05 * (signal.nextDouble() - 0.5));
+                a.setSample (ch, i, 0.6 * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 50.0 * ch) * t) + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 7100.0 * t) + 0.05 * (signal.nextDouble() - 0.5));
             }
 
         b.makeCopyOf (a);
@@ -180,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P (
                            ChainCase { "MainPreparedAgain", Globals::Main, 44100.0, 256, 2, true, 96000.0 },
                            ChainCase { "ResponsePreparedAgain", Globals::Response, 48000.0, 512, 1, true, 48000.0 }),
         ::testing::Values (Sine::engine, Sine::library)),
-    [] (const ::testing::TestParamInfo<std::tuple<ChainCase, Sine>>& instance)
-    {
+    [] (const ::testing::TestParamInfo<std::tuple<ChainCase, Sine>>& instance) {
         return std::string (std::get<0> (instance.param).name)
                + (std::get<1> (instance.param) == Sine::engine ? "_EngineSine" : "_LibrarySine");
     });

@@ -25,11 +25,12 @@ struct Blocks : ::testing::Test
 
 TEST_F (Blocks, SoulCurves)
 {
-    struct Case { bool light; float x, amountA, amountB, outputDb; };
-    const Case cases[] { { true, -6.0f, 0.0f, 0.01f, -0.1f },    { true, -3.0f, 0.0075f, 0.1f, -0.9f },
-                         { true, 0.0f, 0.015f, 0.19f, -1.7f },   { true, 6.0f, 0.015f, 0.19f, -1.7f },
-                         { false, -6.0f, 0.0f, 0.2f, -1.8f },    { false, 0.0f, 0.045f, 0.57f, -4.2f },
-                         { false, 2.0f, 0.045f, 0.57f, -4.2f } };
+    struct Case
+    {
+        bool light;
+        float x, amountA, amountB, outputDb;
+    };
+    const Case cases[] { { true, -6.0f, 0.0f, 0.01f, -0.1f }, { true, -3.0f, 0.0075f, 0.1f, -0.9f }, { true, 0.0f, 0.015f, 0.19f, -1.7f }, { true, 6.0f, 0.015f, 0.19f, -1.7f }, { false, -6.0f, 0.0f, 0.2f, -1.8f }, { false, 0.0f, 0.045f, 0.57f, -4.2f }, { false, 2.0f, 0.045f, 0.57f, -4.2f } };
 
     for (const auto& c : cases)
     {
@@ -88,7 +89,10 @@ TEST_F (Blocks, MainSatPairSplitsItsAmount)
     V57MainSat pair (context);
     pair.prepare (spec48k);
 
-    struct Case { float amount, first, second; };
+    struct Case
+    {
+        float amount, first, second;
+    };
     for (const auto& c : { Case { 1.5f, 1.0f, 0.5f }, Case { 0.3f, 0.3f, 0.0f }, Case { 1.0f, 1.0f, 0.0f } })
     {
         pair.setAmount (c.amount);

@@ -212,7 +212,7 @@ TEST (SubProcessorChain, SilenceKeepsTheMakeUpGainAndPostsSilentPeaks)
     e->process (block);
 
     EXPECT_EQ (e->makeUp.getLastGain(), held); // nothing to measure: the gain stays where the signal left it
-    for (int s : { 4, 5 }) // the input peaks; the output still carries the filters' tails
+    for (int s : { 4, 5 })                     // the input peaks; the output still carries the filters' tails
         EXPECT_EQ (e->meters.meterSlot[(size_t) s].load(), -100.0);
 }
 
@@ -265,10 +265,13 @@ TEST (SubProcessorChain, MakeUpGainNeverJumpsAfterSilentOrUnmeasurableBlocks)
     // A block below single precision's reach (an upstream tail, flushed to zero inside the saturators)
     // once left a make-up ratio of thousands; plain silence reset the gain to 1, and the next block
     // burst from it. Either way the following sine must stay at its steady level.
-    struct Case { float drive; double interlude; bool fromPrepare; };
-    const Case cases[] { { 0.0f, 1.0e-38, false }, { 50.0f, 1.0e-38, false }, { 100.0f, 1.0e-38, false },
-                         { 0.0f, 1.0e-38, true },  { 50.0f, 1.0e-38, true },  { 100.0f, 1.0e-38, true },
-                         { 0.0f, 0.0, false },     { 50.0f, 0.0, false },     { 100.0f, 0.0, false } };
+    struct Case
+    {
+        float drive;
+        double interlude;
+        bool fromPrepare;
+    };
+    const Case cases[] { { 0.0f, 1.0e-38, false }, { 50.0f, 1.0e-38, false }, { 100.0f, 1.0e-38, false }, { 0.0f, 1.0e-38, true }, { 50.0f, 1.0e-38, true }, { 100.0f, 1.0e-38, true }, { 0.0f, 0.0, false }, { 50.0f, 0.0, false }, { 100.0f, 0.0, false } };
 
     for (const auto& c : cases)
     {
@@ -320,7 +323,7 @@ TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
     runBlocks (*clean, a, 30, 0.9, pa);
     runBlocks (*driven, b, 30, 0.9, pb);
 
-    EXPECT_LT (driven->makeUp.getLastGain(), 0.8f); // the bank made the signal louder ...
+    EXPECT_LT (driven->makeUp.getLastGain(), 0.8f);   // the bank made the signal louder ...
     EXPECT_NEAR (rms (b, 0) / rms (a, 0), 1.0, 0.05); // ... and the make-up took it back
 
     auto difference = 0.0;
@@ -333,7 +336,11 @@ TEST (SubProcessorChain, FirstBlockAfterPreparing)
 {
     // With no earlier make-up ratio, the first measurable block starts from its own: at rates whose
     // make-up ramp takes a step, it is not lost to silence either.
-    struct Case { double rate; bool firstSilent; };
+    struct Case
+    {
+        double rate;
+        bool firstSilent;
+    };
     for (const auto& c : { Case { 44100.0, false }, Case { 192000.0, false } })
     {
         SCOPED_TRACE (c.rate);
@@ -484,12 +491,15 @@ TEST (SubProcessorChain, ParallelPathAddsItsLevelTimesTheSignal)
 TEST (SubProcessorRobustness, NonFiniteInputDoesNotPoisonLaterBlocks)
 {
     const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    struct Case { double bad; int channels, sample; };
+    struct Case
+    {
+        double bad;
+        int channels, sample;
+    };
 
     // Anywhere in the block, including its last sample (which leaves the oversampler only in the next
     // block), in stereo and mono.
-    const Case cases[] { { nan, 2, 100 }, { inf, 2, 300 }, { -inf, 2, 0 }, { 1.0e300, 2, 200 },
-                         { nan, 2, 511 }, { inf, 2, 511 }, { nan, 1, 511 }, { -inf, 1, 7 } };
+    const Case cases[] { { nan, 2, 100 }, { inf, 2, 300 }, { -inf, 2, 0 }, { 1.0e300, 2, 200 }, { nan, 2, 511 }, { inf, 2, 511 }, { nan, 1, 511 }, { -inf, 1, 7 } };
 
     for (const auto& c : cases)
     {

@@ -192,7 +192,10 @@ TEST (SubProcessorSetUp, ActualQAfterPreparing)
 
 TEST (SubProcessorSetUp, MeterHistoryFollowsTheHostBlock)
 {
-    struct Case { int block, length; };
+    struct Case
+    {
+        int block, length;
+    };
     for (const auto& c : { Case { 64, 3 }, Case { 512, 2 }, Case { 1024, 2 }, Case { 2048, 1 }, Case { 65536, 16 }, Case { 0, 16 } })
     {
         SCOPED_TRACE (c.block);
@@ -247,23 +250,31 @@ TEST (SubProcessorLaws, VoicingMapping)
 {
     stk::Stk context;
     SubProcessor engine (context, Globals::Main);
-    struct Case { float v, mapped; };
+    struct Case
+    {
+        float v, mapped;
+    };
     for (const auto& c : { Case { -6, -6 }, Case { -3, -3.5f }, Case { 0, -1 }, Case { 3, 2.5f }, Case { 6, 6 } })
         EXPECT_NEAR (engine.mapVoicing (c.v), c.mapped, 1e-6) << c.v;
 }
 
 TEST (SubProcessorLaws, QFollowsTheBandGain)
 {
-    struct Case { float gainDb, q; };
+    struct Case
+    {
+        float gainDb, q;
+    };
     for (const auto& c : { Case { 0, 0.24f }, Case { 7, 0.475f }, Case { -7, 0.475f }, Case { 14, 0.71f }, Case { -14, 0.71f } })
         EXPECT_NEAR (SubProcessor::bandQ (c.gainDb, 0.24f, 0.71f), c.q, 1e-6) << c.gainDb;
 }
 
 TEST (SubProcessorLaws, EqMultiScalesBoostsAndCuts)
 {
-    struct Case { float gainDb, t, expected; };
-    const Case cases[] { { 6.0f, 100.0f, 2.993f }, { -6.0f, 100.0f, 0.251f }, { 6.0f, -100.0f, 0.998f },
-                         { -6.0f, -100.0f, 0.752f }, { 0.0f, 100.0f, 1.0f }, { 6.0f, 0.0f, 1.995f } };
+    struct Case
+    {
+        float gainDb, t, expected;
+    };
+    const Case cases[] { { 6.0f, 100.0f, 2.993f }, { -6.0f, 100.0f, 0.251f }, { 6.0f, -100.0f, 0.998f }, { -6.0f, -100.0f, 0.752f }, { 0.0f, 100.0f, 1.0f }, { 6.0f, 0.0f, 1.995f } };
 
     for (const auto& c : cases)
     {
@@ -292,7 +303,7 @@ struct SubProcessorParameters : ::testing::Test
     void set (const juce::String& id, float value)
     {
         e->parameterChanged (id, value);
-        e.block (); // the effect reaches the blocks at the next block
+        e.block(); // the effect reaches the blocks at the next block
     }
 };
 
@@ -327,16 +338,20 @@ TEST_F (SubProcessorParameters, ControlFlagsApplyNeutralValues)
     set (Globals::pVoiSatSldr, 100.0f);
     set (Globals::pEqSatSldr, 80.0f);
 
-    auto disable = [this] (int control)
-    {
+    auto disable = [this] (int control) {
         e->controlEnableFlags.controls[(size_t) control] = 0;
         const auto& id = SubProcessor::controlFlagParameter (control);
         float value = 0.0f;
-        if (id == Globals::pDriveSldr) value = e->drive.get();
-        if (id == Globals::pMainOutSldr) value = e->mainOut.get();
-        if (id == Globals::pVoiSldr) value = -6.0f;
-        if (id == Globals::pVoiSatSldr) value = e->voicingSat.get();
-        if (id == Globals::pEqSatSldr) value = e->eqSat.get();
+        if (id == Globals::pDriveSldr)
+            value = e->drive.get();
+        if (id == Globals::pMainOutSldr)
+            value = e->mainOut.get();
+        if (id == Globals::pVoiSldr)
+            value = -6.0f;
+        if (id == Globals::pVoiSatSldr)
+            value = e->voicingSat.get();
+        if (id == Globals::pEqSatSldr)
+            value = e->eqSat.get();
         set (id, value);
     };
 
@@ -364,7 +379,12 @@ TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
     // A control whose flag is 0 must sound exactly as the control set to its neutral value, while the
     // engine keeps the parameter's own value.
     using Flags = SubProcessor::ControlEnableFlags;
-    struct Case { int flag; const juce::String* id; float value, neutral; };
+    struct Case
+    {
+        int flag;
+        const juce::String* id;
+        float value, neutral;
+    };
     const Case cases[] {
         { Flags::drive, &Globals::pDriveSldr, 80.0f, 0.0f },
         { Flags::drive1, &Globals::pDriveSat1Slider, 90.0f, 0.0f },
@@ -444,10 +464,16 @@ TEST_F (SubProcessorParameters, GainsAndSwitches)
 
 TEST_F (SubProcessorParameters, ScaleRetunesEveryBandAtTheNextBlock)
 {
-    struct Case { float scale; int band; float hz; };
-    const Case cases[] { { 14, 0, 60.0f }, { 14, 9, 16000.0f }, { 13, 4, 440.0f }, { 1, 2, 82.4075f }, { 0, 9, 16000.0f },
-                         { 99, 0, 60.0f }, { -3, 0, 31.25f }, // out-of-range indices stay inside the tables
-                         { 1.0e10f, 0, 60.0f }, { -1.0e10f, 1, 62.5f }, { 13.9f, 4, 440.0f } };
+    struct Case
+    {
+        float scale;
+        int band;
+        float hz;
+    };
+    const Case cases[] { { 14, 0, 60.0f }, { 14, 9, 16000.0f }, { 13, 4, 440.0f }, { 1, 2, 82.4075f }, { 0, 9, 16000.0f }, { 99, 0, 60.0f }, { -3, 0, 31.25f }, // out-of-range indices stay inside the tables
+                         { 1.0e10f, 0, 60.0f },
+                         { -1.0e10f, 1, 62.5f },
+                         { 13.9f, 4, 440.0f } };
 
     for (const auto& c : cases)
     {
@@ -588,7 +614,11 @@ TEST (SubProcessorLaws, NumbersTheReferenceModelCannotSee)
 
     // Filter clamp at 0.476 fs: 22848 Hz at 48 kHz, 20991.6 Hz at 44.1 kHz. Above it a design equals
     // the clamp's; just below it differs.
-    struct Clamp { double rate; float clampHz; };
+    struct Clamp
+    {
+        double rate;
+        float clampHz;
+    };
     for (const auto& c : { Clamp { 48000.0, 22848.0f }, Clamp { 44100.0, 20991.6f } })
     {
         SCOPED_TRACE (c.rate);
@@ -603,7 +633,11 @@ TEST (SubProcessorLaws, NumbersTheReferenceModelCannotSee)
     }
 
     // Make-up ramp: floor (fs x 0.00001) steps.
-    struct Ramp { double rate; int steps; };
+    struct Ramp
+    {
+        double rate;
+        int steps;
+    };
     for (const auto& r : { Ramp { 44100.0, 0 }, Ramp { 96000.0, 0 }, Ramp { 100000.0, 1 }, Ramp { 192000.0, 1 },
                            Ramp { 200000.0, 2 } })
     {

@@ -132,7 +132,7 @@ protected:
         panel->setBounds (0, 0, 931, 489);
         pumpMessages();
         (void) panel->createComponentSnapshot (panel->getLocalBounds()); // the look-and-feels attach on their first paint
-        panel->helpStrip.textEnabled = true; // the help strip's pause after opening is over
+        panel->helpStrip.textEnabled = true;                             // the help strip's pause after opening is over
         return *panel;
     }
 

@@ -18,7 +18,7 @@ juce::String expectedBandHelp (int slot, int band, float gain, int scaleGroup, i
         return juce::String::fromUTF8 (text);
 
     return "Band " + juce::String (band) + (gain > 0.0f ? "Boost" : "Cut") + juce::String::fromUTF8 (" \xe2\x80\xa2 Scale")
-         + juce::String (scaleGroup) + juce::String::fromUTF8 (" \xe2\x80\xa2 Matrix") + juce::String (matrixGroup);
+           + juce::String (scaleGroup) + juce::String::fromUTF8 (" \xe2\x80\xa2 Matrix") + juce::String (matrixGroup);
 }
 } // namespace
 
@@ -46,10 +46,20 @@ TEST_F (HoverHelp, EachControlShowsItsHelpText)
     };
 
     const Case cases[] = {
-        { &gui.eqMultiKnob, 7 },  { &gui.driveMultiKnob, 8 }, { &gui.driveKnob, 9 },     { &gui.voicingKnob, 10 },
-        { &gui.eqSatKnob, 11 },   { &gui.voiSatKnob, 12 },    { &gui.mainOutKnob, 13 },  { &gui.trimInKnob, 14 },
-        { &gui.trimOutKnob, 15 }, { &gui.powerButton, 16 },   { &gui.flipEqButton, 17 },
-        { pages->minQs[4], 25 },  { pages->maxQs[7], 26 },    { &gui.scaleStepButton, 30 },
+        { &gui.eqMultiKnob, 7 },
+        { &gui.driveMultiKnob, 8 },
+        { &gui.driveKnob, 9 },
+        { &gui.voicingKnob, 10 },
+        { &gui.eqSatKnob, 11 },
+        { &gui.voiSatKnob, 12 },
+        { &gui.mainOutKnob, 13 },
+        { &gui.trimInKnob, 14 },
+        { &gui.trimOutKnob, 15 },
+        { &gui.powerButton, 16 },
+        { &gui.flipEqButton, 17 },
+        { pages->minQs[4], 25 },
+        { pages->maxQs[7], 26 },
+        { &gui.scaleStepButton, 30 },
         { &pages->graphTypeSelector, 35 },
     };
 
@@ -78,7 +88,7 @@ TEST_F (HoverHelp, SelectionDependentTexts)
     };
 
     const Case cases[] = {
-        { Globals::pScaleBox, 3.0f, &gui.scaleStepButton, 31 },     // F#/Gb, a key scale
+        { Globals::pScaleBox, 3.0f, &gui.scaleStepButton, 31 }, // F#/Gb, a key scale
         { Globals::pScaleBox, 13.0f, &gui.scaleStepButton, 32 },
         { Globals::pScaleBox, 14.0f, &gui.scaleStepButton, 33 },
         { Globals::pMatrixMSDIBox, 0.0f, &gui.matrixStepButton, 20 },
@@ -167,9 +177,9 @@ TEST_F (HoverHelp, BandFaderShowsTheBandHelpOfItsBandGainScaleAndMatrix)
     };
 
     const Case cases[] = {
-        { 0, 4.0f, 0.0f, 0.0f, 750, 0, 0 },    // boost, ISO, Stereo
-        { 0, -4.0f, 0.0f, 0.0f, 0, 0, 0 },     // cut
-        { 9, 1.0f, 9.0f, 4.0f, 1434, 1, 4 },   // scale "C", Side
+        { 0, 4.0f, 0.0f, 0.0f, 750, 0, 0 },                        // boost, ISO, Stereo
+        { 0, -4.0f, 0.0f, 0.0f, 0, 0, 0 },                         // cut
+        { 9, 1.0f, 9.0f, 4.0f, 1434, 1, 4 },                       // scale "C", Side
         { 3, -2.0f, 13.0f, 1.0f, ((3 * 15) + 13) * 5 + 0, 13, 0 }, // MIX, L reads as Stereo
         { 5, 0.0f, 14.0f, 3.0f, ((15 * 15) + 14) * 5 + 3, 14, 3 }, // 0 dB indexes the boost half
     };

@@ -46,7 +46,12 @@ struct ScriptedMeter
 TEST (IOMeterFrames, LevelsMapOntoTheStripWithTheMeterSkew)
 {
     const std::pair<float, int> cases[] = {
-        { -60.0f, 0 }, { -48.0f, 0 }, { -24.0f, 13 }, { -0.001f, 27 }, { 0.0f, 27 }, { 12.0f, 27 },
+        { -60.0f, 0 },
+        { -48.0f, 0 },
+        { -24.0f, 13 },
+        { -0.001f, 27 },
+        { 0.0f, 27 },
+        { 12.0f, 27 },
     };
 
     for (const auto& [level, frame] : cases)
@@ -225,7 +230,8 @@ TEST (IOMeterBallistics, MarkerIsDrawnOverTheBarOnceTheBarHasFallen)
 }
 
 //==============================================================================
-class MeterSources : public PanelFixture {};
+class MeterSources : public PanelFixture
+{};
 
 TEST_F (MeterSources, SourceTakesTheLouderChannelResetsTheSlotsAndRepeatsWhenNothingIsNew)
 {
@@ -251,8 +257,10 @@ TEST_F (MeterSources, PanelMetersReadTheirOwnSlots)
     auto& meters = processor->getSubProcessor (Globals::Main).getMeters();
 
     const std::pair<int, float> posts[] = {
-        { IOMeterProcessor::inputRmsLeft, -20.0f }, { IOMeterProcessor::inputPeakRight, -10.0f },
-        { IOMeterProcessor::outputRmsRight, -30.0f }, { IOMeterProcessor::outputPeakLeft, -5.0f },
+        { IOMeterProcessor::inputRmsLeft, -20.0f },
+        { IOMeterProcessor::inputPeakRight, -10.0f },
+        { IOMeterProcessor::outputRmsRight, -30.0f },
+        { IOMeterProcessor::outputPeakLeft, -5.0f },
     };
 
     for (const auto& [slot, level] : posts)

@@ -137,23 +137,31 @@ TEST_F (JoinedPanel, EveryControlOfThePanelAndItsPagesHasItsHelpEntry)
     auto& eq = gui.eqPage;
     auto& bands = eq.sliderPanel;
 
-    const auto shownFor = [&gui] (juce::Component& c)
-    {
+    const auto shownFor = [&gui] (juce::Component& c) {
         gui.helpStrip.sendChangedComponent (L::NoTooltip);
         gui.checktooltip (&c);
         return gui.helpStrip.valueLabel.getText();
     };
 
     std::vector<std::pair<juce::Component*, L::TooltipEnum>> fixed {
-        { &gui.eqMultiKnob, L::EqMultiTooltip },     { &gui.driveMultiKnob, L::DriveMultiTooltip },
-        { &gui.driveKnob, L::DriveTooltip },         { &gui.voicingKnob, L::VoicingTooltip },
-        { &gui.eqSatKnob, L::DensityTooltip },       { &gui.voiSatKnob, L::PlacementTooltip },
-        { &gui.mainOutKnob, L::MainOutTooltip },     { &gui.trimInKnob, L::TrimInTooltip },
-        { &gui.trimOutKnob, L::TrimOutTooltip },     { &gui.powerButton, L::PowerTooltip },
-        { &gui.flipEqButton, L::FlipEqTooltip },     { &eq.minQReadout, L::QMinReadoutTooltip },
-        { &eq.maxQReadout, L::QMaxReadoutTooltip },  { &eq.currentQReadout, L::CurrentQReadoutTooltip },
-        { &bands.qLinkCaption, L::QLinkMasterTooltip }, { &eq.maxQCaption, L::QMaxButtonTooltip },
-        { &eq.minQCaption, L::QMinButtonTooltip },   { &bands.linkMinSlider, L::QLinkSlidersTooltip },
+        { &gui.eqMultiKnob, L::EqMultiTooltip },
+        { &gui.driveMultiKnob, L::DriveMultiTooltip },
+        { &gui.driveKnob, L::DriveTooltip },
+        { &gui.voicingKnob, L::VoicingTooltip },
+        { &gui.eqSatKnob, L::DensityTooltip },
+        { &gui.voiSatKnob, L::PlacementTooltip },
+        { &gui.mainOutKnob, L::MainOutTooltip },
+        { &gui.trimInKnob, L::TrimInTooltip },
+        { &gui.trimOutKnob, L::TrimOutTooltip },
+        { &gui.powerButton, L::PowerTooltip },
+        { &gui.flipEqButton, L::FlipEqTooltip },
+        { &eq.minQReadout, L::QMinReadoutTooltip },
+        { &eq.maxQReadout, L::QMaxReadoutTooltip },
+        { &eq.currentQReadout, L::CurrentQReadoutTooltip },
+        { &bands.qLinkCaption, L::QLinkMasterTooltip },
+        { &eq.maxQCaption, L::QMaxButtonTooltip },
+        { &eq.minQCaption, L::QMinButtonTooltip },
+        { &bands.linkMinSlider, L::QLinkSlidersTooltip },
         { &bands.linkMaxSlider, L::QLinkSlidersTooltip },
     };
 
@@ -176,7 +184,7 @@ TEST_F (JoinedPanel, EveryControlOfThePanelAndItsPagesHasItsHelpEntry)
 
     for (int band = 0; band < Globals::numBands; ++band)
         EXPECT_EQ (shownFor (*bands.gainSliders[band]), LabelDisplay::bandHelpText (band, (float) bands.gainSliders[band]->getValue(),
-                                                                           gui.scaleBox.selectedIndex, gui.matrixBox.selectedIndex))
+                                                                                    gui.scaleBox.selectedIndex, gui.matrixBox.selectedIndex))
             << "band " << band + 1;
 
     // Controls without help leave the strip as it is.
@@ -215,8 +223,7 @@ TEST_F (JoinedPanel, EveryControlOfThePanelAndItsPagesHasItsHelpEntry)
         EXPECT_EQ (shownFor (gui.matrixStepButton), tooltipText (matrixEntries[m]));
     }
 
-    const std::pair<double, L::TooltipEnum> views[] = { { 0.0, L::GraphBarsTooltip }, { 1.0, L::GraphResponseTooltip },
-                                                        { 2.0, L::GraphSlidersTooltip } };
+    const std::pair<double, L::TooltipEnum> views[] = { { 0.0, L::GraphBarsTooltip }, { 1.0, L::GraphResponseTooltip }, { 2.0, L::GraphSlidersTooltip } };
 
     for (const auto& [value, tooltip] : views)
     {

@@ -258,8 +258,7 @@ TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
         bool built; // the build renders the English guides (unless the guide is switched off); the rest are stand-ins
     };
 
-    const Case cases[] = { { 4, "T226 Skyloop User Guide-EN.pdf", true }, { 11, "T226 Skyloop User Guide-EN_D.pdf", true },
-                           { 3, "T226 Skyloop User Guide-ZH.pdf", false }, { 16, "T226 Skyloop User Guide-ES_D.pdf", false } };
+    const Case cases[] = { { 4, "T226 Skyloop User Guide-EN.pdf", true }, { 11, "T226 Skyloop User Guide-EN_D.pdf", true }, { 3, "T226 Skyloop User Guide-ZH.pdf", false }, { 16, "T226 Skyloop User Guide-ES_D.pdf", false } };
 
     for (const auto& c : cases)
     {
@@ -279,11 +278,11 @@ TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
         EXPECT_EQ (missingFileDialogs, 2);
         ASSERT_TRUE (file.deleteRecursively());
 
-       #ifdef SKYLOOP_GUIDE_DIR
+#ifdef SKYLOOP_GUIDE_DIR
         if (c.built) // the rendered guide, installed as the main job installs it
             ASSERT_TRUE (juce::File (SKYLOOP_GUIDE_DIR).getChildFile (c.fileName).copyFileTo (file));
         else
-       #endif
+#endif
             ASSERT_TRUE (file.replaceWithText ("%PDF-1.4"));
 
         e.handleMenuResult (c.id);
@@ -609,8 +608,10 @@ TEST_F (EditorWindow, PresetLoadReappliesGraphTypeAndMeterMode)
                 state.removeChild (i, nullptr);
         }
 
-        if (! c.graphType.isVoid()) setExtra (c.graphType, Globals::pGraphTypeSldr);
-        if (! c.meterMode.isVoid()) setExtra (c.meterMode, Globals::pIOMeterMode);
+        if (! c.graphType.isVoid())
+            setExtra (c.graphType, Globals::pGraphTypeSldr);
+        if (! c.meterMode.isVoid())
+            setExtra (c.meterMode, Globals::pIOMeterMode);
 
         applied = 1;
         (void) e.createComponentSnapshot (e.getLocalBounds()); // the next paint

@@ -59,7 +59,8 @@ juce::var defaultPresetExtra (PluginProcessor& p, const juce::String& key)
 } // namespace
 
 //==============================================================================
-class PanelLayout : public PanelFixture {};
+class PanelLayout : public PanelFixture
+{};
 
 TEST_F (PanelLayout, EveryChildSitsOnItsDesignRectangleAtEverySize)
 {
@@ -146,7 +147,8 @@ TEST_F (PanelLayout, EveryChildSitsOnItsDesignRectangleAtEverySize)
 }
 
 //==============================================================================
-class PanelSettings : public PanelFixture {};
+class PanelSettings : public PanelFixture
+{};
 
 TEST_F (PanelSettings, EditorOnlySettingsAreRestoredFromTheState)
 {
@@ -170,9 +172,12 @@ TEST_F (PanelSettings, EditorOnlySettingsAreRestoredFromTheState)
         TearDown();
         SetUp();
 
-        if (! c.page.isVoid()) setExtra (c.page, Globals::pGraphRadioSldr);
-        if (! c.meterMode.isVoid()) setExtra (c.meterMode, Globals::pIOMeterMode);
-        if (! c.help.isVoid()) setExtra (c.help, Globals::pTooltipBtn);
+        if (! c.page.isVoid())
+            setExtra (c.page, Globals::pGraphRadioSldr);
+        if (! c.meterMode.isVoid())
+            setExtra (c.meterMode, Globals::pIOMeterMode);
+        if (! c.help.isVoid())
+            setExtra (c.help, Globals::pTooltipBtn);
 
         auto& gui = openPanel();
 
@@ -245,7 +250,8 @@ TEST_F (PanelSettings, MonoInputLeavesTheMatrixControlsOut)
 }
 
 //==============================================================================
-class PanelBehaviour : public PanelFixture {};
+class PanelBehaviour : public PanelFixture
+{};
 
 TEST_F (PanelBehaviour, PowerAndBypassAreAlwaysOpposite)
 {
@@ -628,8 +634,7 @@ TEST (PanelArtwork, EachDropDownHeaderLiesOnItsWindowInsideItsColumnPlate)
     ASSERT_TRUE (artwork.isValid());
 
     const auto toArtwork = [] (LayoutTables::UnitRect r) { return juce::Rectangle<float> (r.x, r.y, r.w, r.h) * LayoutTables::artworkScale; };
-    const auto windowDark = [&artwork] (int x, int y)
-    {
+    const auto windowDark = [&artwork] (int x, int y) {
         const auto c = artwork.getPixelAt (x, y);
         return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) < 0x18;
     };

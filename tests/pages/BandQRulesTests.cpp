@@ -350,9 +350,9 @@ TEST_F (BandPanelFixture, BandSwitchTakesClicksOnItsCircleOnlyLinkButtonEverywhe
 struct SweepCase
 {
     const char* name;
-    bool gainFader;   // else a max-Q knob
-    bool vertical;    // the drag direction that moves it
-    double travel;    // the drag distance for a full sweep, as a share of the control's height or width
+    bool gainFader; // else a max-Q knob
+    bool vertical;  // the drag direction that moves it
+    double travel;  // the drag distance for a full sweep, as a share of the control's height or width
 };
 
 class BandControlSweep : public BandPanelFixture,

@@ -12,9 +12,9 @@ namespace
 /** How a row's four numbers become pixels of a W x H page. */
 enum class Units
 {
-    page,      // the page canvas: int(x * W / 642) ... in single precision, truncated
-    grid,      // the band panel's doubled grid with its origin at (293, 92)
-    fractions  // fractions of the parent's size, in double precision
+    page,     // the page canvas: int(x * W / 642) ... in single precision, truncated
+    grid,     // the band panel's doubled grid with its origin at (293, 92)
+    fractions // fractions of the parent's size, in double precision
 };
 
 struct Row

@@ -53,8 +53,8 @@ void writeSnapshot (juce::Component& c, const juce::String& name)
 struct MessageOnPage
 {
     int letterPixels = 0;
-    int lettersNotWhite = 0;  // letter pixels the page does not show white
-    int brightOnPlate = 0;    // pixels of the plate, away from the letters, that the page shows bright
+    int lettersNotWhite = 0; // letter pixels the page does not show white
+    int brightOnPlate = 0;   // pixels of the plate, away from the letters, that the page shows bright
 };
 
 MessageOnPage messageOnPage (juce::Component& page, juce::Component& graph, std::function<void (juce::Graphics&)> draw)
@@ -270,7 +270,9 @@ TEST (EQGUI, WaitingMessageIsLegibleOverTheFaders)
 
     for (auto* fader : f.page->sliderPanel.gainSliders)
         fadersCrossed += fader->getBoundsInParent().getY() < messageRow && fader->getBoundsInParent().getBottom() > messageRow
-                         && fader->getBoundsInParent().getHorizontalRange().intersects ({ graphArea.getCentreX() - 60, graphArea.getCentreX() + 60 }) ? 1 : 0;
+                                 && fader->getBoundsInParent().getHorizontalRange().intersects ({ graphArea.getCentreX() - 60, graphArea.getCentreX() + 60 })
+                             ? 1
+                             : 0;
 
     EXPECT_GE (fadersCrossed, 2);
 }
@@ -307,8 +309,7 @@ TEST (EQGUI, QKnobsWriteTheirValuesLegibly)
     // Drawn in yellow, and the drawing follows the value.
     auto& knob = *panel.maxQSliders[3];
     const auto area = panel.maxQLAFs[3]->valueTextArea;
-    const auto textPixels = [&knob, area]
-    {
+    const auto textPixels = [&knob, area] {
         const auto image = knob.createComponentSnapshot (knob.getLocalBounds());
         juce::String pattern;
 
@@ -650,7 +651,8 @@ TEST (FilmStripIndicators, MissingOrShortStripsDrawNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ExtraComponent gauge (ExtraComponent::ValueIndicator, [] { return 0.5f; }, c.strip);
+        ExtraComponent gauge (
+            ExtraComponent::ValueIndicator, [] { return 0.5f; }, c.strip);
         EQBarMeter bar ([] { return 1.0f; }, c.strip);
         EXPECT_TRUE (gauge.indicatorFrames.isEmpty());
         EXPECT_TRUE (bar.barFrames.isEmpty());
@@ -669,7 +671,8 @@ TEST (FilmStripIndicators, ValueOutsideTheStripDrawsNothing)
     float value = 1.5f;
     juce::Image strip (juce::Image::ARGB, 111, 158 * 2, true);
     strip.clear (strip.getBounds(), juce::Colours::red);
-    ExtraComponent gauge (ExtraComponent::ValueIndicator, [&value] { return value; }, strip);
+    ExtraComponent gauge (
+        ExtraComponent::ValueIndicator, [&value] { return value; }, strip);
     gauge.setBounds (0, 0, 55, 38);
 
     gauge.timerCallback (0);

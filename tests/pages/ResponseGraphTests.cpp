@@ -224,8 +224,7 @@ TEST (ConcurrencyResponseView, HostPreparesWhileTheViewMeasuresAndReads)
     panel.stopTimer (EQ_IRGUI::rateTimerId);
 
     std::atomic<bool> done { false };
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int i = 0; i < 40; ++i)
             processor.prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, i % 2 == 0 ? 64 : 512);
         done = true;

@@ -73,7 +73,7 @@ TEST (PathProducer, FullScaleSineOnABinReadsNearZeroDbAndTiltPivotsAtFiveKiloher
     const auto factor = [] (double f) { return (float) std::pow (10.0, -0.7 * std::log2 (f / 5000.0) / 20.0); };
 
     const Case cases[] = {
-        { 93, 44100.0, 0.0f, 1.0f },                                      // ~1 kHz, full scale
+        { 93, 44100.0, 0.0f, 1.0f },                                        // ~1 kHz, full scale
         { 465, 44100.0, -20.0f * factor (465.0 * 44100.0 / 4096.0), 0.1f }, // ~5 kHz: factor ~1
         { 929, 44100.0, -20.0f * factor (929.0 * 44100.0 / 4096.0), 0.1f }, // ~10 kHz: less negative
         { 116, 44100.0, -20.0f * factor (116.0 * 44100.0 / 4096.0), 0.1f }, // ~1.25 kHz: more negative
@@ -101,8 +101,7 @@ TEST (PathProducer, AFullBacklogCostsOneTransformOfTheNewestWindow)
     constexpr int waitingBlocks = Fifo::ringSize - 1;
     constexpr int olderSamples = (waitingBlocks - newestBlocks) * Fifo::blockLength;
 
-    const auto sample = [] (int i)
-    {
+    const auto sample = [] (int i) {
         // Older audio at 200 Hz, the newest window at 1 kHz.
         const auto hz = i < olderSamples ? 200.0 : 1000.0;
         return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 44100.0);
@@ -150,8 +149,12 @@ TEST (BandLevelSource, BinForBandFrequency)
     };
 
     const Case cases[] = {
-        { 31.25f, 44100.0f, 2 },   { 1000.0f, 44100.0f, 92 }, { 16000.0f, 44100.0f, 1486 },
-        { 22050.0f, 44100.0f, 2047 }, { 30000.0f, 44100.0f, 2047 }, { 16000.0f, 0.0f, -1 },
+        { 31.25f, 44100.0f, 2 },
+        { 1000.0f, 44100.0f, 92 },
+        { 16000.0f, 44100.0f, 1486 },
+        { 22050.0f, 44100.0f, 2047 },
+        { 30000.0f, 44100.0f, 2047 },
+        { 16000.0f, 0.0f, -1 },
         { 16000.0f, -48000.0f, -1 },
     };
 

@@ -54,7 +54,16 @@ protected:
 };
 
 /** One way of bringing a preset or a folder into another folder. */
-enum class Bringing { pastePreset, dragPreset, shiftDragPreset, importPreset, pasteFolder, dragFolder, shiftDragFolder };
+enum class Bringing
+{
+    pastePreset,
+    dragPreset,
+    shiftDragPreset,
+    importPreset,
+    pasteFolder,
+    dragFolder,
+    shiftDragFolder
+};
 
 struct BringingCase
 {
@@ -142,14 +151,7 @@ TEST_P (BrowserOntoAFullDisk, NothingIsLostNothingIsLeftAndTheFailureIsReported)
     EXPECT_EQ (namesIn (full.get()), juce::StringArray());
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryWay, BrowserOntoAFullDisk, testing::Values (
-    BringingCase { Bringing::pastePreset, "Paste Preset", "Move failed. Check permissions or disk." },
-    BringingCase { Bringing::dragPreset, "Move Preset", "Some files could not be moved." },
-    BringingCase { Bringing::shiftDragPreset, "Copy Preset", "Some files could not be copied." },
-    BringingCase { Bringing::importPreset, "Import Preset", "Some files could not be copied." },
-    BringingCase { Bringing::pasteFolder, "Paste Folder", "Move failed. Check permissions or disk." },
-    BringingCase { Bringing::dragFolder, "Move Folder", "Move failed. Check permissions or disk." },
-    BringingCase { Bringing::shiftDragFolder, "Copy Folder", "Copy failed. Check permissions or disk." }));
+INSTANTIATE_TEST_SUITE_P (EveryWay, BrowserOntoAFullDisk, testing::Values (BringingCase { Bringing::pastePreset, "Paste Preset", "Move failed. Check permissions or disk." }, BringingCase { Bringing::dragPreset, "Move Preset", "Some files could not be moved." }, BringingCase { Bringing::shiftDragPreset, "Copy Preset", "Some files could not be copied." }, BringingCase { Bringing::importPreset, "Import Preset", "Some files could not be copied." }, BringingCase { Bringing::pasteFolder, "Paste Folder", "Move failed. Check permissions or disk." }, BringingCase { Bringing::dragFolder, "Move Folder", "Move failed. Check permissions or disk." }, BringingCase { Bringing::shiftDragFolder, "Copy Folder", "Copy failed. Check permissions or disk." }));
 
 TEST_F (BrowserOnRealDisks, APasteOntoAnotherDiskMovesEveryByte)
 {

@@ -178,8 +178,7 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->resized();
     skyloop::test::pumpMessages();
 
-    const auto writeSnapshot = [&] (const juce::String& name)
-    {
+    const auto writeSnapshot = [&] (const juce::String& name) {
         window->createComponentSnapshot (window->getLocalBounds()); // the first paint attaches the looks
         return TestSnapshot::write (window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f), name);
     };

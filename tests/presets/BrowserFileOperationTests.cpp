@@ -253,13 +253,7 @@ TEST_P (BrowserSaveAs, WritesTheCleanedNameWithTheExtension)
     EXPECT_FALSE (browser->isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveAs, testing::Values (
-    SaveAsCase { "  Warm Pad. ", "Warm Pad.T226Preset", nullptr },
-    SaveAsCase { "Lead v1.2", "Lead v1.2.T226Preset", nullptr },
-    SaveAsCase { "...hidden", "hidden.T226Preset", nullptr },
-    SaveAsCase { "a/b:c", "abc.T226Preset", nullptr },
-    SaveAsCase { "Taken", "Taken(2).T226Preset", nullptr },
-    SaveAsCase { " . . ", nullptr, "Please enter a name." }));
+INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveAs, testing::Values (SaveAsCase { "  Warm Pad. ", "Warm Pad.T226Preset", nullptr }, SaveAsCase { "Lead v1.2", "Lead v1.2.T226Preset", nullptr }, SaveAsCase { "...hidden", "hidden.T226Preset", nullptr }, SaveAsCase { "a/b:c", "abc.T226Preset", nullptr }, SaveAsCase { "Taken", "Taken(2).T226Preset", nullptr }, SaveAsCase { " . . ", nullptr, "Please enter a name." }));
 
 TEST_F (BrowserSaving, SaveAsIntoAVanishedFolderOrAFailingWriteIsReported)
 {

@@ -204,8 +204,12 @@ TEST_F (BrowserList, OnlyCutAndPasteOfTheBrowserShortcutsWorkInTheListAndTree)
 TEST (FolderOrder, NaturalNumbersAndCaseAsTheTreeShowsThem)
 {
     const std::tuple<const char*, const char*, int> cases[] = {
-        { "Bass 2", "Bass 10", -1 }, { "Take01", "Take1", 0 }, { "bass", "Bass", 0 },
-        { "Bass", "Bass 2", -1 },    { "1abc", "abc", -1 },    { "b", "A", 1 },
+        { "Bass 2", "Bass 10", -1 },
+        { "Take01", "Take1", 0 },
+        { "bass", "Bass", 0 },
+        { "Bass", "Bass 2", -1 },
+        { "1abc", "abc", -1 },
+        { "b", "A", 1 },
     };
 
     for (auto [a, b, expected] : cases)
@@ -423,8 +427,7 @@ TEST_F (BrowserLoading, WithRealTimersTheDotIgnoresTheLoadAndShowsALaterChange)
 {
     // The real processor and browser timers, on the message loop: a change made by the load itself
     // (inside the paused second) never shows the dot; a change after it shows within about 1.5 s.
-    const auto runUntil = [] (std::function<bool()> done, int maxMs)
-    {
+    const auto runUntil = [] (std::function<bool()> done, int maxMs) {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
 
         while (! done() && juce::Time::getMillisecondCounter() < end)
@@ -473,8 +476,7 @@ TEST_F (BrowserLoading, InTheFavouritesViewAClickLoadsAndAClearedStarLeavesTheLi
     EXPECT_FALSE (browser->deleteButton.isEnabled());
 
     skyloop::test::MouseDriver mouse (*window);
-    const auto rowOf = [&] (const juce::File& f)
-    {
+    const auto rowOf = [&] (const juce::File& f) {
         return browser->presetList.getRowPosition (browser->listModel.indexOfFile (f), true);
     };
     mouse.click (browser->presetList, rowOf (warm).getCentre());

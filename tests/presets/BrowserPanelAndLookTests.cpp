@@ -98,8 +98,7 @@ TEST_F (BrowserKeys, ListAndTreeKeysStepFromTheRowTheMouseSelected)
     browser->setPMVisibility (true);
     showFolder (a.getParentDirectory());
     skyloop::test::MouseDriver mouse (*window);
-    const auto clickRow = [&] (const juce::File& f)
-    {
+    const auto clickRow = [&] (const juce::File& f) {
         const auto row = browser->listModel.indexOfFile (f);
         mouse.click (browser->presetList, browser->presetList.getRowPosition (row, true).getCentre());
         ASSERT_EQ (browser->currentPresetFile, f);

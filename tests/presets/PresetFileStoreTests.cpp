@@ -105,7 +105,11 @@ TEST_F (PresetFileStoreMoves, ATakenNameIsNeverReplaced)
     writeFile (folder.getChildFile ("In.T226Preset"), "in");
     writeFile (otherFolder.getChildFile ("Keep.T226Preset"), "keep");
 
-    struct Case { const char* what; Outcome outcome; };
+    struct Case
+    {
+        const char* what;
+        Outcome outcome;
+    };
     const Case cases[] = {
         { "move file onto file", PresetFileStore::moveFile (a, b) },
         { "copy file onto file", PresetFileStore::copyFile (a, b) },

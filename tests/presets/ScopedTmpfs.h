@@ -65,9 +65,9 @@ private:
 } // namespace skyloop::test
 
 /** Skips only the calling test when the tmpfs could not be mounted, and says so in the output. */
-#define SKIP_WITHOUT_TMPFS(fs)                                                                            \
-    if (! (fs).isMounted())                                                                               \
-    {                                                                                                     \
-        std::cout << "[ SKIPPED  ] mounting a tmpfs was refused (" << (fs).whyNot() << "): not root?\n"; \
-        GTEST_SKIP() << "mounting a tmpfs was refused: " << (fs).whyNot();                                \
-    }
+#define SKIP_WITHOUT_TMPFS(fs)                                                                     \
+ if (! (fs).isMounted())                                                                           \
+ {                                                                                                 \
+  std::cout << "[ SKIPPED  ] mounting a tmpfs was refused (" << (fs).whyNot() << "): not root?\n"; \
+  GTEST_SKIP() << "mounting a tmpfs was refused: " << (fs).whyNot();                               \
+ }

@@ -438,8 +438,7 @@ TEST_F (AudioRoad, SwitchingBypassDuringPlaybackNeverClicks)
         processor.setValue (Globals::pDriveSldr, drive);
         processor.prepare (sampleRate, blockSize);
 
-        const auto output = playSine (processor, amplitude, 60, 20, [&] (int b)
-        {
+        const auto output = playSine (processor, amplitude, 60, 20, [&] (int b) {
             if (b == 30)
                 processor.setValue (Globals::pBypassBtn, 1.0f);
             if (b == 45)
@@ -466,8 +465,7 @@ TEST_F (AudioRoad, SwitchingTheMatrixDuringPlaybackKeepsTheUnprocessedPartCurren
     DeterministicProcessor processor;
     processor.prepare (sampleRate, blockSize);
 
-    const auto output = playSine (processor, amplitude, 30, 10, [&] (int b)
-    {
+    const auto output = playSine (processor, amplitude, 30, 10, [&] (int b) {
         if (b == 20)
             processor.setValue (Globals::pMatrixMSDIBox, 1.0f); // L: the right channel becomes the dry part
     });
@@ -563,8 +561,7 @@ TEST_F (AudioRoad, TransportStateFollowsThePlayHeadAndOutlastsBlocksWithoutAPosi
 
     // JUCE's LV2 client reports a position only in blocks where the host sent one (on transport
     // changes), so the blocks in between keep the last reported state.
-    const Step steps[] { { true, true, true },  { false, false, true }, { true, false, false },
-                         { false, true, false }, { true, true, true } };
+    const Step steps[] { { true, true, true }, { false, false, true }, { true, false, false }, { false, true, false }, { true, true, true } };
 
     for (size_t i = 0; i < std::size (steps); ++i)
     {
@@ -692,8 +689,7 @@ TEST_F (AudioRoad, ResponseMeasurementRunsOnTheResponseEngineAndNeverDuringPrepa
     // Preparing on another thread while the message thread keeps measuring: a measurement either
     // runs whole or is skipped, it never meets an engine in the middle of its preparation.
     std::atomic<bool> done { false };
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int i = 0; i < 20; ++i)
             processor->prepareToPlay (i % 2 == 0 ? 44100.0 : 96000.0, i % 2 == 0 ? 64 : 512);
         done = true;
@@ -715,8 +711,7 @@ TEST_F (AudioRoad, AutomationFromAnotherThreadWhileBlocksRun)
     processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
 
     std::atomic<bool> done { false };
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random random (11);
         const juce::String ids[] { Globals::pMatrixMSDIBox, Globals::pMatrixMSDISoloBtn, Globals::pBypassBtn,
                                    Globals::pDriveSldr, Globals::pEqGainArray[8], Globals::pScaleBox, Globals::pVoiSldr };
@@ -757,7 +752,12 @@ struct LeakCase
     int matrix;
     bool solo;
     /** Which combination of the outputs a hard-left input must leave silent in this mode. */
-    enum Measure { right, leftMinusRight, leftPlusRight } measure;
+    enum Measure
+    {
+        right,
+        leftMinusRight,
+        leftPlusRight
+    } measure;
 };
 
 /** Level in dB, relative to the input sine, of what a hard-left sine leaves where the mode wants
@@ -788,7 +788,8 @@ double leakDb (double rate, const LeakCase& c, double frequency)
             for (int i = 0; i < 512; ++i)
             {
                 const auto l = block.getSample (0, i), r = block.getSample (1, i);
-                const auto v = c.measure == LeakCase::right ? r : c.measure == LeakCase::leftMinusRight ? l - r : l + r;
+                const auto v = c.measure == LeakCase::right ? r : c.measure == LeakCase::leftMinusRight ? l - r
+                                                                                                        : l + r;
                 sum += v * v;
             }
         }
@@ -805,10 +806,14 @@ TEST_F (AudioRoad, MatrixPartsDoNotLeakIntoEachOtherAtNeutralSettings)
     // unprocessed part has to follow the same phase, or Mid and Side leak a hard-left input into
     // the right channel (a comb filter in the sum).
     const LeakCase cases[] {
-        { "L", 1, false, LeakCase::right },          { "L solo", 1, true, LeakCase::right },
-        { "R", 2, false, LeakCase::right },          { "R solo", 2, true, LeakCase::right },
-        { "Mid", 3, false, LeakCase::right },        { "Mid solo", 3, true, LeakCase::leftMinusRight },
-        { "Side", 4, false, LeakCase::right },       { "Side solo", 4, true, LeakCase::leftPlusRight },
+        { "L", 1, false, LeakCase::right },
+        { "L solo", 1, true, LeakCase::right },
+        { "R", 2, false, LeakCase::right },
+        { "R solo", 2, true, LeakCase::right },
+        { "Mid", 3, false, LeakCase::right },
+        { "Mid solo", 3, true, LeakCase::leftMinusRight },
+        { "Side", 4, false, LeakCase::right },
+        { "Side solo", 4, true, LeakCase::leftPlusRight },
     };
 
     juce::String table ("leak dB | 1k | 5k | 10k | 15k | 16k\n");

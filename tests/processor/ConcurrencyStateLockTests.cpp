@@ -13,7 +13,11 @@ namespace
 struct CallbackListener : juce::AudioProcessorParameter::Listener
 {
     std::function<void()> onChange;
-    void parameterValueChanged (int, float) override { if (onChange) onChange(); }
+    void parameterValueChanged (int, float) override
+    {
+        if (onChange)
+            onChange();
+    }
     void parameterGestureChanged (int, bool) override {}
 };
 } // namespace

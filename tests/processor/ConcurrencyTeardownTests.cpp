@@ -84,10 +84,8 @@ TEST (ConcurrencyTeardown, NoParameterStateCallbackOutlivesAProcessorDestroyedOf
 
         std::thread host;
         std::atomic<bool> hostDone { false };
-        juce::MessageManager::callAsync ([&]
-        {
-            host = std::thread ([&]
-            {
+        juce::MessageManager::callAsync ([&] {
+            host = std::thread ([&] {
                 processor.reset();
                 listener.processorGone = true;
                 hostDone = true;

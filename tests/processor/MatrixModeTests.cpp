@@ -9,8 +9,11 @@ TEST (MatrixMode, WholeChoiceIndicesNameTheChoicesInTheParameterOrder)
 {
     // The parameter's choice names, in order, and the mode each index must route as.
     const std::pair<const char*, MatrixMode> choices[] = {
-        { "Stereo", MatrixMode::stereo }, { "L", MatrixMode::left }, { "R", MatrixMode::right },
-        { "Mid", MatrixMode::mid },       { "Side", MatrixMode::side },
+        { "Stereo", MatrixMode::stereo },
+        { "L", MatrixMode::left },
+        { "R", MatrixMode::right },
+        { "Mid", MatrixMode::mid },
+        { "Side", MatrixMode::side },
     };
 
     ASSERT_EQ (Globals::MatrixOptionsNames.size(), numMatrixModes);

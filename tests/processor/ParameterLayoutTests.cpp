@@ -176,8 +176,7 @@ TEST_F (ParameterLayout, TypedTextIsReadAsItsLeadingNumber)
 
 TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
 {
-    auto textAt = [this] (const juce::String& id, float plain)
-    {
+    auto textAt = [this] (const juce::String& id, float plain) {
         auto& p = parameter (id);
         return p.getText (p.convertTo0to1 (plain), 2); // the host's length limit is ignored
     };

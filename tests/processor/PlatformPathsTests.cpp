@@ -8,11 +8,16 @@ TEST (PlatformPaths, WrapperTypeNamesAsTheAboutBoxShowsThem)
     // 15 is the largest value JUCE's wrapper type can hold (its enumerators need four bits) and
     // names no wrapper; a value beyond that would not be a valid value of the type at all.
     const std::pair<AP::WrapperType, const char*> cases[] {
-        { AP::wrapperType_Undefined, "Undefined" }, { AP::wrapperType_VST, "VST" },
-        { AP::wrapperType_VST3, "VST3" },           { AP::wrapperType_AudioUnit, "AU" },
-        { AP::wrapperType_AudioUnitv3, "AUv3" },    { AP::wrapperType_AAX, "AAX" },
-        { AP::wrapperType_Standalone, "Standalone" }, { AP::wrapperType_Unity, "Unity" },
-        { AP::wrapperType_LV2, "LV2" },             { (AP::WrapperType) 15, "" },
+        { AP::wrapperType_Undefined, "Undefined" },
+        { AP::wrapperType_VST, "VST" },
+        { AP::wrapperType_VST3, "VST3" },
+        { AP::wrapperType_AudioUnit, "AU" },
+        { AP::wrapperType_AudioUnitv3, "AUv3" },
+        { AP::wrapperType_AAX, "AAX" },
+        { AP::wrapperType_Standalone, "Standalone" },
+        { AP::wrapperType_Unity, "Unity" },
+        { AP::wrapperType_LV2, "LV2" },
+        { (AP::WrapperType) 15, "" },
     };
 
     for (const auto& [type, name] : cases)
@@ -21,11 +26,11 @@ TEST (PlatformPaths, WrapperTypeNamesAsTheAboutBoxShowsThem)
 
 TEST (PlatformPaths, OperatingSystemDescription)
 {
-   #if JUCE_MAC
+#if JUCE_MAC
     EXPECT_TRUE (PlatformPaths::osDescription().startsWith ("Mac OSX "));
-   #else
+#else
     EXPECT_EQ (PlatformPaths::osDescription(), juce::SystemStats::getOperatingSystemName());
-   #endif
+#endif
 }
 
 TEST (PlatformPaths, EveryFolderFollowsTheRedirect)

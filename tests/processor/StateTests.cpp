@@ -237,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P (
         BrokenBlob { "ForeignRoot", [] (const auto&) { return rawBlob (R"(<?xml version="1.0"?> <T227><PARAM id="kx_t226_drive_sldr" value="55"/></T227>)"); } },
         BrokenBlob { "NotXml", [] (const auto&) { return rawBlob ("T226 drive=55"); } },
         BrokenBlob { "InvalidUtf8",
-                     [] (const auto&)
-                     {
+                     [] (const auto&) {
                          auto blob = rawBlob (paramText ("1"));
                          static_cast<char*> (blob.getData())[60] = (char) 0xc3; // a lead byte without its continuation
                          static_cast<char*> (blob.getData())[61] = '(';
@@ -251,24 +250,21 @@ INSTANTIATE_TEST_SUITE_P (
         BrokenBlob { "OverlongFourByteUtf8", [] (const auto&) { return paramBlobWithBytes ("\xf0\x80\x80\xaf"); } },
         BrokenBlob { "SurrogateInUtf8", [] (const auto&) { return paramBlobWithBytes ("\xed\xa0\x80"); } },
         BrokenBlob { "DeeplyNested",
-                     [] (const auto&)
-                     {
+                     [] (const auto&) {
                          juce::String text ("<T226>");
                          for (int i = 0; i < 200000; ++i)
                              text << "<a>";
                          return rawBlob (text);
                      } },
         BrokenBlob { "DeeplyNestedBehindAStrayQuote", // JUCE ends a tag at "c", the quote after it is no value's
-                     [] (const auto&)
-                     {
+                     [] (const auto&) {
                          juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/><PARAM id="a" b="1"c"/><PARAM id="d" e)");
                          for (int i = 0; i < 200000; ++i)
                              text << "<a>";
                          return rawBlob (text + "</T226>");
                      } },
         BrokenBlob { "DocumentTypeWithEntities", // expanded into elements no scan of the text sees
-                     [] (const auto&)
-                     {
+                     [] (const auto&) {
                          return rawBlob (R"(<?xml version="1.0"?><!DOCTYPE T226 [<!ENTITY e "<PARAM id='kx_t226_ingain_sldr' value='3'/>">]>)"
                                          R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/>&e;</T226>)");
                      } },
@@ -276,14 +272,12 @@ INSTANTIATE_TEST_SUITE_P (
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
         BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
         BrokenBlob { "TextBetweenElements", // a value tree cannot hold it: the rest alone would be half the blob
-                     [] (const auto&)
-                     {
+                     [] (const auto&) {
                          return rawBlob (R"(<?xml version="1.0"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/>)"
                                          R"(AM id="kx_t226_ingain_sldr" value="3"/><PARAM id="kx_t226_ingain_sldr" value="2"/></T226>)");
                      } },
         BrokenBlob { "RepeatedAttributeAmongThousands",
-                     [] (const auto&)
-                     {
+                     [] (const auto&) {
                          juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55")");
                          for (int i = 0; i < 4000; ++i)
                              text << " a" << i << "=\"" << i << "\"";
@@ -332,7 +326,11 @@ TEST_F (State, ThousandsOfDistinctAttributesAreCheckedAndApplied)
 
 TEST (StateBlobText, RepeatedAttributesAreFoundWhereverTheyStand)
 {
-    struct Case { const char* xml; bool repeated; };
+    struct Case
+    {
+        const char* xml;
+        bool repeated;
+    };
     const Case cases[] {
         { R"(<a x="1" y="2"/>)", false },
         { R"(<a x="1" x="2"/>)", true },
@@ -390,8 +388,14 @@ TEST_F (State, NonFiniteStoredValuesBecomeDefaults)
 TEST (StateNumbers, ExponentsNoDoubleCanHoldReadAsNotANumber)
 {
     const std::pair<juce::var, double> cases[] {
-        { "12.5", 12.5 },         { " -3e2 dB", -300.0 },   { "2.5E-3", 0.0025 }, { "1e0000000000000000003", 1000.0 },
-        { "7e+999999", HUGE_VAL }, { juce::var (4.25), 4.25 }, { juce::var (3), 3.0 }, { "Warm", 0.0 },
+        { "12.5", 12.5 },
+        { " -3e2 dB", -300.0 },
+        { "2.5E-3", 0.0025 },
+        { "1e0000000000000000003", 1000.0 },
+        { "7e+999999", HUGE_VAL },
+        { juce::var (4.25), 4.25 },
+        { juce::var (3), 3.0 },
+        { "Warm", 0.0 },
     };
 
     for (const auto& [value, expected] : cases)
@@ -477,8 +481,8 @@ TEST_F (State, UndoHistoryStaysBoundedUnderEndlessAutomation)
         for (int i = 0; i < 20; ++i)
             setPlainValue (*processor, processor->parameterIds[4 + random.nextInt (70)], random.nextFloat() * 10.0f);
 
-        processor->apvts.copyState();                               // the tree's own flush, as its timer does
-        processor->timerCallback (PluginProcessor::fifoTimerId);    // the analyser tick
+        processor->apvts.copyState();                            // the tree's own flush, as its timer does
+        processor->timerCallback (PluginProcessor::fifoTimerId); // the analyser tick
     }
 
     EXPECT_LE (processor->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 100000);

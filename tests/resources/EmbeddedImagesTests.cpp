@@ -67,15 +67,14 @@ bool isLit (juce::Colour c)
 juce::Point<double> centroid (const juce::Image& frame, bool (*select) (juce::Colour))
 {
     double sx = 0.0, sy = 0.0, n = 0.0;
-    forEachPixel (frame, [&] (int x, int y, juce::Colour c)
-                  {
-                      if (select (c))
-                      {
-                          sx += x + 0.5;
-                          sy += y + 0.5;
-                          n += 1.0;
-                      }
-                  });
+    forEachPixel (frame, [&] (int x, int y, juce::Colour c) {
+        if (select (c))
+        {
+            sx += x + 0.5;
+            sy += y + 0.5;
+            n += 1.0;
+        }
+    });
     return n > 0.0 ? juce::Point<double> (sx / n, sy / n) : juce::Point<double> (-1.0, -1.0);
 }
 
@@ -182,7 +181,10 @@ TEST_P (StripFramesAreOrdered, MeasureMovesOneWayFromFirstToLastFrame)
 
 double whiteX (const juce::Image& f) { return centroid (f, isLegendWhite).x; }
 double whiteY (const juce::Image& f) { return centroid (f, isLegendWhite).y; }
-double opaqueY (const juce::Image& f) { return centroid (f, [] (juce::Colour c) { return c.getAlpha() >= 200; }).y; }
+double opaqueY (const juce::Image& f)
+{
+    return centroid (f, [] (juce::Colour c) { return c.getAlpha() >= 200; }).y;
+}
 
 const OrderedStrip orderedStrips[] = {
     { "SliderLAF_MainKnob", [] (const juce::Image& f) { return pointerAngle (f, { 83.5, 83.5 }); }, true, 260.0, 0.01 },
@@ -224,12 +226,24 @@ TEST_P (LitFrameShowsAtAGlance, OnFrameIsClearlyBrighter)
 }
 
 const LitPair litPairs[] = {
-    { "ButtonLAF_PowerButton", 0, 1 },     { "ButtonLAF_FlipEqButton", 0, 1 },    { "ButtonLAF_BypassButton", 0, 1 },
-    { "ButtonLAF_PhaseButton", 0, 1 },     { "ButtonLAF_AbCopyButton", 0, 1 },    { "ButtonLAF_AbCopyButton", 2, 3 },
-    { "ButtonLAF_MenuButton", 0, 1 },      { "ButtonLAF_PrevPresetArrow", 0, 1 }, { "ButtonLAF_NextPresetArrow", 0, 1 },
-    { "ButtonLAF_SaveSizeButton", 0, 1 },  { "ButtonLAF_MeterModeButton", 0, 1 }, { "ButtonLAF_SoloButton", 0, 1 },
-    { "ButtonLAF_ActiveButton", 0, 1 },    { "ButtonLAF_LinkButton", 0, 1 },      { "ButtonLAF_TooltipSwitch", 0, 1 },
-    { "SliderLAF_PanelSwitchUpper", 0, 1 }, { "SliderLAF_PanelSwitchLower", 0, 1 }, { "ButtonLAF_SpareMomentaryButton", 0, 1 },
+    { "ButtonLAF_PowerButton", 0, 1 },
+    { "ButtonLAF_FlipEqButton", 0, 1 },
+    { "ButtonLAF_BypassButton", 0, 1 },
+    { "ButtonLAF_PhaseButton", 0, 1 },
+    { "ButtonLAF_AbCopyButton", 0, 1 },
+    { "ButtonLAF_AbCopyButton", 2, 3 },
+    { "ButtonLAF_MenuButton", 0, 1 },
+    { "ButtonLAF_PrevPresetArrow", 0, 1 },
+    { "ButtonLAF_NextPresetArrow", 0, 1 },
+    { "ButtonLAF_SaveSizeButton", 0, 1 },
+    { "ButtonLAF_MeterModeButton", 0, 1 },
+    { "ButtonLAF_SoloButton", 0, 1 },
+    { "ButtonLAF_ActiveButton", 0, 1 },
+    { "ButtonLAF_LinkButton", 0, 1 },
+    { "ButtonLAF_TooltipSwitch", 0, 1 },
+    { "SliderLAF_PanelSwitchUpper", 0, 1 },
+    { "SliderLAF_PanelSwitchLower", 0, 1 },
+    { "ButtonLAF_SpareMomentaryButton", 0, 1 },
 };
 
 INSTANTIATE_TEST_SUITE_P (Buttons, LitFrameShowsAtAGlance, testing::ValuesIn (litPairs),

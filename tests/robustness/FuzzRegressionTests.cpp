@@ -24,13 +24,12 @@ void expectSaneAfterRestore (PluginProcessor& processor)
     processor.setStateInformation (first.getData(), (int) first.getSize());
     processor.getStateInformation (second);
     const auto same = first.getSize() == second.getSize()
-                   && (first.getSize() == 0 || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0);
+                      && (first.getSize() == 0 || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0);
 
     if (! same)
     {
         // Name the entries that changed, so a failure says what did not survive the round trip.
-        const auto entries = [] (const juce::MemoryBlock& state)
-        {
+        const auto entries = [] (const juce::MemoryBlock& state) {
             juce::StringArray lines;
 
             if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))

@@ -19,11 +19,10 @@ TEST (ProcessorLifetime, DestroyedOnAnotherThreadWhileItsTimersRun)
         messageManager->runDispatchLoopUntil (60 + 7 * round);
 
         std::atomic<bool> destroyed { false };
-        std::thread host ([&]
-                          {
-                              processor.reset();
-                              destroyed = true;
-                          });
+        std::thread host ([&] {
+            processor.reset();
+            destroyed = true;
+        });
 
         // The message loop keeps running, as the wrapper's does, while the host thread destroys.
         for (auto waited = 0; ! destroyed && waited < 5000; waited += 2)

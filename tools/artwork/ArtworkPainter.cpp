@@ -44,10 +44,8 @@ ArtworkPainter::ArtworkPainter (const ArtworkStyle& s) : style (s)
     add ("SliderLAF_Type17", [=] (auto&) { return controls().stepSelector (5); });
     add ("SliderLAF_Type21", [=] (auto&) { return controls().spareSlot(); });
 
-    auto panels = [this] (auto member)
-    {
-        return [this, member] (auto&)
-        {
+    auto panels = [this] (auto member) {
+        return [this, member] (auto&) {
             const PanelArtwork p (style);
             return (p.*member)();
         };

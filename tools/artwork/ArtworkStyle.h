@@ -26,10 +26,10 @@ public:
     static inline const juce::Colour legend { 0xffe8ecef };
     static inline const juce::Colour legendDim { 0xff8d969f };
     static inline const juce::Colour legendFaint { 0xff5a626b };
-    static inline const juce::Colour accent { 0xff04c5ed };     // the sky-blue of the response curve
+    static inline const juce::Colour accent { 0xff04c5ed }; // the sky-blue of the response curve
     static inline const juce::Colour accentDeep { 0xff0a5d70 };
-    static inline const juce::Colour warm { 0xffffa62b };       // drive and warnings
-    static inline const juce::Colour alert { 0xffff4b3a };      // bypass, clipping
+    static inline const juce::Colour warm { 0xffffa62b };  // drive and warnings
+    static inline const juce::Colour alert { 0xffff4b3a }; // bypass, clipping
     static inline const juce::Colour meterGreen { 0xff3ddc84 };
     static inline const juce::Colour meterAmber { 0xffffb52e };
     static inline const juce::Colour meterRed { 0xffff453a };

@@ -16,9 +16,9 @@ public:
 
     enum class View
     {
-        eqPage,    // spectrum bars behind the band controls
+        eqPage, // spectrum bars behind the band controls
         drivePage,
-        bypassed   // pages, meters, trims and help hidden; the unlit screen shows
+        bypassed // pages, meters, trims and help hidden; the unlit screen shows
     };
 
     /** The editor at 1862 x 978 in one of its views. */

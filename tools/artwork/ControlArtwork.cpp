@@ -356,53 +356,47 @@ void ControlArtwork::bigButtonFace (juce::Graphics& g, juce::Rectangle<float> fr
 
 juce::Image ControlArtwork::powerButton() const
 {
-    return ArtworkStyle::strip (184, 198, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                { bigButtonFace (g, area, "POWER", frame == 1, ArtworkStyle::accent, powerIcon); });
+    return ArtworkStyle::strip (184, 198, 2, [this] (juce::Graphics& g, int frame, Area area) { bigButtonFace (g, area, "POWER", frame == 1, ArtworkStyle::accent, powerIcon); });
 }
 
 juce::Image ControlArtwork::flipEqButton() const
 {
-    return ArtworkStyle::strip (184, 198, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                { bigButtonFace (g, area, "FLIP EQ", frame == 1, ArtworkStyle::warm, flipIcon); });
+    return ArtworkStyle::strip (184, 198, 2, [this] (juce::Graphics& g, int frame, Area area) { bigButtonFace (g, area, "FLIP EQ", frame == 1, ArtworkStyle::warm, flipIcon); });
 }
 
 juce::Image ControlArtwork::panelSwitchHalf (bool upper) const
 {
-    return ArtworkStyle::strip (184, 198, 2, [this, upper] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    if (upper)
-                                        bigButtonFace (g, area, "EQ", frame == 1, ArtworkStyle::accent, eqIcon);
-                                    else
-                                        bigButtonFace (g, area, "DRIVE", frame == 1, ArtworkStyle::warm, driveIcon);
-                                });
+    return ArtworkStyle::strip (184, 198, 2, [this, upper] (juce::Graphics& g, int frame, Area area) {
+        if (upper)
+            bigButtonFace (g, area, "EQ", frame == 1, ArtworkStyle::accent, eqIcon);
+        else
+            bigButtonFace (g, area, "DRIVE", frame == 1, ArtworkStyle::warm, driveIcon);
+    });
 }
 
 juce::Image ControlArtwork::pressedOverlay() const
 {
-    return ArtworkStyle::picture (184, 198, [] (juce::Graphics& g, Area area)
-                                  {
-                                      const auto cap = bigCapBounds (area);
-                                      g.setColour (juce::Colours::black.withAlpha (0.32f));
-                                      g.fillRoundedRectangle (cap, 13.0f);
-                                      g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), cap.getX(), cap.getY(),
-                                                                               juce::Colours::transparentBlack, cap.getX(), cap.getY() + 26.0f, false));
-                                      g.fillRoundedRectangle (cap, 13.0f);
-                                      g.setColour (juce::Colours::black.withAlpha (0.6f));
-                                      g.drawRoundedRectangle (cap.reduced (1.0f), 12.0f, 2.0f);
-                                  });
+    return ArtworkStyle::picture (184, 198, [] (juce::Graphics& g, Area area) {
+        const auto cap = bigCapBounds (area);
+        g.setColour (juce::Colours::black.withAlpha (0.32f));
+        g.fillRoundedRectangle (cap, 13.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), cap.getX(), cap.getY(),
+                                                 juce::Colours::transparentBlack, cap.getX(), cap.getY() + 26.0f, false));
+        g.fillRoundedRectangle (cap, 13.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawRoundedRectangle (cap.reduced (1.0f), 12.0f, 2.0f);
+    });
 }
 
 juce::Image ControlArtwork::stepSelector (int steps) const
 {
-    return ArtworkStyle::strip (184, 198, steps, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    bigButtonFace (g, area, "STEP", true, ArtworkStyle::accent,
-                                                   [this, frame] (juce::Graphics& gg, Area iconArea, juce::Colour colour)
-                                                   {
-                                                       ArtworkStyle::recessedArea (gg, iconArea.reduced (8.0f, 6.0f), 6.0f, ArtworkStyle::screenDeep);
-                                                       style.legendText (gg, juce::String (frame + 1), iconArea.reduced (8.0f, 6.0f), 44.0f, colour);
-                                                   });
-                                });
+    return ArtworkStyle::strip (184, 198, steps, [this] (juce::Graphics& g, int frame, Area area) {
+        bigButtonFace (g, area, "STEP", true, ArtworkStyle::accent,
+                       [this, frame] (juce::Graphics& gg, Area iconArea, juce::Colour colour) {
+                           ArtworkStyle::recessedArea (gg, iconArea.reduced (8.0f, 6.0f), 6.0f, ArtworkStyle::screenDeep);
+                           style.legendText (gg, juce::String (frame + 1), iconArea.reduced (8.0f, 6.0f), 44.0f, colour);
+                       });
+    });
 }
 
 //==============================================================================
@@ -429,8 +423,7 @@ juce::Image ControlArtwork::legendButton (int width, int height, juce::Colour li
                                           const juce::String& litLegend, juce::Point<float> inset, float textHeight) const
 {
     return ArtworkStyle::strip (width, height, 2,
-                                [this, litColour, unlitLegend, litLegend, inset, textHeight] (juce::Graphics& g, int frame, Area area)
-                                {
+                                [this, litColour, unlitLegend, litLegend, inset, textHeight] (juce::Graphics& g, int frame, Area area) {
                                     const auto lit = frame == 1;
                                     smallButtonFace (g, area, lit, litColour);
                                     style.legendText (g, lit ? litLegend : unlitLegend, area.reduced (inset.x, inset.y), textHeight,
@@ -450,80 +443,78 @@ juce::Image ControlArtwork::phaseButton() const
 
 juce::Image ControlArtwork::abCompareButton() const
 {
-    return ArtworkStyle::strip (96, 38, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    smallButtonFace (g, area, false, ArtworkStyle::accent);
-                                    const auto inner = area.reduced (5.0f);
-                                    const auto halves = std::array<Area, 2> { inner.withWidth (inner.getWidth() * 0.5f),
-                                                                              inner.withTrimmedLeft (inner.getWidth() * 0.5f) };
+    return ArtworkStyle::strip (96, 38, 2, [this] (juce::Graphics& g, int frame, Area area) {
+        smallButtonFace (g, area, false, ArtworkStyle::accent);
+        const auto inner = area.reduced (5.0f);
+        const auto halves = std::array<Area, 2> { inner.withWidth (inner.getWidth() * 0.5f),
+                                                  inner.withTrimmedLeft (inner.getWidth() * 0.5f) };
 
-                                    for (int i = 0; i < 2; ++i)
-                                    {
-                                        const auto lit = i == frame;
-                                        const auto half = halves[static_cast<size_t> (i)].reduced (2.0f, 1.0f);
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto lit = i == frame;
+            const auto half = halves[static_cast<size_t> (i)].reduced (2.0f, 1.0f);
 
-                                        if (lit)
-                                        {
-                                            g.setColour (ArtworkStyle::accent.withAlpha (0.35f));
-                                            g.fillRoundedRectangle (half, 3.0f);
-                                            g.setColour (ArtworkStyle::accent);
-                                            g.drawRoundedRectangle (half, 3.0f, 1.5f);
-                                        }
+            if (lit)
+            {
+                g.setColour (ArtworkStyle::accent.withAlpha (0.35f));
+                g.fillRoundedRectangle (half, 3.0f);
+                g.setColour (ArtworkStyle::accent);
+                g.drawRoundedRectangle (half, 3.0f, 1.5f);
+            }
 
-                                        style.legendText (g, i == 0 ? "A" : "B", half, 20.0f, lit ? juce::Colours::white : ArtworkStyle::legendFaint);
-                                    }
-                                });
+            style.legendText (g, i == 0 ? "A" : "B", half, 20.0f, lit ? juce::Colours::white : ArtworkStyle::legendFaint);
+        }
+    });
 }
 
 juce::Image ControlArtwork::abCopyButton() const
 {
-    return ArtworkStyle::strip (64, 38, 4, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame % 2 == 1;
-                                    const auto text = frame < 2 ? juce::String::fromUTF8 ("A\xe2\x86\x92" "B") : juce::String::fromUTF8 ("B\xe2\x86\x92" "A");
-                                    smallButtonFace (g, area, lit, ArtworkStyle::accent);
-                                    style.legendText (g, text, area.reduced (5.0f, 4.0f), 16.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
-                                });
+    return ArtworkStyle::strip (64, 38, 4, [this] (juce::Graphics& g, int frame, Area area) {
+        const auto lit = frame % 2 == 1;
+        const auto text = frame < 2 ? juce::String::fromUTF8 ("A\xe2\x86\x92"
+                                                              "B")
+                                    : juce::String::fromUTF8 ("B\xe2\x86\x92"
+                                                              "A");
+        smallButtonFace (g, area, lit, ArtworkStyle::accent);
+        style.legendText (g, text, area.reduced (5.0f, 4.0f), 16.0f, lit ? juce::Colours::white : ArtworkStyle::legendDim);
+    });
 }
 
 juce::Image ControlArtwork::menuButton() const
 {
-    return ArtworkStyle::strip (62, 38, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::accent);
-                                    g.setColour (lit ? juce::Colours::white : ArtworkStyle::legendDim);
+    return ArtworkStyle::strip (62, 38, 2, [this] (juce::Graphics& g, int frame, Area area) {
+        const auto lit = frame == 1;
+        smallButtonFace (g, area, lit, ArtworkStyle::accent);
+        g.setColour (lit ? juce::Colours::white : ArtworkStyle::legendDim);
 
-                                    for (int i = -1; i <= 1; ++i)
-                                        g.fillRoundedRectangle (Area (24.0f, 3.0f).withCentre (area.getCentre().translated (0.0f, 7.0f * static_cast<float> (i))), 1.5f);
-                                });
+        for (int i = -1; i <= 1; ++i)
+            g.fillRoundedRectangle (Area (24.0f, 3.0f).withCentre (area.getCentre().translated (0.0f, 7.0f * static_cast<float> (i))), 1.5f);
+    });
 }
 
 juce::Image ControlArtwork::spareMomentaryButton() const
 {
-    return ArtworkStyle::strip (62, 38, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    smallButtonFace (g, area, frame == 1, ArtworkStyle::accent);
-                                    ArtworkStyle::led (g, area.getCentre(), 4.0f, ArtworkStyle::accent, frame == 1);
-                                });
+    return ArtworkStyle::strip (62, 38, 2, [this] (juce::Graphics& g, int frame, Area area) {
+        smallButtonFace (g, area, frame == 1, ArtworkStyle::accent);
+        ArtworkStyle::led (g, area.getCentre(), 4.0f, ArtworkStyle::accent, frame == 1);
+    });
 }
 
 juce::Image ControlArtwork::presetArrow (bool next) const
 {
-    return ArtworkStyle::strip (22, 38, 2, [next] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    const auto c = area.getCentre();
-                                    juce::Path arrow;
-                                    const auto d = next ? 1.0f : -1.0f;
-                                    arrow.addTriangle (c.x - 5.0f * d, c.y - 8.0f, c.x - 5.0f * d, c.y + 8.0f, c.x + 6.0f * d, c.y);
+    return ArtworkStyle::strip (22, 38, 2, [next] (juce::Graphics& g, int frame, Area area) {
+        const auto lit = frame == 1;
+        const auto c = area.getCentre();
+        juce::Path arrow;
+        const auto d = next ? 1.0f : -1.0f;
+        arrow.addTriangle (c.x - 5.0f * d, c.y - 8.0f, c.x - 5.0f * d, c.y + 8.0f, c.x + 6.0f * d, c.y);
 
-                                    if (lit)
-                                        ArtworkStyle::glow (g, arrow, ArtworkStyle::accent, 5.0f, 1.0f);
+        if (lit)
+            ArtworkStyle::glow (g, arrow, ArtworkStyle::accent, 5.0f, 1.0f);
 
-                                    g.setColour (lit ? ArtworkStyle::accent.brighter (0.4f) : ArtworkStyle::legendDim);
-                                    g.fillPath (arrow);
-                                });
+        g.setColour (lit ? ArtworkStyle::accent.brighter (0.4f) : ArtworkStyle::legendDim);
+        g.fillPath (arrow);
+    });
 }
 
 juce::Image ControlArtwork::saveSizeButton() const
@@ -543,41 +534,39 @@ juce::Image ControlArtwork::soloButton() const
 
 juce::Image ControlArtwork::activeButton() const
 {
-    return ArtworkStyle::strip (65, 65, 2, [] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    const auto c = area.getCentre();
-                                    const auto well = Area (56.0f, 56.0f).withCentre (c);
-                                    g.setColour (juce::Colours::black.withAlpha (0.8f));
-                                    g.fillEllipse (well);
+    return ArtworkStyle::strip (65, 65, 2, [] (juce::Graphics& g, int frame, Area area) {
+        const auto lit = frame == 1;
+        const auto c = area.getCentre();
+        const auto well = Area (56.0f, 56.0f).withCentre (c);
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.fillEllipse (well);
 
-                                    // Lamp ring.
-                                    juce::Path ring;
-                                    ring.addEllipse (Area (48.0f, 48.0f).withCentre (c));
+        // Lamp ring.
+        juce::Path ring;
+        ring.addEllipse (Area (48.0f, 48.0f).withCentre (c));
 
-                                    if (lit)
-                                        ArtworkStyle::glow (g, ring, ArtworkStyle::accent, 6.0f, 1.2f);
+        if (lit)
+            ArtworkStyle::glow (g, ring, ArtworkStyle::accent, 6.0f, 1.2f);
 
-                                    g.setColour (lit ? ArtworkStyle::accent : ArtworkStyle::accentDeep.withMultipliedBrightness (0.5f));
-                                    g.strokePath (ring, juce::PathStrokeType (3.5f));
+        g.setColour (lit ? ArtworkStyle::accent : ArtworkStyle::accentDeep.withMultipliedBrightness (0.5f));
+        g.strokePath (ring, juce::PathStrokeType (3.5f));
 
-                                    const auto cap = Area (38.0f, 38.0f).withCentre (c);
-                                    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff525860), c.x, cap.getY(), juce::Colour (0xff23262b), c.x, cap.getBottom(), false));
-                                    g.fillEllipse (cap);
-                                    g.setColour (juce::Colours::black);
-                                    g.drawEllipse (cap, 1.2f);
-                                    powerIcon (g, cap.reduced (8.0f), lit ? juce::Colours::white : ArtworkStyle::legendFaint);
-                                });
+        const auto cap = Area (38.0f, 38.0f).withCentre (c);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff525860), c.x, cap.getY(), juce::Colour (0xff23262b), c.x, cap.getBottom(), false));
+        g.fillEllipse (cap);
+        g.setColour (juce::Colours::black);
+        g.drawEllipse (cap, 1.2f);
+        powerIcon (g, cap.reduced (8.0f), lit ? juce::Colours::white : ArtworkStyle::legendFaint);
+    });
 }
 
 juce::Image ControlArtwork::linkButton() const
 {
-    return ArtworkStyle::strip (56, 42, 2, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto lit = frame == 1;
-                                    smallButtonFace (g, area, lit, ArtworkStyle::accent);
-                                    chainIcon (g, area.reduced (8.0f, 6.0f), lit ? juce::Colours::white : ArtworkStyle::legendFaint, lit);
-                                });
+    return ArtworkStyle::strip (56, 42, 2, [this] (juce::Graphics& g, int frame, Area area) {
+        const auto lit = frame == 1;
+        smallButtonFace (g, area, lit, ArtworkStyle::accent);
+        chainIcon (g, area.reduced (8.0f, 6.0f), lit ? juce::Colours::white : ArtworkStyle::legendFaint, lit);
+    });
 }
 
 juce::Image ControlArtwork::tooltipSwitch() const
@@ -588,113 +577,108 @@ juce::Image ControlArtwork::tooltipSwitch() const
 //==============================================================================
 juce::Image ControlArtwork::mainKnob() const
 {
-    return ArtworkStyle::strip (167, 167, 181, [] (juce::Graphics& g, int frame, Area area)
-                                { drawKnob (g, area.getCentre(), mainKnobGeometry, proportionOf (frame, 181)); });
+    return ArtworkStyle::strip (167, 167, 181, [] (juce::Graphics& g, int frame, Area area) { drawKnob (g, area.getCentre(), mainKnobGeometry, proportionOf (frame, 181)); });
 }
 
 juce::Image ControlArtwork::trimKnob() const
 {
-    return ArtworkStyle::strip (150, 39, 101, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    style.legendText (g, juce::String::fromUTF8 ("\xe2\x88\x92"), Area (28.0f, 8.0f, 24.0f, 24.0f), 18.0f, ArtworkStyle::legendDim);
-                                    style.legendText (g, "+", Area (98.0f, 8.0f, 24.0f, 24.0f), 18.0f, ArtworkStyle::legendDim);
-                                    drawKnob (g, area.getCentre(), trimKnobGeometry, proportionOf (frame, 101));
-                                });
+    return ArtworkStyle::strip (150, 39, 101, [this] (juce::Graphics& g, int frame, Area area) {
+        style.legendText (g, juce::String::fromUTF8 ("\xe2\x88\x92"), Area (28.0f, 8.0f, 24.0f, 24.0f), 18.0f, ArtworkStyle::legendDim);
+        style.legendText (g, "+", Area (98.0f, 8.0f, 24.0f, 24.0f), 18.0f, ArtworkStyle::legendDim);
+        drawKnob (g, area.getCentre(), trimKnobGeometry, proportionOf (frame, 101));
+    });
 }
 
 juce::Image ControlArtwork::qKnob() const
 {
     // The track fills the left part; the knob's owner writes the value in the right part.
-    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    const auto p = proportionOf (frame, 70);
-                                    const auto trackRight = area.getWidth() * LayoutTables::BandPanel::qKnobValueTextX - 2.0f;
-                                    const auto track = Area (5.0f, 12.0f, trackRight - 5.0f, 8.0f);
-                                    ArtworkStyle::recessedArea (g, track, 4.0f, juce::Colour (0xff050607));
-                                    const auto x = track.getX() + 3.0f + (track.getWidth() - 6.0f) * p;
+    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area area) {
+        const auto p = proportionOf (frame, 70);
+        const auto trackRight = area.getWidth() * LayoutTables::BandPanel::qKnobValueTextX - 2.0f;
+        const auto track = Area (5.0f, 12.0f, trackRight - 5.0f, 8.0f);
+        ArtworkStyle::recessedArea (g, track, 4.0f, juce::Colour (0xff050607));
+        const auto x = track.getX() + 3.0f + (track.getWidth() - 6.0f) * p;
 
-                                    if (x > track.getX() + 4.0f)
-                                    {
-                                        juce::Path fill;
-                                        fill.addRoundedRectangle (Area (track.getX() + 1.0f, 14.0f, x - track.getX() - 1.0f, 4.0f), 2.0f);
-                                        ArtworkStyle::glow (g, fill, ArtworkStyle::accent, 3.0f, 0.8f);
-                                        g.setColour (ArtworkStyle::accent);
-                                        g.fillPath (fill);
-                                    }
+        if (x > track.getX() + 4.0f)
+        {
+            juce::Path fill;
+            fill.addRoundedRectangle (Area (track.getX() + 1.0f, 14.0f, x - track.getX() - 1.0f, 4.0f), 2.0f);
+            ArtworkStyle::glow (g, fill, ArtworkStyle::accent, 3.0f, 0.8f);
+            g.setColour (ArtworkStyle::accent);
+            g.fillPath (fill);
+        }
 
-                                    const auto thumb = Area (7.0f, 22.0f).withCentre ({ x, 16.0f });
-                                    ArtworkStyle::raisedCap (g, thumb, 2.5f, juce::Colour (0xff5e656e), juce::Colour (0xff2a2e34));
-                                    g.setColour (ArtworkStyle::legend);
-                                    g.fillRect (Area (2.0f, 14.0f).withCentre ({ x, 16.0f }));
-                                });
+        const auto thumb = Area (7.0f, 22.0f).withCentre ({ x, 16.0f });
+        ArtworkStyle::raisedCap (g, thumb, 2.5f, juce::Colour (0xff5e656e), juce::Colour (0xff2a2e34));
+        g.setColour (ArtworkStyle::legend);
+        g.fillRect (Area (2.0f, 14.0f).withCentre ({ x, 16.0f }));
+    });
 }
 
 juce::Image ControlArtwork::graphTypeSelector() const
 {
-    return ArtworkStyle::strip (126, 42, 3, [this] (juce::Graphics& g, int frame, Area area)
-                                {
-                                    ArtworkStyle::recessedArea (g, area.reduced (1.0f), 7.0f);
+    return ArtworkStyle::strip (126, 42, 3, [this] (juce::Graphics& g, int frame, Area area) {
+        ArtworkStyle::recessedArea (g, area.reduced (1.0f), 7.0f);
 
-                                    for (int i = 0; i < 3; ++i)
-                                    {
-                                        const auto lit = i == frame;
-                                        const auto cell = Area (area.getX() + 4.0f + 39.33f * static_cast<float> (i), 4.0f, 39.33f, 34.0f).reduced (1.5f, 0.0f);
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto lit = i == frame;
+            const auto cell = Area (area.getX() + 4.0f + 39.33f * static_cast<float> (i), 4.0f, 39.33f, 34.0f).reduced (1.5f, 0.0f);
 
-                                        if (lit)
-                                            smallButtonFace (g, cell, true, ArtworkStyle::accent);
+            if (lit)
+                smallButtonFace (g, cell, true, ArtworkStyle::accent);
 
-                                        const auto colour = lit ? juce::Colours::white : ArtworkStyle::legendFaint;
-                                        const auto icon = cell.reduced (9.0f, 8.0f);
+            const auto colour = lit ? juce::Colours::white : ArtworkStyle::legendFaint;
+            const auto icon = cell.reduced (9.0f, 8.0f);
 
-                                        if (i == 0)
-                                        {
-                                            g.setColour (colour);
-                                            const float h[] = { 0.45f, 0.9f, 0.65f, 0.3f };
+            if (i == 0)
+            {
+                g.setColour (colour);
+                const float h[] = { 0.45f, 0.9f, 0.65f, 0.3f };
 
-                                            for (int b = 0; b < 4; ++b)
-                                                g.fillRect (Area (icon.getX() + static_cast<float> (b) * icon.getWidth() / 4.0f + 1.0f, icon.getBottom() - h[b] * icon.getHeight(),
-                                                                  icon.getWidth() / 4.0f - 2.0f, h[b] * icon.getHeight()));
-                                        }
-                                        else if (i == 1)
-                                        {
-                                            juce::Path curve;
+                for (int b = 0; b < 4; ++b)
+                    g.fillRect (Area (icon.getX() + static_cast<float> (b) * icon.getWidth() / 4.0f + 1.0f, icon.getBottom() - h[b] * icon.getHeight(),
+                                      icon.getWidth() / 4.0f - 2.0f, h[b] * icon.getHeight()));
+            }
+            else if (i == 1)
+            {
+                juce::Path curve;
 
-                                            for (int s = 0; s <= 24; ++s)
-                                            {
-                                                const auto t = static_cast<float> (s) / 24.0f;
-                                                const auto y = icon.getCentreY() - icon.getHeight() * 0.45f * std::exp (-std::pow ((t - 0.4f) * 4.0f, 2.0f))
-                                                             + icon.getHeight() * 0.25f * std::exp (-std::pow ((t - 0.85f) * 6.0f, 2.0f));
-                                                const auto x = icon.getX() + t * icon.getWidth();
+                for (int s = 0; s <= 24; ++s)
+                {
+                    const auto t = static_cast<float> (s) / 24.0f;
+                    const auto y = icon.getCentreY() - icon.getHeight() * 0.45f * std::exp (-std::pow ((t - 0.4f) * 4.0f, 2.0f))
+                                   + icon.getHeight() * 0.25f * std::exp (-std::pow ((t - 0.85f) * 6.0f, 2.0f));
+                    const auto x = icon.getX() + t * icon.getWidth();
 
-                                                if (s == 0)
-                                                    curve.startNewSubPath (x, y);
-                                                else
-                                                    curve.lineTo (x, y);
-                                            }
+                    if (s == 0)
+                        curve.startNewSubPath (x, y);
+                    else
+                        curve.lineTo (x, y);
+                }
 
-                                            g.setColour (colour);
-                                            g.strokePath (curve, roundStroke (2.5f));
-                                        }
-                                        else
-                                        {
-                                            // Two little faders.
-                                            for (int f = 0; f < 2; ++f)
-                                            {
-                                                const auto x = icon.getX() + icon.getWidth() * (0.3f + 0.4f * static_cast<float> (f));
-                                                g.setColour (colour.withMultipliedAlpha (0.5f));
-                                                g.fillRect (Area (x - 1.0f, icon.getY(), 2.0f, icon.getHeight()));
-                                                g.setColour (colour);
-                                                g.fillRoundedRectangle (Area (9.0f, 5.0f).withCentre ({ x, icon.getY() + icon.getHeight() * (f == 0 ? 0.65f : 0.3f) }), 1.5f);
-                                            }
-                                        }
-                                    }
-                                });
+                g.setColour (colour);
+                g.strokePath (curve, roundStroke (2.5f));
+            }
+            else
+            {
+                // Two little faders.
+                for (int f = 0; f < 2; ++f)
+                {
+                    const auto x = icon.getX() + icon.getWidth() * (0.3f + 0.4f * static_cast<float> (f));
+                    g.setColour (colour.withMultipliedAlpha (0.5f));
+                    g.fillRect (Area (x - 1.0f, icon.getY(), 2.0f, icon.getHeight()));
+                    g.setColour (colour);
+                    g.fillRoundedRectangle (Area (9.0f, 5.0f).withCentre ({ x, icon.getY() + icon.getHeight() * (f == 0 ? 0.65f : 0.3f) }), 1.5f);
+                }
+            }
+        }
+    });
 }
 
 juce::Image ControlArtwork::bandGainSlider() const
 {
-    return ArtworkStyle::strip (92, 349, 157, [this] (juce::Graphics& g, int frame, Area area)
-                                { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false, bandGainTicks()); });
+    return ArtworkStyle::strip (92, 349, 157, [this] (juce::Graphics& g, int frame, Area area) { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false, bandGainTicks()); });
 }
 
 juce::Image ControlArtwork::bandGainOverlay() const
@@ -702,46 +686,42 @@ juce::Image ControlArtwork::bandGainOverlay() const
     // Drawn at half opacity under a gain fader while the spectrum bars are hidden: a shaded lane that
     // lifts the fader off the response curve. It is stretched from 77 to the fader's 92 pixels and
     // covers the column that takes the fader's clicks; beside it a press reaches the curve.
-    return ArtworkStyle::picture (77, 349, [] (juce::Graphics& g, Area area)
-                                  {
-                                      const auto lane = Area (area.getWidth() * LayoutTables::BandPanel::gainFaderColumnX, area.getY(),
-                                                              area.getWidth() * LayoutTables::BandPanel::gainFaderColumnW, area.getHeight())
-                                                            .reduced (0.0f, 12.0f);
-                                      g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), lane.getCentreX(), lane.getY(),
-                                                                               juce::Colours::black.withAlpha (0.55f), lane.getCentreX(), lane.getBottom(), false));
-                                      g.fillRoundedRectangle (lane, 8.0f);
-                                      g.setColour (ArtworkStyle::accent.withAlpha (0.35f));
-                                      g.drawRoundedRectangle (lane.reduced (0.5f), 8.0f, 1.0f);
-                                      g.setColour (ArtworkStyle::accent.withAlpha (0.5f));
-                                      const auto zeroY = ControlArtwork::gainCapCentreY (0.5f);
-                                      g.fillRect (Area (lane.getX() + 4.0f, zeroY - 0.75f, lane.getWidth() - 8.0f, 1.5f));
-                                  });
+    return ArtworkStyle::picture (77, 349, [] (juce::Graphics& g, Area area) {
+        const auto lane = Area (area.getWidth() * LayoutTables::BandPanel::gainFaderColumnX, area.getY(),
+                                area.getWidth() * LayoutTables::BandPanel::gainFaderColumnW, area.getHeight())
+                              .reduced (0.0f, 12.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), lane.getCentreX(), lane.getY(),
+                                                 juce::Colours::black.withAlpha (0.55f), lane.getCentreX(), lane.getBottom(), false));
+        g.fillRoundedRectangle (lane, 8.0f);
+        g.setColour (ArtworkStyle::accent.withAlpha (0.35f));
+        g.drawRoundedRectangle (lane.reduced (0.5f), 8.0f, 1.0f);
+        g.setColour (ArtworkStyle::accent.withAlpha (0.5f));
+        const auto zeroY = ControlArtwork::gainCapCentreY (0.5f);
+        g.fillRect (Area (lane.getX() + 4.0f, zeroY - 0.75f, lane.getWidth() - 8.0f, 1.5f));
+    });
 }
 
 juce::Image ControlArtwork::driveEngineSlider() const
 {
-    return ArtworkStyle::strip (115, 349, 158, [this] (juce::Graphics& g, int frame, Area area)
-                                { drawFader (g, area, proportionOf (frame, 158), false, ArtworkStyle::warm, 50.0f, style, true, evenTicks); });
+    return ArtworkStyle::strip (115, 349, 158, [this] (juce::Graphics& g, int frame, Area area) { drawFader (g, area, proportionOf (frame, 158), false, ArtworkStyle::warm, 50.0f, style, true, evenTicks); });
 }
 
 juce::Image ControlArtwork::spareHorizontalFader() const
 {
-    return ArtworkStyle::strip (50, 34, 140, [] (juce::Graphics& g, int frame, Area)
-                                {
-                                    const auto p = proportionOf (frame, 140);
-                                    ArtworkStyle::recessedArea (g, Area (4.0f, 14.0f, 42.0f, 6.0f), 3.0f, juce::Colour (0xff050607));
-                                    const auto x = 7.0f + 36.0f * p;
-                                    g.setColour (ArtworkStyle::accent);
-                                    g.fillRect (Area (6.0f, 16.0f, x - 6.0f, 2.0f));
-                                    const auto thumb = Area (6.0f, 20.0f).withCentre ({ x, 17.0f });
-                                    ArtworkStyle::raisedCap (g, thumb, 2.0f, juce::Colour (0xff5e656e), juce::Colour (0xff2a2e34));
-                                    g.setColour (ArtworkStyle::legend);
-                                    g.fillRect (Area (2.0f, 12.0f).withCentre ({ x, 17.0f }));
-                                });
+    return ArtworkStyle::strip (50, 34, 140, [] (juce::Graphics& g, int frame, Area) {
+        const auto p = proportionOf (frame, 140);
+        ArtworkStyle::recessedArea (g, Area (4.0f, 14.0f, 42.0f, 6.0f), 3.0f, juce::Colour (0xff050607));
+        const auto x = 7.0f + 36.0f * p;
+        g.setColour (ArtworkStyle::accent);
+        g.fillRect (Area (6.0f, 16.0f, x - 6.0f, 2.0f));
+        const auto thumb = Area (6.0f, 20.0f).withCentre ({ x, 17.0f });
+        ArtworkStyle::raisedCap (g, thumb, 2.0f, juce::Colour (0xff5e656e), juce::Colour (0xff2a2e34));
+        g.setColour (ArtworkStyle::legend);
+        g.fillRect (Area (2.0f, 12.0f).withCentre ({ x, 17.0f }));
+    });
 }
 
 juce::Image ControlArtwork::spareSlot() const
 {
-    return ArtworkStyle::picture (40, 500, [] (juce::Graphics& g, Area area)
-                                  { ArtworkStyle::recessedArea (g, area.reduced (12.0f, 6.0f), 8.0f, juce::Colour (0xff050607)); });
+    return ArtworkStyle::picture (40, 500, [] (juce::Graphics& g, Area area) { ArtworkStyle::recessedArea (g, area.reduced (12.0f, 6.0f), 8.0f, juce::Colour (0xff050607)); });
 }

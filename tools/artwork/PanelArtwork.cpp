@@ -122,22 +122,21 @@ juce::Image PanelArtwork::logo() const
 //==============================================================================
 juce::Image PanelArtwork::helpStrip() const
 {
-    return ArtworkStyle::picture (1278, 45, [] (juce::Graphics& g, Area area)
-                                  {
-                                      const auto frame = area.reduced (0.5f);
-                                      g.setGradientFill (juce::ColourGradient (juce::Colour (0xff646b73), 0.0f, frame.getY(), juce::Colour (0xff33373d), 0.0f, frame.getBottom(), false));
-                                      g.fillRoundedRectangle (frame, 11.0f);
-                                      g.setColour (juce::Colours::black.withAlpha (0.9f));
-                                      g.drawRoundedRectangle (frame, 11.0f, 1.0f);
+    return ArtworkStyle::picture (1278, 45, [] (juce::Graphics& g, Area area) {
+        const auto frame = area.reduced (0.5f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff646b73), 0.0f, frame.getY(), juce::Colour (0xff33373d), 0.0f, frame.getBottom(), false));
+        g.fillRoundedRectangle (frame, 11.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.9f));
+        g.drawRoundedRectangle (frame, 11.0f, 1.0f);
 
-                                      const auto window = area.reduced (6.0f, 5.0f);
-                                      g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030506), 0.0f, window.getY(), ArtworkStyle::screenFace, 0.0f, window.getBottom(), false));
-                                      g.fillRoundedRectangle (window, 7.0f);
-                                      g.setColour (juce::Colours::black);
-                                      g.drawRoundedRectangle (window, 7.0f, 1.5f);
-                                      g.setColour (ArtworkStyle::accent.withAlpha (0.12f));
-                                      g.drawRoundedRectangle (window.reduced (1.5f), 6.0f, 1.0f);
-                                  });
+        const auto window = area.reduced (6.0f, 5.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030506), 0.0f, window.getY(), ArtworkStyle::screenFace, 0.0f, window.getBottom(), false));
+        g.fillRoundedRectangle (window, 7.0f);
+        g.setColour (juce::Colours::black);
+        g.drawRoundedRectangle (window, 7.0f, 1.5f);
+        g.setColour (ArtworkStyle::accent.withAlpha (0.12f));
+        g.drawRoundedRectangle (window.reduced (1.5f), 6.0f, 1.0f);
+    });
 }
 
 //==============================================================================
@@ -267,83 +266,81 @@ void PanelArtwork::trimCaptions (juce::Graphics& g) const
 
 juce::Image PanelArtwork::eqMarkings() const
 {
-    return ArtworkStyle::picture (1284, 612, [this] (juce::Graphics& g, Area)
-                                  {
-                                      using namespace LayoutTables;
-                                      meterScales (g);
-                                      trimCaptions (g);
+    return ArtworkStyle::picture (1284, 612, [this] (juce::Graphics& g, Area) {
+        using namespace LayoutTables;
+        meterScales (g);
+        trimCaptions (g);
 
-                                      // Guide lines across the band faders at +14, +7, 0, -7 and -14 dB.
-                                      const auto firstFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (0));
-                                      const auto lastFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (BandPanel::numBands - 1));
-                                      const auto frame = bottomAlignedFrame (firstFader, 92.0f, 349.0f);
+        // Guide lines across the band faders at +14, +7, 0, -7 and -14 dB.
+        const auto firstFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (0));
+        const auto lastFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (BandPanel::numBands - 1));
+        const auto frame = bottomAlignedFrame (firstFader, 92.0f, 349.0f);
 
-                                      // Each stands where the fader law puts its gain, so a fader on a mark reads its value.
-                                      for (const auto db : BandGainLaw::markDb)
-                                      {
-                                          const auto p = BandGainLaw::proportionOf (db);
-                                          const auto y = frame.y * scale + ControlArtwork::gainCapCentreY (p) * (frame.h * scale / 349.0f);
-                                          const auto zero = db == 0.0f;
-                                          g.setColour ((zero ? ArtworkStyle::accent : ArtworkStyle::legendFaint).withAlpha (zero ? 0.35f : 0.25f));
-                                          g.fillRect (Area (firstFader.x * scale, y - 0.75f, (lastFader.right() - firstFader.x) * scale, 1.5f));
+        // Each stands where the fader law puts its gain, so a fader on a mark reads its value.
+        for (const auto db : BandGainLaw::markDb)
+        {
+            const auto p = BandGainLaw::proportionOf (db);
+            const auto y = frame.y * scale + ControlArtwork::gainCapCentreY (p) * (frame.h * scale / 349.0f);
+            const auto zero = db == 0.0f;
+            g.setColour ((zero ? ArtworkStyle::accent : ArtworkStyle::legendFaint).withAlpha (zero ? 0.35f : 0.25f));
+            g.fillRect (Area (firstFader.x * scale, y - 0.75f, (lastFader.right() - firstFader.x) * scale, 1.5f));
 
-                                          const auto text = zero ? juce::String ("0") : (db > 0.0f ? "+" : juce::String::fromUTF8 ("\xe2\x88\x92")) + juce::String ((int) std::abs (db));
-                                          style.legendText (g, text, Area (lastFader.right() * scale + 2.0f, y - 9.0f, 30.0f, 18.0f), 15.0f,
-                                                            ArtworkStyle::legendDim.withAlpha (0.8f), juce::Justification::centredLeft, false);
-                                      }
+            const auto text = zero ? juce::String ("0") : (db > 0.0f ? "+" : juce::String::fromUTF8 ("\xe2\x88\x92")) + juce::String ((int) std::abs (db));
+            style.legendText (g, text, Area (lastFader.right() * scale + 2.0f, y - 9.0f, 30.0f, 18.0f), 15.0f,
+                              ArtworkStyle::legendDim.withAlpha (0.8f), juce::Justification::centredLeft, false);
+        }
 
-                                      // Row captions of the Q knobs: a narrow bell for max Q, a wide one for min Q.
-                                      const auto maxQ = px (EQPage::maxQCaption);
-                                      const auto minQ = px (EQPage::minQCaption);
-                                      bellIcon (g, Area (maxQ.getX() + 14.0f, maxQ.getY() + 6.0f, 40.0f, maxQ.getHeight() - 12.0f), 0.12f, ArtworkStyle::accent.withAlpha (0.85f));
-                                      bellIcon (g, Area (minQ.getX() + 14.0f, minQ.getY() + 6.0f, 40.0f, minQ.getHeight() - 12.0f), 0.3f, ArtworkStyle::accent.withAlpha (0.85f));
+        // Row captions of the Q knobs: a narrow bell for max Q, a wide one for min Q.
+        const auto maxQ = px (EQPage::maxQCaption);
+        const auto minQ = px (EQPage::minQCaption);
+        bellIcon (g, Area (maxQ.getX() + 14.0f, maxQ.getY() + 6.0f, 40.0f, maxQ.getHeight() - 12.0f), 0.12f, ArtworkStyle::accent.withAlpha (0.85f));
+        bellIcon (g, Area (minQ.getX() + 14.0f, minQ.getY() + 6.0f, 40.0f, minQ.getHeight() - 12.0f), 0.3f, ArtworkStyle::accent.withAlpha (0.85f));
 
-                                      // The Q-link section: a caption box and the two knob rows.
-                                      const auto linkCaption = px (BandPanel::qLinkCaption);
-                                      g.setColour (ArtworkStyle::accent.withAlpha (0.55f));
-                                      g.drawRoundedRectangle (linkCaption.reduced (1.0f), 5.0f, 1.5f);
-                                      style.legendText (g, "Q LINK", linkCaption.reduced (4.0f, 3.0f), 18.0f, ArtworkStyle::legend);
+        // The Q-link section: a caption box and the two knob rows.
+        const auto linkCaption = px (BandPanel::qLinkCaption);
+        g.setColour (ArtworkStyle::accent.withAlpha (0.55f));
+        g.drawRoundedRectangle (linkCaption.reduced (1.0f), 5.0f, 1.5f);
+        style.legendText (g, "Q LINK", linkCaption.reduced (4.0f, 3.0f), 18.0f, ArtworkStyle::legend);
 
-                                      const auto linkMax = px (BandPanel::gridToPage (BandPanel::linkMaxKnobGrid));
-                                      const auto linkMin = px (BandPanel::gridToPage (BandPanel::linkMinKnobGrid));
-                                      style.legendText (g, "MAX", Area (linkMax.getX() - 40.0f, linkMax.getY(), 38.0f, linkMax.getHeight()), 13.0f,
-                                                        ArtworkStyle::legendDim, juce::Justification::centredRight);
-                                      style.legendText (g, "MIN", Area (linkMin.getX() - 40.0f, linkMin.getY(), 38.0f, linkMin.getHeight()), 13.0f,
-                                                        ArtworkStyle::legendDim, juce::Justification::centredRight);
+        const auto linkMax = px (BandPanel::gridToPage (BandPanel::linkMaxKnobGrid));
+        const auto linkMin = px (BandPanel::gridToPage (BandPanel::linkMinKnobGrid));
+        style.legendText (g, "MAX", Area (linkMax.getX() - 40.0f, linkMax.getY(), 38.0f, linkMax.getHeight()), 13.0f,
+                          ArtworkStyle::legendDim, juce::Justification::centredRight);
+        style.legendText (g, "MIN", Area (linkMin.getX() - 40.0f, linkMin.getY(), 38.0f, linkMin.getHeight()), 13.0f,
+                          ArtworkStyle::legendDim, juce::Justification::centredRight);
 
-                                      // "VIEW" beside the graph selector, and the unit of the frequency row.
-                                      const auto selector = px (EQPage::graphTypeSelector);
-                                      style.legendText (g, "VIEW", Area (4.0f, selector.getY(), selector.getX() - 6.0f, selector.getHeight()), 14.0f,
-                                                        ArtworkStyle::legendDim, juce::Justification::centredRight);
-                                      const auto lastLabel = px (BandPanel::frequencyLabel (BandPanel::numBands - 1));
-                                      style.legendText (g, "Hz", Area (lastLabel.getRight() + 4.0f, lastLabel.getY(), 36.0f, lastLabel.getHeight()), 16.0f,
-                                                        ArtworkStyle::legendDim, juce::Justification::centredLeft);
-                                  });
+        // "VIEW" beside the graph selector, and the unit of the frequency row.
+        const auto selector = px (EQPage::graphTypeSelector);
+        style.legendText (g, "VIEW", Area (4.0f, selector.getY(), selector.getX() - 6.0f, selector.getHeight()), 14.0f,
+                          ArtworkStyle::legendDim, juce::Justification::centredRight);
+        const auto lastLabel = px (BandPanel::frequencyLabel (BandPanel::numBands - 1));
+        style.legendText (g, "Hz", Area (lastLabel.getRight() + 4.0f, lastLabel.getY(), 36.0f, lastLabel.getHeight()), 16.0f,
+                          ArtworkStyle::legendDim, juce::Justification::centredLeft);
+    });
 }
 
 juce::Image PanelArtwork::driveMarkings() const
 {
-    return ArtworkStyle::picture (1284, 612, [this] (juce::Graphics& g, Area)
-                                  {
-                                      using namespace LayoutTables;
-                                      meterScales (g);
-                                      trimCaptions (g);
+    return ArtworkStyle::picture (1284, 612, [this] (juce::Graphics& g, Area) {
+        using namespace LayoutTables;
+        meterScales (g);
+        trimCaptions (g);
 
-                                      const auto first = px (DrivePage::fader (0));
-                                      const auto last = px (DrivePage::fader (DrivePage::numEngines - 1));
-                                      style.legendText (g, "SATURATION ENGINES", Area (first.getX(), 10.0f, last.getRight() - first.getX(), 32.0f), 20.0f,
-                                                        ArtworkStyle::legendDim);
+        const auto first = px (DrivePage::fader (0));
+        const auto last = px (DrivePage::fader (DrivePage::numEngines - 1));
+        style.legendText (g, "SATURATION ENGINES", Area (first.getX(), 10.0f, last.getRight() - first.getX(), 32.0f), 20.0f,
+                          ArtworkStyle::legendDim);
 
-                                      for (int k = 0; k < DrivePage::numEngines; ++k)
-                                      {
-                                          // The fader's value box sits across its top edge, so the caption goes in the
-                                          // strip between the fader's foot and its on/off switch.
-                                          const auto fader = px (DrivePage::fader (k));
-                                          const auto onOff = px (DrivePage::onOffSwitch (k));
-                                          const auto caption = Area (fader.getX(), fader.getBottom(), fader.getWidth(), onOff.getY() - fader.getBottom());
-                                          style.legendText (g, "DRIVE " + juce::String (k + 1), caption, 15.0f, ArtworkStyle::warm.withAlpha (0.85f));
-                                      }
-                                  });
+        for (int k = 0; k < DrivePage::numEngines; ++k)
+        {
+            // The fader's value box sits across its top edge, so the caption goes in the
+            // strip between the fader's foot and its on/off switch.
+            const auto fader = px (DrivePage::fader (k));
+            const auto onOff = px (DrivePage::onOffSwitch (k));
+            const auto caption = Area (fader.getX(), fader.getBottom(), fader.getWidth(), onOff.getY() - fader.getBottom());
+            style.legendText (g, "DRIVE " + juce::String (k + 1), caption, 15.0f, ArtworkStyle::warm.withAlpha (0.85f));
+        }
+    });
 }
 
 //==============================================================================
@@ -384,91 +381,90 @@ void PanelArtwork::stepButtonFace (juce::Graphics& g, juce::Rectangle<float> fra
 
 juce::Image PanelArtwork::mainPanel() const
 {
-    return ArtworkStyle::picture (1862, 978, [this] (juce::Graphics& g, Area area)
-                                  {
-                                      using namespace LayoutTables;
-                                      brushedMetal (g, area, ArtworkStyle::panelTop, ArtworkStyle::panelBottom, 226);
+    return ArtworkStyle::picture (1862, 978, [this] (juce::Graphics& g, Area area) {
+        using namespace LayoutTables;
+        brushedMetal (g, area, ArtworkStyle::panelTop, ArtworkStyle::panelBottom, 226);
 
-                                      // Top bar.
-                                      const auto topBar = Area (0.0f, 0.0f, area.getWidth(), 27.0f * scale);
-                                      g.setGradientFill (juce::ColourGradient (juce::Colour (0xff17191c), 0.0f, 0.0f, juce::Colour (0xff111315), 0.0f, topBar.getBottom(), false));
-                                      g.fillRect (topBar);
-                                      g.setColour (juce::Colours::white.withAlpha (0.08f));
-                                      g.fillRect (Area (0.0f, topBar.getBottom(), area.getWidth(), 1.5f));
-                                      g.setColour (juce::Colours::black.withAlpha (0.8f));
-                                      g.fillRect (Area (0.0f, topBar.getBottom() - 1.0f, area.getWidth(), 1.0f));
+        // Top bar.
+        const auto topBar = Area (0.0f, 0.0f, area.getWidth(), 27.0f * scale);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff17191c), 0.0f, 0.0f, juce::Colour (0xff111315), 0.0f, topBar.getBottom(), false));
+        g.fillRect (topBar);
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillRect (Area (0.0f, topBar.getBottom(), area.getWidth(), 1.5f));
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.fillRect (Area (0.0f, topBar.getBottom() - 1.0f, area.getWidth(), 1.0f));
 
-                                      // Brand between the polarity button and the preset browser.
-                                      const auto brand = Area (px (MainPanel::polarityButton).getRight() + 16.0f, 0.0f,
-                                                               px (MainPanel::presetManager).getX() - px (MainPanel::polarityButton).getRight() - 24.0f, topBar.getHeight());
-                                      g.setColour (ArtworkStyle::accent);
-                                      g.setFont (style.font (26.0f, true, true));
-                                      g.drawText ("T226", brand.withWidth (74.0f), juce::Justification::centredLeft);
-                                      style.legendText (g, "SKYLOOP", brand.withTrimmedLeft (80.0f), 26.0f, ArtworkStyle::legend, juce::Justification::centredLeft);
+        // Brand between the polarity button and the preset browser.
+        const auto brand = Area (px (MainPanel::polarityButton).getRight() + 16.0f, 0.0f,
+                                 px (MainPanel::presetManager).getX() - px (MainPanel::polarityButton).getRight() - 24.0f, topBar.getHeight());
+        g.setColour (ArtworkStyle::accent);
+        g.setFont (style.font (26.0f, true, true));
+        g.drawText ("T226", brand.withWidth (74.0f), juce::Justification::centredLeft);
+        style.legendText (g, "SKYLOOP", brand.withTrimmedLeft (80.0f), 26.0f, ArtworkStyle::legend, juce::Justification::centredLeft);
 
-                                      // The preset browser's name slot and the maker's name in the top bar.
-                                      const auto browser = px (MainPanel::presetManager);
-                                      ArtworkStyle::recessedArea (g, Area (browser.getX(), 5.0f, browser.getWidth(), topBar.getHeight() - 10.0f), 7.0f);
-                                      const auto makerArea = Area (px (MainPanel::abCopyButton).getRight() + 10.0f, 0.0f,
-                                                                   px (MainPanel::tooltipSwitch).getX() - px (MainPanel::abCopyButton).getRight() - 20.0f, topBar.getHeight());
-                                      style.legendText (g, "KORVANE LUMET", makerArea, 16.0f, ArtworkStyle::legendFaint);
+        // The preset browser's name slot and the maker's name in the top bar.
+        const auto browser = px (MainPanel::presetManager);
+        ArtworkStyle::recessedArea (g, Area (browser.getX(), 5.0f, browser.getWidth(), topBar.getHeight() - 10.0f), 7.0f);
+        const auto makerArea = Area (px (MainPanel::abCopyButton).getRight() + 10.0f, 0.0f,
+                                     px (MainPanel::tooltipSwitch).getX() - px (MainPanel::abCopyButton).getRight() - 20.0f, topBar.getHeight());
+        style.legendText (g, "KORVANE LUMET", makerArea, 16.0f, ArtworkStyle::legendFaint);
 
-                                      // The help strip's slot, seen while the strip is switched off.
-                                      ArtworkStyle::recessedArea (g, px (MainPanel::helpStrip).reduced (2.0f), 10.0f);
+        // The help strip's slot, seen while the strip is switched off.
+        ArtworkStyle::recessedArea (g, px (MainPanel::helpStrip).reduced (2.0f), 10.0f);
 
-                                      // Side columns. The left one holds the scale drop-down's header, which is wider than
-                                      // the buttons; the right one mirrors it.
-                                      const auto leftColumn = px (MainPanel::leftColumnPlate());
-                                      const auto rightColumn = px (MainPanel::rightColumnPlate());
-                                      raisedPlate (g, leftColumn, 14.0f);
-                                      raisedPlate (g, rightColumn, 14.0f);
+        // Side columns. The left one holds the scale drop-down's header, which is wider than
+        // the buttons; the right one mirrors it.
+        const auto leftColumn = px (MainPanel::leftColumnPlate());
+        const auto rightColumn = px (MainPanel::rightColumnPlate());
+        raisedPlate (g, leftColumn, 14.0f);
+        raisedPlate (g, rightColumn, 14.0f);
 
-                                      for (const auto& column : { leftColumn, rightColumn })
-                                          for (const auto& corner : { column.getTopLeft().translated (12.0f, 10.0f), column.getTopRight().translated (-12.0f, 10.0f),
-                                                                      column.getBottomLeft().translated (12.0f, -10.0f), column.getBottomRight().translated (-12.0f, -10.0f) })
-                                              ArtworkStyle::screw (g, corner, 5.0f, 0.4f + corner.x * 0.01f);
+        for (const auto& column : { leftColumn, rightColumn })
+            for (const auto& corner : { column.getTopLeft().translated (12.0f, 10.0f), column.getTopRight().translated (-12.0f, 10.0f),
+                                        column.getBottomLeft().translated (12.0f, -10.0f), column.getBottomRight().translated (-12.0f, -10.0f) })
+                ArtworkStyle::screw (g, corner, 5.0f, 0.4f + corner.x * 0.01f);
 
-                                      stepButtonFace (g, px (MainPanel::scaleStepButton), "SCALE", px (MainPanel::headerWindow (MainPanel::scaleBoxHeader)));
-                                      stepButtonFace (g, px (MainPanel::matrixStepButton), "MATRIX", px (MainPanel::headerWindow (MainPanel::matrixBoxHeader)));
+        stepButtonFace (g, px (MainPanel::scaleStepButton), "SCALE", px (MainPanel::headerWindow (MainPanel::scaleBoxHeader)));
+        stepButtonFace (g, px (MainPanel::matrixStepButton), "MATRIX", px (MainPanel::headerWindow (MainPanel::matrixBoxHeader)));
 
-                                      // The bezel around the page screens.
-                                      const auto page = px (MainPanel::page);
-                                      ArtworkStyle::recessedArea (g, page.expanded (6.0f), 24.0f, juce::Colour (0xff0b0c0e));
+        // The bezel around the page screens.
+        const auto page = px (MainPanel::page);
+        ArtworkStyle::recessedArea (g, page.expanded (6.0f), 24.0f, juce::Colour (0xff0b0c0e));
 
-                                      // Knob deck: a plate along the bottom with a caption and a well for every knob.
-                                      const auto firstKnob = px (MainPanel::eqMultiKnob);
-                                      const auto lastKnob = px (MainPanel::mainOutKnob);
-                                      const auto deckTop = MainPanel::knobDeckTop * scale;
-                                      const auto deck = Area (firstKnob.getX() - 14.0f, deckTop, lastKnob.getRight() - firstKnob.getX() + 28.0f, area.getBottom() - deckTop - 6.0f);
-                                      raisedPlate (g, deck, 16.0f);
+        // Knob deck: a plate along the bottom with a caption and a well for every knob.
+        const auto firstKnob = px (MainPanel::eqMultiKnob);
+        const auto lastKnob = px (MainPanel::mainOutKnob);
+        const auto deckTop = MainPanel::knobDeckTop * scale;
+        const auto deck = Area (firstKnob.getX() - 14.0f, deckTop, lastKnob.getRight() - firstKnob.getX() + 28.0f, area.getBottom() - deckTop - 6.0f);
+        raisedPlate (g, deck, 16.0f);
 
-                                      const char* knobCaptions[] = { "EQ MULTI", "DRIVE MULTI", "DRIVE", "VOICING", "EQ SAT", "VOICING SAT", "MAIN OUT" };
+        const char* knobCaptions[] = { "EQ MULTI", "DRIVE MULTI", "DRIVE", "VOICING", "EQ SAT", "VOICING SAT", "MAIN OUT" };
 
-                                      for (int i = 0; i < 7; ++i)
-                                      {
-                                          const auto knob = px (MainPanel::mainKnobs[i]);
-                                          const auto centre = juce::Point<float> (knob.getCentreX(), knob.getY() + knob.getWidth() * 0.5f);
-                                          const auto well = Area (128.0f, 128.0f).withCentre (centre);
-                                          g.setColour (juce::Colours::black.withAlpha (0.55f));
-                                          g.fillEllipse (well.expanded (2.0f));
-                                          g.setColour (juce::Colours::white.withAlpha (0.06f));
-                                          g.drawEllipse (well.expanded (2.0f).translated (0.0f, 1.5f), 1.0f);
-                                          style.legendText (g, knobCaptions[i], px (MainPanel::knobCaption (MainPanel::mainKnobs[i])), 21.0f, ArtworkStyle::legend);
-                                      }
+        for (int i = 0; i < 7; ++i)
+        {
+            const auto knob = px (MainPanel::mainKnobs[i]);
+            const auto centre = juce::Point<float> (knob.getCentreX(), knob.getY() + knob.getWidth() * 0.5f);
+            const auto well = Area (128.0f, 128.0f).withCentre (centre);
+            g.setColour (juce::Colours::black.withAlpha (0.55f));
+            g.fillEllipse (well.expanded (2.0f));
+            g.setColour (juce::Colours::white.withAlpha (0.06f));
+            g.drawEllipse (well.expanded (2.0f).translated (0.0f, 1.5f), 1.0f);
+            style.legendText (g, knobCaptions[i], px (MainPanel::knobCaption (MainPanel::mainKnobs[i])), 21.0f, ArtworkStyle::legend);
+        }
 
-                                      // Corners: the product in the lower left, the maker's mark in the lower right.
-                                      const auto leftCorner = Area (8.0f, deck.getY(), deck.getX() - 16.0f, deck.getHeight());
-                                      g.setColour (ArtworkStyle::accent);
-                                      g.setFont (style.font (46.0f, true, true));
-                                      g.drawText ("T226", leftCorner.withHeight (70.0f).translated (0.0f, 10.0f), juce::Justification::centred);
-                                      style.legendText (g, "SKYLOOP", leftCorner.withTrimmedTop (78.0f).withHeight (30.0f), 24.0f, ArtworkStyle::legend);
-                                      style.legendText (g, juce::String::fromUTF8 ("TONE  \xc2\xb7  DRIVE"), leftCorner.withTrimmedTop (110.0f).withHeight (24.0f), 16.0f, ArtworkStyle::legendDim);
+        // Corners: the product in the lower left, the maker's mark in the lower right.
+        const auto leftCorner = Area (8.0f, deck.getY(), deck.getX() - 16.0f, deck.getHeight());
+        g.setColour (ArtworkStyle::accent);
+        g.setFont (style.font (46.0f, true, true));
+        g.drawText ("T226", leftCorner.withHeight (70.0f).translated (0.0f, 10.0f), juce::Justification::centred);
+        style.legendText (g, "SKYLOOP", leftCorner.withTrimmedTop (78.0f).withHeight (30.0f), 24.0f, ArtworkStyle::legend);
+        style.legendText (g, juce::String::fromUTF8 ("TONE  \xc2\xb7  DRIVE"), leftCorner.withTrimmedTop (110.0f).withHeight (24.0f), 16.0f, ArtworkStyle::legendDim);
 
-                                      const auto saveSize = px (MainPanel::saveSizeButton);
-                                      const auto rightCorner = Area (deck.getRight() + 8.0f, deck.getY(), area.getRight() - deck.getRight() - 16.0f, saveSize.getY() - deck.getY() - 8.0f);
-                                      drawMark (g, Area (72.0f, 72.0f).withCentre ({ rightCorner.getCentreX(), rightCorner.getY() + 50.0f }));
-                                      style.legendText (g, "KORVANE LUMET", rightCorner.withTrimmedTop (96.0f).withHeight (24.0f), 14.0f, ArtworkStyle::legendDim);
-                                      style.legendText (g, "SAVE", Area (saveSize.getX() - 60.0f, saveSize.getY(), 54.0f, saveSize.getHeight()), 13.0f,
-                                                        ArtworkStyle::legendFaint, juce::Justification::centredRight);
-                                  });
+        const auto saveSize = px (MainPanel::saveSizeButton);
+        const auto rightCorner = Area (deck.getRight() + 8.0f, deck.getY(), area.getRight() - deck.getRight() - 16.0f, saveSize.getY() - deck.getY() - 8.0f);
+        drawMark (g, Area (72.0f, 72.0f).withCentre ({ rightCorner.getCentreX(), rightCorner.getY() + 50.0f }));
+        style.legendText (g, "KORVANE LUMET", rightCorner.withTrimmedTop (96.0f).withHeight (24.0f), 14.0f, ArtworkStyle::legendDim);
+        style.legendText (g, "SAVE", Area (saveSize.getX() - 60.0f, saveSize.getY(), 54.0f, saveSize.getHeight()), 13.0f,
+                          ArtworkStyle::legendFaint, juce::Justification::centredRight);
+    });
 }

@@ -72,8 +72,7 @@ void pluginAudioThread (benchmark::State& state)
             input.setSample (c, i, 0.1f * (2.0f * random.nextFloat() - 1.0f) + 0.2f * std::sin (0.05f * (float) i));
 
     juce::MidiBuffer midi;
-    auto runSecond = [&]
-    {
+    auto runSecond = [&] {
         for (int b = 0; b < numBlocks; ++b)
         {
             for (int c = 0; c < 2; ++c)
@@ -90,8 +89,7 @@ void pluginAudioThread (benchmark::State& state)
     std::thread reader;
 
     if (editor != 0)
-        reader = std::thread ([&]
-        {
+        reader = std::thread ([&] {
             PathProducer before (processor.preFifo), after (processor.postFifo);
 
             while (running.load())

@@ -140,7 +140,7 @@ public:
 
             // Single runs, or the median when the runs are repeated.
             const auto wanted = run.run_type == Run::RT_Iteration ? run.repetitions <= 1
-                                                                 : run.aggregate_name == "median";
+                                                                  : run.aggregate_name == "median";
 
             if (counter != run.counters.end() && wanted)
                 rows.emplace_back (run.run_name.function_name + "/" + run.run_name.args, counter->second.value);

@@ -28,8 +28,7 @@ void saturator (benchmark::State& state)
     std::vector<double> left ((size_t) blockSize), right ((size_t) blockSize);
     juce::Random random (3);
 
-    auto fill = [&]
-    {
+    auto fill = [&] {
         for (int i = 0; i < blockSize; ++i)
         {
             left[(size_t) i] = 0.3 * (2.0 * random.nextDouble() - 1.0);

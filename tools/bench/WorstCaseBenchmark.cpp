@@ -206,8 +206,7 @@ int run (const Options& options)
     std::vector<double> all;
     auto previous = busy;
 
-    auto measure = [&] (const std::vector<float>& values, const juce::String& name)
-    {
+    auto measure = [&] (const std::vector<float>& values, const juce::String& name) {
         auto cost = rig.block (values);
 
         // Above the limit: the same jump again, from the same previous setting.

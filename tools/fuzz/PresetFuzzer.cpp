@@ -15,8 +15,7 @@ namespace
     input costs no disk write, else in the temporary folder. */
 juce::File presetFile()
 {
-    static const auto file = []
-    {
+    static const auto file = [] {
         const juce::File memoryFolder ("/dev/shm");
         const auto base = memoryFolder.isDirectory() && memoryFolder.hasWriteAccess()
                               ? memoryFolder

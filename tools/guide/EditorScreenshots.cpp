@@ -97,8 +97,7 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
         pumpMessages (200);
         panel.helpStrip.textEnabled = true; // the help strip's pause after opening is over
 
-        auto shoot = [&] (const char* fileName, LabelDisplay::TooltipEnum help)
-        {
+        auto shoot = [&] (const char* fileName, LabelDisplay::TooltipEnum help) {
             panel.helpStrip.sendChangedComponent (help);
             pumpMessages (100);
 

@@ -34,7 +34,7 @@ juce::String stepText (float interval)
 juce::String cell (const juce::String& text, const char* cssClass = nullptr)
 {
     return juce::String ("<td") + (cssClass != nullptr ? juce::String (" class=\"") + cssClass + "\"" : juce::String()) + ">"
-         + escapeHtml (text) + "</td>";
+           + escapeHtml (text) + "</td>";
 }
 } // namespace
 

@@ -13,9 +13,9 @@ class ParameterReference
 public:
     struct Result
     {
-        juce::String rows;           ///< the <tr> rows of the table body
-        juce::StringArray names;     ///< every parameter name, in the host's order
-        juce::StringArray problems;  ///< names without a note, and notes that name no parameter
+        juce::String rows;          ///< the <tr> rows of the table body
+        juce::StringArray names;    ///< every parameter name, in the host's order
+        juce::StringArray problems; ///< names without a note, and notes that name no parameter
     };
 
     /** Builds a processor (whose user data must already point at a temporary folder) and describes

@@ -37,8 +37,8 @@ juce::String text (double x, double y, int size, const char* colour, const juce:
                    const char* anchor = "middle")
 {
     return "<text x=\"" + juce::String (x) + "\" y=\"" + juce::String (y) + "\" font-family=\"" + fontFamily
-         + "\" font-size=\"" + juce::String (size) + "\" fill=\"" + colour + "\" text-anchor=\"" + anchor + "\""
-         + (bold ? " font-weight=\"bold\"" : "") + ">" + escapeXml (content) + "</text>\n";
+           + "\" font-size=\"" + juce::String (size) + "\" fill=\"" + colour + "\" text-anchor=\"" + anchor + "\""
+           + (bold ? " font-weight=\"bold\"" : "") + ">" + escapeXml (content) + "</text>\n";
 }
 
 juce::String box (const Box& b, const char* stroke = boxStroke)
@@ -77,9 +77,9 @@ juce::String arrow (std::initializer_list<std::pair<int, int>> points, const cha
     auto point = [] (juce::Point<float> p) { return juce::String (p.x, 1) + "," + juce::String (p.y, 1); };
 
     return "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\""
-         + (dashed ? " stroke-dasharray=\"6 4\"" : "") + "/>\n"
-         + "<polygon points=\"" + point (tip) + " " + point (base + across) + " " + point (base - across)
-         + "\" fill=\"" + colour + "\"/>\n";
+           + (dashed ? " stroke-dasharray=\"6 4\"" : "") + "/>\n"
+           + "<polygon points=\"" + point (tip) + " " + point (base + across) + " " + point (base - across)
+           + "\" fill=\"" + colour + "\"/>\n";
 }
 } // namespace
 

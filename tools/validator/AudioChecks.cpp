@@ -64,15 +64,15 @@ void checkRatesAndBlocks (CheckContext& context, juce::AudioPluginInstance& plug
             ok = context.report.expect (difference < CheckContext::renderTolerance,
                                         what + ": once settled, the output of 512-sample blocks (largest difference "
                                             + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)")
-              && ok;
+                 && ok;
             failures += ok ? 0 : 1;
 
             // How differently the first blocks after prepare come out is shown, not judged.
             if (rate == CheckContext::defaultRate && schedule.size() == 1 && schedule.front() == 4096)
                 context.report.note (juce::String (precisionName) + " at 48000 Hz: the first 4096-sample block after prepare differs from the "
-                                     "512-block render by up to "
+                                                                    "512-block render by up to "
                                      + juce::String (SignalLevels::toDecibels (CheckContext::maxDifference (
-                                                                                   reference, output, 0)),
+                                                         reference, output, 0)),
                                                      1)
                                      + " dBFS; input peak " + juce::String (SignalLevels::measure (input, 0, 4096).getLoudestPeakDb(), 1)
                                      + " dBFS, output peak " + juce::String (SignalLevels::measure (output, 0, 4096).getLoudestPeakDb(), 1)
@@ -271,8 +271,8 @@ void AudioChecks::runLatency (CheckContext& context)
             const auto delay = measurePhaseDelay (response, rate, 1000.0);
             renderer.release();
             const auto what = juce::String (rate, 0) + " Hz " + (bypassed ? "bypassed" : "processed") + ": reported latency "
-                            + juce::String (latency) + " samples; the impulse peaks at " + juce::String (peak) + ", delay at 1 kHz "
-                            + juce::String (delay, 2) + " samples";
+                              + juce::String (latency) + " samples; the impulse peaks at " + juce::String (peak) + ", delay at 1 kHz "
+                              + juce::String (delay, 2) + " samples";
 
             // Bypassed, the impulse comes out whole at the latency. Processed, the oversampling
             // filters smear it: their delay at audible frequencies must round to the latency.

@@ -18,22 +18,21 @@ void EditorChecks::prepareX11()
         return;
 
     XInitThreads();
-    XSetErrorHandler ([] (void*, void* event)
-                      {
-                          // XErrorEvent: type, display, resourceid, serial, error_code, request_code, minor_code.
-                          struct ErrorEvent
-                          {
-                              int type;
-                              void* display;
-                              unsigned long resource, serial;
-                              unsigned char errorCode, requestCode, minorCode;
-                          };
+    XSetErrorHandler ([] (void*, void* event) {
+        // XErrorEvent: type, display, resourceid, serial, error_code, request_code, minor_code.
+        struct ErrorEvent
+        {
+            int type;
+            void* display;
+            unsigned long resource, serial;
+            unsigned char errorCode, requestCode, minorCode;
+        };
 
-                          const auto* error = static_cast<const ErrorEvent*> (event);
-                          std::cerr << "X error " << (int) error->errorCode << " for request " << (int) error->requestCode << " (ignored)"
-                                    << std::endl;
-                          return 0;
-                      });
+        const auto* error = static_cast<const ErrorEvent*> (event);
+        std::cerr << "X error " << (int) error->errorCode << " for request " << (int) error->requestCode << " (ignored)"
+                  << std::endl;
+        return 0;
+    });
 }
 
 void EditorChecks::run (CheckContext& context)

@@ -10,7 +10,7 @@ namespace
 juce::String describeBus (const juce::AudioProcessor::Bus& bus)
 {
     return "\"" + bus.getName() + "\" " + bus.getCurrentLayout().getDescription() + " (" + juce::String (bus.getNumberOfChannels())
-         + " ch)" + (bus.isEnabled() ? "" : " disabled");
+           + " ch)" + (bus.isEnabled() ? "" : " disabled");
 }
 
 juce::String parameterId (juce::AudioProcessorParameter& parameter)

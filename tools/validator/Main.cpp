@@ -104,8 +104,8 @@ public:
     }
 
 private:
-    static constexpr const char* variables[] { "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                               "XDG_CACHE_HOME", "XDG_STATE_HOME",  "SKYLOOP_DOCUMENTS_DIR" };
+    static constexpr const char* variables[] { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                               "XDG_CACHE_HOME", "XDG_STATE_HOME", "SKYLOOP_DOCUMENTS_DIR" };
     juce::File folder;
     std::vector<std::pair<std::string, std::string>> saved;
 };
@@ -126,8 +126,7 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
     for (auto i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needs = [&] (int count)
-        {
+        const auto needs = [&] (int count) {
             if (i + count < args.size())
                 return true;
 
@@ -416,7 +415,8 @@ int printState (PluginLoader& loader)
     renderer.prepare (48000.0, juce::AudioProcessor::singlePrecision);
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
-    std::cout << state.getSize() << " bytes" << std::endl << state.toString() << std::endl;
+    std::cout << state.getSize() << " bytes" << std::endl
+              << state.toString() << std::endl;
     return 0;
 }
 

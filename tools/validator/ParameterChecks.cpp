@@ -54,8 +54,7 @@ juce::StringArray flattenState (PluginLoader::Format format, juce::AudioPluginIn
     if (xml == nullptr)
         return lines;
 
-    std::function<void (const juce::XmlElement&)> add = [&] (const juce::XmlElement& element)
-    {
+    std::function<void (const juce::XmlElement&)> add = [&] (const juce::XmlElement& element) {
         juce::String line = element.getTagName();
 
         for (auto i = 0; i < element.getNumAttributes(); ++i)
@@ -118,19 +117,18 @@ void ParameterChecks::runThreaded (CheckContext& context)
     std::atomic<int> changes { 0 };
     audio.start();
 
-    std::thread automation ([&]
-                            {
-                                juce::Random random (2268);
+    std::thread automation ([&] {
+        juce::Random random (2268);
 
-                                while (automating)
-                                {
-                                    for (auto* parameter : parameters)
-                                        parameter->setValue (random.nextFloat());
+        while (automating)
+        {
+            for (auto* parameter : parameters)
+                parameter->setValue (random.nextFloat());
 
-                                    changes += parameters.size();
-                                    std::this_thread::sleep_for (std::chrono::microseconds (300));
-                                }
-                            });
+            changes += parameters.size();
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
 
     for (auto waited = 0; waited < 2000 && audio.getNumBlocks() < 1000; waited += 20)
         PluginLoader::pumpMessages (20);
@@ -191,9 +189,7 @@ void ParameterChecks::runThreaded (CheckContext& context)
         bool bandGain;
     };
 
-    const Change audibleChanges[] = { { "MainOut", 0.0f, false }, { "Trim IN", 0.0f, false }, { "Trim OUT ", 0.0f, false },
-                                      { "Polarity Flip", 1.0f, false }, { "Drive", 1.0f, false },
-                                      { "EQ 3", 1.0f, true },     { "EQ 6", 0.0f, true } };
+    const Change audibleChanges[] = { { "MainOut", 0.0f, false }, { "Trim IN", 0.0f, false }, { "Trim OUT ", 0.0f, false }, { "Polarity Flip", 1.0f, false }, { "Drive", 1.0f, false }, { "EQ 3", 1.0f, true }, { "EQ 6", 0.0f, true } };
     constexpr int changeBlock = 20;
     constexpr int blocksAfter = 100; // how long to look for a change that is late (about a second)
     const auto bandBlocks = 1 + (int) std::ceil (CheckContext::bandUpdateSeconds * CheckContext::defaultRate / CheckContext::defaultBlock);
@@ -319,7 +315,7 @@ void ParameterChecks::runText (CheckContext& context)
         const auto defaultValue = parameter->getDefaultValue();
         const auto text = parameter->getText (defaultValue, 1024);
         const auto what = "\"" + expected.name + "\" defaults to " + expected.defaultText + " (" + juce::String (expected.defaultValue)
-                        + "), the host sees \"" + text + "\" (" + juce::String (defaultValue) + ")";
+                          + "), the host sees \"" + text + "\" (" + juce::String (defaultValue) + ")";
 
         switch (expected.kind)
         {

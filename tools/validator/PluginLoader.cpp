@@ -163,7 +163,7 @@ bool PluginLoader::checkBinaryIsOurs (juce::String& errorMessage) const
         if (! mapped.getFullPathName().startsWith (bundlePath + "/"))
         {
             errorMessage = "the host loaded " + mapped.getFullPathName() + " instead of the binary in " + bundlePath
-                         + " (another installed copy shadows it)";
+                           + " (another installed copy shadows it)";
             return false;
         }
 
@@ -182,8 +182,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::createInstance (double 
     auto done = false;
 
     pluginFormat->createPluginInstanceAsync (description, sampleRate, blockSize,
-                                             [&] (std::unique_ptr<juce::AudioPluginInstance> created, const juce::String& error)
-                                             {
+                                             [&] (std::unique_ptr<juce::AudioPluginInstance> created, const juce::String& error) {
                                                  instance = std::move (created);
                                                  errorMessage = error;
                                                  done = true;

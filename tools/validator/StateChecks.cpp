@@ -89,8 +89,8 @@ void StateChecks::run (CheckContext& context)
     for (const auto& [name, state] : badStates)
         unchanged += report.expect (restoreAndSave (*third, *HostStateBlob::replace (format, reference, state)) == reference,
                                     name + " state: no crash and the state stays unchanged")
-                   ? 1
-                   : 0;
+                         ? 1
+                         : 0;
 
     // Mutated copies may or may not be valid states: they must not crash or make the output non-finite.
     constexpr int numMutations = 32;

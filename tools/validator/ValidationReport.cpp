@@ -43,7 +43,8 @@ void ValidationReport::note (const juce::String& text) const
 
 void ValidationReport::printSummary() const
 {
-    std::cout << std::endl << "Summary" << std::endl;
+    std::cout << std::endl
+              << "Summary" << std::endl;
 
     for (const auto& group : groups)
         std::cout << "  " << (group.failed == 0 ? "PASS " : "FAIL ") << group.name.paddedRight (' ', 24) << group.passed
