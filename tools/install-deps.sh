@@ -21,6 +21,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgtest-dev libbenchmark-dev \
     lv2-dev lilv-utils jalv jackd2 jack-tools sox \
     xvfb xauth fonts-dejavu-core \
-    clang llvm libclang-rt-14-dev \
+    clang llvm libclang-rt-14-dev clang-format-14 \
     ardour \
     weasyprint poppler-utils
