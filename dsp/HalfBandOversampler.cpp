@@ -1,6 +1,7 @@
 #include "dsp/HalfBandOversampler.h"
 
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace
 {
@@ -142,35 +143,31 @@ using UpFunction = decltype (&upPair<0>);
 using DownFunction = decltype (&downPair<0>);
 
 /** The variant for the number of sections (this stage's designs have a handful); any other count
-    runs on the general one. */
-UpFunction upFor (int numStages) noexcept
+    runs on the general one. pick receives the count as a type and returns its variant. */
+template <typename Pick>
+auto variantFor (int numStages, Pick pick) noexcept
 {
     switch (numStages)
     {
-        case 4: return upPair<4>;
-        case 5: return upPair<5>;
-        case 6: return upPair<6>;
-        case 7: return upPair<7>;
-        case 8: return upPair<8>;
-        case 9: return upPair<9>;
-        case 10: return upPair<10>;
-        default: return upPair<0>;
+        case 4: return pick (std::integral_constant<int, 4>());
+        case 5: return pick (std::integral_constant<int, 5>());
+        case 6: return pick (std::integral_constant<int, 6>());
+        case 7: return pick (std::integral_constant<int, 7>());
+        case 8: return pick (std::integral_constant<int, 8>());
+        case 9: return pick (std::integral_constant<int, 9>());
+        case 10: return pick (std::integral_constant<int, 10>());
+        default: return pick (std::integral_constant<int, 0>());
     }
+}
+
+UpFunction upFor (int numStages) noexcept
+{
+    return variantFor (numStages, [] (auto stages) -> UpFunction { return upPair<decltype (stages)::value>; });
 }
 
 DownFunction downFor (int numStages) noexcept
 {
-    switch (numStages)
-    {
-        case 4: return downPair<4>;
-        case 5: return downPair<5>;
-        case 6: return downPair<6>;
-        case 7: return downPair<7>;
-        case 8: return downPair<8>;
-        case 9: return downPair<9>;
-        case 10: return downPair<10>;
-        default: return downPair<0>;
-    }
+    return variantFor (numStages, [] (auto stages) -> DownFunction { return downPair<decltype (stages)::value>; });
 }
 } // namespace
 
