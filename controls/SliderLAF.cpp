@@ -10,22 +10,6 @@ namespace LAFs
 {
 namespace
 {
-const ControlImages::ImageLayout* stripLayoutOf (SliderLAF::SliderTypes type) noexcept
-{
-    switch (type)
-    {
-        case SliderLAF::MainKnob: return &ControlImages::mainKnob;
-        case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
-        case SliderLAF::BandGainSlider: return &ControlImages::bandGainSlider;
-        case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
-        case SliderLAF::QKnob: return &ControlImages::qKnob;
-        case SliderLAF::TrimKnob: return &ControlImages::trimKnob;
-        case SliderLAF::PanelSwitch: return &ControlImages::panelSwitchUpper;
-        case SliderLAF::NoImage:
-        default: return nullptr;
-    }
-}
-
 bool isFader (SliderLAF::SliderTypes type) noexcept
 {
     return type == SliderLAF::BandGainSlider || type == SliderLAF::DriveEngineSlider;
@@ -44,6 +28,22 @@ int parentWidthOf (const juce::Component& c)
     return 0;
 }
 } // namespace
+
+const ControlImages::ImageLayout* SliderLAF::stripLayoutOf (SliderTypes type) noexcept
+{
+    switch (type)
+    {
+        case SliderLAF::MainKnob: return &ControlImages::mainKnob;
+        case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
+        case SliderLAF::BandGainSlider: return &ControlImages::bandGainSlider;
+        case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
+        case SliderLAF::QKnob: return &ControlImages::qKnob;
+        case SliderLAF::TrimKnob: return &ControlImages::trimKnob;
+        case SliderLAF::PanelSwitch: return &ControlImages::panelSwitchUpper;
+        case SliderLAF::NoImage:
+        default: return nullptr;
+    }
+}
 
 SliderLAF::Artwork SliderLAF::loadArtwork (SliderTypes type)
 {

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/ControlImages.h"
+
 namespace LAFs
 {
 /** Draws one slider as a film strip and gives it its interaction style and its fading value box.
@@ -55,6 +57,9 @@ public:
 
     /** The embedded images of a type. */
     static Artwork loadArtwork (SliderTypes);
+
+    /** The layout of a type's strip (for PanelSwitch, its upper strip's); nullptr for NoImage. */
+    static const ControlImages::ImageLayout* stripLayoutOf (SliderTypes) noexcept;
 
     /** The number of frames a type's strip is cut into (100 for a type without a strip). */
     static int frameCountFor (SliderTypes) noexcept;

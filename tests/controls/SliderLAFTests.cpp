@@ -13,22 +13,6 @@ const auto overlayColour = juce::Colours::magenta;
 constexpr int upperFirstFrame = 0;
 constexpr int lowerFirstFrame = 10;
 
-const ControlImages::ImageLayout* stripOf (SliderLAF::SliderTypes type)
-{
-    switch (type)
-    {
-        case SliderLAF::MainKnob: return &ControlImages::mainKnob;
-        case SliderLAF::GraphTypeSelector: return &ControlImages::graphTypeSelector;
-        case SliderLAF::BandGainSlider: return &ControlImages::bandGainSlider;
-        case SliderLAF::DriveEngineSlider: return &ControlImages::driveEngineSlider;
-        case SliderLAF::QKnob: return &ControlImages::qKnob;
-        case SliderLAF::TrimKnob: return &ControlImages::trimKnob;
-        case SliderLAF::PanelSwitch: return &ControlImages::panelSwitchUpper;
-        case SliderLAF::NoImage:
-        default: return nullptr;
-    }
-}
-
 SliderLAF::Artwork testArtwork (SliderLAF::SliderTypes type)
 {
     SliderLAF::Artwork artwork;
@@ -39,7 +23,7 @@ SliderLAF::Artwork testArtwork (SliderLAF::SliderTypes type)
         artwork.lowerStrip = makeStrip (ControlImages::panelSwitchLower, lowerFirstFrame);
         artwork.pressedOverlay = makeSolid (ControlImages::panelSwitchOverlay, overlayColour);
     }
-    else if (const auto* layout = stripOf (type))
+    else if (const auto* layout = SliderLAF::stripLayoutOf (type))
     {
         artwork.strip = makeStrip (*layout);
     }
@@ -103,7 +87,7 @@ class FrameSelectionTest : public ::testing::TestWithParam<FrameCase>
 TEST_P (FrameSelectionTest, DrawsTheFrameNearestToThePositionWithHalvesAwayFromZero)
 {
     const auto& c = GetParam();
-    const auto& layout = *stripOf (c.type);
+    const auto& layout = *SliderLAF::stripLayoutOf (c.type);
     const auto faderLike = c.type == SliderLAF::BandGainSlider || c.type == SliderLAF::DriveEngineSlider;
     const auto height = layout.frameHeight() + 40;
 
