@@ -22,6 +22,45 @@ void runBlocks (SubProcessor& engine, juce::AudioBuffer<double>& block, int numB
     }
 }
 
+/** Feeds two engines the same sine, block after block, and lets check compare each block's results;
+    stops at the first fatal failure. */
+template <typename Check>
+void feedSideBySide (SubProcessor& first, juce::AudioBuffer<double>& a, SubProcessor& second,
+                     juce::AudioBuffer<double>& b, double frequency, double amplitude, int numBlocks, Check&& check)
+{
+    juce::int64 position = 0;
+
+    for (int block = 0; block < numBlocks && ! ::testing::Test::HasFatalFailure(); ++block)
+    {
+        fillSine (a, frequency, fs, amplitude, position);
+        fillSine (b, frequency, fs, amplitude, position);
+        position += a.getNumSamples();
+        first.process (a);
+        second.process (b);
+        check (block);
+    }
+}
+
+/** Drive and every drive saturator at the given Drive and 100 %: the bank's strongest make-up. */
+void driveEveryStage (SubProcessor& engine, float drive = 100.0f)
+{
+    engine.parameterChanged (Globals::pDriveSldr, drive);
+    for (auto& id : Globals::pDriveSatSliderArray)
+        engine.parameterChanged (id, 100.0f);
+}
+
+/** An engine with every drive stage at full (driveEveryStage), fed a stereo sine block by block. */
+struct DrivenEngine
+{
+    explicit DrivenEngine (Globals::ProcessorIDs id) : engine (id, fs, 512, 2) { driveEveryStage (*engine); }
+
+    void run (int numBlocks, double amplitude) { runBlocks (*engine, block, numBlocks, amplitude, position); }
+
+    Engine engine;
+    juce::AudioBuffer<double> block { 2, 512 };
+    juce::int64 position = 0;
+};
+
 bool allFinite (const juce::AudioBuffer<double>& buffer)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -83,22 +122,14 @@ TEST (SubProcessorChain, MonoBlockEqualsEachChannelOfAStereoBlock)
 {
     Engine stereo (Globals::Response, fs, 512, 2), mono (Globals::Response, fs, 512, 1);
     juce::AudioBuffer<double> two (2, 512), one (1, 512);
-    juce::int64 position = 0;
 
-    for (int b = 0; b < 40; ++b)
-    {
-        fillSine (two, 330.0, fs, 0.6, position);
-        fillSine (one, 330.0, fs, 0.6, position);
-        position += 512;
-        stereo->process (two);
-        mono->process (one);
-
+    feedSideBySide (*stereo, two, *mono, one, 330.0, 0.6, 40, [&] (int b) {
         for (int i = 0; i < 512; ++i)
         {
             ASSERT_EQ (one.getSample (0, i), two.getSample (0, i)) << b << " " << i;
             ASSERT_EQ (two.getSample (1, i), two.getSample (0, i)) << b << " " << i;
         }
-    }
+    });
 }
 
 TEST (SubProcessorChain, StereoEngineAcceptsMonoBlocks)
@@ -146,20 +177,12 @@ TEST (SubProcessorChain, PolarityNegatesEverySample)
     Engine straight (Globals::Response, fs, 256, 2), flipped (Globals::Response, fs, 256, 2);
     flipped->parameterChanged (Globals::pPhaseBtn, 1.0f);
     juce::AudioBuffer<double> a (2, 256), b (2, 256);
-    juce::int64 position = 0;
 
-    for (int block = 0; block < 10; ++block)
-    {
-        fillSine (a, 440.0, fs, 0.8, position);
-        fillSine (b, 440.0, fs, 0.8, position);
-        position += 256;
-        straight->process (a);
-        flipped->process (b);
-
+    feedSideBySide (*straight, a, *flipped, b, 440.0, 0.8, 10, [&] (int block) {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 256; ++i)
-                ASSERT_EQ (b.getSample (c, i), -a.getSample (c, i));
-    }
+                ASSERT_EQ (b.getSample (c, i), -a.getSample (c, i)) << block;
+    });
 }
 
 TEST (SubProcessorChain, VoicingSatTrimsTheStageByItsSlope)
@@ -193,14 +216,10 @@ TEST (SubProcessorChain, OnlyMainPostsMeters)
 
 TEST (SubProcessorChain, SilenceKeepsTheMakeUpGainAndPostsSilentPeaks)
 {
-    Engine e (Globals::Main, fs, 512, 2);
-    e->parameterChanged (Globals::pDriveSldr, 100.0f);
-    for (auto& id : Globals::pDriveSatSliderArray)
-        e->parameterChanged (id, 100.0f);
-
-    juce::AudioBuffer<double> block (2, 512);
-    juce::int64 position = 0;
-    runBlocks (*e, block, 20, 0.9, position);
+    DrivenEngine driven (Globals::Main);
+    driven.run (20, 0.9);
+    auto& e = driven.engine;
+    auto& block = driven.block;
     const auto held = e->makeUp.getLastGain();
     EXPECT_LT (held, 0.9f); // the saturators made it louder
 
@@ -232,9 +251,7 @@ double peakOf (const juce::AudioBuffer<double>& buffer)
 std::pair<double, double> peaksAroundInterlude (float drive, double interludeAmplitude, bool fromPrepare)
 {
     Engine e (Globals::Main, fs, 512, 2);
-    e->parameterChanged (Globals::pDriveSldr, drive);
-    for (auto& id : Globals::pDriveSatSliderArray)
-        e->parameterChanged (id, 100.0f);
+    driveEveryStage (*e, drive);
 
     juce::AudioBuffer<double> block (2, 512);
     juce::int64 position = 0;
@@ -289,18 +306,14 @@ TEST (SubProcessorChain, MakeUpRatioStaysWithinWhatTheDriveBankCanNeed)
 {
     // The bound is the inverse of the bank's smallest sample gain up to the block's peak: at a small
     // level the saturators amplify (ratio below 1); at any level the measured ratio stays below it.
-    Engine e (Globals::Response, fs, 512, 2);
-    e->parameterChanged (Globals::pDriveSldr, 100.0f);
-    for (auto& id : Globals::pDriveSatSliderArray)
-        e->parameterChanged (id, 100.0f);
-    juce::AudioBuffer<double> block (2, 512);
-    juce::int64 position = 0;
-    runBlocks (*e, block, 20, 0.5, position);
+    DrivenEngine driven (Globals::Response);
+    driven.run (20, 0.5);
+    auto& e = driven.engine;
 
     for (const auto level : { 1.0e-6, 0.01, 0.5, 2.0, 8.0 })
     {
         SCOPED_TRACE (level);
-        runBlocks (*e, block, 1, level, position);
+        driven.run (1, level);
         EXPECT_LE (e->makeUp.getLastGain(), (float) MakeUpGain::largestRatio (e->driveSaturators, level) * 1.0001f);
     }
 
@@ -314,9 +327,7 @@ TEST (SubProcessorChain, MakeUpGainKeepsTheDriveBankLevel)
     // Whatever the drive does to the waveform, the make-up gain brings each block back to the level it
     // had before the saturators (the sum of the channels' RMS), so the chain's level barely moves.
     Engine clean (Globals::Response, fs, 512, 2), driven (Globals::Response, fs, 512, 2);
-    driven->parameterChanged (Globals::pDriveSldr, 100.0f);
-    for (auto& id : Globals::pDriveSatSliderArray)
-        driven->parameterChanged (id, 100.0f);
+    driveEveryStage (*driven);
 
     juce::AudioBuffer<double> a (2, 512), b (2, 512);
     juce::int64 pa = 0, pb = 0;
