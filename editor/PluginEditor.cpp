@@ -19,15 +19,15 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     : AudioProcessorEditor (p),
       mainPanel (p),
       versionWindow (p),
-      processor (p)
+      audioProcessor (p)
 {
     showMissingFileDialog = [this] { displayNoFileFoundMessage(); };
 
     // Under AAX the host never lets the processor load the Default preset: the first editor does.
-    if (processor.wrapperTypeName.equalsIgnoreCase ("AAX")
-        && ! ExtraSettings::hasEntries (processor.apvts.state))
+    if (audioProcessor.wrapperTypeName.equalsIgnoreCase ("AAX")
+        && ! ExtraSettings::hasEntries (audioProcessor.apvts.state))
     {
-        processor.presetManager.loadDefaultPreset (processor);
+        audioProcessor.presetManager.loadDefaultPreset (audioProcessor);
 
         if (mainPanel.browser.updatePresetNameBox != nullptr)
             mainPanel.browser.updatePresetNameBox();
@@ -47,7 +47,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     startTimer (0, timerIntervalMs);
 
     // The state always carries the version of the last editor that opened it.
-    processor.setEXTRAState (versionWindow.versionText, Globals::pVersion, Globals::pEXTRATree);
+    audioProcessor.setEXTRAState (versionWindow.versionText, Globals::pVersion, Globals::pEXTRATree);
 
     addMouseListener (this, true);
 }
@@ -95,8 +95,8 @@ juce::Point<int> PluginEditor::maximumSize()
 
 void PluginEditor::applySizeAndLimits()
 {
-    const auto size = sizeFromStored (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree),
-                                      processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree));
+    const auto size = sizeFromStored (audioProcessor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree),
+                                      audioProcessor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree));
     setSize (size.x, size.y);
 
     const auto limits = maximumSize();
@@ -184,11 +184,11 @@ void PluginEditor::reapplyLoadedPresetSettings()
     if (auto* selector = mainPanel.pages.graphTypeSelector)
     {
         // Only the three views exist, whatever the preset says.
-        const auto g = EQGUI::graphTypeFromStored (processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree));
+        const auto g = EQGUI::graphTypeFromStored (audioProcessor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree));
         selector->setValue (g, juce::sendNotificationAsync);
     }
 
-    const auto on = ExtraSettings::meterModeOn (processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
+    const auto on = ExtraSettings::meterModeOn (audioProcessor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
     mainPanel.meterModeButtonIn.setToggleState (on, juce::sendNotification);
     mainPanel.meterModeButtonOut.setToggleState (on, juce::sendNotification);
     mainPanel.inputMeter.meterMode = mainPanel.outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
@@ -311,7 +311,7 @@ void PluginEditor::setDefaultSize()
     const auto h = (double) getHeight();
 
     juce::Array<juce::File> defaults;
-    for (const auto& f : processor.presetManager.fillTheFileArray ({}))
+    for (const auto& f : audioProcessor.presetManager.fillTheFileArray ({}))
         if (PresetManager::isDefaultPresetName (f))
             defaults.add (f);
 
@@ -346,7 +346,7 @@ void PluginEditor::setDefaultSize()
     }
 
     mainPanel.saveCurrentPluginWindowSize();
-    processor.extraStateChanged = true;
+    audioProcessor.extraStateChanged = true;
 }
 
 //==============================================================================

@@ -95,7 +95,7 @@ public:
     juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui versionWindow;
     std::array<juce::File, numGuides> userGuideFiles;
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
 
     /** The bottom-right resize grip (built once the limits are known). */
     std::unique_ptr<CornerGrip> cornerGrip;

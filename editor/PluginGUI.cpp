@@ -21,7 +21,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     : AudioProcessorEditor (p),
       panelArtwork (Images::get ("PluginGUI_Background")),
       pageBackground (Images::get ("PluginGUI_PageBackground")),
-      processor (p),
+      audioProcessor (p),
       presetManager (p),
       eqPage (p),
       drivePage (p),
@@ -75,7 +75,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
         scaleBox.addItem (Globals::tuneDisplayName[i], i + 1);
     scaleBox.addListener (this);
     addAndMakeVisible (scaleBox);
-    scaleAttachment = std::make_unique<MComboBoxAttachment> (processor.apvts, Globals::pScaleBox, scaleBox);
+    scaleAttachment = std::make_unique<MComboBoxAttachment> (audioProcessor.apvts, Globals::pScaleBox, scaleBox);
 
     setupSlider (mainOutKnob, mainOutLAF, juce::dontSendNotification);
     setupSlider (driveKnob, driveLAF, juce::dontSendNotification);
@@ -85,7 +85,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     // PAGES: both pages share the page area, behind every other control.
     attachPages (linksOfOwnPages());
-    processor.graphTypeMirror.store ((float) eqPage.graphTypeSelector.getValue());
+    audioProcessor.graphTypeMirror.store ((float) eqPage.graphTypeSelector.getValue());
 
     if (hasStereoInput())
     {
@@ -95,7 +95,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
             matrixBox.addItem (Globals::MatrixOptionsNames[i], i + 1);
         matrixBox.addListener (this);
         addAndMakeVisible (matrixBox);
-        matrixAttachment = std::make_unique<MComboBoxAttachment> (processor.apvts, Globals::pMatrixMSDIBox, matrixBox);
+        matrixAttachment = std::make_unique<MComboBoxAttachment> (audioProcessor.apvts, Globals::pMatrixMSDIBox, matrixBox);
         setupButton (soloButton, soloLAF);
         comboBoxChanged (&matrixBox);
     }
@@ -110,7 +110,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     setupSlider (panelSwitch, panelSwitchLAF, juce::dontSendNotification);
     panelSwitch.wheelEnabled = false;
     {
-        auto page = ExtraSettings::storedStateMinusOne (processor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
+        auto page = ExtraSettings::storedStateMinusOne (audioProcessor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
         page = page == 1 ? 1 : 0; // anything but the drive page opens the EQ page
         panelSwitch.setValue (page, juce::sendNotificationAsync);
     }
@@ -121,7 +121,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     addAndMakeVisible (outputMeter);
 
     {
-        const auto on = ExtraSettings::meterModeOn (processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
+        const auto on = ExtraSettings::meterModeOn (audioProcessor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
         meterModeButtonIn.setToggleState (on, juce::sendNotification);
         meterModeButtonOut.setToggleState (on, juce::sendNotification);
         inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
@@ -139,13 +139,13 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     setupButton (abCompareButton, abCompareLAF);
     setupButton (abCopyButton, abCopyLAF);
-    abCompareButton.setToggleState (processor.compareSlot != 0, juce::dontSendNotification);
-    abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, processor.compareSlot);
+    abCompareButton.setToggleState (audioProcessor.compareSlot != 0, juce::dontSendNotification);
+    abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, audioProcessor.compareSlot);
 
     setupButton (saveSizeButton, saveSizeLAF);
 
     {
-        tooltipOn.store (ExtraSettings::helpSwitchOn (processor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree)) ? 1.0f : 0.0f);
+        tooltipOn.store (ExtraSettings::helpSwitchOn (audioProcessor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree)) ? 1.0f : 0.0f);
         addAndMakeVisible (helpStrip);
     }
 
@@ -314,7 +314,7 @@ void PluginGUI::presetChanged (int)
 //==============================================================================
 bool PluginGUI::hasStereoInput() const
 {
-    const auto* bus = processor.getBus (true, 0);
+    const auto* bus = audioProcessor.getBus (true, 0);
     return bus != nullptr && bus->getNumberOfChannels() >= 2;
 }
 
@@ -471,7 +471,7 @@ void PluginGUI::buttonClicked (juce::Button* b)
         // being applied, a click that brings the button to the parameter's value is the restored Flip
         // Eq arriving through the attachment. A user's click reaches this listener before the
         // attachment (JUCE calls the later listener first), so the parameter still differs then.
-        const auto* flipParameter = processor.apvts.getParameter (Globals::pFlipEqBtn);
+        const auto* flipParameter = audioProcessor.apvts.getParameter (Globals::pFlipEqBtn);
         const auto flipParameterOn = flipParameter != nullptr && flipParameter->getValue() >= 0.5f;
         const auto restoredValueArriving = isApplyingState() && flipEqButton.getToggleState() == flipParameterOn;
 
@@ -497,33 +497,33 @@ void PluginGUI::buttonClicked (juce::Button* b)
         outputMeter.repaint();
 
         const juce::var stored ((double) on + 1.0);
-        processor.setEXTRAState (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
-        processor.setDefaultPresetParam (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
-        processor.extraStateChanged = true;
+        audioProcessor.setEXTRAState (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
+        audioProcessor.setDefaultPresetParam (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
+        audioProcessor.extraStateChanged = true;
     }
 
     if (b == &abCompareButton)
         switchCompareSlot();
 
     if (b == &abCopyButton)
-        processor.getStateInformation (abCompareButton.getToggleState() ? processor.compareStateSlot0
-                                                                        : processor.compareStateSlot1);
+        audioProcessor.getStateInformation (abCompareButton.getToggleState() ? audioProcessor.compareStateSlot0
+                                                                             : audioProcessor.compareStateSlot1);
 
     if (b == &saveSizeButton)
     {
         saveCurrentPluginWindowSize();
-        processor.parametersTouched = true;
+        audioProcessor.parametersTouched = true;
     }
 
     if (b == &tooltipSwitch)
     {
         const auto on = tooltipSwitch.getToggleState();
         const juce::var stored ((int) on + 1);
-        processor.setDefaultPresetParam (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
-        processor.setEXTRAState (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
+        audioProcessor.setDefaultPresetParam (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
+        audioProcessor.setEXTRAState (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
         tooltipOn.store (on ? 1.0f : 0.0f);
         helpStrip.setVisible (on);
-        processor.extraStateChanged = true;
+        audioProcessor.extraStateChanged = true;
         helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
         repaint();
     }
@@ -536,18 +536,18 @@ void PluginGUI::switchCompareSlot()
     const auto toB = abCompareButton.getToggleState();
     abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, toB ? 1 : 0);
 
-    auto& leaving = toB ? processor.compareStateSlot0 : processor.compareStateSlot1;
-    auto& entering = toB ? processor.compareStateSlot1 : processor.compareStateSlot0;
-    processor.compareSlot = toB ? 1 : 0;
-    processor.getStateInformation (leaving);
-    processor.setStateInformation (entering.getData(), (int) entering.getSize());
+    auto& leaving = toB ? audioProcessor.compareStateSlot0 : audioProcessor.compareStateSlot1;
+    auto& entering = toB ? audioProcessor.compareStateSlot1 : audioProcessor.compareStateSlot0;
+    audioProcessor.compareSlot = toB ? 1 : 0;
+    audioProcessor.getStateInformation (leaving);
+    audioProcessor.setStateInformation (entering.getData(), (int) entering.getSize());
 
     abCopyButton.repaint();
 
     if (browser.followPreset == nullptr)
         return;
 
-    const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto name = audioProcessor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
     const auto root = PlatformPaths::presetsFolder();
     const auto file = root.getChildFile (name + Globals::PresetExtention);
 
@@ -565,7 +565,7 @@ void PluginGUI::sliderValueChanged (juce::Slider* s)
     {
         checkComponents();
         repaint();
-        processor.setEXTRAState ((double) panelSwitch.getValue() + 1.0, Globals::pGraphRadioSldr, Globals::pEXTRATree);
+        audioProcessor.setEXTRAState ((double) panelSwitch.getValue() + 1.0, Globals::pGraphRadioSldr, Globals::pEXTRATree);
     }
     else if (s == pages.graphTypeSelector)
     {
@@ -599,9 +599,9 @@ void PluginGUI::timerCallback (int timerID)
     if (timerID != 0)
         return;
 
-    if (processor.extraStateChanged)
+    if (audioProcessor.extraStateChanged)
     {
-        processor.extraStateChanged = false;
+        audioProcessor.extraStateChanged = false;
         infoDumpButton.triggerClick();
     }
 
@@ -635,9 +635,9 @@ void PluginGUI::checkComponents()
 
 void PluginGUI::saveCurrentPluginWindowSize()
 {
-    processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
-    processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
-    processor.extraStateChanged = true;
+    audioProcessor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
+    audioProcessor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
+    audioProcessor.extraStateChanged = true;
 }
 
 //==============================================================================

@@ -153,7 +153,7 @@ public:
     // Members, in construction order.
     juce::Image panelArtwork;
     juce::Image pageBackground;
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
 
     PageLinks pages;      // filled by attachPages
     BrowserLinks browser; // filled by attachBrowser
@@ -250,7 +250,7 @@ public:
 private:
     StateApplyWatch stateWatch;
     /** Alt + Command over a control switches it off until the keys are released. */
-    TemporaryDisabling temporaryDisabling { processor };
+    TemporaryDisabling temporaryDisabling { audioProcessor };
     /** The pointer's last position in the panel (the page switch's help depends on it). */
     juce::Point<int> lastPointer;
 

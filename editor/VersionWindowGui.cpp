@@ -8,7 +8,7 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& p)
       linkButton (makerWebAddress, juce::URL (makerSiteUrl)),
       buildDate (buildDateText()),
       buildYear (buildDate.length() <= 4 ? buildDate : buildDate.getLastCharacters (4)),
-      processor (&p),
+      audioProcessor (&p),
       logo (Images::get ("VersionWindowGui_Logo"))
 {
     setSize (designWidth, designHeight);
@@ -31,7 +31,7 @@ juce::String VersionWindowGui::getInfoText() const
            + "\n"
            + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + buildYear + " Korvane Lumet\n"
            + "\n"
-           + processor->wrapperTypeName + " plug-in for " + processor->osDescription.substring (0, 7);
+           + audioProcessor->wrapperTypeName + " plug-in for " + audioProcessor->osDescription.substring (0, 7);
 }
 
 void VersionWindowGui::paint (juce::Graphics& g)

@@ -36,7 +36,7 @@ public:
     int aboutShown = -1;
     const int designWidth = 450;
     const int designHeight = 250;
-    PluginProcessor* processor;
+    PluginProcessor* audioProcessor;
     juce::Image logo;
 
 private:

@@ -17,7 +17,7 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle
 
 DriveGUI::DriveGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p)
+      audioProcessor (p)
 {
     for (int k = 0; k < numEngines; ++k)
     {
@@ -37,11 +37,11 @@ DriveGUI::DriveGUI (PluginProcessor& p)
 
     for (int k = 0; k < numEngines; ++k)
         faderAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            processor.apvts, Globals::pDriveSatSliderArray[k], *faders[(size_t) k]);
+            audioProcessor.apvts, Globals::pDriveSatSliderArray[k], *faders[(size_t) k]);
 
     for (int k = 0; k < numEngines; ++k)
         switchAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.apvts, Globals::pDriveSatActvBtnArray[k], *switches[(size_t) k]);
+            audioProcessor.apvts, Globals::pDriveSatActvBtnArray[k], *switches[(size_t) k]);
 
     for (int k = 0; k < numEngines; ++k)
         setupSlider (*faders[(size_t) k], *faderLAFs[(size_t) k], juce::Slider::LinearVertical);

@@ -47,7 +47,7 @@ public:
     void setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Slider::SliderStyle style);
 
     juce::Image driveOverlayImage;
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
     juce::Image litScreenImage;
 
     std::array<std::unique_ptr<ExtraComponent>, numEngines> indicators;

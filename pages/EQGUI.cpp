@@ -20,7 +20,7 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle
 
 EQGUI::EQGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      audioProcessor (p),
       currentBandQ ([&p] (int band) { return p.getCurrentBandQ (band); }),
       engineBypassed ([&p] { return p.isEngineBypassed(); }),
       sliderPanel (p),
@@ -40,7 +40,7 @@ EQGUI::EQGUI (PluginProcessor& p)
 
     graphTypeSelector.setName (Globals::pGraphTypeSldr);
     graphTypeSelector.setRange (SpectrumBars, SlidersOnly, 1.0);
-    graphTypeSelector.setValue (graphTypeFromStored (processor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree)),
+    graphTypeSelector.setValue (graphTypeFromStored (audioProcessor.getEXTRAState (Globals::pGraphTypeSldr, Globals::pEXTRATree)),
                                 juce::sendNotificationAsync);
     graphTypeSelector.addListener (this);
 
@@ -155,7 +155,7 @@ void EQGUI::sliderValueChanged (juce::Slider* s)
     if (s == &graphTypeSelector)
     {
         checkGUIs();
-        processor.setEXTRAState ((int) graphTypeSelector.getValue() + 1, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+        audioProcessor.setEXTRAState ((int) graphTypeSelector.getValue() + 1, Globals::pGraphTypeSldr, Globals::pEXTRATree);
     }
 
     showActualQValue (s);

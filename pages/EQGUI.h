@@ -59,7 +59,7 @@ public:
 
     juce::Image unlitScreenImage;
     juce::Image litScreenImage;
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
 
     /** The Q read-out's source: the Q the Main engine's band uses now (wired to the processor). */
     EngineSources::BandQ currentBandQ;

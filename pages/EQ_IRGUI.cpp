@@ -4,12 +4,12 @@
 
 EQ_IRGUI::EQ_IRGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      audioProcessor (p),
       responseMagnitudes ([&p] { return p.readResponseMagnitudes(); })
 {
     graph.dataSource = [this] { return responseDataSource(); };
     addAndMakeVisible (graph);
-    graph.graphSampleRate = (float) processor.hostSampleRate.load();
+    graph.graphSampleRate = (float) audioProcessor.hostSampleRate.load();
     graph.updateCalculation();
     startTimer (rateTimerId, rateIntervalMs);
     startTimer (measureTimerId, measureIntervalMs);
@@ -31,7 +31,7 @@ void EQ_IRGUI::resized()
 
 bool EQ_IRGUI::isCalculatorPrepared() const
 {
-    return processor.isResponseCalculatorPrepared();
+    return audioProcessor.isResponseCalculatorPrepared();
 }
 
 void EQ_IRGUI::timerCallback (int timerID)
@@ -39,12 +39,12 @@ void EQ_IRGUI::timerCallback (int timerID)
     if (timerID == measureTimerId)
     {
         // Measures only when prepared, and never while the host prepares the engines.
-        processor.calculateImpulseResponse();
+        audioProcessor.calculateImpulseResponse();
     }
     else if (timerID == rateTimerId)
     {
         // The host's rate as the Main engine was last prepared with it.
-        const auto rate = processor.hostSampleRate.load();
+        const auto rate = audioProcessor.hostSampleRate.load();
 
         if ((int) graph.graphSampleRate != (int) rate)
         {

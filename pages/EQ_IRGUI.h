@@ -37,7 +37,7 @@ public:
         the host prepares the engines). */
     bool isCalculatorPrepared() const;
 
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
     /** What the graph plots: the Response engine's last measurement (wired to the processor). */
     EngineSources::ResponseMagnitudes responseMagnitudes;
     IRGraph graph;

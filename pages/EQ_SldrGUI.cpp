@@ -16,7 +16,7 @@ using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
 EQ_SldrGUI::EQ_SldrGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      audioProcessor (p),
       scaleIndex ([&p] { return p.getScaleIndex(); }),
       stateWatch (p.stateRestores)
 {
@@ -47,7 +47,7 @@ EQ_SldrGUI::EQ_SldrGUI (PluginProcessor& p)
         maxQKnobs[i]->setName (Globals::pMaxQArray[k]);
     }
 
-    auto& tree = processor.apvts;
+    auto& tree = audioProcessor.apvts;
 
     for (int k = 0; k < numBands; ++k)
         sliderAttachments.push_back (std::make_unique<SliderAttachment> (tree, Globals::pEqGainArray[k], *gainFaders[(size_t) k]));
@@ -285,13 +285,13 @@ int EQ_SldrGUI::countLinkedBands() const
 
 void EQ_SldrGUI::setExtra (double value, const juce::String& key)
 {
-    processor.setEXTRAState (value, key, Globals::pEXTRATree);
+    audioProcessor.setEXTRAState (value, key, Globals::pEXTRATree);
 }
 
 double EQ_SldrGUI::readExtra (const juce::String& key)
 {
     // A missing entry reads as a text whose numeric value is 0 (the knob's range then gives 0.1).
-    const auto value = StateBlob::readNumber (processor.getEXTRAState (key, Globals::pEXTRATree));
+    const auto value = StateBlob::readNumber (audioProcessor.getEXTRAState (key, Globals::pEXTRATree));
     return std::isfinite (value) ? value : 0.0;
 }
 
@@ -349,7 +349,7 @@ void EQ_SldrGUI::sliderValueChanged (juce::Slider* s)
             link->repaint();
             link->setButtonText (unlinkedText);
 
-            if (auto* parameter = processor.apvts.getParameter (Globals::pLinkEqBtnArray[k]))
+            if (auto* parameter = audioProcessor.apvts.getParameter (Globals::pLinkEqBtnArray[k]))
                 parameter->setValueNotifyingHost (0.0f);
         }
     }

@@ -82,7 +82,7 @@ public:
 
     //==============================================================================
     juce::Image bandOverlayImage;
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
     /** The frequency labels' scale: the Main engine's (wired to the processor). */
     EngineSources::ScaleIndex scaleIndex;
 

@@ -7,7 +7,7 @@
 
 EQ_SpectrumGUI::EQ_SpectrumGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      audioProcessor (p),
       scaleIndex ([&p] { return p.getScaleIndex(); }),
       analyser (p)
 {
@@ -63,7 +63,7 @@ float EQ_SpectrumGUI::bandLevelSource (int band) const
     if (! juce::isPositiveAndBelow (band - 1, frequencies.size()))
         return 0.0f;
 
-    const auto bin = binForFrequency (frequencies[band - 1], (float) processor.hostSampleRate.load());
+    const auto bin = binForFrequency (frequencies[band - 1], (float) audioProcessor.hostSampleRate.load());
 
     if (bin < 0)
         return 0.0f;

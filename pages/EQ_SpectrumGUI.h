@@ -42,7 +42,7 @@ public:
         analyser's spectrum; 0 while the rate is unknown. */
     float bandLevelSource (int band) const;
 
-    PluginProcessor& processor;
+    PluginProcessor& audioProcessor;
     /** The bars' scale: the Main engine's (wired to the processor). */
     EngineSources::ScaleIndex scaleIndex;
     std::array<std::unique_ptr<EQBarMeter>, 10> meters;
