@@ -49,18 +49,7 @@ void TemporaryDisabling::disable (juce::Component& a, juce::Component& b, juce::
     if (! processor.getParam (a.getName()) && ! processor.getParam (b.getName()))
         return;
 
-    processor.setParam (a.getName(), 0);
-    processor.setParam (b.getName(), 0);
-
-    for (auto* c : { &a, &b })
-    {
-        c->setAlpha (0.5f);
-        c->setEnabled (false);
-        c->repaint();
-    }
-
-    if (onDisabled != nullptr)
-        onDisabled (a);
+    switchPair (a, b, false);
 }
 
 void TemporaryDisabling::enable (juce::Component& a, juce::Component& b, juce::ModifierKeys held)
@@ -71,18 +60,23 @@ void TemporaryDisabling::enable (juce::Component& a, juce::Component& b, juce::M
     if (processor.getParam (a.getName()) && processor.getParam (b.getName()))
         return;
 
-    processor.setParam (a.getName(), 1);
-    processor.setParam (b.getName(), 1);
+    switchPair (a, b, true);
+}
+
+void TemporaryDisabling::switchPair (juce::Component& a, juce::Component& b, bool on)
+{
+    processor.setParam (a.getName(), on ? 1 : 0);
+    processor.setParam (b.getName(), on ? 1 : 0);
 
     for (auto* c : { &a, &b })
     {
-        c->setAlpha (1.0f);
-        c->setEnabled (true);
+        c->setAlpha (on ? 1.0f : 0.5f);
+        c->setEnabled (on);
         c->repaint();
     }
 
-    if (onEnabled != nullptr)
-        onEnabled (a);
+    if (const auto& follow = on ? onEnabled : onDisabled; follow != nullptr)
+        follow (a);
 }
 
 void TemporaryDisabling::enableAll (const juce::Array<juce::Component*>& controls)

@@ -44,6 +44,9 @@ public:
     static bool isExactlyAltAndCommand (juce::ModifierKeys mods);
 
 private:
+    /** Sets both flags, shows both controls on or off (dimmed), and tells the panel. */
+    void switchPair (juce::Component& a, juce::Component& b, bool on);
+
     PluginProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryDisabling)
