@@ -10,20 +10,30 @@ BrowserItemActions::BrowserItemActions (MPresetManager& owner) : browser (owner)
 }
 
 //==============================================================================
+juce::File BrowserItemActions::selectedPresetToChange (const juce::String& title) const
+{
+    const auto preset = browser.selectedPreset();
+
+    if (! preset.existsAsFile())
+        return {};
+
+    if (! browser.isInsidePresetsRoot (preset))
+    {
+        browser.warnAsync (title, FileOutcomeMessages::unavailable());
+        return {};
+    }
+
+    return preset;
+}
+
 void BrowserItemActions::renameButtonClicked()
 {
     if (browser.hasSelectedRow())
     {
-        const auto preset = browser.selectedPreset();
+        const auto preset = selectedPresetToChange ("Rename Preset");
 
-        if (! preset.existsAsFile())
+        if (preset == juce::File())
             return;
-
-        if (! browser.isInsidePresetsRoot (preset))
-        {
-            browser.warnAsync ("Rename Preset", FileOutcomeMessages::unavailable());
-            return;
-        }
 
         if (browser.library.isProtectedDefault (preset))
         {
@@ -138,16 +148,10 @@ void BrowserItemActions::deleteButtonClicked()
 {
     if (browser.hasSelectedRow())
     {
-        const auto preset = browser.selectedPreset();
+        const auto preset = selectedPresetToChange ("Delete Preset");
 
-        if (! preset.existsAsFile())
+        if (preset == juce::File())
             return;
-
-        if (! browser.isInsidePresetsRoot (preset))
-        {
-            browser.warnAsync ("Delete Preset", FileOutcomeMessages::unavailable());
-            return;
-        }
 
         deleteTarget = preset;
         deleteTargetIsFolder = false;

@@ -43,6 +43,10 @@ public:
     bool hasCut = false;
 
 private:
+    /** The selected preset when it exists and lies inside the presets root; otherwise no file, and
+        a preset outside the root is reported under the title. */
+    juce::File selectedPresetToChange (const juce::String& title) const;
+
     MPresetManager& browser;
 
     JUCE_DECLARE_NON_COPYABLE (BrowserItemActions)
