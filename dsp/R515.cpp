@@ -44,6 +44,14 @@ void R_515::reset() noexcept
         filter.reset();
 }
 
+void R_515::rest() noexcept
+{
+    reset();
+
+    for (auto& ramp : mixRamp)
+        ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+}
+
 void R_515::setVolume (float amount)
 {
     if (amount <= 0.0001f)
@@ -128,7 +136,11 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
             a[g] = _mm_min_ps (upper, _mm_max_ps (lower, s));
         }
 
+        // Unrolled so the groups stay in registers: as loops, GCC keeps them on the stack and every
+        // pass waits for a store and a reload.
+ #pragma GCC unroll 3
         for (int p = 0; p < 3; ++p)
+ #pragma GCC unroll 8
             for (int g = 0; g < groups; ++g)
                 a[g] = pass (a[g]);
 
@@ -159,24 +171,36 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
   #pragma GCC diagnostic push
   #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
  #endif
-/** The clip-cascade render eight samples at a time with AVX-512F, two groups side by side: the same
+/** The clip-cascade render eight samples at a time with AVX-512F, four groups side by side: the same
     operations as the AVX render on wider vectors, so the same samples. Returns the number of samples
-    done (a multiple of 16). */
+    done (a multiple of 32). */
 __attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples, const float* mix, int numSamples) noexcept
 {
-    constexpr int groups = 2;
+    constexpr int groups = 4;
     const auto lower = _mm256_set1_ps (-1.0f);
     const auto upper = _mm256_set1_ps (1.0f);
     const auto onePointFive = _mm512_set1_pd (1.5);
     const auto one = _mm512_set1_pd (1.0);
     const auto three = _mm512_set1_pd (3.0);
+    const auto third = _mm512_set1_pd (1.0 / 3.0);
     const auto oneFloat = _mm256_set1_ps (1.0f);
     const auto compensate = _mm256_set1_ps (R_515::kGainCompensate);
+
+    // q / 3 without the divider, whose long latency held up every pass: q times the rounded 1/3 is
+    // within one unit in the last place of q / 3, and one fused correction step with the exact
+    // remainder then gives the correctly rounded quotient (Markstein's theorem), so exactly what
+    // the division gives. Squares of floats are exact in double, never near under- or overflow.
+    auto divideByThree = [&](__m512d q) __attribute__ ((target ("avx512f"), always_inline))
+    {
+        const auto estimate = _mm512_mul_pd (q, third);
+        const auto remainder = _mm512_fnmadd_pd (estimate, three, q);
+        return _mm512_fmadd_pd (remainder, third, estimate);
+    };
 
     auto pass = [&](__m256 a) __attribute__ ((target ("avx512f"), always_inline))
     {
         const auto ad = _mm512_cvtps_pd (a);
-        const auto inner = _mm512_sub_pd (one, _mm512_div_pd (_mm512_mul_pd (ad, ad), three));
+        const auto inner = _mm512_sub_pd (one, divideByThree (_mm512_mul_pd (ad, ad)));
         return _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_mul_pd (onePointFive, ad), inner));
     };
 
@@ -195,7 +219,11 @@ __attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples
             a[g] = _mm256_min_ps (upper, _mm256_max_ps (lower, s));
         }
 
+        // Unrolled so the groups stay in registers: as loops, GCC keeps them on the stack and every
+        // pass waits for a store and a reload.
+ #pragma GCC unroll 3
         for (int p = 0; p < 3; ++p)
+ #pragma GCC unroll 8
             for (int g = 0; g < groups; ++g)
                 a[g] = pass (a[g]);
 

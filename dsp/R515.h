@@ -46,6 +46,10 @@ public:
         settings and the mix ramps (the amount's glide, not the signal's history) stay where they are. */
     void reset() noexcept;
 
+    /** The state of a saturator that has rendered nothing but silence for longer than its glide:
+        reset(), and both mix ramps standing at their targets. */
+    void rest() noexcept;
+
     /** Amount 0..1 (limited to 1); at or below 0.0001 the saturator is switched off. */
     void setVolume (float amount);
 
