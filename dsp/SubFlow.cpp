@@ -43,6 +43,13 @@ void SubFlow::reset() noexcept
         sat->reset();
 }
 
+void SubFlow::rest() noexcept
+{
+    for (auto* sat : { &soul.satA, &soul.satB, &referenceFirst, &drivenFirst, &referenceSecond, &drivenSecond,
+                       &mainSat.firstSat, &mainSat.secondSat })
+        sat->rest();
+}
+
 void SubFlow::update (Globals::Circuits which, float a)
 {
     switch (which)

@@ -20,6 +20,9 @@ public:
     /** Clears the signal history of every saturator of the path; the settings stay. */
     void reset() noexcept;
 
+    /** Every saturator of the path at rest (R_515::rest): what the path holds after a long silence. */
+    void rest() noexcept;
+
     /** Soul: the DGSoul at control value 0 (a unused); Flow: the four cross amounts for flow position a
         (0..100); MainSat: the pair's amount. */
     void update (Globals::Circuits which, float a);

@@ -739,6 +739,15 @@ void SubProcessor::processBands (int numChannels, int numSamples) noexcept
 
 void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
 {
+    // At an amount of 0 the path's output is scaled to exact zeros, so it is not run at all. It holds
+    // what a long silence leaves instead of the history of the signal it did not hear: when the
+    // amount leaves 0 the path starts as after silence, the same whatever played before.
+    if (flowPath.amount == 0.0f)
+    {
+        flowPath.rest();
+        return;
+    }
+
     flowBuffer.setSize (numChannels, numSamples, false, false, true);
 
     if (workBuffer.hasBeenCleared())

@@ -63,6 +63,14 @@ struct Saturator
         }
     }
 
+    /** After a silence longer than the glide: the DC states of silence, the ramps at their targets. */
+    void rest()
+    {
+        dcState[0] = dcState[1] = silentStageState;
+        for (auto& ramp : mix)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+    }
+
     void setCorner (float fc)
     {
         tune (fc);
@@ -798,6 +806,15 @@ private:
 
     void parallelPath (int channels, int n)
     {
+        // Silent at Eq Sat 0, and resting there: it starts as after silence when the amount comes back.
+        if (flowAmount == 0.0f)
+        {
+            for (auto* s : { &flowSoul.satA, &flowSoul.satB, &referenceFirst, &drivenFirst, &referenceSecond,
+                             &drivenSecond, &flowPair.first, &flowPair.second })
+                s->rest();
+            return;
+        }
+
         flow.setSize (channels, n, false, false, true);
         for (int c = 0; c < channels; ++c)
             flow.copyFrom (c, 0, work, c, 0, n);

@@ -47,11 +47,12 @@ class EngineMatchesReference : public ::testing::TestWithParam<std::tuple<ChainC
 {
 };
 
-/** Settings changed mid-run, so redesigns, new ramps and Scale retuning happen while audio runs. */
-std::vector<std::pair<juce::String, float>> laterChanges()
+/** Settings changed mid-run, so redesigns, new ramps and Scale retuning happen while audio runs; the
+    parallel path comes back from rest (from Eq Sat 0) or goes to rest (busy). */
+std::vector<std::pair<juce::String, float>> laterChanges (bool busy)
 {
     using namespace Globals;
-    return { { pScaleBox, 9.0f }, { pEqGainArray[0], -9.0f }, { pEqGainArray[5], 12.0f }, { pEqGainArray[8], -2.5f }, { pEqGainArray[9], 5.5f }, { pDriveSldr, 35.0f }, { pVoiSldr, -4.0f }, { pEqMultiSldr, -40.0f }, { pDriveSat2ActvBtn, 0.0f }, { pEqActvBtnArray[3], 0.0f }, { pInGainSldr, 3.0f }, { pOutGainSldr, -2.0f }, { pMainOutSldr, -1.5f }, { pPhaseBtn, 1.0f } };
+    return { { pEqSatSldr, busy ? 0.0f : 30.0f }, { pScaleBox, 9.0f }, { pEqGainArray[0], -9.0f }, { pEqGainArray[5], 12.0f }, { pEqGainArray[8], -2.5f }, { pEqGainArray[9], 5.5f }, { pDriveSldr, 35.0f }, { pVoiSldr, -4.0f }, { pEqMultiSldr, -40.0f }, { pDriveSat2ActvBtn, 0.0f }, { pEqActvBtnArray[3], 0.0f }, { pInGainSldr, 3.0f }, { pOutGainSldr, -2.0f }, { pMainOutSldr, -1.5f }, { pPhaseBtn, 1.0f } };
 }
 } // namespace
 
@@ -77,7 +78,7 @@ TEST_P (EngineMatchesReference, SampleForSampleAndMeterForMeter)
     model.prepare (c.rate, c.block, c.channels);
 
     const auto settings = c.busy ? busyParameterValues() : defaultParameterValues();
-    const auto changes = laterChanges();
+    const auto changes = laterChanges (c.busy);
     for (const auto& [id, v] : settings)
     {
         engine.parameterChanged (id, v);
