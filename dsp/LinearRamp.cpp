@@ -1,5 +1,7 @@
 #include "dsp/LinearRamp.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 void LinearRamp::reset (int numSteps) noexcept
@@ -61,5 +63,8 @@ void LinearRamp::fillNext (float* out, int numValues) noexcept
 
     countdown -= moving;
     current = countdown == 0 && moving > 0 ? target : value;
-    std::fill (out + i, out + numValues, static_cast<float> (target));
+    // JUCE's fill is vectorised; GCC leaves std::fill here a loop of single stores, and a settled ramp
+    // fills every chunk of every saturator this way.
+    if (numValues > i)
+        juce::FloatVectorOperations::fill (out + i, static_cast<float> (target), numValues - i);
 }
