@@ -404,8 +404,11 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
                 x[c] = samples[c] + start;
             }
 
+            // Unrolled over the channels so the states stay in registers (as a loop, GCC keeps them
+            // on the stack, and every step of the recursion waits for a store and a reload).
             for (int i = 0; i < n; ++i)
             {
+#pragma GCC unroll 2
                 for (int c = 0; c < channelCount; ++c)
                 {
                     const auto d = stage[c * n + i];
