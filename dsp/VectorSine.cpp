@@ -61,8 +61,10 @@ float reducedSine (float value) noexcept
 }
 
 #if SKYLOOP_SINE_AVX
-/** The reduced form on n groups of four values in place, stage by stage across the groups. */
-template <int n>
+/** The reduced form on n groups of four values in place, stage by stage across the groups. small:
+    every value's magnitude is at most smallLimit, where the reduction and the sign step change
+    nothing (see sineEightSmall), so they are left out. */
+template <int n, bool small>
 __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcept
 {
     constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
@@ -72,10 +74,19 @@ __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcep
     for (int g = 0; g < n; ++g)
     {
         x[g] = _mm256_cvtps_pd (values[g]);
-        k[g] = _mm256_round_pd (_mm256_mul_pd (x[g], _mm256_set1_pd (invPi)), nearest);
-        r[g] = _mm256_sub_pd (x[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piHigh)));
-        r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piMiddle)));
-        r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piLow)));
+
+        if constexpr (small)
+        {
+            r[g] = x[g];
+        }
+        else
+        {
+            k[g] = _mm256_round_pd (_mm256_mul_pd (x[g], _mm256_set1_pd (invPi)), nearest);
+            r[g] = _mm256_sub_pd (x[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piHigh)));
+            r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piMiddle)));
+            r[g] = _mm256_sub_pd (r[g], _mm256_mul_pd (k[g], _mm256_set1_pd (piLow)));
+        }
+
         r2[g] = _mm256_mul_pd (r[g], r[g]);
         p[g] = _mm256_set1_pd (c19);
     }
@@ -87,9 +98,14 @@ __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcep
     for (int g = 0; g < n; ++g)
     {
         auto s = _mm256_add_pd (r[g], _mm256_mul_pd (_mm256_mul_pd (r[g], r2[g]), p[g]));
-        const auto half = _mm256_mul_pd (k[g], _mm256_set1_pd (0.5));
-        const auto odd = _mm256_cmp_pd (_mm256_round_pd (half, nearest), half, _CMP_NEQ_UQ);
-        s = _mm256_xor_pd (s, _mm256_and_pd (odd, _mm256_set1_pd (-0.0)));
+
+        if constexpr (! small)
+        {
+            const auto half = _mm256_mul_pd (k[g], _mm256_set1_pd (0.5));
+            const auto odd = _mm256_cmp_pd (_mm256_round_pd (half, nearest), half, _CMP_NEQ_UQ);
+            s = _mm256_xor_pd (s, _mm256_and_pd (odd, _mm256_set1_pd (-0.0)));
+        }
+
         values[g] = _mm256_cvtpd_ps (s);
     }
 }
@@ -124,10 +140,27 @@ __attribute__ ((target ("avx512f"))) inline __m256 sineEight (__m256 values) noe
     return _mm512_cvtpd_ps (s);
 }
 
+/** sineEight for values of magnitude at most smallLimit, the common case in the saturator's stages.
+    There the nearest multiple of pi is 0: the reduction subtracts zeros and the sign never flips, so
+    both are left out with the same results. The one value they would change is -0, which the
+    reduction turns into +0; the polynomial's last step does the same (-0 plus the product +0). */
+__attribute__ ((target ("avx512f"))) inline __m256 sineEightSmall (__m256 values) noexcept
+{
+    const auto r = _mm512_cvtps_pd (values);
+    const auto r2 = _mm512_mul_pd (r, r);
+
+    auto p = _mm512_set1_pd (c19);
+    for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
+        p = _mm512_add_pd (_mm512_mul_pd (p, r2), _mm512_set1_pd (c));
+
+    return _mm512_cvtpd_ps (_mm512_add_pd (r, _mm512_mul_pd (_mm512_mul_pd (r, r2), p)));
+}
+
 /** Two groups of eight side by side with AVX-512F (see applyAvx); returns the number of values done. */
 __attribute__ ((target ("avx512f"))) int applyAvx512 (float* values, int numValues) noexcept
 {
     const auto limit = _mm256_set1_ps (VectorSine::reducedLimit);
+    const auto smallLimit = _mm256_set1_ps (VectorSine::smallLimit);
     const auto magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
     int i = 0;
 
@@ -140,7 +173,15 @@ __attribute__ ((target ("avx512f"))) int applyAvx512 (float* values, int numValu
         const auto inRange = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (v0, magnitudeMask), limit, _CMP_LE_OQ),
                                             _mm256_cmp_ps (_mm256_and_ps (v1, magnitudeMask), limit, _CMP_LE_OQ));
 
-        if (_mm256_movemask_ps (inRange) == 0xff)
+        const auto small = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (v0, magnitudeMask), smallLimit, _CMP_LE_OQ),
+                                          _mm256_cmp_ps (_mm256_and_ps (v1, magnitudeMask), smallLimit, _CMP_LE_OQ));
+
+        if (_mm256_movemask_ps (small) == 0xff)
+        {
+            _mm256_storeu_ps (values + i, sineEightSmall (v0));
+            _mm256_storeu_ps (values + i + 8, sineEightSmall (v1));
+        }
+        else if (_mm256_movemask_ps (inRange) == 0xff)
         {
             _mm256_storeu_ps (values + i, sineEight (v0));
             _mm256_storeu_ps (values + i + 8, sineEight (v1));
@@ -165,6 +206,7 @@ __attribute__ ((target ("avx"))) int applyAvx (float* values, int numValues) noe
 {
     constexpr int groups = 2;
     const auto limit = _mm_set1_ps (VectorSine::reducedLimit);
+    const auto smallLimit = _mm_set1_ps (VectorSine::smallLimit);
     const auto signMask = _mm_set1_ps (-0.0f);
     int i = 0;
 
@@ -172,17 +214,23 @@ __attribute__ ((target ("avx"))) int applyAvx (float* values, int numValues) noe
     {
         __m128 v[groups];
         auto allInRange = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+        auto allSmall = allInRange;
 
         // NaN compares false, so it leaves the fast path with the large values.
         for (int g = 0; g < groups; ++g)
         {
             v[g] = _mm_loadu_ps (values + i + 4 * g);
-            allInRange = _mm_and_ps (allInRange, _mm_cmple_ps (_mm_andnot_ps (signMask, v[g]), limit));
+            const auto magnitude = _mm_andnot_ps (signMask, v[g]);
+            allInRange = _mm_and_ps (allInRange, _mm_cmple_ps (magnitude, limit));
+            allSmall = _mm_and_ps (allSmall, _mm_cmple_ps (magnitude, smallLimit));
         }
 
         if (_mm_movemask_ps (allInRange) == 0xf)
         {
-            sineGroups<groups> (v);
+            if (_mm_movemask_ps (allSmall) == 0xf)
+                sineGroups<groups, true> (v);
+            else
+                sineGroups<groups, false> (v);
 
             for (int g = 0; g < groups; ++g)
                 _mm_storeu_ps (values + i + 4 * g, v[g]);

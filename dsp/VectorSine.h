@@ -22,6 +22,10 @@ class VectorSine
 public:
     static constexpr float reducedLimit = 65536.0f;
 
+    /** Up to this magnitude the nearest multiple of pi is 0 (1.57 / pi < 0.4998), and the vector paths
+        leave out the reduction. */
+    static constexpr float smallLimit = 1.57f;
+
     /** sin (x) by the rule above. */
     static float sine (float x) noexcept;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -89,31 +90,36 @@ TEST (VectorSine, EveryPathGivesTheSameBits)
     const float specials[] { 0.0f, -0.0f, 1.0e-30f, 3.1415927f, -65536.0f, 65536.0f, 65537.0f, -1.0e6f, 3.0e38f,
                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN() };
+    // Within the small range every group takes the vector paths' short form (ranges of 4 mix both).
+    const float smallSpecials[] { 0.0f, -0.0f, 1.0e-30f, -1.0e-45f, VectorSine::smallLimit, -VectorSine::smallLimit };
     std::mt19937 generator (11);
-    std::uniform_real_distribution<float> distribution (-4.0f, 4.0f);
 
-    for (int length = 0; length <= 37; ++length)
-    {
-        std::vector<float> values ((size_t) length);
-
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = i % 5 == 3 ? specials[(size_t) (length + (int) i) % std::size (specials)] : distribution (generator);
-
-        auto block = values;
-        VectorSine::apply (block.data(), length);
-
-        for (size_t i = 0; i < values.size(); ++i)
+    for (const auto& [magnitude, special, numSpecials] :
+         { std::tuple (4.0f, specials, std::size (specials)),
+           std::tuple (VectorSine::smallLimit, smallSpecials, std::size (smallSpecials)) })
+        for (int length = 0; length <= 37; ++length)
         {
-            const auto single = VectorSine::sine (values[i]);
-            ASSERT_TRUE (sameBits (block[i], single) || (std::isnan (block[i]) && std::isnan (single)))
-                << "length " << length << " index " << i << " x = " << values[i];
+            std::uniform_real_distribution<float> distribution (-magnitude, magnitude);
+            std::vector<float> values ((size_t) length);
 
-            if (! (std::abs (values[i]) <= VectorSine::reducedLimit))
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = i % 5 == 3 ? special[(size_t) (length + (int) i) % numSpecials] : distribution (generator);
+
+            auto block = values;
+            VectorSine::apply (block.data(), length);
+
+            for (size_t i = 0; i < values.size(); ++i)
             {
-                const auto library = std::sin (values[i]);
-                ASSERT_TRUE (sameBits (single, library) || (std::isnan (single) && std::isnan (library)))
-                    << "x = " << values[i];
+                const auto single = VectorSine::sine (values[i]);
+                ASSERT_TRUE (sameBits (block[i], single) || (std::isnan (block[i]) && std::isnan (single)))
+                    << "length " << length << " index " << i << " x = " << values[i];
+
+                if (! (std::abs (values[i]) <= VectorSine::reducedLimit))
+                {
+                    const auto library = std::sin (values[i]);
+                    ASSERT_TRUE (sameBits (single, library) || (std::isnan (single) && std::isnan (library)))
+                        << "x = " << values[i];
+                }
             }
         }
-    }
 }
