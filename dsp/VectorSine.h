@@ -16,6 +16,7 @@
 
     Every path (AVX lanes and the scalar form) performs the same double operations in the same order
     without fused multiply-add, so the result of a value never depends on the path or the machine.
+    (Vectors whose values all lie within smallLimit leave out the steps that change nothing there.)
     Real-time safe: no allocation, no locks. */
 class VectorSine
 {
