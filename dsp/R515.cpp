@@ -171,12 +171,12 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
   #pragma GCC diagnostic push
   #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
  #endif
-/** The clip-cascade render eight samples at a time with AVX-512F, four groups side by side: the same
-    operations as the AVX render on wider vectors, so the same samples. Returns the number of samples
-    done (a multiple of 32). */
+/** The clip-cascade render eight samples at a time with AVX-512F, eight groups side by side (one
+    sample's three passes are a long chain of dependent operations, and it takes that many groups to
+    keep the processor busy): the same operations as the AVX render on wider vectors, so the same
+    samples. Returns the number of samples done (a multiple of 8). */
 __attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples, const float* mix, int numSamples) noexcept
 {
-    constexpr int groups = 4;
     const auto lower = _mm256_set1_ps (-1.0f);
     const auto upper = _mm256_set1_ps (1.0f);
     const auto onePointFive = _mm512_set1_pd (1.5);
@@ -204,19 +204,17 @@ __attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples
         return _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_mul_pd (onePointFive, ad), inner));
     };
 
-    int i = 0;
-
-    for (; i + 8 * groups <= numSamples; i += 8 * groups)
+    auto render = [&](int index, auto groupCount) __attribute__ ((target ("avx512f"), always_inline))
     {
-        __m512d x[groups];
-        __m256 m[groups], a[groups];
+        constexpr int groups = decltype (groupCount)::value;
+        constexpr auto slots = static_cast<size_t> (groups);
+        __m256 a[slots];
 
         for (int g = 0; g < groups; ++g)
         {
-            x[g] = _mm512_loadu_pd (samples + i + 8 * g);
-            m[g] = _mm256_loadu_ps (mix + i + 8 * g);
-            const auto s = _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_cvtps_pd (m[g]), x[g]));
-            a[g] = _mm256_min_ps (upper, _mm256_max_ps (lower, s));
+            const auto x = _mm512_loadu_pd (samples + index + 8 * g);
+            const auto m = _mm512_cvtps_pd (_mm256_loadu_ps (mix + index + 8 * g));
+            a[g] = _mm256_min_ps (upper, _mm256_max_ps (lower, _mm512_cvtpd_ps (_mm512_mul_pd (m, x))));
         }
 
         // Unrolled so the groups stay in registers: as loops, GCC keeps them on the stack and every
@@ -227,13 +225,24 @@ __attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples
             for (int g = 0; g < groups; ++g)
                 a[g] = pass (a[g]);
 
+        // The input and the mix are read again rather than held: the eight groups' passes need
+        // nearly every register.
         for (int g = 0; g < groups; ++g)
         {
+            const auto x = _mm512_loadu_pd (samples + index + 8 * g);
             const auto y = _mm512_cvtps_pd (_mm256_mul_ps (a[g], compensate));
-            const auto dry = _mm512_cvtps_pd (_mm256_sub_ps (oneFloat, m[g]));
-            _mm512_storeu_pd (samples + i + 8 * g, _mm512_add_pd (_mm512_mul_pd (dry, x[g]), y));
+            const auto dry = _mm512_cvtps_pd (_mm256_sub_ps (oneFloat, _mm256_loadu_ps (mix + index + 8 * g)));
+            _mm512_storeu_pd (samples + index + 8 * g, _mm512_add_pd (_mm512_mul_pd (dry, x), y));
         }
-    }
+    };
+
+    int i = 0;
+
+    for (; i + 64 <= numSamples; i += 64)
+        render (i, std::integral_constant<int, 8>());
+
+    for (; i + 8 <= numSamples; i += 8)
+        render (i, std::integral_constant<int, 1>());
 
     _mm256_zeroupper();
     return i;
