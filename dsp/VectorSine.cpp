@@ -33,6 +33,8 @@ constexpr double c15 = -7.647163731819816e-13;
 constexpr double c17 = 2.8114572543455206e-15;
 constexpr double c19 = -8.22063524662433e-18;
 
+constexpr int wideGroups = 8; ///< groups of eight side by side in the AVX-512F path
+
 /** The reduced form for |x| <= reducedLimit; the AVX lanes below repeat it operation by operation. */
 float reducedSine (float value) noexcept
 {
@@ -115,83 +117,112 @@ __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcep
   #pragma GCC diagnostic push
   #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
  #endif
-/** The reduced form on eight values in place with AVX-512F: the same operations as the AVX lanes. */
-__attribute__ ((target ("avx512f"))) inline __m256 sineEight (__m256 values) noexcept
+/** The reduced form on n groups of eight values in place with AVX-512F, stage by stage across the
+    groups: the same operations as the AVX lanes. small: every value's magnitude is at most
+    smallLimit. There the nearest multiple of pi is 0: the reduction subtracts zeros and the sign never
+    flips, so both are left out with the same results. The one value they would change is -0, which
+    the reduction turns into +0; the polynomial's last step does the same (-0 plus the product +0). */
+template <int n, bool small>
+__attribute__ ((target ("avx512f"), always_inline)) inline void sineGroups512 (__m256* values) noexcept
 {
     constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    const auto x = _mm512_cvtps_pd (values);
-    const auto k = _mm512_roundscale_pd (_mm512_mul_pd (x, _mm512_set1_pd (invPi)), nearest);
-    auto r = _mm512_sub_pd (x, _mm512_mul_pd (k, _mm512_set1_pd (piHigh)));
-    r = _mm512_sub_pd (r, _mm512_mul_pd (k, _mm512_set1_pd (piMiddle)));
-    r = _mm512_sub_pd (r, _mm512_mul_pd (k, _mm512_set1_pd (piLow)));
-    const auto r2 = _mm512_mul_pd (r, r);
+    constexpr auto slots = static_cast<size_t> (n);
+    __m512d k[slots], r[slots], r2[slots], p[slots];
 
-    auto p = _mm512_set1_pd (c19);
+ #pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+        const auto x = _mm512_cvtps_pd (values[g]);
+
+        if constexpr (small)
+        {
+            r[g] = x;
+        }
+        else
+        {
+            k[g] = _mm512_roundscale_pd (_mm512_mul_pd (x, _mm512_set1_pd (invPi)), nearest);
+            r[g] = _mm512_sub_pd (x, _mm512_mul_pd (k[g], _mm512_set1_pd (piHigh)));
+            r[g] = _mm512_sub_pd (r[g], _mm512_mul_pd (k[g], _mm512_set1_pd (piMiddle)));
+            r[g] = _mm512_sub_pd (r[g], _mm512_mul_pd (k[g], _mm512_set1_pd (piLow)));
+        }
+
+        r2[g] = _mm512_mul_pd (r[g], r[g]);
+        p[g] = _mm512_set1_pd (c19);
+    }
+
     for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
-        p = _mm512_add_pd (_mm512_mul_pd (p, r2), _mm512_set1_pd (c));
+ #pragma GCC unroll 8
+        for (int g = 0; g < n; ++g)
+            p[g] = _mm512_add_pd (_mm512_mul_pd (p[g], r2[g]), _mm512_set1_pd (c));
 
-    auto s = _mm512_add_pd (r, _mm512_mul_pd (_mm512_mul_pd (r, r2), p));
+ #pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+        auto s = _mm512_add_pd (r[g], _mm512_mul_pd (_mm512_mul_pd (r[g], r2[g]), p[g]));
 
-    const auto half = _mm512_mul_pd (k, _mm512_set1_pd (0.5));
-    const auto odd = _mm512_cmp_pd_mask (_mm512_roundscale_pd (half, nearest), half, _CMP_NEQ_UQ);
-    const auto bits = _mm512_castpd_si512 (s);
-    s = _mm512_castsi512_pd (_mm512_mask_xor_epi64 (bits, odd, bits, _mm512_set1_epi64 (std::numeric_limits<long long>::min())));
+        if constexpr (! small)
+        {
+            const auto half = _mm512_mul_pd (k[g], _mm512_set1_pd (0.5));
+            const auto odd = _mm512_cmp_pd_mask (_mm512_roundscale_pd (half, nearest), half, _CMP_NEQ_UQ);
+            const auto bits = _mm512_castpd_si512 (s);
+            s = _mm512_castsi512_pd (
+                _mm512_mask_xor_epi64 (bits, odd, bits, _mm512_set1_epi64 (std::numeric_limits<long long>::min())));
+        }
 
-    return _mm512_cvtpd_ps (s);
+        values[g] = _mm512_cvtpd_ps (s);
+    }
 }
 
-/** sineEight for values of magnitude at most smallLimit, the common case in the saturator's stages.
-    There the nearest multiple of pi is 0: the reduction subtracts zeros and the sign never flips, so
-    both are left out with the same results. The one value they would change is -0, which the
-    reduction turns into +0; the polynomial's last step does the same (-0 plus the product +0). */
-__attribute__ ((target ("avx512f"))) inline __m256 sineEightSmall (__m256 values) noexcept
-{
-    const auto r = _mm512_cvtps_pd (values);
-    const auto r2 = _mm512_mul_pd (r, r);
-
-    auto p = _mm512_set1_pd (c19);
-    for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
-        p = _mm512_add_pd (_mm512_mul_pd (p, r2), _mm512_set1_pd (c));
-
-    return _mm512_cvtpd_ps (_mm512_add_pd (r, _mm512_mul_pd (_mm512_mul_pd (r, r2), p)));
-}
-
-/** Two groups of eight side by side with AVX-512F (see applyAvx); returns the number of values done. */
+/** Groups of eight side by side with AVX-512F: each sine is a long chain of dependent operations,
+    and it takes several groups to keep the processor busy. Returns the number of values done. */
 __attribute__ ((target ("avx512f"))) int applyAvx512 (float* values, int numValues) noexcept
 {
     const auto limit = _mm256_set1_ps (VectorSine::reducedLimit);
     const auto smallLimit = _mm256_set1_ps (VectorSine::smallLimit);
     const auto magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
-    int i = 0;
 
-    for (; i + 16 <= numValues; i += 16)
+    auto run = [&](int index, auto groupCount) __attribute__ ((target ("avx512f"), always_inline))
     {
-        const auto v0 = _mm256_loadu_ps (values + i);
-        const auto v1 = _mm256_loadu_ps (values + i + 8);
+        constexpr int groups = decltype (groupCount)::value;
+        __m256 v[static_cast<size_t> (groups)];
+        auto inRange = _mm256_castsi256_ps (_mm256_set1_epi32 (-1));
+        auto small = inRange;
 
-        // NaN compares false, so it leaves the fast path with the large values.
-        const auto inRange = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (v0, magnitudeMask), limit, _CMP_LE_OQ),
-                                            _mm256_cmp_ps (_mm256_and_ps (v1, magnitudeMask), limit, _CMP_LE_OQ));
-
-        const auto small = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (v0, magnitudeMask), smallLimit, _CMP_LE_OQ),
-                                          _mm256_cmp_ps (_mm256_and_ps (v1, magnitudeMask), smallLimit, _CMP_LE_OQ));
+        // NaN compares false, so it leaves the fast paths with the large values.
+        for (int g = 0; g < groups; ++g)
+        {
+            v[g] = _mm256_loadu_ps (values + index + 8 * g);
+            const auto magnitude = _mm256_and_ps (v[g], magnitudeMask);
+            inRange = _mm256_and_ps (inRange, _mm256_cmp_ps (magnitude, limit, _CMP_LE_OQ));
+            small = _mm256_and_ps (small, _mm256_cmp_ps (magnitude, smallLimit, _CMP_LE_OQ));
+        }
 
         if (_mm256_movemask_ps (small) == 0xff)
-        {
-            _mm256_storeu_ps (values + i, sineEightSmall (v0));
-            _mm256_storeu_ps (values + i + 8, sineEightSmall (v1));
-        }
+            sineGroups512<groups, true> (v);
         else if (_mm256_movemask_ps (inRange) == 0xff)
-        {
-            _mm256_storeu_ps (values + i, sineEight (v0));
-            _mm256_storeu_ps (values + i + 8, sineEight (v1));
-        }
+            sineGroups512<groups, false> (v);
         else
-        {
-            for (int j = i; j < i + 16; ++j)
-                values[j] = VectorSine::sine (values[j]);
-        }
-    }
+            return false;
+
+        for (int g = 0; g < groups; ++g)
+            _mm256_storeu_ps (values + index + 8 * g, v[g]);
+
+        return true;
+    };
+
+    int i = 0;
+
+    for (; i + 8 * wideGroups <= numValues; i += 8 * wideGroups)
+        if (! run (i, std::integral_constant<int, wideGroups>()))
+            for (int j = i; j < i + 8 * wideGroups; j += 8)
+                if (! run (j, std::integral_constant<int, 1>()))
+                    for (int m = j; m < j + 8; ++m)
+                        values[m] = VectorSine::sine (values[m]);
+
+    for (; i + 8 <= numValues; i += 8)
+        if (! run (i, std::integral_constant<int, 1>()))
+            for (int m = i; m < i + 8; ++m)
+                values[m] = VectorSine::sine (values[m]);
 
     _mm256_zeroupper();
     return i;

@@ -97,7 +97,7 @@ TEST (VectorSine, EveryPathGivesTheSameBits)
     for (const auto& [magnitude, special, numSpecials] :
          { std::tuple (4.0f, specials, std::size (specials)),
            std::tuple (VectorSine::smallLimit, smallSpecials, std::size (smallSpecials)) })
-        for (int length = 0; length <= 37; ++length)
+        for (int length = 0; length <= 200; length += length < 40 ? 1 : 23)
         {
             std::uniform_real_distribution<float> distribution (-magnitude, magnitude);
             std::vector<float> values ((size_t) length);
