@@ -5,13 +5,16 @@
 #include "HostStateBlob.h"
 #include "TestSignals.h"
 
+#include <chrono>
 #include <thread>
 
 namespace
 {
-/** Renders blocks of noise one by one; before block changeBlock, the change is applied. */
+/** Renders blocks of noise one by one; before block changeBlock, the change is applied. realTime:
+    the blocks from the change on are paced at their duration, as a host plays them (the band gains
+    move at intervals of the wall clock, which an offline render outruns). */
 juce::AudioBuffer<float> renderWithChange (juce::AudioPluginInstance& plugin, int numBlocks, int changeBlock,
-                                           const std::function<void()>& change)
+                                           const std::function<void()>& change, bool realTime = false)
 {
     constexpr int blockSize = CheckContext::defaultBlock;
     const auto input = TestSignals::makeNoise (numBlocks * blockSize, 0.25f, 2267);
@@ -20,10 +23,20 @@ juce::AudioBuffer<float> renderWithChange (juce::AudioPluginInstance& plugin, in
     renderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
     juce::AudioBuffer<float> block (renderer.getNumChannels(), blockSize);
 
+    const auto blockDuration = std::chrono::duration<double> (blockSize / CheckContext::defaultRate);
+    auto nextBlockStart = std::chrono::steady_clock::now();
+
     for (auto b = 0; b < numBlocks; ++b)
     {
         if (b == changeBlock && change != nullptr)
             change();
+
+        if (realTime && changeBlock >= 0 && b >= changeBlock)
+        {
+            std::this_thread::sleep_until (nextBlockStart);
+            nextBlockStart = std::chrono::steady_clock::now()
+                             + std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockDuration);
+        }
 
         block.clear();
 
@@ -210,7 +223,8 @@ void ParameterChecks::runThreaded (CheckContext& context)
             continue;
 
         ++tried;
-        const auto changed = renderWithChange (*instance, numBlocks, changeBlock, [&] { parameter->setValue (change.value); });
+        const auto changed = renderWithChange (
+            *instance, numBlocks, changeBlock, [&] { parameter->setValue (change.value); }, change.bandGain);
 
         // Two renders differ a little anyway (see renderTolerance); a change must stand out clearly.
         const auto before = blockDifference (reference, changed, changeBlock - 1);
