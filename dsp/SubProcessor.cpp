@@ -6,26 +6,6 @@
 
 namespace
 {
-/** Identifier comparison, by storage or by text. The processor forwards the shared identifier strings
-    themselves, so a pass that compares only their storage finds the parameter with a few pointer
-    comparisons; the text pass (other callers) runs only when that one found nothing. A host that
-    automates every parameter in every block would otherwise pay a string comparison for every
-    identifier ahead of the matching one, twice per change. */
-bool sameId (const juce::String& a, const juce::String& b, bool byStorage) noexcept
-{
-    return byStorage ? a.getCharPointer().getAddress() == b.getCharPointer().getAddress() : a == b;
-}
-
-template <typename List>
-int indexIn (const juce::String& id, const List& list, bool byStorage) noexcept
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (sameId (id, list.getReference (i), byStorage))
-            return i;
-
-    return -1;
-}
-
 // Fixed gains of the chain: single-precision values where the chain rounds them, double elsewhere.
 const double headroomCut = static_cast<double> (std::pow (10.0f, -0.35f));
 const double headroomRestore = static_cast<double> (std::pow (10.0f, 0.35f));
@@ -211,104 +191,79 @@ void SubProcessor::parameterChanged (const juce::String& id, float value)
     if (! std::isfinite (value))
         return;
 
-    if (! applyParameter (id, value, true))
-        applyParameter (id, value, false);
+    if (const auto target = parameterIndex.find (id))
+        applyParameter (*target, value);
 }
 
-bool SubProcessor::applyParameter (const juce::String& id, float value, bool byStorage)
+void SubProcessor::applyParameter (EngineParameterIndex::Target target, float value)
 {
-    using namespace Globals;
-    const auto is = [&id, byStorage] (const juce::String& candidate) { return sameId (id, candidate, byStorage); };
-    const auto find = [&id, byStorage] (const auto& list) { return indexIn (id, list, byStorage); };
+    using Setting = EngineParameterIndex::Setting;
+    const auto index = (size_t) target.index;
 
-    if (is (pScaleBox))
+    switch (target.setting)
     {
-        scale = value;
-        scaleDirty.store (true);
+        case Setting::scale:
+            scale = value;
+            scaleDirty.store (true);
+            break;
+        case Setting::mainOut:
+        {
+            mainOut = value;
+            const auto enabled = controlEnableFlags.controls[ControlEnableFlags::mainOut].load() != 0;
+            mainOutGain->setTarget (dbToGain (enabled ? value : 0.0f));
+            break;
+        }
+        case Setting::drive:
+            drive = value;
+            driveDirty.store (true);
+            break;
+        case Setting::bypass: bypass = value; break;
+        case Setting::polarity: polarity = value; break;
+        case Setting::flipEq: flipEq = value; break;
+        case Setting::voicing:
+            voicing = mapVoicing (value);
+            voicingDirty.store (true);
+            break;
+        case Setting::voicingSat:
+            voicingSat = value;
+            voicingSatDirty.store (true);
+            break;
+        case Setting::eqSat:
+            eqSat = value;
+            eqSatDirty.store (true);
+            break;
+        case Setting::linkMin: linkMin = value; break;
+        case Setting::linkMax: linkMax = value; break;
+        case Setting::linkGain: linkGain = value; break;
+        case Setting::driveSat:
+            driveSat[index] = value;
+            driveDirty.store (true);
+            break;
+        case Setting::bandActive: bandActive[index] = value; break;
+        case Setting::eqMulti: eqMulti = value; break; // the band gains pick the new law up at their next update
+        case Setting::driveMulti:
+            driveMulti = value;
+            driveDirty.store (true);
+            break;
+        case Setting::driveActive:
+            driveActive[index] = value;
+            driveDirty.store (true);
+            break;
+        case Setting::matrix: matrix = value; break;
+        case Setting::matrixSolo: matrixSolo = value; break;
+        case Setting::inGain:
+            inGain = value;
+            inputTrim->setTarget (dbToGain (value));
+            break;
+        case Setting::outGain:
+            outGain = value;
+            outputTrim->setTarget (dbToGain (value));
+            break;
+        case Setting::minQ: minQ[index] = value; break;
+        case Setting::maxQ: maxQ[index] = value; break;
+        case Setting::bandGain: bandGain[index] = value; break;
+        case Setting::linkEq: linkEq[index] = value; break;
     }
-    else if (is (pMainOutSldr))
-    {
-        mainOut = value;
-        const auto enabled = controlEnableFlags.controls[ControlEnableFlags::mainOut].load() != 0;
-        mainOutGain->setTarget (dbToGain (enabled ? value : 0.0f));
-    }
-    else if (is (pDriveSldr))
-    {
-        drive = value;
-        driveDirty.store (true);
-    }
-    else if (is (pBypassBtn))
-        bypass = value;
-    else if (is (pPhaseBtn))
-        polarity = value;
-    else if (is (pFlipEqBtn))
-        flipEq = value;
-    else if (is (pVoiSldr))
-    {
-        voicing = mapVoicing (value);
-        voicingDirty.store (true);
-    }
-    else if (is (pVoiSatSldr))
-    {
-        voicingSat = value;
-        voicingSatDirty.store (true);
-    }
-    else if (is (pEqSatSldr))
-    {
-        eqSat = value;
-        eqSatDirty.store (true);
-    }
-    else if (is (pLinkMinSldr))
-        linkMin = value;
-    else if (is (pLinkMaxSldr))
-        linkMax = value;
-    else if (is (pLinkGainSldr))
-        linkGain = value;
-    else if (const auto driveIndex = find (pDriveSatSliderArray); driveIndex >= 0)
-    {
-        driveSat[(size_t) driveIndex] = value;
-        driveDirty.store (true);
-    }
-    else if (const auto bandIndex = find (pEqActvBtnArray); bandIndex >= 0)
-        bandActive[(size_t) bandIndex] = value;
-    else if (is (pEqMultiSldr))
-        eqMulti = value; // the band gains pick the new law up at their next update
-    else if (is (pDriveMultiSldr))
-    {
-        driveMulti = value;
-        driveDirty.store (true);
-    }
-    else if (const auto activeIndex = find (pDriveSatActvBtnArray); activeIndex >= 0)
-    {
-        driveActive[(size_t) activeIndex] = value;
-        driveDirty.store (true);
-    }
-    else if (is (pMatrixMSDIBox))
-        matrix = value;
-    else if (is (pMatrixMSDISoloBtn))
-        matrixSolo = value;
-    else if (is (pInGainSldr))
-    {
-        inGain = value;
-        inputTrim->setTarget (dbToGain (value));
-    }
-    else if (is (pOutGainSldr))
-    {
-        outGain = value;
-        outputTrim->setTarget (dbToGain (value));
-    }
-    else if (const auto minIndex = find (pMinQArray); minIndex >= 0)
-        minQ[(size_t) minIndex] = value;
-    else if (const auto maxIndex = find (pMaxQArray); maxIndex >= 0)
-        maxQ[(size_t) maxIndex] = value;
-    else if (const auto gainIndex = find (pEqGainArray); gainIndex >= 0)
-        bandGain[(size_t) gainIndex] = value;
-    else if (const auto linkIndex = find (pLinkEqBtnArray); linkIndex >= 0)
-        linkEq[(size_t) linkIndex] = value;
-    else
-        return false;
-
-    return true;
 }
 
 int SubProcessor::findControlFlag (const juce::String& id)

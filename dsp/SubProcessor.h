@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include "dsp/EngineParameterIndex.h"
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/IOMeterProcessor.h"
 #include "dsp/MDelayLine2.h"
@@ -241,9 +242,10 @@ private:
     std::atomic<bool> voicingSatDirty { false };
     std::atomic<bool> eqSatDirty { false };
 
-    /** parameterChanged for one way of matching the identifier (its storage, or its text); false when
-        no identifier matched. */
-    bool applyParameter (const juce::String& id, float value, bool byStorage);
+    /** parameterChanged once the identifier is found. */
+    void applyParameter (EngineParameterIndex::Target target, float value);
+
+    const EngineParameterIndex parameterIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubProcessor)
 };
