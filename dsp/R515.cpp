@@ -352,6 +352,74 @@ void sineStageBetween (float* values, int numValues, Step step) noexcept
         values[i] = step (values[i]) - 0.1f;
 }
 
+/** stage[i] := float (double (mix[i]) * x[i]): the sine stage's input, two at a time where SSE2 is
+    available (the same operations). */
+void scaleIntoStage (float* stage, const float* mix, const double* x, int n) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto m = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + i))));
+        const auto s = _mm_cvtpd_ps (_mm_mul_pd (m, _mm_loadu_pd (x + i)));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (stage + i), _mm_castps_si128 (s));
+    }
+#endif
+
+    for (; i < n; ++i)
+        stage[i] = static_cast<float> (static_cast<double> (mix[i]) * x[i]);
+}
+
+/** e[i] := double (d[i] * d[i] + d[i] - 0.1f), the squared stage after the last sine, in single
+    precision and then widened; four at a time where SSE2 is available (the same operations). */
+void squaredStage (double* e, const float* d, int n) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto offset = _mm_set1_ps (0.1f);
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto v = _mm_loadu_ps (d + i);
+        const auto sum = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (v, v), v), offset);
+        _mm_storeu_pd (e + i, _mm_cvtps_pd (sum));
+        _mm_storeu_pd (e + i + 2, _mm_cvtps_pd (_mm_movehl_ps (sum, sum)));
+    }
+#endif
+
+    for (; i < n; ++i)
+        e[i] = static_cast<double> (d[i] * d[i] + d[i] - 0.1f);
+}
+
+/** x[i] := double (1 - mix[i]) * x[i] + double (float (e[i] - dc[i]) * kAltGainCompensate): the stage's
+    output with its DC removed, mixed in; two at a time where SSE2 is available (the same operations). */
+void mixStageOut (double* x, const float* mix, const double* e, const double* dc, int n) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto one = _mm_set1_ps (1.0f);
+    const auto compensate = _mm_set1_ps (R_515::kAltGainCompensate);
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto removed = _mm_cvtpd_ps (_mm_sub_pd (_mm_loadu_pd (e + i), _mm_loadu_pd (dc + i)));
+        const auto wet = _mm_cvtps_pd (_mm_mul_ps (removed, compensate));
+        const auto m = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + i)));
+        const auto dry = _mm_cvtps_pd (_mm_sub_ps (one, m));
+        _mm_storeu_pd (x + i, _mm_add_pd (_mm_mul_pd (dry, _mm_loadu_pd (x + i)), wet));
+    }
+#endif
+
+    for (; i < n; ++i)
+    {
+        const auto removed = static_cast<float> (e[i] - dc[i]);
+        x[i] = static_cast<double> (1.0f - mix[i]) * x[i] + static_cast<double> (removed * R_515::kAltGainCompensate);
+    }
+}
+
 /** The block render of channels[0 .. n) of the saturator, whose mix ramps all stand where channel
     channels[0]'s does: the mix values are computed once and serve every channel, and the DC filters'
     recursions of the channels run side by side. Each channel gets exactly what renderBlock gives it
@@ -390,8 +458,7 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
             nextMix (n);
 
             for (int c = 0; c < channelCount; ++c)
-                for (int i = 0; i < n; ++i)
-                    stage[c * n + i] = static_cast<float> (static_cast<double> (mix[i]) * samples[c][start + i]);
+                scaleIntoStage (stage + c * n, mix, samples[c] + start, n);
 
             VectorSine::apply (stage, channelCount * n);
             sineStageBetween (stage, channelCount * n, [] (auto b) { return b + pow8 (b); });
@@ -399,18 +466,18 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
             sineStageBetween (stage, channelCount * n, [] (auto c) { return c + pow4 (c); });
             VectorSine::apply (stage, channelCount * n);
 
-            // The DC filters' recursions (OnePoleLP::tick) on local copies of their states: kept in
-            // registers, not stored and reloaded around every sample written, and the channels' chains
-            // interleaved so that one's latency hides the other's.
+            // Only the DC filters' recursions (OnePoleLP::tick) run sample by sample, on local copies
+            // of their states: kept in registers, and the channels' chains interleaved so that one's
+            // latency hides the other's. What comes before and after them runs in vectors.
+            double squared[numChannels][chunkSize], dc[numChannels][chunkSize];
             double coefficient[numChannels], state[numChannels];
-            double* x[numChannels];
 
             for (int c = 0; c < channelCount; ++c)
             {
-                const auto& dc = sat.dcFilter[(size_t) channels[c]];
-                coefficient[c] = dc.coefficient;
-                state[c] = dc.state;
-                x[c] = samples[c] + start;
+                squaredStage (squared[c], stage + c * n, n);
+                const auto& filter = sat.dcFilter[(size_t) channels[c]];
+                coefficient[c] = filter.coefficient;
+                state[c] = filter.state;
             }
 
             // Unrolled over the channels so the states stay in registers (as a loop, GCC keeps them
@@ -420,14 +487,13 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
 #pragma GCC unroll 2
                 for (int c = 0; c < channelCount; ++c)
                 {
-                    const auto d = stage[c * n + i];
-                    auto e = d * d + d - 0.1f;
-                    state[c] = (1.0 - coefficient[c]) * static_cast<double> (e) + coefficient[c] * state[c];
-                    e = static_cast<float> (static_cast<double> (e) - state[c]);
-                    x[c][i] = static_cast<double> (1.0f - mix[i]) * x[c][i]
-                              + static_cast<double> (e * R_515::kAltGainCompensate);
+                    state[c] = (1.0 - coefficient[c]) * squared[c][i] + coefficient[c] * state[c];
+                    dc[c][i] = state[c];
                 }
             }
+
+            for (int c = 0; c < channelCount; ++c)
+                mixStageOut (samples[c] + start, mix, squared[c], dc[c], n);
 
             for (int c = 0; c < channelCount; ++c)
                 sat.dcFilter[(size_t) channels[c]].state = state[c];
