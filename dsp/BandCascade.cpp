@@ -162,7 +162,11 @@ struct WideRun
 };
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
-    so the last filter sits in the last lanes of the last vector. */
+    so the last filter sits in the last lanes of the last vector.
+
+    Gathered vector by vector: the targets, rates and snap distances are read only for a vector in
+    which some filter glides (the steps read nothing else of a settled vector), and the working
+    values of a settled vector are not written back. */
 void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
 {
     run.perVector = perVector;
@@ -172,63 +176,90 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
 
     for (int g = 0; g < run.groups; ++g)
     {
-        run.gliding[g] = false;
+        auto gliding = false;
 
-        for (int lane = 0; lane < 8; ++lane)
-            run.slotOfLane[g][lane] = (double) ((lane / 2) * run.groups + g);
-    }
-
-    // Dummy slots: all zero, so they stay still.
-    for (int slot = 0; slot < run.pad; ++slot)
-    {
-        for (int section = 0; section < 2; ++section)
+        for (int pair = 0; pair < perVector; ++pair)
         {
-            const auto g = run.groupOf (slot);
-            const auto lane = run.laneOf (slot, section);
-            run.state1[g][lane] = run.state2[g][lane] = 0.0;
+            const auto slot = pair * run.groups + g;
 
-            for (int p = 0; p < 5; ++p)
-                run.current[g][p][lane] = run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
-        }
-    }
-
-    for (int f = 0; f < numFilters; ++f)
-    {
-        const auto slot = run.pad + f;
-        const auto g = run.groupOf (slot);
-
-        for (int section = 0; section < 2; ++section)
-        {
-            auto& filter = filters[f]->filters[(size_t) section];
-
-            if (filter.stateSize != 2)
-                filter.reset();
-
-            const auto lane = run.laneOf (slot, section);
-
-            for (int p = 0; p < 5; ++p)
+            for (int section = 0; section < 2; ++section)
             {
-                const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
-                const auto t = filter.coefficients[p];
-                run.current[g][p][lane] = smoother.current;
-                run.target[g][p][lane] = t;
-                run.k[g][p][lane] = smoother.k;
-                run.kMin[g][p][lane] = smoother.kMin;
+                const auto lane = 2 * pair + section;
+                run.slotOfLane[g][lane] = (double) slot;
 
-                // A position at a finite target stays there (current + 0 * k, then snapped).
-                if (! (sameBits (smoother.current, t) && std::isfinite (t)))
-                    run.gliding[g] = true;
+                if (slot < run.pad)
+                {
+                    // A dummy slot: all zero, so it stays still.
+                    run.state1[g][lane] = run.state2[g][lane] = 0.0;
+
+                    for (int p = 0; p < 5; ++p)
+                        run.current[g][p][lane] = 0.0;
+
+                    continue;
+                }
+
+                auto& filter = filters[slot - run.pad]->filters[(size_t) section];
+
+                if (filter.stateSize != 2)
+                    filter.reset();
+
+                const auto* targets = filter.coefficients.data();
+
+  #pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    const auto current = filter.smoothers[(size_t) smootherOfSlot[p]].current;
+                    run.current[g][p][lane] = current;
+
+                    // A position at a finite target stays there (current + 0 * k, then snapped).
+                    if (! (sameBits (current, targets[p]) && std::isfinite (targets[p])))
+                        gliding = true;
+                }
+
+                const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
+                const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
+
+                if (! (sameBits (b1.current, a1.current) && sameBits (targets[1], targets[3]) && sameBits (b1.k, a1.k)
+                       && sameBits (b1.kMin, a1.kMin)))
+                    run.shareA1 = false;
+
+                run.state1[g][lane] = filter.state[0];
+                run.state2[g][lane] = filter.state[1];
             }
+        }
 
-            const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
-            const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
+        run.gliding[g] = gliding;
 
-            if (! (sameBits (b1.current, a1.current) && sameBits (filter.coefficients[1], filter.coefficients[3])
-                   && sameBits (b1.k, a1.k) && sameBits (b1.kMin, a1.kMin)))
-                run.shareA1 = false;
+        if (! gliding)
+            continue;
 
-            run.state1[g][lane] = filter.state[0];
-            run.state2[g][lane] = filter.state[1];
+        for (int pair = 0; pair < perVector; ++pair)
+        {
+            const auto slot = pair * run.groups + g;
+
+            for (int section = 0; section < 2; ++section)
+            {
+                const auto lane = 2 * pair + section;
+
+                if (slot < run.pad)
+                {
+                    for (int p = 0; p < 5; ++p)
+                        run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
+
+                    continue;
+                }
+
+                const auto& filter = filters[slot - run.pad]->filters[(size_t) section];
+
+  #pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
+                    run.target[g][p][lane] = filter.coefficients[p];
+                    run.k[g][p][lane] = smoother.k;
+                    run.kMin[g][p][lane] = smoother.kMin;
+                }
+            }
         }
     }
 }
@@ -245,8 +276,13 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
             auto& filter = filters[f]->filters[(size_t) section];
             const auto lane = run.laneOf (slot, section);
 
-            for (int p = 0; p < 5; ++p)
-                filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+            // A settled vector's working values are as they were read.
+            if (run.gliding[g])
+            {
+  #pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+            }
 
             filter.state[0] = run.state1[g][lane];
             filter.state[1] = run.state2[g][lane];
