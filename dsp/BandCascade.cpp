@@ -4,6 +4,7 @@
 #include "dsp/MSIIR.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -24,6 +25,13 @@ namespace
 constexpr int smootherOfSlot[5] { 0, 1, 2, 4, 5 };
 
 bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (double)) == 0; }
+
+std::uint64_t bitsOf (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
 
 /** One coefficient position of both sections (lane 0: section 0, lane 1: section 1). */
 struct Lane2
@@ -205,16 +213,22 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
 
                 const auto* targets = filter.coefficients.data();
 
+                // A position at a finite target stays there (current + 0 * k, then snapped). Checked
+                // without a branch per position: the bits that differ, and whether all are finite.
+                std::uint64_t differing = 0;
+                auto finite = true;
+
   #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
                     const auto current = filter.smoothers[(size_t) smootherOfSlot[p]].current;
                     run.current[g][p][lane] = current;
-
-                    // A position at a finite target stays there (current + 0 * k, then snapped).
-                    if (! (sameBits (current, targets[p]) && std::isfinite (targets[p])))
-                        gliding = true;
+                    differing |= bitsOf (current) ^ bitsOf (targets[p]);
+                    finite &= std::isfinite (targets[p]);
                 }
+
+                if (differing != 0 || ! finite)
+                    gliding = true;
 
                 const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
                 const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
@@ -284,9 +298,9 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
                     filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
             }
 
+            // Snapped to zero in the run (snapStateToZero's rule).
             filter.state[0] = run.state1[g][lane];
             filter.state[1] = run.state2[g][lane];
-            filter.snapStateToZero();
         }
     }
 }
@@ -399,8 +413,10 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
         for (int p = 0; p < 5; ++p)
             _mm512_store_pd (run.current[g][p], c[g][p]);
 
-        _mm512_store_pd (run.state1[g], s1[g]);
-        _mm512_store_pd (run.state2[g], s2[g]);
+        // States at or below the snap threshold in magnitude become 0, as snapStateToZero does.
+        const auto threshold = _mm512_set1_pd (smacore::Filter::stateSnapThreshold);
+        _mm512_store_pd (run.state1[g], _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (_mm512_abs_pd (s1[g]), threshold, _CMP_NLE_UQ), s1[g]));
+        _mm512_store_pd (run.state2[g], _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (_mm512_abs_pd (s2[g]), threshold, _CMP_NLE_UQ), s2[g]));
     }
 
     _mm256_zeroupper();
@@ -508,8 +524,11 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
         for (int p = 0; p < 5; ++p)
             _mm256_store_pd (run.current[g][p], c[g][p]);
 
-        _mm256_store_pd (run.state1[g], s1[g]);
-        _mm256_store_pd (run.state2[g], s2[g]);
+        // States at or below the snap threshold in magnitude become 0, as snapStateToZero does.
+        const auto threshold = _mm256_set1_pd (smacore::Filter::stateSnapThreshold);
+        const auto signMask = _mm256_set1_pd (-0.0);
+        _mm256_store_pd (run.state1[g], _mm256_and_pd (_mm256_cmp_pd (_mm256_andnot_pd (signMask, s1[g]), threshold, _CMP_NLE_UQ), s1[g]));
+        _mm256_store_pd (run.state2[g], _mm256_and_pd (_mm256_cmp_pd (_mm256_andnot_pd (signMask, s2[g]), threshold, _CMP_NLE_UQ), s2[g]));
     }
 
     _mm256_zeroupper();
