@@ -340,6 +340,11 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
                 const auto slots = _mm512_load_pd (run.slotOfLane[g]);
                 inside = _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) n), _CMP_LE_OQ)
                          & _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ);
+
+                // A vector wholly outside the block keeps everything; its output is read only by
+                // lanes outside the block in the next step.
+                if (inside == 0)
+                    continue;
             }
 
             if (run.gliding[g])
@@ -453,6 +458,9 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
                 const auto slots = _mm256_load_pd (run.slotOfLane[g]);
                 inside = _mm256_and_pd (_mm256_cmp_pd (slots, _mm256_set1_pd ((double) n), _CMP_LE_OQ),
                                         _mm256_cmp_pd (slots, _mm256_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ));
+
+                if (_mm256_testz_pd (inside, inside) != 0)
+                    continue;
             }
 
             if (run.gliding[g])
