@@ -4,6 +4,7 @@
 #include "dsp/MSIIR.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -24,6 +25,13 @@ namespace
 constexpr int smootherOfSlot[5] { 0, 1, 2, 4, 5 };
 
 bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (double)) == 0; }
+
+std::uint64_t bitsOf (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
 
 /** One coefficient position of both sections (lane 0: section 0, lane 1: section 1). */
 struct Lane2
@@ -162,7 +170,11 @@ struct WideRun
 };
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
-    so the last filter sits in the last lanes of the last vector. */
+    so the last filter sits in the last lanes of the last vector.
+
+    Gathered vector by vector: the targets, rates and snap distances are read only for a vector in
+    which some filter glides (the steps read nothing else of a settled vector), and the working
+    values of a settled vector are not written back. */
 void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
 {
     run.perVector = perVector;
@@ -172,63 +184,96 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
 
     for (int g = 0; g < run.groups; ++g)
     {
-        run.gliding[g] = false;
+        auto gliding = false;
 
-        for (int lane = 0; lane < 8; ++lane)
-            run.slotOfLane[g][lane] = (double) ((lane / 2) * run.groups + g);
-    }
-
-    // Dummy slots: all zero, so they stay still.
-    for (int slot = 0; slot < run.pad; ++slot)
-    {
-        for (int section = 0; section < 2; ++section)
+        for (int pair = 0; pair < perVector; ++pair)
         {
-            const auto g = run.groupOf (slot);
-            const auto lane = run.laneOf (slot, section);
-            run.state1[g][lane] = run.state2[g][lane] = 0.0;
+            const auto slot = pair * run.groups + g;
 
-            for (int p = 0; p < 5; ++p)
-                run.current[g][p][lane] = run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
-        }
-    }
-
-    for (int f = 0; f < numFilters; ++f)
-    {
-        const auto slot = run.pad + f;
-        const auto g = run.groupOf (slot);
-
-        for (int section = 0; section < 2; ++section)
-        {
-            auto& filter = filters[f]->filters[(size_t) section];
-
-            if (filter.stateSize != 2)
-                filter.reset();
-
-            const auto lane = run.laneOf (slot, section);
-
-            for (int p = 0; p < 5; ++p)
+            for (int section = 0; section < 2; ++section)
             {
-                const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
-                const auto t = filter.coefficients[p];
-                run.current[g][p][lane] = smoother.current;
-                run.target[g][p][lane] = t;
-                run.k[g][p][lane] = smoother.k;
-                run.kMin[g][p][lane] = smoother.kMin;
+                const auto lane = 2 * pair + section;
+                run.slotOfLane[g][lane] = (double) slot;
 
-                // A position at a finite target stays there (current + 0 * k, then snapped).
-                if (! (sameBits (smoother.current, t) && std::isfinite (t)))
-                    run.gliding[g] = true;
+                if (slot < run.pad)
+                {
+                    // A dummy slot: all zero, so it stays still.
+                    run.state1[g][lane] = run.state2[g][lane] = 0.0;
+
+                    for (int p = 0; p < 5; ++p)
+                        run.current[g][p][lane] = 0.0;
+
+                    continue;
+                }
+
+                auto& filter = filters[slot - run.pad]->filters[(size_t) section];
+
+                if (filter.stateSize != 2)
+                    filter.reset();
+
+                const auto* targets = filter.coefficients.data();
+
+                // A position at a finite target stays there (current + 0 * k, then snapped). Checked
+                // without a branch per position: the bits that differ, and whether all are finite.
+                std::uint64_t differing = 0;
+                auto finite = true;
+
+  #pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    const auto current = filter.smoothers[(size_t) smootherOfSlot[p]].current;
+                    run.current[g][p][lane] = current;
+                    differing |= bitsOf (current) ^ bitsOf (targets[p]);
+                    finite &= std::isfinite (targets[p]);
+                }
+
+                if (differing != 0 || ! finite)
+                    gliding = true;
+
+                const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
+                const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
+
+                if (! (sameBits (b1.current, a1.current) && sameBits (targets[1], targets[3]) && sameBits (b1.k, a1.k)
+                       && sameBits (b1.kMin, a1.kMin)))
+                    run.shareA1 = false;
+
+                run.state1[g][lane] = filter.state[0];
+                run.state2[g][lane] = filter.state[1];
             }
+        }
 
-            const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
-            const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
+        run.gliding[g] = gliding;
 
-            if (! (sameBits (b1.current, a1.current) && sameBits (filter.coefficients[1], filter.coefficients[3])
-                   && sameBits (b1.k, a1.k) && sameBits (b1.kMin, a1.kMin)))
-                run.shareA1 = false;
+        if (! gliding)
+            continue;
 
-            run.state1[g][lane] = filter.state[0];
-            run.state2[g][lane] = filter.state[1];
+        for (int pair = 0; pair < perVector; ++pair)
+        {
+            const auto slot = pair * run.groups + g;
+
+            for (int section = 0; section < 2; ++section)
+            {
+                const auto lane = 2 * pair + section;
+
+                if (slot < run.pad)
+                {
+                    for (int p = 0; p < 5; ++p)
+                        run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
+
+                    continue;
+                }
+
+                const auto& filter = filters[slot - run.pad]->filters[(size_t) section];
+
+  #pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                {
+                    const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
+                    run.target[g][p][lane] = filter.coefficients[p];
+                    run.k[g][p][lane] = smoother.k;
+                    run.kMin[g][p][lane] = smoother.kMin;
+                }
+            }
         }
     }
 }
@@ -245,12 +290,17 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
             auto& filter = filters[f]->filters[(size_t) section];
             const auto lane = run.laneOf (slot, section);
 
-            for (int p = 0; p < 5; ++p)
-                filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+            // A settled vector's working values are as they were read.
+            if (run.gliding[g])
+            {
+  #pragma GCC unroll 5
+                for (int p = 0; p < 5; ++p)
+                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+            }
 
+            // Snapped to zero in the run (snapStateToZero's rule).
             filter.state[0] = run.state1[g][lane];
             filter.state[1] = run.state2[g][lane];
-            filter.snapStateToZero();
         }
     }
 }
@@ -290,6 +340,11 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
                 const auto slots = _mm512_load_pd (run.slotOfLane[g]);
                 inside = _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) n), _CMP_LE_OQ)
                          & _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ);
+
+                // A vector wholly outside the block keeps everything; its output is read only by
+                // lanes outside the block in the next step.
+                if (inside == 0)
+                    continue;
             }
 
             if (run.gliding[g])
@@ -363,8 +418,10 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
         for (int p = 0; p < 5; ++p)
             _mm512_store_pd (run.current[g][p], c[g][p]);
 
-        _mm512_store_pd (run.state1[g], s1[g]);
-        _mm512_store_pd (run.state2[g], s2[g]);
+        // States at or below the snap threshold in magnitude become 0, as snapStateToZero does.
+        const auto threshold = _mm512_set1_pd (smacore::Filter::stateSnapThreshold);
+        _mm512_store_pd (run.state1[g], _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (_mm512_abs_pd (s1[g]), threshold, _CMP_NLE_UQ), s1[g]));
+        _mm512_store_pd (run.state2[g], _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (_mm512_abs_pd (s2[g]), threshold, _CMP_NLE_UQ), s2[g]));
     }
 
     _mm256_zeroupper();
@@ -401,6 +458,9 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
                 const auto slots = _mm256_load_pd (run.slotOfLane[g]);
                 inside = _mm256_and_pd (_mm256_cmp_pd (slots, _mm256_set1_pd ((double) n), _CMP_LE_OQ),
                                         _mm256_cmp_pd (slots, _mm256_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ));
+
+                if (_mm256_testz_pd (inside, inside) != 0)
+                    continue;
             }
 
             if (run.gliding[g])
@@ -472,8 +532,11 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
         for (int p = 0; p < 5; ++p)
             _mm256_store_pd (run.current[g][p], c[g][p]);
 
-        _mm256_store_pd (run.state1[g], s1[g]);
-        _mm256_store_pd (run.state2[g], s2[g]);
+        // States at or below the snap threshold in magnitude become 0, as snapStateToZero does.
+        const auto threshold = _mm256_set1_pd (smacore::Filter::stateSnapThreshold);
+        const auto signMask = _mm256_set1_pd (-0.0);
+        _mm256_store_pd (run.state1[g], _mm256_and_pd (_mm256_cmp_pd (_mm256_andnot_pd (signMask, s1[g]), threshold, _CMP_NLE_UQ), s1[g]));
+        _mm256_store_pd (run.state2[g], _mm256_and_pd (_mm256_cmp_pd (_mm256_andnot_pd (signMask, s2[g]), threshold, _CMP_NLE_UQ), s2[g]));
     }
 
     _mm256_zeroupper();

@@ -2,11 +2,6 @@
 
 namespace smacore
 {
-namespace
-{
-const double stateSnapThreshold = static_cast<double> (1.0e-8f);
-}
-
 void Filter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     for (auto& smoother : smoothers)

@@ -20,6 +20,9 @@ class Filter
 public:
     static constexpr int maxOrder = (Coefficients::capacity - 1) / 2;
 
+    /** State values at or below this magnitude become 0 after every block. */
+    static constexpr double stateSnapThreshold = static_cast<double> (1.0e-8f);
+
     Filter() = default;
 
     /** Prepares the smoothers for the rate, resets the working set to the identity, zeroes the state. */
