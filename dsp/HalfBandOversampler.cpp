@@ -48,7 +48,9 @@ inline __m128d allpass (__m128d input, __m128d alpha, __m128d& state) noexcept
 }
 
 /** Interpolates two channels (lane 0: in0 into out0, lane 1: in1 into out1). With Fixed > 0 the
-    number of sections is known here, so the states live in registers. */
+    number of sections is known here and the section loops are unrolled, so the states live in
+    registers (left as loops, GCC kept them in a stack array and every sample waited on a store and a
+    reload per section). */
 template <int Fixed>
 void upPair (const double* coefficients, int runtimeStages, double* state0, double* state1, const double* in0,
              const double* in1, double* out0, double* out1, size_t numSamples) noexcept
@@ -58,6 +60,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
     constexpr auto slots = static_cast<size_t> (Fixed > 0 ? Fixed : maxStages);
     __m128d alpha[slots], state[slots];
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         alpha[n] = _mm_set1_pd (coefficients[n]);
@@ -69,6 +72,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
         const auto x = _mm_set_pd (in1[i], in0[i]);
         auto input = x;
 
+#pragma GCC unroll 32
         for (int n = 0; n < directStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
@@ -76,6 +80,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
         _mm_storeh_pd (out1 + (i << 1), input);
         input = x;
 
+#pragma GCC unroll 32
         for (int n = directStages; n < numStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
@@ -83,6 +88,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
         _mm_storeh_pd (out1 + (i << 1) + 1, input);
     }
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         _mm_storel_pd (state0 + n, state[n]);
@@ -101,6 +107,7 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
     constexpr auto slots = static_cast<size_t> (Fixed > 0 ? Fixed : maxStages);
     __m128d alpha[slots], state[slots];
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         alpha[n] = _mm_set1_pd (coefficients[n]);
@@ -114,12 +121,14 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
     {
         auto input = _mm_set_pd (in1[i << 1], in0[i << 1]);
 
+#pragma GCC unroll 32
         for (int n = 0; n < directStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
         const auto directOut = input;
         input = _mm_set_pd (in1[(i << 1) + 1], in0[(i << 1) + 1]);
 
+#pragma GCC unroll 32
         for (int n = directStages; n < numStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
@@ -129,6 +138,7 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
         delay = input;
     }
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         _mm_storel_pd (state0 + n, state[n]);
