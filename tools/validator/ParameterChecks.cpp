@@ -5,13 +5,17 @@
 #include "HostStateBlob.h"
 #include "TestSignals.h"
 
+#include <chrono>
 #include <thread>
 
 namespace
 {
-/** Renders blocks of noise one by one; before block changeBlock, the change is applied. */
+/** Renders blocks of noise one by one; before block changeBlock, the change is applied. With
+    paceMsAfterChange, every block from the change on takes at least that long in wall time: band
+    updates follow the wall clock, and an unpaced render of a hundred blocks can end before the next
+    update is due (the faster the chain, the sooner). */
 juce::AudioBuffer<float> renderWithChange (juce::AudioPluginInstance& plugin, int numBlocks, int changeBlock,
-                                           const std::function<void()>& change)
+                                           const std::function<void()>& change, int paceMsAfterChange = 0)
 {
     constexpr int blockSize = CheckContext::defaultBlock;
     const auto input = TestSignals::makeNoise (numBlocks * blockSize, 0.25f, 2267);
@@ -31,6 +35,9 @@ juce::AudioBuffer<float> renderWithChange (juce::AudioPluginInstance& plugin, in
             block.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
 
         renderer.processBlock (block);
+
+        if (paceMsAfterChange > 0 && b >= changeBlock)
+            std::this_thread::sleep_for (std::chrono::milliseconds (paceMsAfterChange));
 
         for (auto ch = 0; ch < 2; ++ch)
             output.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
@@ -210,7 +217,10 @@ void ParameterChecks::runThreaded (CheckContext& context)
             continue;
 
         ++tried;
-        const auto changed = renderWithChange (*instance, numBlocks, changeBlock, [&] { parameter->setValue (change.value); });
+        // A band gain is paced at 1 ms per block, so the hundred blocks span several band update intervals.
+        const auto changed = renderWithChange (
+            *instance, numBlocks, changeBlock, [&] { parameter->setValue (change.value); },
+            change.bandGain ? 1 : 0);
 
         // Two renders differ a little anyway (see renderTolerance); a change must stand out clearly.
         const auto before = blockDifference (reference, changed, changeBlock - 1);
