@@ -552,17 +552,20 @@ void SubProcessor::runBandUpdates() noexcept
             j = updateJitter (random.nextInt (10000));
     }
 
+    // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
+    // bands run within microseconds, and each reading is a call into the system clock.
+    const auto now = static_cast<juce::uint64> (millisecondCounter());
+
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
         const auto interval = static_cast<double> (Globals::bandUpdateIntervalMs (band, bandGain[k].get()));
-        const auto now = static_cast<juce::uint64> (millisecondCounter());
         const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
 
         if (elapsed >= (1.0 + static_cast<double> (jitter[k])) * interval)
         {
             updateBandGain (bandFilterA[k], bandFilterB[k], bandGain[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
-            bandUpdateTime[k] = static_cast<juce::uint64> (millisecondCounter());
+            bandUpdateTime[k] = now;
         }
     }
 }
