@@ -645,9 +645,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 
 void SubProcessor::postMeters (int firstRmsSlot) noexcept
 {
-    meters.postRmsPair (workBuffer, firstRmsSlot);
-    meters.postPeak (workBuffer, 0, firstRmsSlot + 4);
-    meters.postPeak (workBuffer, 1, firstRmsSlot + 5);
+    meters.postLevels (workBuffer, firstRmsSlot);
 }
 
 void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
