@@ -1,8 +1,16 @@
 #include "dsp/SubProcessor.h"
 
 #include "dsp/BandCascade.h"
+#include "dsp/CpuFeatures.h"
 
 #include <cmath>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+ #define SUBPROCESSOR_X86 1
+ #include <immintrin.h>
+#else
+ #define SUBPROCESSOR_X86 0
+#endif
 
 namespace
 {
@@ -49,14 +57,101 @@ void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numCha
         pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
+#if SUBPROCESSOR_X86
+__attribute__ ((target ("avx"))) int scaleTwiceAvx (double* d, const double* add, int n, double a, double b) noexcept
+{
+    const auto va = _mm256_set1_pd (a), vb = _mm256_set1_pd (b);
+    int i = 0;
+
+    if (add == nullptr)
+        for (; i + 4 <= n; i += 4)
+            _mm256_storeu_pd (d + i, _mm256_mul_pd (_mm256_mul_pd (_mm256_loadu_pd (d + i), va), vb));
+    else
+        for (; i + 4 <= n; i += 4)
+            _mm256_storeu_pd (d + i, _mm256_add_pd (_mm256_loadu_pd (d + i),
+                                                    _mm256_mul_pd (_mm256_mul_pd (_mm256_loadu_pd (add + i), va), vb)));
+
+    return i;
+}
+
+int scaleTwiceSse2 (double* d, const double* add, int n, double a, double b) noexcept
+{
+    const auto va = _mm_set1_pd (a), vb = _mm_set1_pd (b);
+    int i = 0;
+
+    if (add == nullptr)
+        for (; i + 2 <= n; i += 2)
+            _mm_storeu_pd (d + i, _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (d + i), va), vb));
+    else
+        for (; i + 2 <= n; i += 2)
+            _mm_storeu_pd (d + i, _mm_add_pd (_mm_loadu_pd (d + i), _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (add + i), va), vb)));
+
+    return i;
+}
+#endif
+
+/** Two gain passes in one: d[i] = d[i] * a * b, or with add given d[i] = d[i] + add[i] * a * b, each
+    product rounded in the order of the separate passes (the vector forms repeat them lane by lane). */
+void scaleTwice (double* d, const double* add, int n, double a, double b) noexcept
+{
+    int i = 0;
+
+#if SUBPROCESSOR_X86
+    i = CpuFeatures::hasAvx() ? scaleTwiceAvx (d, add, n, a, b) : scaleTwiceSse2 (d, add, n, a, b);
+#endif
+
+    if (add == nullptr)
+        for (; i < n; ++i)
+            d[i] = d[i] * a * b;
+    else
+        for (; i < n; ++i)
+            d[i] = d[i] + add[i] * a * b;
+}
+
+/** buffer.applyGain (a), then buffer.applyGain (b), in one pass where neither is one of the gains that
+    AudioBuffer treats apart (1 leaves the samples, 0 writes zeros). */
+void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+
+    if (a == 0.0 || a == 1.0 || b == 0.0 || b == 1.0)
+    {
+        buffer.applyGain (a);
+        buffer.applyGain (b);
+        return;
+    }
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        scaleTwice (buffer.getWritePointer (channel), nullptr, buffer.getNumSamples(), a, b);
+}
+
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
+    // x * 0 is a zero for finite x and NaN for NaN or Inf, so a sum of such terms is NaN exactly when
+    // one of them is, in whatever order it is taken: four sums run side by side.
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
         auto sum = 0.0;
+        int i = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+#if SUBPROCESSOR_X86
+        const auto zero = _mm_setzero_pd();
+        __m128d sums[4] { zero, zero, zero, zero };
+
+        for (; i + 8 <= numSamples; i += 8)
+        {
+ #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                sums[k] = _mm_add_pd (sums[k], _mm_mul_pd (_mm_loadu_pd (samples + i + 2 * k), zero));
+        }
+
+        const auto total = _mm_add_pd (_mm_add_pd (sums[0], sums[1]), _mm_add_pd (sums[2], sums[3]));
+        sum = _mm_cvtsd_f64 (total) + _mm_cvtsd_f64 (_mm_unpackhi_pd (total, total));
+#endif
+
+        for (; i < numSamples; ++i)
             sum += samples[i] * 0.0; // NaN or Inf anywhere makes the sum NaN
 
         if (sum != 0.0)
@@ -682,10 +777,14 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
         renderPair (pair, workBuffer, numChannels, numSamples);
 
-    workBuffer.applyGain (voicingUp);
+    if (voicingStage.satAmount != voicingSatGainAmount)
+    {
+        voicingSatGainAmount = voicingStage.satAmount;
+        const auto x = (voicingStage.satAmount - 0.01f) * 0.8f / 0.09f;
+        voicingSatGain = static_cast<double> (std::pow (10.0f, -x / 20.0f));
+    }
 
-    const auto x = (voicingStage.satAmount - 0.01f) * 0.8f / 0.09f;
-    workBuffer.applyGain (static_cast<double> (std::pow (10.0f, -x / 20.0f)));
+    applyTwoGains (workBuffer, voicingUp, voicingSatGain);
 }
 
 void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels,
@@ -772,10 +871,26 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
         renderPair (pair, flowBuffer, numChannels, numSamples);
 
-    flowBuffer.applyGain (flowUp);
+    if (flowPath.amount != flowGainAmount)
+    {
+        flowGainAmount = flowPath.amount;
+        const auto f = static_cast<double> (flowPath.amount);
+        flowGain = f * std::pow (10.0, (-12.0 * f - 30.0) / 20.0);
+    }
 
-    const auto f = static_cast<double> (flowPath.amount);
-    flowBuffer.applyGain (f * std::pow (10.0, (-12.0 * f - 30.0) / 20.0));
+    // The two output gains and the sum in one pass where nothing in them is treated apart: neither
+    // buffer marked clear, no gain of exactly 0 or 1.
+    if (! flowBuffer.hasBeenCleared() && ! workBuffer.hasBeenCleared() && flowGain != 0.0 && flowGain != 1.0)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            scaleTwice (workBuffer.getWritePointer (channel), flowBuffer.getReadPointer (channel), numSamples, flowUp,
+                        flowGain);
+
+        return;
+    }
+
+    flowBuffer.applyGain (flowUp);
+    flowBuffer.applyGain (flowGain);
 
     if (! flowBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)
