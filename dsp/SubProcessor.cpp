@@ -57,55 +57,98 @@ void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numCha
         pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
-#if SUBPROCESSOR_X86
-__attribute__ ((target ("avx"))) int scaleTwiceAvx (double* d, const double* add, int n, double a, double b) noexcept
+/** The chain's gain passes over a block: d = s * a, d = s * a * b, or d = d + s * a * b, each product
+    rounded in the order of separate passes. The vector forms repeat the scalar operations lane by
+    lane, so they give the same samples at every width. */
+enum class GainPass
 {
-    const auto va = _mm256_set1_pd (a), vb = _mm256_set1_pd (b);
-    int i = 0;
+    scale,
+    scaleTwice,
+    addScaledTwice
+};
 
-    if (add == nullptr)
-        for (; i + 4 <= n; i += 4)
-            _mm256_storeu_pd (d + i, _mm256_mul_pd (_mm256_mul_pd (_mm256_loadu_pd (d + i), va), vb));
-    else
-        for (; i + 4 <= n; i += 4)
-            _mm256_storeu_pd (d + i, _mm256_add_pd (_mm256_loadu_pd (d + i),
-                                                    _mm256_mul_pd (_mm256_mul_pd (_mm256_loadu_pd (add + i), va), vb)));
-
-    return i;
-}
-
-int scaleTwiceSse2 (double* d, const double* add, int n, double a, double b) noexcept
+#if SUBPROCESSOR_X86
+template <GainPass pass>
+int gainPassSse2 (double* d, const double* s, int n, double a, double b) noexcept
 {
     const auto va = _mm_set1_pd (a), vb = _mm_set1_pd (b);
     int i = 0;
 
-    if (add == nullptr)
-        for (; i + 2 <= n; i += 2)
-            _mm_storeu_pd (d + i, _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (d + i), va), vb));
-    else
-        for (; i + 2 <= n; i += 2)
-            _mm_storeu_pd (d + i, _mm_add_pd (_mm_loadu_pd (d + i), _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (add + i), va), vb)));
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto x = _mm_mul_pd (_mm_loadu_pd (s + i), va);
+
+        if constexpr (pass == GainPass::scale)
+            _mm_storeu_pd (d + i, x);
+        else if constexpr (pass == GainPass::scaleTwice)
+            _mm_storeu_pd (d + i, _mm_mul_pd (x, vb));
+        else
+            _mm_storeu_pd (d + i, _mm_add_pd (_mm_loadu_pd (d + i), _mm_mul_pd (x, vb)));
+    }
+
+    return i;
+}
+
+template <GainPass pass>
+__attribute__ ((target ("avx"))) int gainPassAvx (double* d, const double* s, int n, double a, double b) noexcept
+{
+    const auto va = _mm256_set1_pd (a), vb = _mm256_set1_pd (b);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm256_mul_pd (_mm256_loadu_pd (s + i), va);
+
+        if constexpr (pass == GainPass::scale)
+            _mm256_storeu_pd (d + i, x);
+        else if constexpr (pass == GainPass::scaleTwice)
+            _mm256_storeu_pd (d + i, _mm256_mul_pd (x, vb));
+        else
+            _mm256_storeu_pd (d + i, _mm256_add_pd (_mm256_loadu_pd (d + i), _mm256_mul_pd (x, vb)));
+    }
 
     return i;
 }
 #endif
 
-/** Two gain passes in one: d[i] = d[i] * a * b, or with add given d[i] = d[i] + add[i] * a * b, each
-    product rounded in the order of the separate passes (the vector forms repeat them lane by lane). */
-void scaleTwice (double* d, const double* add, int n, double a, double b) noexcept
+template <GainPass pass>
+void gainPass (double* d, const double* s, int n, double a, double b = 1.0) noexcept
 {
     int i = 0;
 
 #if SUBPROCESSOR_X86
-    i = CpuFeatures::hasAvx() ? scaleTwiceAvx (d, add, n, a, b) : scaleTwiceSse2 (d, add, n, a, b);
+    i = CpuFeatures::hasAvx() ? gainPassAvx<pass> (d, s, n, a, b) : gainPassSse2<pass> (d, s, n, a, b);
 #endif
 
-    if (add == nullptr)
-        for (; i < n; ++i)
-            d[i] = d[i] * a * b;
-    else
-        for (; i < n; ++i)
-            d[i] = d[i] + add[i] * a * b;
+    for (; i < n; ++i)
+    {
+        if constexpr (pass == GainPass::scale)
+            d[i] = s[i] * a;
+        else if constexpr (pass == GainPass::scaleTwice)
+            d[i] = s[i] * a * b;
+        else
+            d[i] = d[i] + s[i] * a * b;
+    }
+}
+
+/** buffer.applyGain (gain) at the widest vector: AudioBuffer's own rules (a block marked clear and a
+    gain of exactly 1 leave the samples, 0 writes zeros), the same products. */
+void applyGain (juce::AudioBuffer<double>& buffer, double gain) noexcept
+{
+    if (gain == 1.0 || buffer.hasBeenCleared())
+        return;
+
+    if (gain == 0.0)
+    {
+        buffer.applyGain (gain);
+        return;
+    }
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        gainPass<GainPass::scale> (samples, samples, buffer.getNumSamples(), gain);
+    }
 }
 
 /** buffer.applyGain (a), then buffer.applyGain (b), in one pass where neither is one of the gains that
@@ -117,13 +160,16 @@ void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexc
 
     if (a == 0.0 || a == 1.0 || b == 0.0 || b == 1.0)
     {
-        buffer.applyGain (a);
-        buffer.applyGain (b);
+        applyGain (buffer, a);
+        applyGain (buffer, b);
         return;
     }
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        scaleTwice (buffer.getWritePointer (channel), nullptr, buffer.getNumSamples(), a, b);
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        gainPass<GainPass::scaleTwice> (samples, samples, buffer.getNumSamples(), a, b);
+    }
 }
 
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
@@ -704,7 +750,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     if (isMain)
         postMeters (0);
 
-    workBuffer.applyGain (headroomCut);
+    applyGain (workBuffer, headroomCut);
 
     // The band targets move before any band filter runs in this block.
     runBandUpdates();
@@ -714,11 +760,11 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     processFlow (numChannels, numSamples);
 
     mainOutGain->process (workBuffer);
-    workBuffer.applyGain (headroomRestore);
+    applyGain (workBuffer, headroomRestore);
     outputTrim->process (workBuffer);
 
     if (polarity.get() != 0.0f)
-        workBuffer.applyGain (-1.0);
+        applyGain (workBuffer, -1.0);
 
     // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
     if (! workBuffer.hasBeenCleared() && ! allFinite (workBuffer, numChannels, numSamples))
@@ -769,7 +815,7 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
 void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
 {
-    workBuffer.applyGain (voicingDown);
+    applyGain (workBuffer, voicingDown);
     voicingStage.soul.process (workBuffer);
 
     auto& pair = voicingStage.mainSat;
@@ -850,13 +896,15 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
 
     flowBuffer.setSize (numChannels, numSamples, false, false, true);
 
+    // The path's copy of the block with its input gain, in one pass (the copy is exact, so the same
+    // samples as a copy and a gain pass).
     if (workBuffer.hasBeenCleared())
         flowBuffer.clear();
     else
         for (int channel = 0; channel < numChannels; ++channel)
-            flowBuffer.copyFrom (channel, 0, workBuffer, channel, 0, numSamples);
+            gainPass<GainPass::scale> (flowBuffer.getWritePointer (channel), workBuffer.getReadPointer (channel), numSamples,
+                                       flowDown);
 
-    flowBuffer.applyGain (flowDown);
     flowPath.soul.process (flowBuffer);
 
     if (numChannels >= 2)
@@ -883,14 +931,14 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     if (! flowBuffer.hasBeenCleared() && ! workBuffer.hasBeenCleared() && flowGain != 0.0 && flowGain != 1.0)
     {
         for (int channel = 0; channel < numChannels; ++channel)
-            scaleTwice (workBuffer.getWritePointer (channel), flowBuffer.getReadPointer (channel), numSamples, flowUp,
-                        flowGain);
+            gainPass<GainPass::addScaledTwice> (workBuffer.getWritePointer (channel), flowBuffer.getReadPointer (channel),
+                                                numSamples, flowUp, flowGain);
 
         return;
     }
 
-    flowBuffer.applyGain (flowUp);
-    flowBuffer.applyGain (flowGain);
+    applyGain (flowBuffer, flowUp);
+    applyGain (flowBuffer, flowGain);
 
     if (! flowBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)
