@@ -32,11 +32,26 @@ std::vector<double> designStages (float transitionWidth, float stopband)
     return result;
 }
 
-/** JUCE's snap of a state value: anything not clearly beyond +-1e-8 (NaN included) becomes 0. */
-void snapToZero (double& value) noexcept
+/** JUCE's snap of the state values: anything not clearly beyond +-1e-8 (NaN included) becomes 0.
+    Two at a time without branches: |x| > 1e-8 is false for exactly those values, NaN included, and
+    the mask keeps the others as they are. */
+void snapToZero (std::vector<double>& values) noexcept
 {
-    if (! (value < -1.0e-8f || value > 1.0e-8f))
-        value = 0;
+    const auto threshold = _mm_set1_pd (static_cast<double> (1.0e-8f));
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto* v = values.data();
+    const auto n = values.size();
+    size_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto x = _mm_loadu_pd (v + i);
+        _mm_storeu_pd (v + i, _mm_and_pd (x, _mm_cmpgt_pd (_mm_andnot_pd (signMask, x), threshold)));
+    }
+
+    for (; i < n; ++i)
+        if (! (v[i] < -1.0e-8f || v[i] > 1.0e-8f))
+            v[i] = 0;
 }
 
 /** One allpass section on both lanes: output = alpha * input + state; state = input - alpha * output. */
@@ -235,8 +250,7 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (
             buffer.getWritePointer (c), buffer.getWritePointer (d), numSamples);
     }
 
-    for (auto& value : stateUp)
-        snapToZero (value);
+    snapToZero (stateUp);
 
     return juce::dsp::AudioBlock<double> (buffer).getSubBlock (0, numSamples * 2);
 }
@@ -260,6 +274,5 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
               outputBlock.getChannelPointer ((size_t) c), outputBlock.getChannelPointer ((size_t) d), numSamples);
     }
 
-    for (auto& value : stateDown)
-        snapToZero (value);
+    snapToZero (stateDown);
 }
