@@ -32,11 +32,26 @@ std::vector<double> designStages (float transitionWidth, float stopband)
     return result;
 }
 
-/** JUCE's snap of a state value: anything not clearly beyond +-1e-8 (NaN included) becomes 0. */
-void snapToZero (double& value) noexcept
+/** JUCE's snap of the state values: anything not clearly beyond +-1e-8 (NaN included) becomes 0.
+    Two at a time without branches: |x| > 1e-8 is false for exactly those values, NaN included, and
+    the mask keeps the others as they are. */
+void snapToZero (std::vector<double>& values) noexcept
 {
-    if (! (value < -1.0e-8f || value > 1.0e-8f))
-        value = 0;
+    const auto threshold = _mm_set1_pd (static_cast<double> (1.0e-8f));
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto* v = values.data();
+    const auto n = values.size();
+    size_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto x = _mm_loadu_pd (v + i);
+        _mm_storeu_pd (v + i, _mm_and_pd (x, _mm_cmpgt_pd (_mm_andnot_pd (signMask, x), threshold)));
+    }
+
+    for (; i < n; ++i)
+        if (! (v[i] < -1.0e-8f || v[i] > 1.0e-8f))
+            v[i] = 0;
 }
 
 /** One allpass section on both lanes: output = alpha * input + state; state = input - alpha * output. */
@@ -48,7 +63,9 @@ inline __m128d allpass (__m128d input, __m128d alpha, __m128d& state) noexcept
 }
 
 /** Interpolates two channels (lane 0: in0 into out0, lane 1: in1 into out1). With Fixed > 0 the
-    number of sections is known here, so the states live in registers. */
+    number of sections is known here and the section loops are unrolled, so the states live in
+    registers (left as loops, GCC kept them in a stack array and every sample waited on a store and a
+    reload per section). */
 template <int Fixed>
 void upPair (const double* coefficients, int runtimeStages, double* state0, double* state1, const double* in0,
              const double* in1, double* out0, double* out1, size_t numSamples) noexcept
@@ -58,6 +75,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
     constexpr auto slots = static_cast<size_t> (Fixed > 0 ? Fixed : maxStages);
     __m128d alpha[slots], state[slots];
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         alpha[n] = _mm_set1_pd (coefficients[n]);
@@ -69,6 +87,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
         const auto x = _mm_set_pd (in1[i], in0[i]);
         auto input = x;
 
+#pragma GCC unroll 32
         for (int n = 0; n < directStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
@@ -76,6 +95,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
         _mm_storeh_pd (out1 + (i << 1), input);
         input = x;
 
+#pragma GCC unroll 32
         for (int n = directStages; n < numStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
@@ -83,6 +103,7 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
         _mm_storeh_pd (out1 + (i << 1) + 1, input);
     }
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         _mm_storel_pd (state0 + n, state[n]);
@@ -101,6 +122,7 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
     constexpr auto slots = static_cast<size_t> (Fixed > 0 ? Fixed : maxStages);
     __m128d alpha[slots], state[slots];
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         alpha[n] = _mm_set1_pd (coefficients[n]);
@@ -114,12 +136,14 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
     {
         auto input = _mm_set_pd (in1[i << 1], in0[i << 1]);
 
+#pragma GCC unroll 32
         for (int n = 0; n < directStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
         const auto directOut = input;
         input = _mm_set_pd (in1[(i << 1) + 1], in0[(i << 1) + 1]);
 
+#pragma GCC unroll 32
         for (int n = directStages; n < numStages; ++n)
             input = allpass (input, alpha[n], state[n]);
 
@@ -129,6 +153,7 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
         delay = input;
     }
 
+#pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
         _mm_storel_pd (state0 + n, state[n]);
@@ -225,8 +250,7 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (
             buffer.getWritePointer (c), buffer.getWritePointer (d), numSamples);
     }
 
-    for (auto& value : stateUp)
-        snapToZero (value);
+    snapToZero (stateUp);
 
     return juce::dsp::AudioBlock<double> (buffer).getSubBlock (0, numSamples * 2);
 }
@@ -250,6 +274,5 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
               outputBlock.getChannelPointer ((size_t) c), outputBlock.getChannelPointer ((size_t) d), numSamples);
     }
 
-    for (auto& value : stateDown)
-        snapToZero (value);
+    snapToZero (stateDown);
 }

@@ -177,28 +177,112 @@ void IOMeterProcessor::postRmsPair (const juce::AudioBuffer<double>& buffer, int
 void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int channel, int peakSlot) noexcept
 {
     jassert (peakSlot >= 4 && peakSlot < numSlots);
-    double value;
 
     if (channel >= buffer.getNumChannels())
-    {
-        value = meterFloorDb;
-    }
+        postPeakLevel (meterFloorDb, peakSlot);
     else if (buffer.hasBeenCleared())
-    {
-        value = -100.0;
-    }
+        postPeakLevel (-100.0, peakSlot);
     else
+        postPeakOf (largestMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples()), peakSlot);
+}
+
+void IOMeterProcessor::postPeakOf (double peak, int peakSlot) noexcept
+{
+    auto& slot = meterSlot[(size_t) peakSlot];
+    const auto current = slot.load();
+    const auto k = (size_t) (peakSlot - 4);
+
+    // A peak below the bound found for this slot value has a level below that value, so it raises
+    // nothing and its logarithm is not needed. The bound lies a relative 1e-12 (8.7e-12 dB) below a
+    // peak whose level was compared with or stored as this value, far more than the rounding of two
+    // levels (about 1e-13 dB), so a peak under it never measures higher even where the logarithm is
+    // not strictly monotonic between neighbouring numbers.
+    if (current == peakCheckedSlot[k] && peak > 0.0 && peak <= peakBelowSlot[k])
     {
-        const auto peak = largestMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples());
-        value = peak > 0.0 && std::isfinite (peak) ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
+        meterNewValue[(size_t) peakSlot].store (true);
+        return;
     }
 
+    const auto value = peakLevelOf (peak);
+    const auto raised = value > current;
+
+    if (peak > 0.0 && std::isfinite (peak))
+    {
+        const auto bound = peak * (1.0 - 1.0e-12);
+        const auto sameSlot = ! raised && current == peakCheckedSlot[k];
+        peakCheckedSlot[k] = raised ? value : current;
+        peakBelowSlot[k] = sameSlot ? juce::jmax (peakBelowSlot[k], bound) : bound;
+    }
+
+    if (raised)
+        slot.store (value);
+
+    meterNewValue[(size_t) peakSlot].store (true);
+}
+
+double IOMeterProcessor::peakLevelOf (double peak) noexcept
+{
+    return peak > 0.0 && std::isfinite (peak) ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
+}
+
+void IOMeterProcessor::postPeakLevel (double value, int peakSlot) noexcept
+{
     auto& slot = meterSlot[(size_t) peakSlot];
 
     if (value > slot.load())
         slot.store (value);
 
     meterNewValue[(size_t) peakSlot].store (true);
+}
+
+void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept
+{
+    jassert (firstRmsSlot == 0 || firstRmsSlot == 2);
+    const auto numSamples = buffer.getNumSamples();
+
+#if defined(__SSE2__)
+    if (buffer.getNumChannels() >= 2 && numSamples >= 1 && ! buffer.hasBeenCleared())
+    {
+        // Lane 0 left, lane 1 right: each lane's sum of squares is the scalar sum in sample order,
+        // and the largest magnitude does not depend on the order. The maxima run in the shadow of
+        // the sums' chain of additions.
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (1);
+        const auto signMask = _mm_set1_pd (-0.0);
+        auto sums = _mm_setzero_pd();
+        auto peaks = _mm_setzero_pd();
+        auto unordered = _mm_setzero_pd();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
+            sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
+            unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
+            peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
+        }
+
+        // A NaN anywhere in a channel makes its peak NaN, as largestMagnitude reports it.
+        peaks = _mm_or_pd (peaks, unordered);
+        double sum[2], peak[2];
+        _mm_storeu_pd (sum, sums);
+        _mm_storeu_pd (peak, peaks);
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto s = (size_t) (firstRmsSlot + k);
+            postLevel (levelOf (sum[k], numSamples), meterSlot[s], rmsHistory[s], meterNewValue[s]);
+        }
+
+        for (int k = 0; k < 2; ++k)
+            postPeakOf (peak[k], firstRmsSlot + 4 + k);
+
+        return;
+    }
+#endif
+
+    postRmsPair (buffer, firstRmsSlot);
+    postPeak (buffer, 0, firstRmsSlot + 4);
+    postPeak (buffer, 1, firstRmsSlot + 5);
 }
 
 float IOMeterProcessor::takeAndReset (int leftSlot, int rightSlot) noexcept

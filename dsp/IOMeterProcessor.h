@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 /** The level readings the audio thread hands to the editor's meters. Slots 0 ... 3 hold RMS readings
     (input L, input R, output L, output R), slots 4 ... 7 peak readings in the same order, all in dB.
@@ -57,6 +58,10 @@ public:
     /** Posts the channel's peak level into slot s (4 ... 7); meterFloorDb for a missing channel. */
     void postPeak (const juce::AudioBuffer<double>& buffer, int channel, int peakSlot) noexcept;
 
+    /** postRmsPair (buffer, s), postPeak (buffer, 0, s + 4) and postPeak (buffer, 1, s + 5) in one pass
+        over the block (the same levels and histories). */
+    void postLevels (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept;
+
     /** The reader of one meter source: takes and resets both slots of a left/right pair and returns the
         larger value. Message thread. */
     float takeAndReset (int leftSlot, int rightSlot) noexcept;
@@ -75,9 +80,25 @@ private:
     /** The block level in dB of a sum of n squares: -100 for silence or a non-finite sum. */
     static double levelOf (double sumOfSquares, int numSamples) noexcept;
 
+    /** The peak level in dB of a largest magnitude: -100 for silence, NaN or Inf. */
+    static double peakLevelOf (double peak) noexcept;
+
+    /** Raises peak slot s to the level if it is higher, and flags a new value. */
+    void postPeakLevel (double value, int peakSlot) noexcept;
+
+    /** postPeakLevel with the level of a largest magnitude (peakLevelOf), skipping the logarithm where
+        the peak cannot raise the slot. */
+    void postPeakOf (double peak, int peakSlot) noexcept;
+
     /** The history step of io_calRMS for one block level. */
     void postLevel (double level, std::atomic<double>& slot, juce::Array<float>& history,
                     std::atomic<bool>& newValueFlag) noexcept;
+
+    /** Per peak slot: a slot value, and a peak below which the level cannot exceed that value, so such a
+        peak raises nothing and needs no logarithm. Audio thread only. */
+    std::array<double, 4> peakCheckedSlot { { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() } };
+    std::array<double, 4> peakBelowSlot {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeterProcessor)
 };

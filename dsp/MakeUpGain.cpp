@@ -1,35 +1,71 @@
 #include "dsp/MakeUpGain.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <cmath>
 #include <limits>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+ #define MAKEUP_X86 1
+ #include <immintrin.h>
+#else
+ #define MAKEUP_X86 0
+#endif
 
 namespace
 {
 /** Sum over channels of each channel's RMS; 0 for an empty or cleared block. Each channel's squares
     are summed in sample order; two channels run side by side, so that one's chain of additions hides
-    the other's latency. */
-double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+    the other's latency. With peak given, it also receives the largest absolute sample over the
+    channels, taken in the same pass (in the shadow of the additions); it is exact for finite samples,
+    the only blocks whose ratio the cap can bound. */
+double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double* peak = nullptr) noexcept
 {
+    if (peak != nullptr)
+        *peak = 0.0;
+
     if (numSamples == 0 || buffer.hasBeenCleared())
         return 0.0;
 
     auto total = 0.0;
+    auto largest = 0.0;
     int channel = 0;
 
     for (; channel + 2 <= numChannels; channel += 2)
     {
         const auto* left = buffer.getReadPointer (channel);
         const auto* right = buffer.getReadPointer (channel + 1);
-        auto sumLeft = 0.0, sumRight = 0.0;
+        double sum[2];
+
+#if MAKEUP_X86
+        const auto signMask = _mm_set1_pd (-0.0);
+        auto sums = _mm_setzero_pd();
+        auto peaks = _mm_setzero_pd();
 
         for (int i = 0; i < numSamples; ++i)
         {
-            sumLeft += left[i] * left[i];
-            sumRight += right[i] * right[i];
+            const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
+            sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
+            peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
         }
 
-        total += std::sqrt (sumLeft / numSamples);
-        total += std::sqrt (sumRight / numSamples);
+        double pair[2];
+        _mm_storeu_pd (sum, sums);
+        _mm_storeu_pd (pair, peaks);
+        largest = juce::jmax (largest, pair[0], pair[1]);
+#else
+        sum[0] = sum[1] = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            sum[0] += left[i] * left[i];
+            sum[1] += right[i] * right[i];
+            largest = juce::jmax (largest, std::abs (left[i]), std::abs (right[i]));
+        }
+#endif
+
+        total += std::sqrt (sum[0] / numSamples);
+        total += std::sqrt (sum[1] / numSamples);
     }
 
     for (; channel < numChannels; ++channel)
@@ -38,27 +74,103 @@ double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int 
         auto sum = 0.0;
 
         for (int i = 0; i < numSamples; ++i)
+        {
             sum += samples[i] * samples[i];
+            largest = juce::jmax (largest, std::abs (samples[i]));
+        }
 
         total += std::sqrt (sum / numSamples);
     }
 
+    if (peak != nullptr)
+        *peak = largest;
+
     return total;
 }
 
-/** Largest absolute sample over the channels. */
-double peakOf (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+/** Sample i of every channel times start + i * change / numSamples, divided per sample as written: a
+    precomputed step rounds differently for block lengths that are not powers of two. The factor is
+    worked out once per sample for all channels; the vector forms repeat the scalar operations lane by
+    lane (the index converts exactly), so every product is the same. */
+void rampScalar (double* const* channels, int numChannels, int begin, int numSamples, double start, double change) noexcept
 {
-    auto peak = 0.0;
+    const auto length = static_cast<double> (numSamples);
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    for (int i = begin; i < numSamples; ++i)
     {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), numSamples);
-        peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
+        const auto gain = start + i * change / length;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[channel][i] *= gain;
+    }
+}
+
+#if MAKEUP_X86
+__attribute__ ((target ("avx"))) int rampAvx (double* const* channels, int numChannels, int numSamples, double start,
+                                              double change) noexcept
+{
+    const auto startV = _mm256_set1_pd (start);
+    const auto changeV = _mm256_set1_pd (change);
+    const auto lengthV = _mm256_set1_pd (static_cast<double> (numSamples));
+    const auto four = _mm256_set1_pd (4.0);
+    auto index = _mm256_set_pd (3.0, 2.0, 1.0, 0.0);
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto gain = _mm256_add_pd (startV, _mm256_div_pd (_mm256_mul_pd (index, changeV), lengthV));
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = channels[channel] + i;
+            _mm256_storeu_pd (samples, _mm256_mul_pd (_mm256_loadu_pd (samples), gain));
+        }
+
+        index = _mm256_add_pd (index, four);
     }
 
-    return peak;
+    return i;
 }
+
+int rampSse2 (double* const* channels, int numChannels, int numSamples, double start, double change) noexcept
+{
+    const auto startV = _mm_set1_pd (start);
+    const auto changeV = _mm_set1_pd (change);
+    const auto lengthV = _mm_set1_pd (static_cast<double> (numSamples));
+    const auto two = _mm_set1_pd (2.0);
+    auto index = _mm_set_pd (1.0, 0.0);
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const auto gain = _mm_add_pd (startV, _mm_div_pd (_mm_mul_pd (index, changeV), lengthV));
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = channels[channel] + i;
+            _mm_storeu_pd (samples, _mm_mul_pd (_mm_loadu_pd (samples), gain));
+        }
+
+        index = _mm_add_pd (index, two);
+    }
+
+    return i;
+}
+#endif
+
+void applyRamp (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double start, double change) noexcept
+{
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    int done = 0;
+
+#if MAKEUP_X86
+    done = CpuFeatures::hasAvx() ? rampAvx (channels, numChannels, numSamples, start, change)
+                                 : rampSse2 (channels, numChannels, numSamples, start, change);
+#endif
+
+    rampScalar (channels, numChannels, done, numSamples, start, change);
+}
+
 } // namespace
 
 void MakeUpGain::prepare (double sampleRate)
@@ -84,8 +196,8 @@ void MakeUpGain::begin (const juce::AudioBuffer<double>& buffer, const Bank& ban
 {
     glide.skip (numSamples);
 
-    levelIn = summedRms (buffer, numChannels, numSamples);
-    const auto peakIn = buffer.hasBeenCleared() ? 0.0 : peakOf (buffer, numChannels, numSamples);
+    auto peakIn = 0.0;
+    levelIn = summedRms (buffer, numChannels, numSamples, &peakIn);
     // The mix ramps still stand at this block's start. Where the saturators are still linear the
     // bound is exact, and the single-precision render can lose a few parts in 10^7 more than it: the
     // margin (under 0.001 dB) keeps the bound from binding on ordinary blocks, while the near-silent
@@ -132,18 +244,22 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
 
     if (numChannels >= 1 && numSamples >= 1 && ! buffer.hasBeenCleared())
     {
-        // start + i * (g - start) / N, divided per sample: a precomputed step rounds differently for
-        // block lengths that are not powers of two.
         const auto start = static_cast<double> (lastGain);
         const auto change = static_cast<double> (g) - start;
-        const auto length = static_cast<double> (numSamples);
 
-        for (int channel = 0; channel < numChannels; ++channel)
+        if (change == 0.0)
         {
-            auto* samples = buffer.getWritePointer (channel);
+            // A held gain: every sample's factor is start + i * 0 / N, that is start + 0 (which also
+            // turns a -0 into +0). A factor of exactly 1 leaves every sample as it is.
+            const auto gain = start + 0.0;
 
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= start + i * change / length;
+            if (gain != 1.0)
+                for (int channel = 0; channel < numChannels; ++channel)
+                    juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel), gain, numSamples);
+        }
+        else
+        {
+            applyRamp (buffer, numChannels, numSamples, start, change);
         }
     }
 
@@ -169,8 +285,12 @@ double MakeUpGain::largestRatio (const Bank& bank, double peak) noexcept
         auto lowest = std::numeric_limits<double>::max();
         auto highest = 0.0;
 
-        for (const auto m : { ramp.getCurrentValue(), ramp.getTargetValue() })
+        const double ends[] { ramp.getCurrentValue(), ramp.getTargetValue() };
+
+        // A settled ramp has one end twice; the second pass would find the same values.
+        for (int e = 0; e < (ends[1] == ends[0] ? 1 : 2); ++e)
         {
+            const auto m = ends[e];
             auto a = juce::jlimit (-1.0, 1.0, m * level);
 
             for (int pass = 0; pass < 3; ++pass)

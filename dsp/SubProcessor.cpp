@@ -1,8 +1,16 @@
 #include "dsp/SubProcessor.h"
 
 #include "dsp/BandCascade.h"
+#include "dsp/CpuFeatures.h"
 
 #include <cmath>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+ #define SUBPROCESSOR_X86 1
+ #include <immintrin.h>
+#else
+ #define SUBPROCESSOR_X86 0
+#endif
 
 namespace
 {
@@ -29,14 +37,147 @@ void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numCha
         pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
+/** The chain's gain passes over a block: d = s * a, d = s * a * b, or d = d + s * a * b, each product
+    rounded in the order of separate passes. The vector forms repeat the scalar operations lane by
+    lane, so they give the same samples at every width. */
+enum class GainPass
+{
+    scale,
+    scaleTwice,
+    addScaledTwice
+};
+
+#if SUBPROCESSOR_X86
+template <GainPass pass>
+int gainPassSse2 (double* d, const double* s, int n, double a, double b) noexcept
+{
+    const auto va = _mm_set1_pd (a), vb = _mm_set1_pd (b);
+    int i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto x = _mm_mul_pd (_mm_loadu_pd (s + i), va);
+
+        if constexpr (pass == GainPass::scale)
+            _mm_storeu_pd (d + i, x);
+        else if constexpr (pass == GainPass::scaleTwice)
+            _mm_storeu_pd (d + i, _mm_mul_pd (x, vb));
+        else
+            _mm_storeu_pd (d + i, _mm_add_pd (_mm_loadu_pd (d + i), _mm_mul_pd (x, vb)));
+    }
+
+    return i;
+}
+
+template <GainPass pass>
+__attribute__ ((target ("avx"))) int gainPassAvx (double* d, const double* s, int n, double a, double b) noexcept
+{
+    const auto va = _mm256_set1_pd (a), vb = _mm256_set1_pd (b);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm256_mul_pd (_mm256_loadu_pd (s + i), va);
+
+        if constexpr (pass == GainPass::scale)
+            _mm256_storeu_pd (d + i, x);
+        else if constexpr (pass == GainPass::scaleTwice)
+            _mm256_storeu_pd (d + i, _mm256_mul_pd (x, vb));
+        else
+            _mm256_storeu_pd (d + i, _mm256_add_pd (_mm256_loadu_pd (d + i), _mm256_mul_pd (x, vb)));
+    }
+
+    return i;
+}
+#endif
+
+template <GainPass pass>
+void gainPass (double* d, const double* s, int n, double a, double b = 1.0) noexcept
+{
+    int i = 0;
+
+#if SUBPROCESSOR_X86
+    i = CpuFeatures::hasAvx() ? gainPassAvx<pass> (d, s, n, a, b) : gainPassSse2<pass> (d, s, n, a, b);
+#endif
+
+    for (; i < n; ++i)
+    {
+        if constexpr (pass == GainPass::scale)
+            d[i] = s[i] * a;
+        else if constexpr (pass == GainPass::scaleTwice)
+            d[i] = s[i] * a * b;
+        else
+            d[i] = d[i] + s[i] * a * b;
+    }
+}
+
+/** buffer.applyGain (gain) at the widest vector: AudioBuffer's own rules (a block marked clear and a
+    gain of exactly 1 leave the samples, 0 writes zeros), the same products. */
+void applyGain (juce::AudioBuffer<double>& buffer, double gain) noexcept
+{
+    if (gain == 1.0 || buffer.hasBeenCleared())
+        return;
+
+    if (gain == 0.0)
+    {
+        buffer.applyGain (gain);
+        return;
+    }
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        gainPass<GainPass::scale> (samples, samples, buffer.getNumSamples(), gain);
+    }
+}
+
+/** buffer.applyGain (a), then buffer.applyGain (b), in one pass where neither is one of the gains that
+    AudioBuffer treats apart (1 leaves the samples, 0 writes zeros). */
+void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+
+    if (a == 0.0 || a == 1.0 || b == 0.0 || b == 1.0)
+    {
+        applyGain (buffer, a);
+        applyGain (buffer, b);
+        return;
+    }
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        gainPass<GainPass::scaleTwice> (samples, samples, buffer.getNumSamples(), a, b);
+    }
+}
+
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
+    // x * 0 is a zero for finite x and NaN for NaN or Inf, so a sum of such terms is NaN exactly when
+    // one of them is, in whatever order it is taken: four sums run side by side.
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
         auto sum = 0.0;
+        int i = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+#if SUBPROCESSOR_X86
+        const auto zero = _mm_setzero_pd();
+        __m128d sums[4] { zero, zero, zero, zero };
+
+        for (; i + 8 <= numSamples; i += 8)
+        {
+ #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                sums[k] = _mm_add_pd (sums[k], _mm_mul_pd (_mm_loadu_pd (samples + i + 2 * k), zero));
+        }
+
+        const auto total = _mm_add_pd (_mm_add_pd (sums[0], sums[1]), _mm_add_pd (sums[2], sums[3]));
+        sum = _mm_cvtsd_f64 (total) + _mm_cvtsd_f64 (_mm_unpackhi_pd (total, total));
+#endif
+
+        for (; i < numSamples; ++i)
             sum += samples[i] * 0.0; // NaN or Inf anywhere makes the sum NaN
 
         if (sum != 0.0)
@@ -507,17 +648,20 @@ void SubProcessor::runBandUpdates() noexcept
             j = updateJitter (random.nextInt (10000));
     }
 
+    // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
+    // bands run within microseconds, and each reading is a call into the system clock.
+    const auto now = static_cast<juce::uint64> (millisecondCounter());
+
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
         const auto interval = static_cast<double> (Globals::bandUpdateIntervalMs (band, bandGain[k].get()));
-        const auto now = static_cast<juce::uint64> (millisecondCounter());
         const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
 
         if (elapsed >= (1.0 + static_cast<double> (jitter[k])) * interval)
         {
             updateBandGain (bandFilterA[k], bandFilterB[k], bandGain[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
-            bandUpdateTime[k] = static_cast<juce::uint64> (millisecondCounter());
+            bandUpdateTime[k] = now;
         }
     }
 }
@@ -561,7 +705,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     if (isMain)
         postMeters (0);
 
-    workBuffer.applyGain (headroomCut);
+    applyGain (workBuffer, headroomCut);
 
     // The band targets move before any band filter runs in this block.
     runBandUpdates();
@@ -571,11 +715,11 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     processFlow (numChannels, numSamples);
 
     mainOutGain->process (workBuffer);
-    workBuffer.applyGain (headroomRestore);
+    applyGain (workBuffer, headroomRestore);
     outputTrim->process (workBuffer);
 
     if (polarity.get() != 0.0f)
-        workBuffer.applyGain (-1.0);
+        applyGain (workBuffer, -1.0);
 
     // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
     if (! workBuffer.hasBeenCleared() && ! allFinite (workBuffer, numChannels, numSamples))
@@ -597,9 +741,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 
 void SubProcessor::postMeters (int firstRmsSlot) noexcept
 {
-    meters.postRmsPair (workBuffer, firstRmsSlot);
-    meters.postPeak (workBuffer, 0, firstRmsSlot + 4);
-    meters.postPeak (workBuffer, 1, firstRmsSlot + 5);
+    meters.postLevels (workBuffer, firstRmsSlot);
 }
 
 void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
@@ -628,7 +770,7 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
 void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
 {
-    workBuffer.applyGain (voicingDown);
+    applyGain (workBuffer, voicingDown);
     voicingStage.soul.process (workBuffer);
 
     auto& pair = voicingStage.mainSat;
@@ -636,10 +778,14 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
         renderPair (pair, workBuffer, numChannels, numSamples);
 
-    workBuffer.applyGain (voicingUp);
+    if (voicingStage.satAmount != voicingSatGainAmount)
+    {
+        voicingSatGainAmount = voicingStage.satAmount;
+        const auto x = (voicingStage.satAmount - 0.01f) * 0.8f / 0.09f;
+        voicingSatGain = static_cast<double> (std::pow (10.0f, -x / 20.0f));
+    }
 
-    const auto x = (voicingStage.satAmount - 0.01f) * 0.8f / 0.09f;
-    workBuffer.applyGain (static_cast<double> (std::pow (10.0f, -x / 20.0f)));
+    applyTwoGains (workBuffer, voicingUp, voicingSatGain);
 }
 
 void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels,
@@ -705,13 +851,15 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
 
     flowBuffer.setSize (numChannels, numSamples, false, false, true);
 
+    // The path's copy of the block with its input gain, in one pass (the copy is exact, so the same
+    // samples as a copy and a gain pass).
     if (workBuffer.hasBeenCleared())
         flowBuffer.clear();
     else
         for (int channel = 0; channel < numChannels; ++channel)
-            flowBuffer.copyFrom (channel, 0, workBuffer, channel, 0, numSamples);
+            gainPass<GainPass::scale> (flowBuffer.getWritePointer (channel), workBuffer.getReadPointer (channel), numSamples,
+                                       flowDown);
 
-    flowBuffer.applyGain (flowDown);
     flowPath.soul.process (flowBuffer);
 
     if (numChannels >= 2)
@@ -726,10 +874,26 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     if (pair.firstSat.isOn() || pair.secondSat.isOn())
         renderPair (pair, flowBuffer, numChannels, numSamples);
 
-    flowBuffer.applyGain (flowUp);
+    if (flowPath.amount != flowGainAmount)
+    {
+        flowGainAmount = flowPath.amount;
+        const auto f = static_cast<double> (flowPath.amount);
+        flowGain = f * std::pow (10.0, (-12.0 * f - 30.0) / 20.0);
+    }
 
-    const auto f = static_cast<double> (flowPath.amount);
-    flowBuffer.applyGain (f * std::pow (10.0, (-12.0 * f - 30.0) / 20.0));
+    // The two output gains and the sum in one pass where nothing in them is treated apart: neither
+    // buffer marked clear, no gain of exactly 0 or 1.
+    if (! flowBuffer.hasBeenCleared() && ! workBuffer.hasBeenCleared() && flowGain != 0.0 && flowGain != 1.0)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            gainPass<GainPass::addScaledTwice> (workBuffer.getWritePointer (channel), flowBuffer.getReadPointer (channel),
+                                                numSamples, flowUp, flowGain);
+
+        return;
+    }
+
+    applyGain (flowBuffer, flowUp);
+    applyGain (flowBuffer, flowGain);
 
     if (! flowBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)

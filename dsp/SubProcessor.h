@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,13 @@ private:
     int preparedChannels = 0;
     int preparedBlockSize = 0;
     bool oversamplerReady = false;
+
+    // The voicing stage's level compensation and the parallel path's output gain: powers of ten of a
+    // setting, worked out again only when the setting has changed (NaN: not yet worked out).
+    float voicingSatGainAmount = std::numeric_limits<float>::quiet_NaN();
+    double voicingSatGain = 1.0;
+    float flowGainAmount = std::numeric_limits<float>::quiet_NaN();
+    double flowGain = 0.0;
 
     // Hand-over of parameter effects to the processing thread: parameterChanged stores the atomics and
     // raises a flag; the next block re-derives the blocks' settings from the atomics.

@@ -4,6 +4,8 @@
 #include "dsp/MasterGain.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -40,6 +42,42 @@ TEST (MasterGain, RampsAcrossOneBlockToItsTarget)
     gain.process (third);
     for (int i = 0; i < 4; ++i)
         EXPECT_DOUBLE_EQ (third.getSample (0, i), 0.5);
+}
+
+// The ramp runs several samples per vector step: every block length from 1 to 19 (whole steps and
+// every remainder) gives each sample exactly its scalar factor current + i * (target - current) / N,
+// Inf and NaN samples included.
+TEST (MasterGain, RampGivesEverySampleItsOwnFactorAtEveryLength)
+{
+    for (int length = 1; length < 20; ++length)
+    {
+        SCOPED_TRACE (length);
+        MasterGain gain;
+        gain.current = 0.3;
+        gain.setTarget (-1.7);
+        juce::AudioBuffer<double> block (2, length);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                block.setSample (c, i, 0.1 * (i + 1) - 0.37 * c);
+
+        block.setSample (1, length - 1, std::numeric_limits<double>::infinity());
+        block.setSample (0, length / 2, std::numeric_limits<double>::quiet_NaN());
+        const auto input = block;
+        gain.process (block);
+        const auto step = (-1.7 - 0.3) / length;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+            {
+                const auto expected = input.getSample (c, i) * (0.3 + i * step);
+
+                if (std::isnan (expected))
+                    EXPECT_TRUE (std::isnan (block.getSample (c, i))) << c << " " << i;
+                else
+                    EXPECT_EQ (block.getSample (c, i), expected) << c << " " << i;
+            }
+    }
 }
 
 TEST (MasterGain, EmptyOrClearedBlocksStillReachTheTarget)

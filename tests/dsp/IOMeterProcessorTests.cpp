@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -127,16 +128,18 @@ TEST_F (Meters, EmptyClearedAndNonFiniteBlocksPostSilence)
     }
 }
 
-// Both RMS slots of a side in one pass post exactly what two single posts do, block after block (the
-// histories included): stereo, mono, cleared, empty and non-finite blocks.
-TEST (MeterPairs, PairPostEqualsTwoSinglePosts)
+// Both RMS slots of a side in one pass, and all four levels of a side in one pass, post exactly what
+// single posts do, block after block (the histories included): stereo, mono, single-sample, cleared,
+// empty and non-finite blocks. The peak slots are lowered before every block, so each post shows.
+TEST (MeterPairs, PairAndOnePassPostsEqualSinglePosts)
 {
-    IOMeterProcessor pair, single;
+    IOMeterProcessor pair, onePass, single;
 
-    for (auto* m : { &pair, &single })
+    for (auto* m : { &pair, &onePass, &single })
         m->prepareHistory (4);
 
-    juce::AudioBuffer<double> stereo (2, 333), mono = sine (1, 0.25, 64), cleared (2, 64), empty (2, 0), broken (2, 8);
+    juce::AudioBuffer<double> stereo (2, 333), mono = sine (1, 0.25, 64), cleared (2, 64), empty (2, 0), broken (2, 8),
+                                               infinite (2, 5), one (2, 1);
     juce::Random random (11);
 
     for (int c = 0; c < 2; ++c)
@@ -146,14 +149,32 @@ TEST (MeterPairs, PairPostEqualsTwoSinglePosts)
     cleared.clear();
     broken.clear();
     broken.setSample (1, 3, std::numeric_limits<double>::quiet_NaN());
+    infinite.clear();
+    infinite.setSample (0, 4, -std::numeric_limits<double>::infinity());
+    infinite.setSample (1, 0, 0.5);
+    one.setSample (0, 0, -0.75);
+    one.setSample (1, 0, 0.125);
 
-    for (auto* buffer : { &stereo, &mono, &stereo, &cleared, &empty, &broken, &stereo })
+    for (auto* buffer : { &stereo, &mono, &stereo, &cleared, &empty, &broken, &infinite, &one, &stereo })
     {
+        for (auto* m : { &pair, &onePass, &single })
+            for (int s = 4; s < IOMeterProcessor::numSlots; ++s)
+                m->meterSlot[(size_t) s] = -200.0;
+
         for (const int first : { 0, 2 })
         {
             pair.postRmsPair (*buffer, first);
+            onePass.postLevels (*buffer, first);
             single.postRms (*buffer, 0, first);
             single.postRms (*buffer, 1, first + 1);
+            single.postPeak (*buffer, 0, first + 4);
+            single.postPeak (*buffer, 1, first + 5);
+        }
+
+        for (int s = 0; s < IOMeterProcessor::numSlots; ++s)
+        {
+            ASSERT_EQ (onePass.meterSlot[(size_t) s].load(), single.meterSlot[(size_t) s].load()) << s;
+            ASSERT_EQ (onePass.meterNewValue[(size_t) s].load(), single.meterNewValue[(size_t) s].load()) << s;
         }
 
         for (int s = 0; s < 4; ++s)
@@ -161,7 +182,60 @@ TEST (MeterPairs, PairPostEqualsTwoSinglePosts)
             ASSERT_EQ (pair.meterSlot[(size_t) s].load(), single.meterSlot[(size_t) s].load()) << s;
             ASSERT_EQ (pair.meterNewValue[(size_t) s].load(), single.meterNewValue[(size_t) s].load()) << s;
             ASSERT_EQ (pair.rmsHistory[(size_t) s], single.rmsHistory[(size_t) s]) << s;
+            ASSERT_EQ (onePass.rmsHistory[(size_t) s], single.rmsHistory[(size_t) s]) << s;
         }
+    }
+}
+
+// A peak slot holds exactly the largest level posted since the last take, also where the peaks lie a
+// few units in the last place around the one that set it (the post may skip the logarithm of a peak
+// that cannot raise the slot, and must never skip one that can), through takes, silence and NaN.
+TEST_F (Meters, PeakSlotHoldsTheLargestPostedLevelExactly)
+{
+    const auto levelOf = [] (double peak) {
+        return peak > 0.0 && std::isfinite (peak) ? juce::jmax (20.0 * std::log10 (peak), -100.0) : -100.0;
+    };
+
+    std::vector<double> peaks;
+    auto near = 0.5;
+
+    for (int k = 0; k < 40; ++k)
+        near = std::nextafter (near, 0.0);
+
+    for (int k = 0; k < 80; ++k) // from 40 units below 0.5 to 40 above, one unit at a time
+        peaks.push_back (near = std::nextafter (near, 1.0));
+
+    juce::Random random (5);
+
+    for (int k = 0; k < 200; ++k) // relative steps around the bound's margin of 1e-12
+        peaks.push_back (0.25 * (1.0 + (random.nextInt (41) - 20) * 1.0e-13));
+
+    peaks.insert (peaks.end(), { 0.25, 1.0e-7, 0.0, std::numeric_limits<double>::quiet_NaN(), 0.125, 0.2500000000001,
+                                 std::numeric_limits<double>::infinity(), 0.25, 0.9 });
+
+    juce::AudioBuffer<double> block (2, 3);
+    auto expected = meters.meterSlot[4].load();
+
+    for (size_t i = 0; i < peaks.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+
+        // Every 50 posts the reader takes the slots, which drops them to the floor.
+        if (i % 50 == 49)
+        {
+            meters.takeAndReset (4, 5);
+            meters.takeAndReset (6, 7);
+            expected = meters.meterSlot[4].load();
+        }
+
+        block.clear();
+        block.setSample (0, (int) i % 3, (i % 2 == 0 ? 1.0 : -1.0) * peaks[i]);
+        block.setSample (1, 0, 0.01);
+        meters.postLevels (block, 2);
+        meters.postPeak (block, 0, 4);
+        expected = juce::jmax (expected, levelOf (peaks[i]));
+        ASSERT_EQ (meters.meterSlot[4].load(), expected);
+        ASSERT_EQ (meters.meterSlot[6].load(), meters.meterSlot[4].load());
     }
 }
 
