@@ -266,16 +266,7 @@ void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int 
         double sum[2], peak[2];
         _mm_storeu_pd (sum, sums);
         _mm_storeu_pd (peak, peaks);
-
-        for (int k = 0; k < 2; ++k)
-        {
-            const auto s = (size_t) (firstRmsSlot + k);
-            postLevel (levelOf (sum[k], numSamples), meterSlot[s], rmsHistory[s], meterNewValue[s]);
-        }
-
-        for (int k = 0; k < 2; ++k)
-            postPeakOf (peak[k], firstRmsSlot + 4 + k);
-
+        postLevels (sum, peak, numSamples, firstRmsSlot);
         return;
     }
 #endif
@@ -283,6 +274,21 @@ void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int 
     postRmsPair (buffer, firstRmsSlot);
     postPeak (buffer, 0, firstRmsSlot + 4);
     postPeak (buffer, 1, firstRmsSlot + 5);
+}
+
+void IOMeterProcessor::postLevels (const double (&sumsOfSquares)[2], const double (&peaks)[2], int numSamples,
+                                   int firstRmsSlot) noexcept
+{
+    jassert ((firstRmsSlot == 0 || firstRmsSlot == 2) && numSamples >= 1);
+
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto s = (size_t) (firstRmsSlot + k);
+        postLevel (levelOf (sumsOfSquares[k], numSamples), meterSlot[s], rmsHistory[s], meterNewValue[s]);
+    }
+
+    for (int k = 0; k < 2; ++k)
+        postPeakOf (peaks[k], firstRmsSlot + 4 + k);
 }
 
 float IOMeterProcessor::takeAndReset (int leftSlot, int rightSlot) noexcept

@@ -62,6 +62,11 @@ public:
         over the block (the same levels and histories). */
     void postLevels (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept;
 
+    /** postLevels for a two-channel block of numSamples (at least one) that its caller has measured:
+        each channel's sum of squares in sample order, and its largest magnitude (NaN when the channel
+        holds a NaN). */
+    void postLevels (const double (&sumsOfSquares)[2], const double (&peaks)[2], int numSamples, int firstRmsSlot) noexcept;
+
     /** The reader of one meter source: takes and resets both slots of a left/right pair and returns the
         larger value. Message thread. */
     float takeAndReset (int leftSlot, int rightSlot) noexcept;

@@ -194,10 +194,15 @@ void MakeUpGain::recoverFromNonFiniteInput() noexcept
 void MakeUpGain::begin (const juce::AudioBuffer<double>& buffer, const Bank& bank, int numChannels,
                         int numSamples) noexcept
 {
-    glide.skip (numSamples);
-
     auto peakIn = 0.0;
-    levelIn = summedRms (buffer, numChannels, numSamples, &peakIn);
+    const auto level = summedRms (buffer, numChannels, numSamples, &peakIn);
+    begin (level, peakIn, bank, numSamples);
+}
+
+void MakeUpGain::begin (double summedRmsLevel, double peakIn, const Bank& bank, int numSamples) noexcept
+{
+    glide.skip (numSamples);
+    levelIn = summedRmsLevel;
     // The mix ramps still stand at this block's start. Where the saturators are still linear the
     // bound is exact, and the single-precision render can lose a few parts in 10^7 more than it: the
     // margin (under 0.001 dB) keeps the bound from binding on ordinary blocks, while the near-silent

@@ -42,6 +42,10 @@ public:
         block's start. */
     void begin (const juce::AudioBuffer<double>& buffer, const Bank& bank, int numChannels, int numSamples) noexcept;
 
+    /** begin for a block its caller has measured: the sum over its channels of each channel's RMS (in
+        the order begin adds them) and its largest absolute sample. */
+    void begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept;
+
     /** Measures the rendered block and applies this block's ramp to it in place. */
     void apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 

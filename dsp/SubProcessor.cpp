@@ -4,6 +4,7 @@
 #include "dsp/CpuFeatures.h"
 
 #include <cmath>
+#include <limits>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
  #define SUBPROCESSOR_X86 1
@@ -150,6 +151,79 @@ void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexc
         auto* samples = buffer.getWritePointer (channel);
         gainPass<GainPass::scaleTwice> (samples, samples, buffer.getNumSamples(), a, b);
     }
+}
+
+/** The input's one pass over two channels: the sums of squares and peaks of the block as it comes
+    (for the meters; a channel's peak is NaN when it holds a NaN), then the block times gain in place,
+    and the scaled block's summed RMS and largest absolute sample (for the make-up gain). Every sum runs
+    in sample order, so the values are those of the separate passes; the two chains of additions run
+    side by side. */
+struct InputMeasure
+{
+    double sums[2], peaks[2];
+    double level, peak;
+};
+
+InputMeasure measureAndScale (double* left, double* right, int numSamples, double gain) noexcept
+{
+    InputMeasure m;
+    double scaledSums[2], scaledPeaks[2];
+
+#if SUBPROCESSOR_X86
+    const auto signMask = _mm_set1_pd (-0.0), g = _mm_set1_pd (gain);
+    auto sums = _mm_setzero_pd(), peaks = sums, unordered = sums, sums2 = sums, peaks2 = sums;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
+        sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
+        unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
+        peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
+
+        const auto y = _mm_mul_pd (x, g);
+        _mm_storel_pd (left + i, y);
+        _mm_storeh_pd (right + i, y);
+        sums2 = _mm_add_pd (sums2, _mm_mul_pd (y, y));
+        peaks2 = _mm_max_pd (peaks2, _mm_andnot_pd (signMask, y));
+    }
+
+    _mm_storeu_pd (m.sums, sums);
+    _mm_storeu_pd (m.peaks, _mm_or_pd (peaks, unordered));
+    _mm_storeu_pd (scaledSums, sums2);
+    _mm_storeu_pd (scaledPeaks, peaks2);
+#else
+    double* channels[2] { left, right };
+
+    for (int k = 0; k < 2; ++k)
+    {
+        auto* samples = channels[k];
+        auto sum = 0.0, peak = 0.0, sum2 = 0.0, peak2 = 0.0;
+        auto sawNaN = false;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            sum += x * x;
+            sawNaN = sawNaN || x != x;
+            peak = juce::jmax (peak, std::abs (x));
+            const auto y = x * gain;
+            samples[i] = y;
+            sum2 += y * y;
+            peak2 = juce::jmax (peak2, std::abs (y));
+        }
+
+        m.sums[k] = sum;
+        m.peaks[k] = sawNaN ? std::numeric_limits<double>::quiet_NaN() : peak;
+        scaledSums[k] = sum2;
+        scaledPeaks[k] = peak2;
+    }
+#endif
+
+    m.level = 0.0;
+    m.level += std::sqrt (scaledSums[0] / numSamples);
+    m.level += std::sqrt (scaledSums[1] / numSamples);
+    m.peak = juce::jmax (0.0, scaledPeaks[0], scaledPeaks[1]);
+    return m;
 }
 
 bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
@@ -699,13 +773,9 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
         for (int channel = 0; channel < numChannels; ++channel)
             workBuffer.copyFrom (channel, 0, buffer, channel, start, numSamples);
 
-    // Trim IN, input meters, then headroom for the saturators.
+    // Trim IN, input meters, then headroom for the saturators and the make-up gain's measurement.
     inputTrim->process (workBuffer);
-
-    if (isMain)
-        postMeters (0);
-
-    applyGain (workBuffer, headroomCut);
+    measureInput (numChannels, numSamples);
 
     // The band targets move before any band filter runs in this block.
     runBandUpdates();
@@ -744,10 +814,31 @@ void SubProcessor::postMeters (int firstRmsSlot) noexcept
     meters.postLevels (workBuffer, firstRmsSlot);
 }
 
+void SubProcessor::measureInput (int numChannels, int numSamples) noexcept
+{
+    const auto isMain = processorId == Globals::Main;
+
+    // Main on two channels: the input meters, the headroom gain and the make-up gain's measurement in
+    // one pass (the same values as the three passes one after the other).
+    if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
+    {
+        const auto m = measureAndScale (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples,
+                                        headroomCut);
+        meters.postLevels (m.sums, m.peaks, numSamples, 0);
+        makeUp.begin (m.level, m.peak, driveSaturators, numSamples);
+        return;
+    }
+
+    if (isMain)
+        postMeters (0);
+
+    applyGain (workBuffer, headroomCut);
+    makeUp.begin (workBuffer, driveSaturators, numChannels, numSamples);
+}
+
 void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 {
-    makeUp.begin (workBuffer, driveSaturators, numChannels, numSamples);
-
+    // The make-up gain measured the block in measureInput; the mix ramps still stand at its start.
     R_515* active[Globals::numDrives];
     int numActive = 0;
 

@@ -220,6 +220,7 @@ private:
     void runBandUpdates() noexcept;
     void processBlockPiece (juce::AudioBuffer<double>& buffer, int start, int numSamples, int numChannels) noexcept;
     void postMeters (int firstRmsSlot) noexcept;
+    void measureInput (int numChannels, int numSamples) noexcept;
     void processDriveBank (int numChannels, int numSamples) noexcept;
     void processVoicing (int numChannels, int numSamples) noexcept;
     void processBands (int numChannels, int numSamples) noexcept;
