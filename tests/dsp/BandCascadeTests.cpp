@@ -98,7 +98,7 @@ TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeRun,
-                          ::testing::Combine (::testing::Values (1, 31, 32, 33, 512, 1024),
+                          ::testing::Combine (::testing::Values (1, 31, 32, 33, 512, 1024, 4096),
                                               ::testing::Values (1, 2, 3, 5, 7, 8, 13, 20),
                                               ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx,
                                                                  BandCascade::Form::sse2)),
