@@ -543,10 +543,9 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
 }
 
 /** Runs the filters in the wide form, four or two per vector. */
-void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples) noexcept
+void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, bool quad) noexcept
 {
     WideRun run;
-    const auto quad = useFourPerVector (numFilters);
     makeWideRun (run, filters, numFilters, quad ? 4 : 2);
 
     if (quad)
@@ -613,7 +612,7 @@ void finishPlan (Plan& plan) noexcept
 #endif
 
 bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
-                                 int numSamples, double* scratch) noexcept
+                                 int numSamples, double* scratch, Form form) noexcept
 {
 #if defined(__SSE2__)
     constexpr int maxFilters = 32;
@@ -632,9 +631,10 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     }
 
  #if SKYLOOP_CASCADE_AVX
-    if (CpuFeatures::hasAvx())
+    if (form != Form::sse2 && CpuFeatures::hasAvx())
     {
-        runWide (filters, numFilters, channel0, channel1, numSamples);
+        runWide (filters, numFilters, channel0, channel1, numSamples,
+                 form == Form::automatic && useFourPerVector (numFilters));
         return true;
     }
  #endif
@@ -696,7 +696,7 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
 
     return true;
 #else
-    (void) filters, (void) numFilters, (void) channel0, (void) channel1, (void) numSamples, (void) scratch;
+    (void) filters, (void) numFilters, (void) channel0, (void) channel1, (void) numSamples, (void) scratch, (void) form;
     return false;
 #endif
 }

@@ -14,6 +14,15 @@ class MSIIR;
 class BandCascade
 {
 public:
+    /** Which form runs: automatic takes the widest the processor has; the narrower ones exist for
+        processors without AVX-512F or AVX, and tests force them to check them on any machine. */
+    enum class Form
+    {
+        automatic, ///< four filters per vector with AVX-512F, two with AVX, else SSE2
+        avx,       ///< two filters per vector where AVX is available, else SSE2
+        sse2
+    };
+
     static constexpr int chunkSize = 32;
     static constexpr int scratchPerFilter = 5 * chunkSize * 2; ///< doubles of scratch per filter
 
@@ -22,5 +31,5 @@ public:
         leaves everything untouched otherwise. scratch holds scratchPerFilter doubles per filter,
         16-byte aligned (used by the SSE2 form only). */
     static bool processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
-                               int numSamples, double* scratch) noexcept;
+                               int numSamples, double* scratch, Form form = Form::automatic) noexcept;
 };

@@ -4,6 +4,7 @@
 #include "dsp/MSIIR.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The one-pass run of a series of band filters is the equaliser's fast path. It must give exactly
@@ -11,14 +12,15 @@
 // while filters glide, after redesigns, with settled filters mixed in and for odd block lengths.
 // The filter counts fill the vectors of the wide forms fully and partly (idle lanes), and blocks
 // shorter than the chain leave every step partly outside the block; a shelf in the chain glides its
-// a1 apart from its b1, which a peak never does.
-class BandCascadeRun : public ::testing::TestWithParam<std::tuple<int, int>>
+// a1 apart from its b1, which a peak never does. Every form runs on this machine: the widest it has and
+// the narrower ones other processors take.
+class BandCascadeRun : public ::testing::TestWithParam<std::tuple<int, int, BandCascade::Form>>
 {
 };
 
 TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
 {
-    const auto [blockLength, numFilters] = GetParam();
+    const auto [blockLength, numFilters, form] = GetParam();
     const double fs = 44100.0;
     std::vector<std::unique_ptr<MSIIR>> fast, reference;
     juce::Random random (77);
@@ -66,7 +68,7 @@ TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
         b.makeCopyOf (a);
 
         ASSERT_TRUE (BandCascade::processStereo (order.data(), numFilters, a.getWritePointer (0), a.getWritePointer (1),
-                                                 blockLength, scratch.get()));
+                                                 blockLength, scratch.get(), form));
 
         for (auto& filter : reference)
         {
@@ -96,8 +98,18 @@ TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeRun,
-                          ::testing::Combine (::testing::Values (1, 31, 32, 33, 512, 1024),
-                                              ::testing::Values (1, 2, 3, 5, 7, 8, 13, 20)));
+                          ::testing::Combine (::testing::Values (1, 31, 32, 33, 512, 1024, 4096),
+                                              ::testing::Values (1, 2, 3, 5, 7, 8, 13, 20),
+                                              ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx,
+                                                                 BandCascade::Form::sse2)),
+                          [] (const auto& testInfo) {
+                              const auto form = std::get<2> (testInfo.param);
+                              const auto* formName = form == BandCascade::Form::avx    ? "avx"
+                                                     : form == BandCascade::Form::sse2 ? "sse2"
+                                                                                       : "widest";
+                              return "block" + std::to_string (std::get<0> (testInfo.param)) + "_filters"
+                                     + std::to_string (std::get<1> (testInfo.param)) + "_" + formName;
+                          });
 
 TEST (BandCascade, LeavesOtherDesignsToThePerFilterPath)
 {
