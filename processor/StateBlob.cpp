@@ -175,6 +175,33 @@ bool isWellFormedUtf8 (const char* text, int length)
     return true;
 }
 
+namespace
+{
+/** Where JUCE's parser, skipping white space, comments and processing instructions between elements
+    from pos, stops (the text's size when one of them is not closed). */
+size_t endOfSpaceBetweenElements (std::string_view xml, size_t pos)
+{
+    for (;;)
+    {
+        while (pos < xml.size() && (xml[pos] == ' ' || (xml[pos] >= 9 && xml[pos] <= 13)))
+            ++pos;
+
+        const auto rest = xml.substr (pos);
+        const auto isComment = rest.substr (0, 4) == "<!--";
+
+        if (! isComment && rest.substr (0, 2) != "<?")
+            return pos;
+
+        const auto end = isComment ? xml.find ("-->", pos + 4) : xml.find ("?>", pos + 2);
+
+        if (end == std::string_view::npos)
+            return xml.size();
+
+        pos = end + (isComment ? 3 : 2);
+    }
+}
+} // namespace
+
 bool nestingDepthWithin (const char* text, int length, int maxDepth)
 {
     // Every byte of a multi-byte UTF-8 character is above 0x7f, so the ASCII syntax can be scanned
@@ -182,9 +209,10 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
     // could make the two read the text differently is refused: a '<' inside a tag (no attribute
     // value may hold one; JUCE ends a tag at its first malformed attribute and reads the rest as
     // content, so a quote that is not a value's own could otherwise hide tags from this scan), and
-    // declarations (a document type can define entities that JUCE expands into elements).
+    // declarations (a document type can define entities that JUCE expands into elements), and text
+    // right after a processing instruction.
     const std::string_view xml (text, (size_t) juce::jmax (0, length));
-    size_t pos = 0;
+    size_t pos = 0, spaceCheckedUpTo = 0;
     int depth = 0;
 
     auto skipPast = [&xml, &pos] (std::string_view terminator) {
@@ -203,7 +231,21 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
         else if (rest.size() > 1 && rest[1] == '!')
             return false;
         else if (rest.size() > 1 && rest[1] == '?')
+        {
+            // JUCE's parser skips an instruction up to "?>" as white space between elements; when
+            // text follows, it steps back over the instruction to read the text from there, finds
+            // the instruction again and never ends. Text has no place in a state anyway. (Where an
+            // earlier instruction's skip already went past this one, it was checked with it.)
+            if (pos >= spaceCheckedUpTo)
+            {
+                spaceCheckedUpTo = endOfSpaceBetweenElements (xml, pos);
+
+                if (spaceCheckedUpTo < xml.size() && xml[spaceCheckedUpTo] != '<')
+                    return false;
+            }
+
             skipPast (">");
+        }
         else if (rest.size() > 1 && rest[1] == '/')
         {
             // A close below the outermost element ends JUCE's parse; it never lowers the count.

@@ -268,6 +268,11 @@ INSTANTIATE_TEST_SUITE_P (
                          return rawBlob (R"(<?xml version="1.0"?><!DOCTYPE T226 [<!ENTITY e "<PARAM id='kx_t226_ingain_sldr' value='3'/>">]>)"
                                          R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/>&e;</T226>)");
                      } },
+        BrokenBlob { "TextAfterAProcessingInstruction", // JUCE's parser would read it forever
+                     [] (const auto&) {
+                         return rawBlob (R"(<?xml version="1.0"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/>)"
+                                         R"(<?note?> <!-- --> <?more?>AM id="kx_t226_ingain_sldr" value="3"/></T226>)");
+                     } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
         BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
