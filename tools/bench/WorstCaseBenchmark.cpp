@@ -8,8 +8,10 @@
 // parameter jumps to a new value, or between its extremes, before each of its blocks). Each setting
 // reaches the plug-in as a host's automation does (setValueNotifyingHost on the audio thread right
 // before the block) and the CPU time of applying it and processing the block is measured per block.
-// A block above the limit is measured again (the same jump from the same previous setting) up to three
-// times and keeps its cheapest time: a stall that a value causes repeats, a preemption does not.
+// Every block above twice the busy average is measured again three times (the same jump from the same
+// previous setting) and keeps its cheapest time: a stall that a value causes repeats, a preemption or a
+// neighbour's load on a shared machine does not. (Measuring again only above the limit, and stopping
+// at the first time below it, kept noisy blocks just under the limit: the worst came out at the limit.)
 //
 // Exit status: 1 when any output sample is not finite, or when --require-ratio is given and the worst
 // block exceeds it; timing never fails the default run (CI runs a few hundred settings as a smoke run).
@@ -198,23 +200,31 @@ int run (const Options& options)
 
     const auto busyAverage = median (averages);
     const auto limit = 3.0 * busyAverage;
+    const auto remeasureAbove = 2.0 * busyAverage;
 
     const auto numParameters = rig.numParameters();
     auto worst = 0.0;
     juce::String worstName;
-    int remeasured = 0;
+    int remeasured = 0, aboveLimit = 0;
     std::vector<double> all;
     auto previous = busy;
 
     auto measure = [&] (const std::vector<float>& values, const juce::String& name) {
         auto cost = rig.block (values);
 
-        // Above the limit: the same jump again, from the same previous setting.
-        for (int attempt = 0; attempt < 3 && cost > limit; ++attempt)
+        // The dearest blocks: the same jump again, from the same previous setting.
+        if (cost > remeasureAbove)
         {
             ++remeasured;
-            rig.block (previous);
-            cost = juce::jmin (cost, rig.block (values));
+
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                rig.block (previous);
+                cost = juce::jmin (cost, rig.block (values));
+            }
+
+            if (cost > limit)
+                ++aboveLimit;
         }
 
         all.push_back (cost);
@@ -275,7 +285,8 @@ int run (const Options& options)
     std::printf ("blocks: median %.1f us, 99th percentile %.1f us, 99.9th %.1f us\n", percentile (0.5),
                  percentile (0.99), percentile (0.999));
     std::printf ("worst block: %.1f us = %.2f x busy average (%s)\n", worst, ratio, worstName.toRawUTF8());
-    std::printf ("blocks measured again above %.1f us: %d\n", limit, remeasured);
+    std::printf ("blocks measured again (above %.1f us): %d, still above %.1f us: %d\n", remeasureAbove, remeasured,
+                 limit, aboveLimit);
     std::printf ("blocks with non-finite output: %d\n", rig.nonFiniteBlocks);
 
     if (rig.nonFiniteBlocks > 0)
