@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 namespace
@@ -172,33 +173,33 @@ private:
     juce::MidiBuffer midi;
 };
 
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 int run (const Options& options)
 {
     Rig rig (options);
     const auto blocksPerSecond = static_cast<int> (options.rate / options.block) + 1;
 
-    // The busy setting's average block, the median of five one-second averages after one second of
-    // settling.
+    // The busy setting's average block: the cheapest of five one-second averages after one second of
+    // settling (a neighbour's load on a shared machine only adds), taken again after the settings and
+    // kept if cheaper, so the ratio is never flattered by a busy moment.
     const auto busy = rig.busy();
-    for (int b = 0; b < blocksPerSecond; ++b)
-        rig.block (busy);
-
-    std::vector<double> averages;
-    for (int repeat = 0; repeat < 5; ++repeat)
-    {
-        auto total = 0.0;
+    const auto cheapestBusyAverage = [&rig, &busy, blocksPerSecond] {
         for (int b = 0; b < blocksPerSecond; ++b)
-            total += rig.block (busy);
-        averages.push_back (total / blocksPerSecond);
-    }
+            rig.block (busy);
 
-    const auto busyAverage = median (averages);
+        auto cheapest = std::numeric_limits<double>::max();
+
+        for (int repeat = 0; repeat < 5; ++repeat)
+        {
+            auto total = 0.0;
+            for (int b = 0; b < blocksPerSecond; ++b)
+                total += rig.block (busy);
+            cheapest = std::min (cheapest, total / blocksPerSecond);
+        }
+
+        return cheapest;
+    };
+
+    auto busyAverage = cheapestBusyAverage();
     const auto limit = 3.0 * busyAverage;
     const auto remeasureAbove = 2.0 * busyAverage;
 
@@ -275,6 +276,7 @@ int run (const Options& options)
             measure (values, name);
     }
 
+    busyAverage = std::min (busyAverage, cheapestBusyAverage());
     const auto ratio = busyAverage > 0.0 ? worst / busyAverage : 0.0;
     std::sort (all.begin(), all.end());
     const auto percentile = [&all] (double p) { return all[(size_t) (p * (double) (all.size() - 1))]; };
