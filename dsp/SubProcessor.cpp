@@ -1,17 +1,9 @@
 #include "dsp/SubProcessor.h"
 
 #include "dsp/BandCascade.h"
-#include "dsp/CpuFeatures.h"
+#include "dsp/BlockPasses.h"
 
 #include <cmath>
-#include <limits>
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
- #define SUBPROCESSOR_X86 1
- #include <immintrin.h>
-#else
- #define SUBPROCESSOR_X86 0
-#endif
 
 namespace
 {
@@ -38,228 +30,6 @@ void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numCha
         pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
-/** The chain's gain passes over a block: d = s * a, d = s * a * b, or d = d + s * a * b, each product
-    rounded in the order of separate passes. The vector forms repeat the scalar operations lane by
-    lane, so they give the same samples at every width. */
-enum class GainPass
-{
-    scale,
-    scaleTwice,
-    addScaledTwice
-};
-
-#if SUBPROCESSOR_X86
-template <GainPass pass>
-int gainPassSse2 (double* d, const double* s, int n, double a, double b) noexcept
-{
-    const auto va = _mm_set1_pd (a), vb = _mm_set1_pd (b);
-    int i = 0;
-
-    for (; i + 2 <= n; i += 2)
-    {
-        const auto x = _mm_mul_pd (_mm_loadu_pd (s + i), va);
-
-        if constexpr (pass == GainPass::scale)
-            _mm_storeu_pd (d + i, x);
-        else if constexpr (pass == GainPass::scaleTwice)
-            _mm_storeu_pd (d + i, _mm_mul_pd (x, vb));
-        else
-            _mm_storeu_pd (d + i, _mm_add_pd (_mm_loadu_pd (d + i), _mm_mul_pd (x, vb)));
-    }
-
-    return i;
-}
-
-template <GainPass pass>
-__attribute__ ((target ("avx"))) int gainPassAvx (double* d, const double* s, int n, double a, double b) noexcept
-{
-    const auto va = _mm256_set1_pd (a), vb = _mm256_set1_pd (b);
-    int i = 0;
-
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto x = _mm256_mul_pd (_mm256_loadu_pd (s + i), va);
-
-        if constexpr (pass == GainPass::scale)
-            _mm256_storeu_pd (d + i, x);
-        else if constexpr (pass == GainPass::scaleTwice)
-            _mm256_storeu_pd (d + i, _mm256_mul_pd (x, vb));
-        else
-            _mm256_storeu_pd (d + i, _mm256_add_pd (_mm256_loadu_pd (d + i), _mm256_mul_pd (x, vb)));
-    }
-
-    return i;
-}
-#endif
-
-template <GainPass pass>
-void gainPass (double* d, const double* s, int n, double a, double b = 1.0) noexcept
-{
-    int i = 0;
-
-#if SUBPROCESSOR_X86
-    i = CpuFeatures::hasAvx() ? gainPassAvx<pass> (d, s, n, a, b) : gainPassSse2<pass> (d, s, n, a, b);
-#endif
-
-    for (; i < n; ++i)
-    {
-        if constexpr (pass == GainPass::scale)
-            d[i] = s[i] * a;
-        else if constexpr (pass == GainPass::scaleTwice)
-            d[i] = s[i] * a * b;
-        else
-            d[i] = d[i] + s[i] * a * b;
-    }
-}
-
-/** buffer.applyGain (gain) at the widest vector: AudioBuffer's own rules (a block marked clear and a
-    gain of exactly 1 leave the samples, 0 writes zeros), the same products. */
-void applyGain (juce::AudioBuffer<double>& buffer, double gain) noexcept
-{
-    if (gain == 1.0 || buffer.hasBeenCleared())
-        return;
-
-    if (gain == 0.0)
-    {
-        buffer.applyGain (gain);
-        return;
-    }
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        gainPass<GainPass::scale> (samples, samples, buffer.getNumSamples(), gain);
-    }
-}
-
-/** buffer.applyGain (a), then buffer.applyGain (b), in one pass where neither is one of the gains that
-    AudioBuffer treats apart (1 leaves the samples, 0 writes zeros). */
-void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexcept
-{
-    if (buffer.hasBeenCleared())
-        return;
-
-    if (a == 0.0 || a == 1.0 || b == 0.0 || b == 1.0)
-    {
-        applyGain (buffer, a);
-        applyGain (buffer, b);
-        return;
-    }
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        gainPass<GainPass::scaleTwice> (samples, samples, buffer.getNumSamples(), a, b);
-    }
-}
-
-/** The input's one pass over two channels: the sums of squares and peaks of the block as it comes
-    (for the meters; a channel's peak is NaN when it holds a NaN), then the block times gain in place,
-    and the scaled block's summed RMS and largest absolute sample (for the make-up gain). Every sum runs
-    in sample order, so the values are those of the separate passes; the two chains of additions run
-    side by side. */
-struct InputMeasure
-{
-    double sums[2], peaks[2];
-    double level, peak;
-};
-
-InputMeasure measureAndScale (double* left, double* right, int numSamples, double gain) noexcept
-{
-    InputMeasure m;
-    double scaledSums[2], scaledPeaks[2];
-
-#if SUBPROCESSOR_X86
-    const auto signMask = _mm_set1_pd (-0.0), g = _mm_set1_pd (gain);
-    auto sums = _mm_setzero_pd(), peaks = sums, unordered = sums, sums2 = sums, peaks2 = sums;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
-        sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
-        unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
-        peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
-
-        const auto y = _mm_mul_pd (x, g);
-        _mm_storel_pd (left + i, y);
-        _mm_storeh_pd (right + i, y);
-        sums2 = _mm_add_pd (sums2, _mm_mul_pd (y, y));
-        peaks2 = _mm_max_pd (peaks2, _mm_andnot_pd (signMask, y));
-    }
-
-    _mm_storeu_pd (m.sums, sums);
-    _mm_storeu_pd (m.peaks, _mm_or_pd (peaks, unordered));
-    _mm_storeu_pd (scaledSums, sums2);
-    _mm_storeu_pd (scaledPeaks, peaks2);
-#else
-    double* channels[2] { left, right };
-
-    for (int k = 0; k < 2; ++k)
-    {
-        auto* samples = channels[k];
-        auto sum = 0.0, peak = 0.0, sum2 = 0.0, peak2 = 0.0;
-        auto sawNaN = false;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            sum += x * x;
-            sawNaN = sawNaN || x != x;
-            peak = juce::jmax (peak, std::abs (x));
-            const auto y = x * gain;
-            samples[i] = y;
-            sum2 += y * y;
-            peak2 = juce::jmax (peak2, std::abs (y));
-        }
-
-        m.sums[k] = sum;
-        m.peaks[k] = sawNaN ? std::numeric_limits<double>::quiet_NaN() : peak;
-        scaledSums[k] = sum2;
-        scaledPeaks[k] = peak2;
-    }
-#endif
-
-    m.level = 0.0;
-    m.level += std::sqrt (scaledSums[0] / numSamples);
-    m.level += std::sqrt (scaledSums[1] / numSamples);
-    m.peak = juce::jmax (0.0, scaledPeaks[0], scaledPeaks[1]);
-    return m;
-}
-
-bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
-{
-    // x * 0 is a zero for finite x and NaN for NaN or Inf, so a sum of such terms is NaN exactly when
-    // one of them is, in whatever order it is taken: four sums run side by side.
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* samples = buffer.getReadPointer (channel);
-        auto sum = 0.0;
-        int i = 0;
-
-#if SUBPROCESSOR_X86
-        const auto zero = _mm_setzero_pd();
-        __m128d sums[4] { zero, zero, zero, zero };
-
-        for (; i + 8 <= numSamples; i += 8)
-        {
- #pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-                sums[k] = _mm_add_pd (sums[k], _mm_mul_pd (_mm_loadu_pd (samples + i + 2 * k), zero));
-        }
-
-        const auto total = _mm_add_pd (_mm_add_pd (sums[0], sums[1]), _mm_add_pd (sums[2], sums[3]));
-        sum = _mm_cvtsd_f64 (total) + _mm_cvtsd_f64 (_mm_unpackhi_pd (total, total));
-#endif
-
-        for (; i < numSamples; ++i)
-            sum += samples[i] * 0.0; // NaN or Inf anywhere makes the sum NaN
-
-        if (sum != 0.0)
-            return false;
-    }
-
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -785,14 +555,14 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     processFlow (numChannels, numSamples);
 
     mainOutGain->process (workBuffer);
-    applyGain (workBuffer, headroomRestore);
+    BlockPasses::applyGain (workBuffer, headroomRestore);
     outputTrim->process (workBuffer);
 
     if (polarity.get() != 0.0f)
-        applyGain (workBuffer, -1.0);
+        BlockPasses::applyGain (workBuffer, -1.0);
 
     // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
-    if (! workBuffer.hasBeenCleared() && ! allFinite (workBuffer, numChannels, numSamples))
+    if (! workBuffer.hasBeenCleared() && ! BlockPasses::allFinite (workBuffer, numChannels, numSamples))
     {
         resetAfterNonFiniteInput();
         workBuffer.clear();
@@ -822,8 +592,8 @@ void SubProcessor::measureInput (int numChannels, int numSamples) noexcept
     // one pass (the same values as the three passes one after the other).
     if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        const auto m = measureAndScale (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples,
-                                        headroomCut);
+        const auto m = BlockPasses::measureAndScale (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples,
+                                                     headroomCut);
         meters.postLevels (m.sums, m.peaks, numSamples, 0);
         makeUp.begin (m.level, m.peak, driveSaturators, numSamples);
         return;
@@ -832,7 +602,7 @@ void SubProcessor::measureInput (int numChannels, int numSamples) noexcept
     if (isMain)
         postMeters (0);
 
-    applyGain (workBuffer, headroomCut);
+    BlockPasses::applyGain (workBuffer, headroomCut);
     makeUp.begin (workBuffer, driveSaturators, numChannels, numSamples);
 }
 
@@ -861,7 +631,7 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 
 void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
 {
-    applyGain (workBuffer, voicingDown);
+    BlockPasses::applyGain (workBuffer, voicingDown);
     voicingStage.soul.process (workBuffer);
 
     auto& pair = voicingStage.mainSat;
@@ -876,7 +646,7 @@ void SubProcessor::processVoicing (int numChannels, int numSamples) noexcept
         voicingSatGain = static_cast<double> (std::pow (10.0f, -x / 20.0f));
     }
 
-    applyTwoGains (workBuffer, voicingUp, voicingSatGain);
+    BlockPasses::applyTwoGains (workBuffer, voicingUp, voicingSatGain);
 }
 
 void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels,
@@ -948,8 +718,8 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
         flowBuffer.clear();
     else
         for (int channel = 0; channel < numChannels; ++channel)
-            gainPass<GainPass::scale> (flowBuffer.getWritePointer (channel), workBuffer.getReadPointer (channel), numSamples,
-                                       flowDown);
+            BlockPasses::scale (flowBuffer.getWritePointer (channel), workBuffer.getReadPointer (channel), numSamples,
+                                flowDown);
 
     flowPath.soul.process (flowBuffer);
 
@@ -977,14 +747,14 @@ void SubProcessor::processFlow (int numChannels, int numSamples) noexcept
     if (! flowBuffer.hasBeenCleared() && ! workBuffer.hasBeenCleared() && flowGain != 0.0 && flowGain != 1.0)
     {
         for (int channel = 0; channel < numChannels; ++channel)
-            gainPass<GainPass::addScaledTwice> (workBuffer.getWritePointer (channel), flowBuffer.getReadPointer (channel),
-                                                numSamples, flowUp, flowGain);
+            BlockPasses::addScaledTwice (workBuffer.getWritePointer (channel), flowBuffer.getReadPointer (channel),
+                                         numSamples, flowUp, flowGain);
 
         return;
     }
 
-    applyGain (flowBuffer, flowUp);
-    applyGain (flowBuffer, flowGain);
+    BlockPasses::applyGain (flowBuffer, flowUp);
+    BlockPasses::applyGain (flowBuffer, flowGain);
 
     if (! flowBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)

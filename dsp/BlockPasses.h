@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The chain's passes over a whole block: gains, the input's measurement and the finite check, at the
+    widest vector the processor offers (CpuFeatures). Each repeats the scalar operations lane by lane,
+    every product rounded in the order of separate passes and every sum taken in sample order, so the
+    samples and values are the same at every width. Real-time safe: no allocation, no locks. */
+class BlockPasses
+{
+public:
+    /** destination[i] := source[i] * gain. */
+    static void scale (double* destination, const double* source, int numSamples, double gain) noexcept;
+
+    /** destination[i] := destination[i] + source[i] * a * b. */
+    static void addScaledTwice (double* destination, const double* source, int numSamples, double a,
+                                double b) noexcept;
+
+    /** buffer.applyGain (gain) with AudioBuffer's own rules (a block marked clear and a gain of exactly 1
+        leave the samples, 0 writes zeros), the same products. */
+    static void applyGain (juce::AudioBuffer<double>& buffer, double gain) noexcept;
+
+    /** buffer.applyGain (a), then buffer.applyGain (b), in one pass where neither is one of the gains
+        that AudioBuffer treats apart (1 leaves the samples, 0 writes zeros). */
+    static void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexcept;
+
+    /** What the input's one pass finds: the block's sums of squares and peaks as it came (for the
+        meters; a channel's peak is NaN when it holds a NaN), and the scaled block's summed RMS and
+        largest absolute sample (for the make-up gain). */
+    struct InputMeasure
+    {
+        double sums[2], peaks[2];
+        double level, peak;
+    };
+
+    /** Measures two channels, scales them by gain in place and measures them again, in one pass; the
+        two chains of additions run side by side. */
+    static InputMeasure measureAndScale (double* left, double* right, int numSamples, double gain) noexcept;
+
+    /** True when every sample of the first numChannels channels is finite. */
+    static bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+};
