@@ -188,36 +188,7 @@ void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int ch
 
 void IOMeterProcessor::postPeakOf (double peak, int peakSlot) noexcept
 {
-    auto& slot = meterSlot[(size_t) peakSlot];
-    const auto current = slot.load();
-    const auto k = (size_t) (peakSlot - 4);
-
-    // A peak below the bound found for this slot value has a level below that value, so it raises
-    // nothing and its logarithm is not needed. The bound lies a relative 1e-12 (8.7e-12 dB) below a
-    // peak whose level was compared with or stored as this value, far more than the rounding of two
-    // levels (about 1e-13 dB), so a peak under it never measures higher even where the logarithm is
-    // not strictly monotonic between neighbouring numbers.
-    if (current == peakCheckedSlot[k] && peak > 0.0 && peak <= peakBelowSlot[k])
-    {
-        meterNewValue[(size_t) peakSlot].store (true);
-        return;
-    }
-
-    const auto value = peakLevelOf (peak);
-    const auto raised = value > current;
-
-    if (peak > 0.0 && std::isfinite (peak))
-    {
-        const auto bound = peak * (1.0 - 1.0e-12);
-        const auto sameSlot = ! raised && current == peakCheckedSlot[k];
-        peakCheckedSlot[k] = raised ? value : current;
-        peakBelowSlot[k] = sameSlot ? juce::jmax (peakBelowSlot[k], bound) : bound;
-    }
-
-    if (raised)
-        slot.store (value);
-
-    meterNewValue[(size_t) peakSlot].store (true);
+    postPeakLevel (peakLevelOf (peak), peakSlot);
 }
 
 double IOMeterProcessor::peakLevelOf (double peak) noexcept

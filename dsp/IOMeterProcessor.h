@@ -91,19 +91,12 @@ private:
     /** Raises peak slot s to the level if it is higher, and flags a new value. */
     void postPeakLevel (double value, int peakSlot) noexcept;
 
-    /** postPeakLevel with the level of a largest magnitude (peakLevelOf), skipping the logarithm where
-        the peak cannot raise the slot. */
+    /** postPeakLevel with the level of a largest magnitude (peakLevelOf). */
     void postPeakOf (double peak, int peakSlot) noexcept;
 
     /** The history step of io_calRMS for one block level. */
     void postLevel (double level, std::atomic<double>& slot, juce::Array<float>& history,
                     std::atomic<bool>& newValueFlag) noexcept;
-
-    /** Per peak slot: a slot value, and a peak below which the level cannot exceed that value, so such a
-        peak raises nothing and needs no logarithm. Audio thread only. */
-    std::array<double, 4> peakCheckedSlot { { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() } };
-    std::array<double, 4> peakBelowSlot {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeterProcessor)
 };

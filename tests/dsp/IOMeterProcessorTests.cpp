@@ -188,8 +188,7 @@ TEST (MeterPairs, PairAndOnePassPostsEqualSinglePosts)
 }
 
 // A peak slot holds exactly the largest level posted since the last take, also where the peaks lie a
-// few units in the last place around the one that set it (the post may skip the logarithm of a peak
-// that cannot raise the slot, and must never skip one that can), through takes, silence and NaN.
+// few units in the last place around the one that set it, through takes, silence and NaN.
 TEST_F (Meters, PeakSlotHoldsTheLargestPostedLevelExactly)
 {
     const auto levelOf = [] (double peak) {
