@@ -11,13 +11,6 @@
  #include <emmintrin.h>
 #endif
 
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
- #include <immintrin.h>
- #define SKYLOOP_CASCADE_AVX 1
-#else
- #define SKYLOOP_CASCADE_AVX 0
-#endif
-
 #if defined(__SSE2__)
 namespace
 {
@@ -130,7 +123,7 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
     slot.current = current;
 }
 
- #if SKYLOOP_CASCADE_AVX
+ #if SKYLOOP_X86_VECTORS
 /** Four filters per vector where AVX-512F is available: one step's critical path is the same at
     either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
     chain in fewer operations; one or two filters alone fit one AVX vector. */
@@ -630,7 +623,7 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
                 return false;
     }
 
- #if SKYLOOP_CASCADE_AVX
+ #if SKYLOOP_X86_VECTORS
     if (form != Form::sse2 && CpuFeatures::hasAvx())
     {
         runWide (filters, numFilters, channel0, channel1, numSamples,

@@ -5,13 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
- #define SKYLOOP_BLOCK_PASSES_X86 1
- #include <immintrin.h>
-#else
- #define SKYLOOP_BLOCK_PASSES_X86 0
-#endif
-
 namespace
 {
 /** The chain's gain passes over a block: d = s * a, d = s * a * b, or d = d + s * a * b, each product
@@ -24,7 +17,7 @@ enum class GainPass
     addScaledTwice
 };
 
-#if SKYLOOP_BLOCK_PASSES_X86
+#if SKYLOOP_X86_VECTORS
 template <GainPass pass>
 int gainPassSse2 (double* d, const double* s, int n, double a, double b) noexcept
 {
@@ -73,7 +66,7 @@ void gainPass (double* d, const double* s, int n, double a, double b = 1.0) noex
 {
     int i = 0;
 
-#if SKYLOOP_BLOCK_PASSES_X86
+#if SKYLOOP_X86_VECTORS
     i = CpuFeatures::hasAvx() ? gainPassAvx<pass> (d, s, n, a, b) : gainPassSse2<pass> (d, s, n, a, b);
 #endif
 
@@ -143,7 +136,7 @@ BlockPasses::InputMeasure BlockPasses::measureAndScale (double* left, double* ri
     InputMeasure m;
     double scaledSums[2], scaledPeaks[2];
 
-#if SKYLOOP_BLOCK_PASSES_X86
+#if SKYLOOP_X86_VECTORS
     const auto signMask = _mm_set1_pd (-0.0), g = _mm_set1_pd (gain);
     auto sums = _mm_setzero_pd(), peaks = sums, unordered = sums, sums2 = sums, peaks2 = sums;
 
@@ -210,7 +203,7 @@ bool BlockPasses::allFinite (const juce::AudioBuffer<double>& buffer, int numCha
         auto sum = 0.0;
         int i = 0;
 
-#if SKYLOOP_BLOCK_PASSES_X86
+#if SKYLOOP_X86_VECTORS
         const auto zero = _mm_setzero_pd();
         __m128d sums[4] { zero, zero, zero, zero };
 

@@ -4,7 +4,7 @@ namespace
 {
 int widestVector() noexcept
 {
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if SKYLOOP_X86_VECTORS
     __builtin_cpu_init();
 
     if (__builtin_cpu_supports ("avx512f") != 0)

@@ -5,13 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
- #define MAKEUP_X86 1
- #include <immintrin.h>
-#else
- #define MAKEUP_X86 0
-#endif
-
 namespace
 {
 /** Sum over channels of each channel's RMS; 0 for an empty or cleared block. Each channel's squares
@@ -37,7 +30,7 @@ double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int 
         const auto* right = buffer.getReadPointer (channel + 1);
         double sum[2];
 
-#if MAKEUP_X86
+#if SKYLOOP_X86_VECTORS
         const auto signMask = _mm_set1_pd (-0.0);
         auto sums = _mm_setzero_pd();
         auto peaks = _mm_setzero_pd();
@@ -105,7 +98,7 @@ void rampScalar (double* const* channels, int numChannels, int begin, int numSam
     }
 }
 
-#if MAKEUP_X86
+#if SKYLOOP_X86_VECTORS
 __attribute__ ((target ("avx"))) int rampAvx (double* const* channels, int numChannels, int numSamples, double start,
                                               double change) noexcept
 {
@@ -163,7 +156,7 @@ void applyRamp (juce::AudioBuffer<double>& buffer, int numChannels, int numSampl
     auto* const* channels = buffer.getArrayOfWritePointers();
     int done = 0;
 
-#if MAKEUP_X86
+#if SKYLOOP_X86_VECTORS
     done = CpuFeatures::hasAvx() ? rampAvx (channels, numChannels, numSamples, start, change)
                                  : rampSse2 (channels, numChannels, numSamples, start, change);
 #endif

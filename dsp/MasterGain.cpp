@@ -2,13 +2,6 @@
 
 #include "dsp/CpuFeatures.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
- #define MASTERGAIN_X86 1
- #include <immintrin.h>
-#else
- #define MASTERGAIN_X86 0
-#endif
-
 namespace
 {
 /** samples[i] *= start + i * step from sample begin on. The vector forms repeat the scalar operations
@@ -19,7 +12,7 @@ void rampScalar (double* samples, int begin, int numSamples, double start, doubl
         samples[i] *= start + i * step;
 }
 
-#if MASTERGAIN_X86
+#if SKYLOOP_X86_VECTORS
 __attribute__ ((target ("avx"))) int rampAvx (double* samples, int numSamples, double start, double step) noexcept
 {
     const auto startV = _mm256_set1_pd (start), stepV = _mm256_set1_pd (step), four = _mm256_set1_pd (4.0);
@@ -57,7 +50,7 @@ void ramp (double* samples, int numSamples, double start, double step) noexcept
 {
     int done = 0;
 
-#if MASTERGAIN_X86
+#if SKYLOOP_X86_VECTORS
     done = CpuFeatures::hasAvx() ? rampAvx (samples, numSamples, start, step) : rampSse2 (samples, numSamples, start, step);
 #endif
 

@@ -10,13 +10,6 @@
  #include <emmintrin.h>
 #endif
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
- #include <immintrin.h>
- #define SKYLOOP_AVX_DISPATCH 1
-#else
- #define SKYLOOP_AVX_DISPATCH 0
-#endif
-
 R_515::R_515 (stk::Stk& sharedContext)
     : dcFilter { OnePoleLP (sharedContext), OnePoleLP (sharedContext) }
 {
@@ -98,7 +91,7 @@ double R_515::satStageCascade (double s, int channel) noexcept
 
 namespace
 {
-#if SKYLOOP_AVX_DISPATCH
+#if SKYLOOP_X86_VECTORS
 /** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
     as the scalar render (no fused multiply-add), so the samples are identical. Four groups of four run
     pass by pass side by side: one sample's three passes are a long chain of dependent operations, and
@@ -165,7 +158,7 @@ __attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const
 }
 #endif
 
-#if SKYLOOP_AVX_DISPATCH
+#if SKYLOOP_X86_VECTORS
 // GCC 12's own AVX-512 conversion intrinsics start from an undefined register and warn about it.
  #if defined(__GNUC__) && ! defined(__clang__)
   #pragma GCC diagnostic push
@@ -258,7 +251,7 @@ void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexce
 {
     int i = 0;
 
-#if SKYLOOP_AVX_DISPATCH
+#if SKYLOOP_X86_VECTORS
     if (CpuFeatures::doublesPerVector() >= 8)
         i = clipCascadeBlockAvx512 (samples, mix, numSamples);
 

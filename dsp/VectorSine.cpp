@@ -6,13 +6,6 @@
 #include <initializer_list>
 #include <limits>
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
- #include <immintrin.h>
- #define SKYLOOP_SINE_AVX 1
-#else
- #define SKYLOOP_SINE_AVX 0
-#endif
-
 namespace
 {
 // pi = piHigh + piMiddle + piLow; the first two carry 36 significant bits each, so k * piHigh and
@@ -62,7 +55,7 @@ float reducedSine (float value) noexcept
     return static_cast<float> (s);
 }
 
-#if SKYLOOP_SINE_AVX
+#if SKYLOOP_X86_VECTORS
 /** The reduced form on n groups of four values in place, stage by stage across the groups. small:
     every value's magnitude is at most smallLimit, where the reduction and the sign step change
     nothing (see sineEightSmall), so they are left out. */
@@ -288,7 +281,7 @@ void VectorSine::apply (float* values, int numValues) noexcept
 {
     int i = 0;
 
-#if SKYLOOP_SINE_AVX
+#if SKYLOOP_X86_VECTORS
     if (CpuFeatures::doublesPerVector() >= 8)
         i = applyAvx512 (values, numValues);
 
