@@ -193,6 +193,54 @@ BlockPasses::InputMeasure BlockPasses::measureAndScale (double* left, double* ri
     return m;
 }
 
+BlockPasses::PairLevels BlockPasses::measurePair (const double* left, const double* right, int numSamples) noexcept
+{
+    PairLevels levels;
+
+#if SKYLOOP_X86_VECTORS
+    // Lane 0 left, lane 1 right; the maxima and the NaN test run in the shadow of the sums' chain of
+    // additions.
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto sums = _mm_setzero_pd(), peaks = sums, unordered = sums;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
+        sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
+        unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
+        peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
+    }
+
+    _mm_storeu_pd (levels.sums, sums);
+    _mm_storeu_pd (levels.peaks, peaks);
+    const auto nanMask = _mm_movemask_pd (unordered);
+    levels.hasNaN[0] = (nanMask & 1) != 0;
+    levels.hasNaN[1] = (nanMask & 2) != 0;
+#else
+    const double* channels[2] { left, right };
+
+    for (int k = 0; k < 2; ++k)
+    {
+        auto sum = 0.0, peak = 0.0;
+        auto sawNaN = false;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = channels[k][i];
+            sum += x * x;
+            sawNaN = sawNaN || x != x;
+            peak = juce::jmax (peak, std::abs (x));
+        }
+
+        levels.sums[k] = sum;
+        levels.peaks[k] = peak;
+        levels.hasNaN[k] = sawNaN;
+    }
+#endif
+
+    return levels;
+}
+
 bool BlockPasses::allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
     // x * 0 is a zero for finite x and NaN for NaN or Inf, so a sum of such terms is NaN exactly when

@@ -37,6 +37,16 @@ public:
         two chains of additions run side by side. */
     static InputMeasure measureAndScale (double* left, double* right, int numSamples, double gain) noexcept;
 
+    /** Two channels' sums of squares (each in sample order) and largest magnitudes, taken side by side
+        in one pass. hasNaN says whether a channel held a NaN; its peak is then not defined. */
+    struct PairLevels
+    {
+        double sums[2], peaks[2];
+        bool hasNaN[2];
+    };
+
+    static PairLevels measurePair (const double* left, const double* right, int numSamples) noexcept;
+
     /** True when every sample of the first numChannels channels is finite. */
     static bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 };

@@ -1,5 +1,7 @@
 #include "dsp/IOMeterProcessor.h"
 
+#include "dsp/BlockPasses.h"
+
 #include <cmath>
 #include <limits>
 
@@ -211,36 +213,18 @@ void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int 
     jassert (firstRmsSlot == 0 || firstRmsSlot == 2);
     const auto numSamples = buffer.getNumSamples();
 
-#if defined(__SSE2__)
     if (buffer.getNumChannels() >= 2 && numSamples >= 1 && ! buffer.hasBeenCleared())
     {
-        // Lane 0 left, lane 1 right: each lane's sum of squares is the scalar sum in sample order,
-        // and the largest magnitude does not depend on the order. The maxima run in the shadow of
-        // the sums' chain of additions.
-        const auto* left = buffer.getReadPointer (0);
-        const auto* right = buffer.getReadPointer (1);
-        const auto signMask = _mm_set1_pd (-0.0);
-        auto sums = _mm_setzero_pd();
-        auto peaks = _mm_setzero_pd();
-        auto unordered = _mm_setzero_pd();
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
-            sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
-            unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
-            peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
-        }
+        const auto levels = BlockPasses::measurePair (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
+        double peaks[2];
 
         // A NaN anywhere in a channel makes its peak NaN, as largestMagnitude reports it.
-        peaks = _mm_or_pd (peaks, unordered);
-        double sum[2], peak[2];
-        _mm_storeu_pd (sum, sums);
-        _mm_storeu_pd (peak, peaks);
-        postLevels (sum, peak, numSamples, firstRmsSlot);
+        for (int k = 0; k < 2; ++k)
+            peaks[k] = levels.hasNaN[k] ? std::numeric_limits<double>::quiet_NaN() : levels.peaks[k];
+
+        postLevels (levels.sums, peaks, numSamples, firstRmsSlot);
         return;
     }
-#endif
 
     postRmsPair (buffer, firstRmsSlot);
     postPeak (buffer, 0, firstRmsSlot + 4);

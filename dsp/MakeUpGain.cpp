@@ -1,5 +1,6 @@
 #include "dsp/MakeUpGain.h"
 
+#include "dsp/BlockPasses.h"
 #include "dsp/CpuFeatures.h"
 
 #include <cmath>
@@ -28,37 +29,10 @@ double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int 
     {
         const auto* left = buffer.getReadPointer (channel);
         const auto* right = buffer.getReadPointer (channel + 1);
-        double sum[2];
-
-#if SKYLOOP_X86_VECTORS
-        const auto signMask = _mm_set1_pd (-0.0);
-        auto sums = _mm_setzero_pd();
-        auto peaks = _mm_setzero_pd();
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
-            sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
-            peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
-        }
-
-        double pair[2];
-        _mm_storeu_pd (sum, sums);
-        _mm_storeu_pd (pair, peaks);
-        largest = juce::jmax (largest, pair[0], pair[1]);
-#else
-        sum[0] = sum[1] = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            sum[0] += left[i] * left[i];
-            sum[1] += right[i] * right[i];
-            largest = juce::jmax (largest, std::abs (left[i]), std::abs (right[i]));
-        }
-#endif
-
-        total += std::sqrt (sum[0] / numSamples);
-        total += std::sqrt (sum[1] / numSamples);
+        const auto levels = BlockPasses::measurePair (left, right, numSamples);
+        largest = juce::jmax (largest, levels.peaks[0], levels.peaks[1]);
+        total += std::sqrt (levels.sums[0] / numSamples);
+        total += std::sqrt (levels.sums[1] / numSamples);
     }
 
     for (; channel < numChannels; ++channel)
