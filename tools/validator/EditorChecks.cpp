@@ -88,7 +88,11 @@ void EditorChecks::run (CheckContext& context)
             PluginLoader::pumpMessages (50);
         }
 
+        // JUCE's window embedding (the LV2 editor's host side) answers a configure event of the embedded window
+        // with an asynchronous call that holds a raw pointer to itself. Every such call must have run before the
+        // editor is deleted, so the events of the last resize and of the removal are handled first.
         editor->removeFromDesktop();
+        PluginLoader::pumpMessages (150);
         editor.reset();
         PluginLoader::pumpMessages (50);
     }
