@@ -9,6 +9,35 @@ namespace StateBlob
 namespace
 {
 constexpr juce::uint32 magicNumber = 0x21324356; // "VC2!" in file order
+
+/** True when the text ends inside a hexadecimal character reference ("&#x" and at most 8 digits). */
+bool endsInsideAHexReference (std::string_view xml)
+{
+    // JUCE 7.0.5's parser steps over the character that ends a hexadecimal reference's digits without
+    // looking at it: where that is the end of the text, it reads on past the end of its buffer.
+    constexpr size_t maxDigits = 8;
+
+    for (auto pos = xml.find ("&#"); pos != std::string_view::npos; pos = xml.find ("&#", pos + 2))
+    {
+        auto digit = pos + 2;
+
+        if (digit == xml.size())
+            return false; // the decimal reader stops at the end
+
+        if (xml[digit] != 'x' && xml[digit] != 'X')
+            continue;
+
+        const auto firstDigit = ++digit;
+
+        while (digit < xml.size() && digit - firstDigit < maxDigits && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[digit]) >= 0)
+            ++digit;
+
+        if (digit == xml.size())
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
@@ -34,7 +63,8 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     while (length < available && text[length] != 0)
         ++length;
 
-    if (length == 0 || ! isWellFormedUtf8 (text, length) || ! nestingDepthWithin (text, length, maxNestingDepth))
+    if (length == 0 || ! isWellFormedUtf8 (text, length) || ! nestingDepthWithin (text, length, maxNestingDepth)
+        || endsInsideAHexReference ({ text, (size_t) length }))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));

@@ -21,7 +21,8 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
     text that is not well-formed UTF-8, nests elements deeper than maxNestingDepth, repeats an attribute
-    within an element or holds text between elements (or after a processing instruction). Costs time linear in the blob's size. */
+    within an element, holds text between elements (or after a processing instruction) or ends inside a
+    hexadecimal character reference. Costs time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
 /** True when the element or any element below it names one attribute twice (linear time). */

@@ -273,6 +273,12 @@ INSTANTIATE_TEST_SUITE_P (
                          return rawBlob (R"(<?xml version="1.0"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/>)"
                                          R"(<?note?> <!-- --> <?more?>AM id="kx_t226_ingain_sldr" value="3"/></T226>)");
                      } },
+        // JUCE's parser steps over the character after a hexadecimal reference's digits unseen: at the
+        // end of the text, that is the terminator, and it reads on past its buffer.
+        BrokenBlob { "HexReferenceCutByTheEndOfText",
+                     [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/>&#x4)"); } },
+        BrokenBlob { "HexReferenceCutByTheEndOfAValue",
+                     [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="&#x)"); } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
         BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
@@ -310,6 +316,13 @@ TEST_F (State, EveryTruncationIsRefusedOrAppliedWhole)
         const auto values = valuesOf (target);
         ASSERT_TRUE (values == originalValues || values == fullValues);
     }
+}
+
+TEST_F (State, CharacterReferencesAreRead)
+{
+    // The guard against references cut short by the end of the text must not refuse whole ones.
+    restore (*processor, rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="&#x34;&#50;"/></T226>)"));
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
 }
 
 TEST_F (State, ThousandsOfDistinctAttributesAreCheckedAndApplied)
