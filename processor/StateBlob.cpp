@@ -22,7 +22,7 @@ bool endsInsideAHexReference (std::string_view xml)
         auto digit = pos + 2;
 
         if (digit == xml.size())
-            return false; // the decimal reader stops at the end
+            return false; // nothing follows "&#": the parser reads it as a plain "&" and stops
 
         if (xml[digit] != 'x' && xml[digit] != 'X')
             continue;
