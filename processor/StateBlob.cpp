@@ -274,7 +274,9 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
                     return false;
             }
 
-            skipPast (">");
+            // Skipped as the parser skips it: a '>' before the "?>" does not end it.
+            pos += 2;
+            skipPast ("?>");
         }
         else if (rest.size() > 1 && rest[1] == '/')
         {

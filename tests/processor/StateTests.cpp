@@ -279,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P (
                      [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/>&#x4)"); } },
         BrokenBlob { "HexReferenceCutByTheEndOfAValue",
                      [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="&#x)"); } },
+        BrokenBlob { "TextAfterAProcessingInstructionBehindAnother", // the first one's '>' is not its end
+                     [] (const auto&) { return rawBlob (R"(<?p> <![CDATA[ ?><T226><PARAM id="kx_t226_drive_sldr" value="55"/>x<?q?>y</T226>)"); } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
         BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
