@@ -205,33 +205,6 @@ bool isWellFormedUtf8 (const char* text, int length)
     return true;
 }
 
-namespace
-{
-/** Where JUCE's parser, skipping white space, comments and processing instructions between elements
-    from pos, stops (the text's size when one of them is not closed). */
-size_t endOfSpaceBetweenElements (std::string_view xml, size_t pos)
-{
-    for (;;)
-    {
-        while (pos < xml.size() && (xml[pos] == ' ' || (xml[pos] >= 9 && xml[pos] <= 13)))
-            ++pos;
-
-        const auto rest = xml.substr (pos);
-        const auto isComment = rest.substr (0, 4) == "<!--";
-
-        if (! isComment && rest.substr (0, 2) != "<?")
-            return pos;
-
-        const auto end = isComment ? xml.find ("-->", pos + 4) : xml.find ("?>", pos + 2);
-
-        if (end == std::string_view::npos)
-            return xml.size();
-
-        pos = end + (isComment ? 3 : 2);
-    }
-}
-} // namespace
-
 bool nestingDepthWithin (const char* text, int length, int maxDepth)
 {
     // Every byte of a multi-byte UTF-8 character is above 0x7f, so the ASCII syntax can be scanned
@@ -239,11 +212,12 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
     // could make the two read the text differently is refused: a '<' inside a tag (no attribute
     // value may hold one; JUCE ends a tag at its first malformed attribute and reads the rest as
     // content, so a quote that is not a value's own could otherwise hide tags from this scan), and
-    // declarations (a document type can define entities that JUCE expands into elements), and text
-    // right after a processing instruction.
+    // declarations (a document type can define entities that JUCE expands into elements), and
+    // processing instructions inside the outermost element.
     const std::string_view xml (text, (size_t) juce::jmax (0, length));
-    size_t pos = 0, spaceCheckedUpTo = 0;
+    size_t pos = 0;
     int depth = 0;
+    bool elementOpened = false;
 
     auto skipPast = [&xml, &pos] (std::string_view terminator) {
         const auto end = xml.find (terminator, pos);
@@ -262,17 +236,12 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
             return false;
         else if (rest.size() > 1 && rest[1] == '?')
         {
-            // JUCE's parser skips an instruction up to "?>" as white space between elements; when
-            // text follows, it steps back over the instruction to read the text from there, finds
-            // the instruction again and never ends. Text has no place in a state anyway. (Where an
-            // earlier instruction's skip already went past this one, it was checked with it.)
-            if (pos >= spaceCheckedUpTo)
-            {
-                spaceCheckedUpTo = endOfSpaceBetweenElements (xml, pos);
-
-                if (spaceCheckedUpTo < xml.size() && xml[spaceCheckedUpTo] != '<')
-                    return false;
-            }
+            // Within an element, JUCE 7.0.5's parser skips an instruction as white space, and where
+            // text follows, steps back over it to read the text from there, finds it again and never
+            // ends; what hides such text from a scan has no end of forms. Before the outermost
+            // element (the XML declaration) the parser reads it once; a state holds no other.
+            if (elementOpened)
+                return false;
 
             // Skipped as the parser skips it: a '>' before the "?>" does not end it.
             pos += 2;
@@ -287,6 +256,7 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
         else
         {
             // An opening tag: walk to its end, stepping over quoted attribute values.
+            elementOpened = true;
             char quote = 0, previous = 0;
 
             for (++pos; pos < xml.size(); ++pos)

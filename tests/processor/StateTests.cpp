@@ -281,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P (
                      [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="&#x)"); } },
         BrokenBlob { "TextAfterAProcessingInstructionBehindAnother", // the first one's '>' is not its end
                      [] (const auto&) { return rawBlob (R"(<?p> <![CDATA[ ?><T226><PARAM id="kx_t226_drive_sldr" value="55"/>x<?q?>y</T226>)"); } },
+        BrokenBlob { "ProcessingInstructionInsideTheState", // only text after one makes the parser loop
+                     [] (const auto&) { return rawBlob (R"(<T226><?p?><PARAM id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
         BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
@@ -324,6 +326,12 @@ TEST_F (State, CharacterReferencesAreRead)
 {
     // The guard against references cut short by the end of the text must not refuse whole ones.
     restore (*processor, rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="&#x34;&#50;"/></T226>)"));
+    EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
+}
+
+TEST_F (State, InstructionsAndCommentsBeforeTheOutermostElementAreRead)
+{
+    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <?other?><!-- <T227> --><T226><PARAM id="kx_t226_drive_sldr" value="42"/></T226>)"));
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
 }
 
