@@ -236,10 +236,11 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
             return false;
         else if (rest.size() > 1 && rest[1] == '?')
         {
-            // Within an element, JUCE 7.0.5's parser skips an instruction as white space, and where
-            // text follows, steps back over it to read the text from there, finds it again and never
-            // ends; what hides such text from a scan has no end of forms. Before the outermost
-            // element (the XML declaration) the parser reads it once; a state holds no other.
+            // Within an element, JUCE 7.0.5's parser skips an instruction as white space; where text
+            // follows, it steps back over the instruction to read the text, finds it again and never
+            // ends. Refusing every one there is simpler to trust than following the parser's view of
+            // where each ends. Before the outermost element the parser reads one once (the XML
+            // declaration); a state holds no other.
             if (elementOpened)
                 return false;
 
