@@ -10,33 +10,56 @@ namespace
 {
 constexpr juce::uint32 magicNumber = 0x21324356; // "VC2!" in file order
 
-/** True when the text ends inside a hexadecimal character reference ("&#x" and at most 8 digits). */
-bool endsInsideAHexReference (std::string_view xml)
+/** True when every '&' starts a whole reference: one of the five named ones, or a decimal (up to 12
+    digits) or hexadecimal (up to 8 digits) character number, each closed by ';'. */
+bool hasOnlyWholeReferences (std::string_view xml)
 {
-    // JUCE 7.0.5's parser steps over the character that ends a hexadecimal reference's digits without
-    // looking at it: where that is the end of the text, it reads on past the end of its buffer.
-    constexpr size_t maxDigits = 8;
+    // JUCE 7.0.5's parser reads any other name up to the next ';' wherever it is, and steps over the
+    // character after a number's digits unseen (at the end of the text, it reads past its buffer).
+    // Either way it reads on from a place no scan of the text expects: inside what looks like a
+    // comment, say, so that elements or instructions hidden there are read. JUCE writes only the
+    // forms below.
+    auto digitsThenSemicolon = [&xml] (size_t pos, size_t maxDigits, bool hex) {
+        const auto first = pos;
 
-    for (auto pos = xml.find ("&#"); pos != std::string_view::npos; pos = xml.find ("&#", pos + 2))
+        while (pos < xml.size() && pos - first < maxDigits
+               && (hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[pos]) >= 0 : juce::CharacterFunctions::isDigit (xml[pos])))
+            ++pos;
+
+        return pos > first && pos < xml.size() && xml[pos] == ';';
+    };
+
+    for (auto pos = xml.find ('&'); pos != std::string_view::npos; pos = xml.find ('&', pos + 1))
     {
-        auto digit = pos + 2;
+        const auto rest = xml.substr (pos + 1);
 
-        if (digit == xml.size())
-            return false; // nothing follows "&#": the parser reads it as a plain "&" and stops
-
-        if (xml[digit] != 'x' && xml[digit] != 'X')
-            continue;
-
-        const auto firstDigit = ++digit;
-
-        while (digit < xml.size() && digit - firstDigit < maxDigits && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[digit]) >= 0)
-            ++digit;
-
-        if (digit == xml.size())
-            return true;
+        if (rest.substr (0, 2) == "#x" || rest.substr (0, 2) == "#X")
+        {
+            if (! digitsThenSemicolon (pos + 3, 8, true))
+                return false;
+        }
+        else if (rest.substr (0, 1) == "#")
+        {
+            if (! digitsThenSemicolon (pos + 2, 12, false))
+                return false;
+        }
+        else if (rest.substr (0, 4) != "amp;" && rest.substr (0, 3) != "lt;" && rest.substr (0, 3) != "gt;"
+                 && rest.substr (0, 5) != "quot;" && rest.substr (0, 5) != "apos;")
+            return false;
     }
 
-    return false;
+    return true;
+}
+
+/** True when the text holds a processing instruction other than one at its very start (the XML
+    declaration). */
+bool hasInstructionBesideTheDeclaration (std::string_view xml)
+{
+    // Inside an element, JUCE 7.0.5's parser skips an instruction as white space; where text follows,
+    // it steps back over the instruction to read the text, finds it again and never ends. The loop
+    // needs the two characters "<?" in the text, so refusing them wherever they stand (no state holds
+    // any but its declaration) rules it out, however the parser reads what comes before.
+    return xml.find ("<?", xml.substr (0, 2) == "<?" ? 2 : 0) != std::string_view::npos;
 }
 } // namespace
 
@@ -63,8 +86,10 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     while (length < available && text[length] != 0)
         ++length;
 
-    if (length == 0 || ! isWellFormedUtf8 (text, length) || ! nestingDepthWithin (text, length, maxNestingDepth)
-        || endsInsideAHexReference ({ text, (size_t) length }))
+    const std::string_view view (text, (size_t) length);
+
+    if (length == 0 || ! isWellFormedUtf8 (text, length) || ! hasOnlyWholeReferences (view)
+        || hasInstructionBesideTheDeclaration (view) || ! nestingDepthWithin (text, length, maxNestingDepth))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
@@ -212,12 +237,11 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
     // could make the two read the text differently is refused: a '<' inside a tag (no attribute
     // value may hold one; JUCE ends a tag at its first malformed attribute and reads the rest as
     // content, so a quote that is not a value's own could otherwise hide tags from this scan), and
-    // declarations (a document type can define entities that JUCE expands into elements), and
-    // processing instructions inside the outermost element.
+    // declarations (a document type can define entities that JUCE expands into elements). Each
+    // comment, section and instruction is skipped from where the parser starts looking for its end.
     const std::string_view xml (text, (size_t) juce::jmax (0, length));
     size_t pos = 0;
     int depth = 0;
-    bool elementOpened = false;
 
     auto skipPast = [&xml, &pos] (std::string_view terminator) {
         const auto end = xml.find (terminator, pos);
@@ -229,22 +253,21 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
         const auto rest = xml.substr (pos);
 
         if (rest.substr (0, 4) == "<!--")
+        {
+            // "<!-->" does not end the comment it opens.
+            pos += 4;
             skipPast ("-->");
+        }
         else if (rest.substr (0, 9) == "<![CDATA[")
+        {
+            pos += 9;
             skipPast ("]]>");
+        }
         else if (rest.size() > 1 && rest[1] == '!')
             return false;
         else if (rest.size() > 1 && rest[1] == '?')
         {
-            // Within an element, JUCE 7.0.5's parser skips an instruction as white space; where text
-            // follows, it steps back over the instruction to read the text, finds it again and never
-            // ends. Refusing every one there is simpler to trust than following the parser's view of
-            // where each ends. Before the outermost element the parser reads one once (the XML
-            // declaration); a state holds no other.
-            if (elementOpened)
-                return false;
-
-            // Skipped as the parser skips it: a '>' before the "?>" does not end it.
+            // A '>' before the "?>" does not end it.
             pos += 2;
             skipPast ("?>");
         }
@@ -257,7 +280,6 @@ bool nestingDepthWithin (const char* text, int length, int maxDepth)
         else
         {
             // An opening tag: walk to its end, stepping over quoted attribute values.
-            elementOpened = true;
             char quote = 0, previous = 0;
 
             for (++pos; pos < xml.size(); ++pos)

@@ -21,8 +21,11 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
     text that is not well-formed UTF-8, nests elements deeper than maxNestingDepth, repeats an attribute
-    within an element, holds text between elements or a processing instruction inside the outermost
-    element, or ends inside a hexadecimal character reference. Costs time linear in the blob's size. */
+    within an element or holds text between elements. It refuses as well any '&' that does not start
+    a whole reference of the kinds JUCE writes (a named one of the five, or a character number closed
+    by ';'), and any processing instruction but an XML declaration at the very start: on those JUCE
+    7.0.5's parser reads past its buffer, or on from where no check expects, or never ends. Costs
+    time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
 /** True when the element or any element below it names one attribute twice (linear time). */
@@ -38,8 +41,9 @@ bool isWellFormedUtf8 (const char* text, int length);
 /** True when the UTF-8 XML text nests no element deeper than maxDepth levels as JUCE's parser
     reads it (comments, CDATA, processing instructions and quoted attribute values are skipped).
     Text this scan could read differently from the parser is refused: a '<' inside a tag, or a
-    declaration such as a document type; so is a processing instruction inside the outermost element
-    (JUCE 7.0.5's parser loops forever on one that text follows). */
+    declaration such as a document type. The text's references must be whole (read() checks that
+    first): the parser reads on from past the end of a broken one, which no scan of the text can
+    follow. */
 bool nestingDepthWithin (const char* text, int length, int maxDepth);
 
 /** The number a stored value holds, as JUCE's var conversion reads it, except that a text whose

@@ -180,6 +180,12 @@ juce::MemoryBlock seededGarbage (int size, juce::int64 seed, bool validHeader)
     return block;
 }
 
+/** A state whose elements nest far too deep behind what comes before them in the text. */
+juce::MemoryBlock deepNestingBehind (const juce::String& opening, const juce::String& closing)
+{
+    return rawBlob ("<T226>" + opening + juce::String::repeatedString ("<a>", 200000) + closing + "</T226>");
+}
+
 const juce::String paramText (const juce::String& value)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/><PARAM id="kx_t226_ingain_sldr" value=")"
@@ -250,19 +256,9 @@ INSTANTIATE_TEST_SUITE_P (
         BrokenBlob { "OverlongFourByteUtf8", [] (const auto&) { return paramBlobWithBytes ("\xf0\x80\x80\xaf"); } },
         BrokenBlob { "SurrogateInUtf8", [] (const auto&) { return paramBlobWithBytes ("\xed\xa0\x80"); } },
         BrokenBlob { "DeeplyNested",
-                     [] (const auto&) {
-                         juce::String text ("<T226>");
-                         for (int i = 0; i < 200000; ++i)
-                             text << "<a>";
-                         return rawBlob (text);
-                     } },
+                     [] (const auto&) { return deepNestingBehind ({}, {}); } },
         BrokenBlob { "DeeplyNestedBehindAStrayQuote", // JUCE ends a tag at "c", the quote after it is no value's
-                     [] (const auto&) {
-                         juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/><PARAM id="a" b="1"c"/><PARAM id="d" e)");
-                         for (int i = 0; i < 200000; ++i)
-                             text << "<a>";
-                         return rawBlob (text + "</T226>");
-                     } },
+                     [] (const auto&) { return deepNestingBehind (R"(<PARAM id="kx_t226_drive_sldr" value="55"/><PARAM id="a" b="1"c"/><PARAM id="d" e)", {}); } },
         BrokenBlob { "DocumentTypeWithEntities", // expanded into elements no scan of the text sees
                      [] (const auto&) {
                          return rawBlob (R"(<?xml version="1.0"?><!DOCTYPE T226 [<!ENTITY e "<PARAM id='kx_t226_ingain_sldr' value='3'/>">]>)"
@@ -283,6 +279,18 @@ INSTANTIATE_TEST_SUITE_P (
                      [] (const auto&) { return rawBlob (R"(<?p> <![CDATA[ ?><T226><PARAM id="kx_t226_drive_sldr" value="55"/>x<?q?>y</T226>)"); } },
         BrokenBlob { "ProcessingInstructionInsideTheState", // only text after one makes the parser loop
                      [] (const auto&) { return rawBlob (R"(<T226><?p?><PARAM id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
+        BrokenBlob { "ProcessingInstructionBeforeTheState",
+                     [] (const auto&) { return rawBlob (R"(<?xml version="1.0"?><?p?><T226><PARAM id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
+        // Where JUCE's parser reads a comment, a reference or a value to a different end than the
+        // plain text suggests, the elements it reads after it must still be counted.
+        BrokenBlob { "DeeplyNestedBehindAnEmptyComment", // the comment does not end at its own "-->"
+                     [] (const auto&) { return deepNestingBehind ("<!--> <![CDATA[ -->", "]]>"); } },
+        BrokenBlob { "DeeplyNestedBehindAnUnendedReference", // the parser reads a name up to the next ';'
+                     [] (const auto&) { return deepNestingBehind ("&x<!--;", "-->"); } },
+        BrokenBlob { "DeeplyNestedBehindAShortHexReference", // the parser steps over the '<' unseen
+                     [] (const auto&) { return deepNestingBehind ("&#x4<!--", "-->"); } },
+        BrokenBlob { "DeeplyNestedBehindALongDecimalReference",
+                     [] (const auto&) { return deepNestingBehind ("&#123456789012<!--", "-->"); } },
         BrokenBlob { "Garbage", [] (const auto&) { return seededGarbage (5000, 1, false); } },
         BrokenBlob { "GarbageAfterValidHeader", [] (const auto&) { return seededGarbage (5000, 2, true); } },
         BrokenBlob { "ZeroBytesAfterHeader", [] (const auto&) { return rawBlob (juce::String()); } },
@@ -329,10 +337,25 @@ TEST_F (State, CharacterReferencesAreRead)
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
 }
 
-TEST_F (State, InstructionsAndCommentsBeforeTheOutermostElementAreRead)
+TEST_F (State, DeclarationAndCommentsBeforeTheOutermostElementAreRead)
 {
-    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <?other?><!-- <T227> --><T226><PARAM id="kx_t226_drive_sldr" value="42"/></T226>)"));
+    restore (*processor, rawBlob (R"(<?xml version="1.0"?> <!-- <T227> --><T226><PARAM id="kx_t226_drive_sldr" value="42"/></T226>)"));
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
+}
+
+TEST (StateBlobText, EveryCharacterTheWriterEscapesIsReadBack)
+{
+    // The reader refuses references it cannot trust the parser with; none may be one the writer uses.
+    const auto value = juce::String::fromUTF8 ("a&b<c>d\"e'f\x01g\x7fh\xc3\xa9i\xf0\x9f\x8e\xb9j\r\n\tk");
+    juce::XmlElement xml ("T226");
+    xml.setAttribute ("text", value);
+
+    juce::MemoryBlock blob;
+    StateBlob::write (xml, blob);
+    const auto read = StateBlob::read (blob.getData(), (int) blob.getSize());
+
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("text"), value);
 }
 
 TEST_F (State, ThousandsOfDistinctAttributesAreCheckedAndApplied)
