@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace StateBlob
 {
@@ -11,22 +11,32 @@ namespace
 constexpr juce::uint32 magicNumber = 0x21324356; // "VC2!" in file order
 
 /** True when every '&' starts a whole reference: one of the five named ones, or a decimal (up to 12
-    digits) or hexadecimal (up to 8 digits) character number, each closed by ';'. */
+    digits) or hexadecimal (up to 8 digits) number of a Unicode character other than 0 and the
+    surrogates, each closed by ';'. */
 bool hasOnlyWholeReferences (std::string_view xml)
 {
     // JUCE 7.0.5's parser reads any other name up to the next ';' wherever it is, and steps over the
     // character after a number's digits unseen (at the end of the text, it reads past its buffer).
     // Either way it reads on from a place no scan of the text expects: inside what looks like a
     // comment, say, so that elements or instructions hidden there are read. JUCE writes only the
-    // forms below.
+    // forms below. A number that names no character would not save back as it was read.
     auto digitsThenSemicolon = [&xml] (size_t pos, size_t maxDigits, bool hex) {
         const auto first = pos;
+        juce::int64 code = 0;
 
-        while (pos < xml.size() && pos - first < maxDigits
-               && (hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[pos]) >= 0 : juce::CharacterFunctions::isDigit (xml[pos])))
-            ++pos;
+        for (; pos < xml.size() && pos - first < maxDigits; ++pos)
+        {
+            const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[pos])
+                                   : (juce::CharacterFunctions::isDigit (xml[pos]) ? xml[pos] - '0' : -1);
 
-        return pos > first && pos < xml.size() && xml[pos] == ';';
+            if (digit < 0)
+                break;
+
+            code = code * (hex ? 16 : 10) + digit;
+        }
+
+        const auto isCharacter = code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+        return pos > first && pos < xml.size() && xml[pos] == ';' && isCharacter;
     };
 
     for (auto pos = xml.find ('&'); pos != std::string_view::npos; pos = xml.find ('&', pos + 1))
@@ -88,7 +98,7 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
 
     const std::string_view view (text, (size_t) length);
 
-    if (length == 0 || ! isWellFormedUtf8 (text, length) || ! hasOnlyWholeReferences (view)
+    if (length == 0 || length > maxTextBytes || ! isWellFormedUtf8 (text, length) || ! hasOnlyWholeReferences (view)
         || hasInstructionBesideTheDeclaration (view) || ! nestingDepthWithin (text, length, maxNestingDepth))
         return {};
 
@@ -109,21 +119,22 @@ namespace
 bool textRepeatsAnAttribute (const juce::XmlElement& element)
 {
     // The element's own single-line text lists its attributes in order, every value in double
-    // quotes with any quote inside escaped: one pass over it, with the names of the tag at hand in
-    // a hash set, is linear.
+    // quotes with any quote inside escaped: one pass over it, with each name mapped to the last tag
+    // it was seen in, is linear. (Clearing a set for every tag would not be: a hash set keeps the
+    // buckets of its largest tag, and clearing costs them all.)
     juce::MemoryOutputStream stream;
     element.writeTo (stream, juce::XmlElement::TextFormat().singleLine().withoutHeader());
     const std::string_view xml (static_cast<const char*> (stream.getData()), stream.getDataSize());
 
-    std::unordered_set<std::string_view> names;
-    size_t pos = 0;
+    std::unordered_map<std::string_view, size_t> lastTagOfName;
+    size_t pos = 0, tag = 0;
 
     while ((pos = xml.find ('<', pos)) != std::string_view::npos)
     {
         if (++pos < xml.size() && xml[pos] == '/')
             continue;
 
-        names.clear();
+        ++tag;
         pos = xml.find_first_of (" />", pos);
 
         while (pos < xml.size() && xml[pos] == ' ')
@@ -135,8 +146,12 @@ bool textRepeatsAnAttribute (const juce::XmlElement& element)
             if (closingQuote == std::string_view::npos)
                 return false; // cannot happen in JUCE's own output
 
-            if (! names.insert (xml.substr (nameStart, equals - nameStart)).second)
+            auto& lastTag = lastTagOfName[xml.substr (nameStart, equals - nameStart)];
+
+            if (lastTag == tag)
                 return true;
+
+            lastTag = tag;
 
             pos = closingQuote + 1;
         }

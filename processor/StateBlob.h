@@ -15,15 +15,22 @@ namespace StateBlob
     a damaged file from exhausting the stack of the recursive XML parser. */
 inline constexpr int maxNestingDepth = 32;
 
+/** The longest state text a blob may hold. A state is about 4 KiB; JUCE's parser spends time that
+    grows with the square of the text on some damaged texts (many distinct names, long runs of
+    references), which near the 16 MiB a preset file may have would take an hour. At this length
+    the worst of them takes a fraction of a second. */
+inline constexpr int maxTextBytes = 128 * 1024;
+
 /** Replaces the block's content with the blob of the element. */
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
-    text that is not well-formed UTF-8, nests elements deeper than maxNestingDepth, repeats an attribute
+    text longer than maxTextBytes or not well-formed UTF-8, text that nests elements deeper than
+    maxNestingDepth, repeats an attribute
     within an element or holds text between elements. It refuses as well any '&' that does not start
-    a whole reference of the kinds JUCE writes (a named one of the five, or a character number closed
-    by ';'), and any processing instruction but an XML declaration at the very start: on those JUCE
+    a whole reference of the kinds JUCE writes (a named one of the five, or the number of a character
+    closed by ';'), and any processing instruction but an XML declaration at the very start: on those JUCE
     7.0.5's parser reads past its buffer, or on from where no check expects, or never ends. Costs
     time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);

@@ -343,6 +343,36 @@ TEST_F (State, DeclarationAndCommentsBeforeTheOutermostElementAreRead)
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
 }
 
+TEST (StateBlobText, ReferencesAreReadOnlyWhereTheyNameACharacter)
+{
+    // A number that names no character is dropped or mangled by the parser, so the state would not
+    // save back as it was read.
+    const struct
+    {
+        const char* reference;
+        bool read;
+    } cases[] = { { "&#1;", true }, { "&#xD7FF;", true }, { "&#xE000;", true }, { "&#x10FFFF;", true }, { "&#1114111;", true }, { "&#0;", false }, { "&#x0;", false }, { "&#xD800;", false }, { "&#57343;", false }, { "&#x110000;", false }, { "&#1114112;", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reference);
+        const auto blob = rawBlob (juce::String (R"(<T226 a=")") + c.reference + R"("/>)");
+        EXPECT_EQ (StateBlob::read (blob.getData(), (int) blob.getSize()) != nullptr, c.read);
+    }
+}
+
+TEST (StateBlobText, TextUpToTheLengthLimitIsRead)
+{
+    const juce::String start (R"(<T226 a=")"), end (R"("/>)");
+
+    for (const auto length : { StateBlob::maxTextBytes, StateBlob::maxTextBytes + 1 })
+    {
+        SCOPED_TRACE (length);
+        const auto blob = rawBlob (start + juce::String::repeatedString ("x", length - start.length() - end.length()) + end);
+        EXPECT_EQ (StateBlob::read (blob.getData(), (int) blob.getSize()) != nullptr, length <= StateBlob::maxTextBytes);
+    }
+}
+
 TEST (StateBlobText, EveryCharacterTheWriterEscapesIsReadBack)
 {
     // The reader refuses references it cannot trust the parser with; none may be one the writer uses.
