@@ -8,6 +8,8 @@
 
 #include "processor/StateBlob.h"
 
+#include <string>
+
 namespace
 {
 void stateBlobRestore (benchmark::State& state)
@@ -42,32 +44,35 @@ namespace
     references, and one element with many attributes followed by many small ones. The salt makes
     every name new: JUCE keeps each name it has read in one sorted table for good, and inserting
     into it is the cost. */
-juce::String damagedText (int shape, int salt)
+std::string damagedText (int shape, int salt)
 {
     // Names in falling order: each goes to the front of that table.
-    auto name = [salt] (int i) { return "x" + juce::String (salt) + "_" + juce::String::toHexString (0xfffff - i); };
-    const auto limit = StateBlob::maxTextBytes - 32;
-    juce::String text ("<T226");
+    auto name = [salt] (int i) { return "x" + std::to_string (salt) + "_" + std::to_string (999999 - i); };
+    const auto limit = static_cast<size_t> (StateBlob::maxTextBytes - 32);
+    std::string text ("<T226");
 
     switch (shape)
     {
         case 0:
-            for (int i = 0; text.length() < limit; ++i)
-                text << " " << name (i) << "=''";
+            for (int i = 0; text.size() < limit; ++i)
+                text += " " + name (i) + "=''";
             return text + "/>";
         case 1:
-            text << ">";
-            for (int i = 0; text.length() < limit; ++i)
-                text << "<" << name (i) << "/>";
+            text += ">";
+            for (int i = 0; text.size() < limit; ++i)
+                text += "<" + name (i) + "/>";
             return text + "</T226>";
         case 2:
-            return text + " a=\"" + juce::String::repeatedString ("&amp;", limit / 5 - 4) + "\"/>";
+            text += " a=\"";
+            while (text.size() < limit)
+                text += "&amp;";
+            return text + "\"/>";
         default:
-            for (int i = 0; text.length() < limit / 2; ++i)
-                text << " " << name (i) << "=''";
-            text << ">";
-            while (text.length() < limit)
-                text << "<C/>";
+            for (int i = 0; text.size() < limit / 2; ++i)
+                text += " " + name (i) + "=''";
+            text += ">";
+            while (text.size() < limit)
+                text += "<C/>";
             return text + "</T226>";
     }
 }
@@ -83,10 +88,9 @@ void stateBlobRestoreDamaged (benchmark::State& state)
         const auto text = damagedText (static_cast<int> (state.range (0)), ++salt);
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-        textBytes = text.getNumBytesAsUTF8();
+        out.writeInt ((int) text.size() + 1);
+        out.write (text.data(), text.size() + 1);
+        textBytes = text.size();
         state.ResumeTiming();
 
         benchmark::DoNotOptimize (StateBlob::read (out.getData(), (int) out.getDataSize()));
