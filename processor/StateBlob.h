@@ -26,13 +26,12 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
-    text longer than maxTextBytes or not well-formed UTF-8, text that nests elements deeper than
-    maxNestingDepth, repeats an attribute
-    within an element or holds text between elements. It refuses as well any '&' that does not start
-    a whole reference of the kinds JUCE writes (a named one of the five, or the number of a character
-    closed by ';'), and any processing instruction but an XML declaration at the very start: on those JUCE
-    7.0.5's parser reads past its buffer, or on from where no check expects, or never ends. Costs
-    time linear in the blob's size. */
+    text longer than maxTextBytes or not well-formed UTF-8, and text that nests elements deeper than
+    maxNestingDepth, repeats an attribute within an element or holds text between elements. It
+    refuses as well any '&' that does not start a whole reference of the kinds JUCE writes (a named
+    one of the five, or the number of a character closed by ';'), and any processing instruction but
+    an XML declaration at the very start: on those, JUCE 7.0.5's parser reads past its buffer, reads
+    on from where no check expects, or never ends. Costs time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
 /** True when the element or any element below it names one attribute twice (linear time). */
