@@ -13,6 +13,7 @@ public:
     bool mightContainSubItems() override { return false; }
     juce::String getUniqueName() const override { return favoritesUniqueName; }
     void paintItem (juce::Graphics& g, int width, int height) override;
+    juce::String getAccessibilityName() override { return "Favorites"; }
 
     /** The favourites folder: "FAV" below the presets root. */
     static juce::File favoritesFolder();
