@@ -16,6 +16,7 @@ public:
     bool mightContainSubItems() override { return false; }
     juce::String getUniqueName() const override { return favoritesUniqueName; }
     void paintItem (juce::Graphics& g, int width, int height) override;
+    juce::String getAccessibilityName() override { return "Favorites"; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavoritesTreeItem)

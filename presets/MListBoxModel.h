@@ -21,6 +21,8 @@ public:
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    /** What a screen reader says for a row: the preset's name, as the row shows it. */
+    juce::String getNameForRow (int row) override { return fileAt (row).getFileNameWithoutExtension(); }
 
     /** Lists a folder's presets and leaves favourites mode; the caller refreshes the list box. */
     void setDirectory (const juce::File& folder);

@@ -120,6 +120,15 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     saveButton.setButtonText ("Save");
     saveAsButton.setButtonText ("Save as");
 
+    // What a screen reader says for the controls without a text of their own, and for the name box
+    // (its title says what it is, its value the preset's name).
+    prevPresetButton.setTitle ("Previous preset");
+    nextPresetButton.setTitle ("Next preset");
+    presetNameBox.setTitle ("Preset");
+    presetNameBox.accessibleValue = [this] { return presetNameBox.getButtonText(); };
+    presetList.setTitle ("Presets");
+    presetTree.setTitle ("Folders");
+
     newFolderButton.onClick = [this] { itemActions.createNewFolder(); };
     deleteButton.onClick = [this] { itemActions.deleteButtonClicked(); };
     renameButton.onClick = [this] { itemActions.renameButtonClicked(); };

@@ -36,6 +36,8 @@ public:
     int getItemWidth() const override { return itemWidth; }
     int getItemHeight() const override { return itemHeight; }
     void paintItem (juce::Graphics& g, int width, int height) override;
+    /** What a screen reader says for the item: the folder's name, as the item shows it. */
+    juce::String getAccessibilityName() override { return folder.getFileName(); }
     void itemClicked (const juce::MouseEvent&) override;
     void itemSelectionChanged (bool isNowSelected) override;
     void ownerViewChanged (juce::TreeView* newOwner) override;
