@@ -52,7 +52,10 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     // A save that crashed half-way leaves its hidden temporary file behind: each folder is swept the
     // first time this plug-in instance lists it (not the whole tree at every editor open).
-    listModel.onFolderListed = [this] (const juce::File& folder) { processor.presetTemporarySweep.sweepOnce (folder); };
+    listModel.onFolderListed = [this] (const juce::File& folder) {
+        listAwaitsOpening = false;
+        processor.presetTemporarySweep.sweepOnce (folder);
+    };
 
     presetTree.setRootItemVisible (true);
     presetTree.setDefaultOpenness (true);
@@ -64,8 +67,9 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
     makeHierarchy();
 
-    listModel.setDirectory (presetsRoot);
-    presetList.updateContent();
+    // The list is read when the browser opens (the name box lists the current preset's folder): an
+    // editor that opens and closes with the browser shut reads no preset folder for it.
+    listModel.currentDirectory = presetsRoot;
 
     listModel.onPresetClicked = [this] (const juce::File& f) {
         loadPresetIntoProcessor (f);
@@ -356,6 +360,9 @@ void MPresetManager::setPMVisibility (bool visible)
     // is open a cheap check (one stat per open folder) follows them.
     if (visible)
     {
+        if (listAwaitsOpening)
+            relist (listModel.currentDirectory);
+
         presetTree.followDiskChanges();
         startTimer (treeWatchTimerId, treeWatchIntervalMs);
     }

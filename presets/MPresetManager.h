@@ -167,6 +167,8 @@ public:
     int folderListings = 0;
     /** Set by the arrows, which list the folder just before they load: the load needs no second listing. */
     bool listingIsFresh = false;
+    /** No folder has been listed yet: the list is read when the browser first opens. */
+    bool listAwaitsOpening = true;
 
     static constexpr int dotTimerId = 0;
     static constexpr int resumeWatchTimerId = 2;
