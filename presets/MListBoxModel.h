@@ -32,7 +32,8 @@ public:
     bool isFavorite (const juce::File& preset) const { return favorites.contains (preset.getFullPathName()); }
     int indexOfFile (const juce::File& preset) const;
     void saveFavoritesToSettings() const;
-    /** Reads the favourites from settingsFile (blank lines dropped, duplicates ignoring case removed). */
+    /** Reads the favourites from settingsFile (blank lines and exact duplicates dropped; names that
+        differ in letter case are different presets on a case-sensitive disk). */
     void loadFavoritesFromSettings();
     juce::File fileAt (int row) const { return juce::isPositiveAndBelow (row, rows.size()) ? rows[row] : juce::File(); }
 
@@ -45,6 +46,8 @@ public:
     juce::Array<juce::File> rows;
     juce::File currentDirectory;
     std::function<void (const juce::File&)> onFavoriteToggled;
+    /** Called with each folder setDirectory is about to list (the browser sweeps it once). */
+    std::function<void (const juce::File&)> onFolderListed;
     MListBox* listBox = nullptr;
     /** Whether a row's preset can be used (a favourite outside the presets root is shown greyed). */
     std::function<bool (const juce::File&)> isAvailable;
@@ -55,5 +58,8 @@ public:
     static inline const juce::String favoritesKey { "favoritePresets" };
 
 private:
+    /** Removes every entry that names the preset (as the file system compares names). */
+    void removeFavoriteEntries (const juce::File& preset);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MListBoxModel)
 };

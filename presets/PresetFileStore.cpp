@@ -652,7 +652,7 @@ PresetFileStore::Outcome PresetFileStore::createFolder (const juce::File& folder
     return errno == EEXIST ? Outcome::taken : Outcome::failed;
 }
 
-int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)
+int PresetFileStore::removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge)
 {
     int removed = 0;
     const auto before = juce::Time::getCurrentTime() - maxAge;
@@ -664,6 +664,13 @@ int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::Rel
 
         return true;
     });
+
+    return removed;
+}
+
+int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)
+{
+    auto removed = removeStaleTemporariesIn (folder, maxAge);
 
     // Only folders that really lie below this one: a link to a folder elsewhere is not ours to clean.
     for (const auto& sub : subFolders (folder, false))

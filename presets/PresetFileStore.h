@@ -113,6 +113,8 @@ public:
     /** Removes this store's temporary files older than maxAge from the folder and the folders below
         it (a save that crashed leaves one behind); returns how many went. */
     static int removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge);
+    /** The same in the folder alone, not in the folders below it. */
+    static int removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge);
 
     /** The largest regular file a folder copy carries. */
     static constexpr juce::int64 maxCopiedFileBytes = (juce::int64) 1 << 30;
