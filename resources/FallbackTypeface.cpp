@@ -1,5 +1,7 @@
 #include "resources/FallbackTypeface.h"
 
+#include "resources/RightToLeftText.h"
+
 FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr mainFace, const void* mainFontData, size_t mainFontSize,
                                     bool boldToUse, bool italicToUse, std::shared_ptr<SystemFaceFinder> finderToUse)
     : juce::Typeface (mainFace->getName(), mainFace->getStyle()),
@@ -85,8 +87,13 @@ float FallbackTypeface::getStringWidth (const juce::String& text)
     return offsets.getLast();
 }
 
-void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+void FallbackTypeface::getGlyphPositions (const juce::String& logicalText, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
 {
+    // Right-to-left words are laid out as they are seen (one glyph per character still).
+    const auto text = RightToLeftText::containsRightToLeft (logicalText)
+                          ? RightToLeftText::toVisualOrder (logicalText, [this] (juce::juce_wchar c) { return faceIndexFor (c) != 0 || mainFile.hasCharacter (c); })
+                          : logicalText;
+
     xOffsets.add (0.0f);
     float x = 0.0f;
     auto runStart = text.getCharPointer();

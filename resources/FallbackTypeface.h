@@ -12,7 +12,8 @@
 
     Text is cut into runs of characters drawn by the same face: the main face's runs are laid out, kerned
     and drawn exactly as the main face alone would, so text the main face can draw looks as before. A
-    character no face has is drawn by the main face (its missing-glyph box). Fallback faces are found
+    character no face has is drawn by the main face (its missing-glyph box). Right-to-left words are
+    laid out in the order and letter forms they are read in (RightToLeftText). Fallback faces are found
     through a SystemFaceFinder on first need and kept; their glyphs are sized to the main face's em.
 
     Glyph numbers: the main face's own (its characters) below 2^21, a fallback face's character plus
