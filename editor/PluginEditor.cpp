@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ClickFocusTraverser.h"
+
 #include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
 #include "processor/ExtraSettings.h"
@@ -22,6 +24,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       audioProcessor (p)
 {
     showMissingFileDialog = [this] { displayNoFileFoundMessage(); };
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     // Under AAX the host never lets the processor load the Default preset: the first editor does.
     if (audioProcessor.wrapperTypeName.equalsIgnoreCase ("AAX")
@@ -38,6 +41,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     addAndMakeVisible (mainPanel);
     menuButton.setClickingTogglesState (true);
+    menuButton.setMouseClickGrabsKeyboardFocus (false); // Return after the click belongs to the host
     menuButton.setLookAndFeel (&menuButtonLAF);
     menuButton.addListener (this);
     addAndMakeVisible (menuButton);
@@ -66,6 +70,11 @@ PluginEditor::~PluginEditor()
 }
 
 //==============================================================================
+std::unique_ptr<juce::ComponentTraverser> PluginEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ClickFocusTraverser>();
+}
+
 juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juce::var& height)
 {
     const auto w = (float) StateBlob::readNumber (width);

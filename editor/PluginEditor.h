@@ -25,6 +25,10 @@ class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::MultiTimer
 {
 public:
+    /** Keys go to a control only when it took them itself (a click on a knob, fader or panel button
+        leaves the focus where it was, so Return stays the host's). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     explicit PluginEditor (PluginProcessor&);
     ~PluginEditor() override;
 

@@ -28,7 +28,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       drivePage (p),
       inputMeter (IOMeter::LevelSource (MeterLevelSource::inputRms (p)), IOMeter::LevelSource (MeterLevelSource::inputPeak (p))),
       outputMeter (IOMeter::LevelSource (MeterLevelSource::outputRms (p)), IOMeter::LevelSource (MeterLevelSource::outputPeak (p))),
-      trimLinker (p, trimInKnob, trimOutKnob),
+      trimLinker (p.stateRestores, trimInKnob, trimOutKnob),
       helpStrip (p, LabelDisplay::HelpStripMode),
       infoDumpAttachment (p.apvts, Globals::pInfoDump, infoDumpButton),
       mainOutAttachment (p.apvts, Globals::pMainOutSldr, mainOutKnob),
