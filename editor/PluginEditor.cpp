@@ -175,7 +175,7 @@ void PluginEditor::paint (juce::Graphics& g)
     }
     else if (artwork.isValid() && ! nothingToPaint)
     {
-        g.drawImage (artwork, 0, 0, w, h, 0, 0, artwork.getWidth(), artwork.getHeight());
+        artworkLayer.draw (g, juce::AffineTransform::scale ((float) w / (float) artwork.getWidth(), (float) h / (float) artwork.getHeight()));
     }
 
     reapplyLoadedPresetSettings();

@@ -3,6 +3,7 @@
 #include "controls/ButtonLAF.h"
 #include "editor/CornerGrip.h"
 #include "editor/PluginGUI.h"
+#include "editor/PrescaledImage.h"
 #include "editor/VersionWindowGui.h"
 #include "resources/EmbeddedFont.h"
 
@@ -95,6 +96,8 @@ public:
     juce::ToggleButton menuButton;
     juce::PopupMenu mainMenu;
     PluginGUI mainPanel;
+    /** The panel artwork, scaled once per size. */
+    PrescaledImage artworkLayer { mainPanel.panelArtwork };
     juce::Image blurredSnapshot;
     juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui versionWindow;

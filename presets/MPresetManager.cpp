@@ -400,7 +400,9 @@ void MPresetManager::paintOverChildren (juce::Graphics& g)
         g.drawRect (juce::Rectangle<float> (0.0f, (float) N, (float) getWidth(), (float) getHeight()), 1.0f);
     }
 
-    if (processor.redDotShown)
+    dotShown = processor.redDotShown ? 1 : 0;
+
+    if (dotShown != 0)
     {
         g.setColour (juce::Colour (0xffff0000));
         const auto side = (float) N / 2.5f;
@@ -412,7 +414,8 @@ void MPresetManager::timerCallback (int timerID)
 {
     if (timerID == dotTimerId)
     {
-        repaint (dotArea().getIntersection (getLocalBounds()));
+        if (dotShown != (processor.redDotShown ? 1 : 0))
+            repaint (dotArea().getIntersection (getLocalBounds()));
     }
     else if (timerID == treeWatchTimerId)
     {

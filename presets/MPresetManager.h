@@ -209,6 +209,9 @@ private:
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> dotArea() const;
 
+    /** The dot as last drawn (-1: not drawn yet): the timer repaints it only when it comes or goes. */
+    int dotShown = -1;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (MPresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
 };
