@@ -13,4 +13,6 @@ public:
     static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
     /** The notice for a preset (a favourite, a stored name) that lies outside the presets root. */
     static juce::String unavailable();
+    /** A name longer than the disk takes. */
+    static juce::String nameTooLong();
 };

@@ -12,6 +12,7 @@ $SUDO apt-get update -q
 # fonts-dejavu-core is the system's sans-serif, which JUCE uses wherever the embedded font is not
 # installed (the tests of single controls, the standalone's own windows); the build does not need it.
 # weasyprint renders the user guide from its HTML source; poppler-utils checks the rendered PDFs.
+# libfuse3-dev and fuse3 build and mount the tests' fault-injecting file system (tools/faultfs).
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git \
     juce-modules-source juce-modules-source-data \
@@ -23,4 +24,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     xvfb xauth fonts-dejavu-core \
     clang llvm libclang-rt-14-dev clang-format-14 \
     ardour \
-    weasyprint poppler-utils
+    weasyprint poppler-utils \
+    libfuse3-dev fuse3

@@ -1,16 +1,10 @@
 #include "BrowserTestSupport.h"
+#include "ScopedTmpfs.h"
 
 using namespace skyloop::test;
 
 namespace
 {
-/** A name of 255 bytes with the extension: the longest a file may have here, so the hidden temporary
-    file beside it (a longer name) can't be created, which makes every write to it fail, also for root. */
-juce::String longestName()
-{
-    return juce::String::repeatedString ("a", 255 - Globals::PresetExtention.length());
-}
-
 /** Ctrl+S as X11 delivers it: the key code of the letter, the control character as text. */
 const juce::KeyPress commandS ('s', juce::ModifierKeys::commandModifier, 0x13);
 
@@ -86,16 +80,13 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
 
 TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
 {
-    const auto target = presets().getChildFile (longestName() + Globals::PresetExtention);
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-    {
-        juce::FileOutputStream out (target); // straight to the file: a temporary one couldn't be named
-        ASSERT_TRUE (out.openedOk());
-        out.write (state.getData(), state.getSize());
-    }
+    // A full disk makes every write fail, also for root.
+    ScopedTmpfs full (presets().getChildFile ("Full"), 256);
+    SKIP_WITHOUT_TMPFS (full);
+    const auto target = writePreset ("Full/Target");
+    full.fill();
     const auto before = contentOf (target);
-    showFolder (presets());
+    showFolder (full.get());
     selectRow (target);
     processor->redDotShown = true;
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
