@@ -1,6 +1,8 @@
 #include "BrowserTestSupport.h"
 #include "ScopedTmpfs.h"
 
+#include "presets/FileOutcomeMessages.h"
+
 using namespace skyloop::test;
 
 namespace
@@ -256,9 +258,10 @@ TEST_F (BrowserSaving, SaveAsIntoAVanishedFolderOrAFailingWriteIsReported)
     EXPECT_EQ (lastMessage(), "Destination folder is invalid.");
 
     showFolder (presets());
-    // 126 two-byte characters stay under the 128-character limit, but not under 255 bytes.
+    // 126 two-byte characters stay under the 128-character limit, but not under 255 bytes: the
+    // message says so.
     browser->saveAs (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
-    EXPECT_EQ (lastMessage(), "Couldn't write the preset file.");
+    EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
 }
 
 TEST_F (BrowserSaving, TheSaveDialogAppendsTheExtensionKeepingDots)
@@ -375,7 +378,7 @@ TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
     selectRow (a);
     browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
-    EXPECT_EQ (lastMessage(), "Could not rename preset.");
+    EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
     EXPECT_TRUE (a.existsAsFile());
 }
 

@@ -17,8 +17,8 @@
 namespace skyloop::test
 {
 /** A browser on a headless window over a processor whose presets live in a fresh temporary folder.
-    Message boxes are captured instead of shown, the trash is "missing" (deleting falls back to
-    removing the file) and the save chooser answers with chooserAnswer. */
+    Message boxes are captured instead of shown, the trash is a folder of the test's own (trash())
+    and the save chooser answers with chooserAnswer. */
 class BrowserFixture : public testing::Test
 {
 protected:
@@ -40,13 +40,15 @@ protected:
     {
         browser = std::make_unique<MPresetManager> (*processor);
         browser->messageBox = [this] (const juce::String& t, const juce::String& m) { messages.push_back ({ t, m }); };
-        browser->moveToTrash = [] (const juce::File&) { return false; };
+        browser->moveToTrash = [this] (const juce::File& f) { return PresetTrash (trash()).moveToTrash (f); };
         browser->launchSaveChooser = [this] (const juce::File&, std::function<void (const juce::File&)> done) { done (chooserAnswer); };
         window->addAndMakeVisible (*browser);
         browser->setBounds (0, 0, 466, 245);
     }
 
     juce::File presets() const { return documents.presets(); }
+    /** The home trash the browser's deletes go to. */
+    juce::File trash() const { return documents.get().getChildFile ("Trash"); }
 
     /** Writes the processor's current state as a preset file; returns the file. */
     juce::File writePreset (const juce::String& relativeName)
