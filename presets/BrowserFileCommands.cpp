@@ -196,10 +196,11 @@ BrowserFileCommands::Result BrowserFileCommands::paste (const juce::File& item, 
         return refused ("Paste Folder", "Cannot move the main preset folder.");
 
     const auto target = destination.getChildFile (item.getFileName());
-    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target) : PresetFileStore::moveFile (item, target);
+    juce::StringArray stayed;
+    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target, &stayed) : PresetFileStore::moveFile (item, target);
 
     if (outcome != Outcome::done)
-        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false));
+        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false) + FileOutcomeMessages::listStayed (stayed));
 
     return done (target);
 }

@@ -24,7 +24,23 @@ juce::String FileOutcomeMessages::describe (PresetFileStore::Outcome outcome, bo
 
 juce::String FileOutcomeMessages::nameTooLong()
 {
-    return "That name is too long for the disk. Please choose a shorter name.";
+    return "That name is too long for the disk: names are limited to 255 bytes on most disks, and many letters "
+           "take 2 to 4 bytes each. Please choose a shorter name.";
+}
+
+juce::String FileOutcomeMessages::listStayed (const juce::StringArray& stayed)
+{
+    constexpr int shown = 5;
+    juce::String text;
+
+    for (int i = 0; i < juce::jmin (shown, stayed.size()); ++i)
+        text << "\n"
+             << stayed[i];
+
+    if (stayed.size() > shown)
+        text << "\n(and " << (stayed.size() - shown) << " more)";
+
+    return text.isEmpty() ? text : "\n\nStill in the old folder:" + text;
 }
 
 juce::String FileOutcomeMessages::unavailable()

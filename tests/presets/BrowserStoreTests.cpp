@@ -1,6 +1,9 @@
 #include "BrowserTestSupport.h"
+#include "ScopedTmpfs.h"
 
 #include "presets/FileOutcomeMessages.h"
+
+#include <sys/stat.h>
 
 using namespace skyloop::test;
 
@@ -162,4 +165,21 @@ TEST_F (BrowserTrash, AShiftCopyOntoATakenFolderNameIsTitledAsACopy)
     }
 
     EXPECT_TRUE (source.getChildFile ("Snare.T226Preset").existsAsFile());
+}
+
+TEST_F (BrowserTrash, APasteToAnotherDiskSaysWhatStayedBehind)
+{
+    ScopedTmpfs other (presets().getChildFile ("Other"), 1024);
+    SKIP_WITHOUT_TMPFS (other);
+    const auto folder = presets().getChildFile ("Kit");
+    writePreset ("Kit/Snare");
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
+
+    const auto result = browser->commands.paste (folder, true, other.get());
+
+    EXPECT_EQ (result.kind, BrowserFileCommands::Result::Kind::refused);
+    EXPECT_EQ (result.message, FileOutcomeMessages::describe (PresetFileStore::Outcome::sourceStayed, false) + "\n\nStill in the old folder:\nPipe");
+    EXPECT_TRUE (other.get().getChildFile ("Kit/Snare.T226Preset").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("Snare.T226Preset").exists());
+    EXPECT_TRUE (folder.getChildFile ("Pipe").exists());
 }
