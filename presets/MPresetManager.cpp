@@ -42,7 +42,8 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done) {
         saveChooser.launch (start, std::move (done));
     };
-    moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
+    // JUCE's moveToTrash copies and deletes unverified across disks and writes no .trashinfo.
+    moveToTrash = [] (const juce::File& f) { return PresetTrash().moveToTrash (f); };
 
     presetsRoot = PlatformPaths::presetsFolder();
     library = PresetFileStore (presetsRoot);
@@ -783,6 +784,8 @@ bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, 
 
 void MPresetManager::saveButtonClicked()
 {
+    overwriteChangedFile = false;
+
     if (hasSelectedRow())
     {
         overwriteTarget = selectedPreset();
@@ -815,10 +818,10 @@ void MPresetManager::confirmOverwrite()
         return;
     }
 
-    saveOver (overwriteTarget);
+    saveOver (overwriteTarget, std::exchange (overwriteChangedFile, false));
 }
 
-void MPresetManager::saveOver (const juce::File& target)
+void MPresetManager::saveOver (const juce::File& target, bool changeAccepted)
 {
     if (! isInsidePresetsRoot (target))
     {
@@ -831,6 +834,16 @@ void MPresetManager::saveOver (const juce::File& target)
     {
         overwritePanel.setVisible (false);
         openSaveChooser();
+        return;
+    }
+
+    // Another instance (or program) may have saved over the file, or renamed it and saved a new one
+    // under its name, since the list showed it: that file is not the user's to lose without a question.
+    if (! changeAccepted && listModel.changedSinceListed (target))
+    {
+        overwriteTarget = target;
+        overwriteChangedFile = true;
+        ask (overwritePanel, "'" + target.getFileNameWithoutExtension() + "' was changed on disk since it was listed. Overwrite it anyway?", false);
         return;
     }
 

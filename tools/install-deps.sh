@@ -16,6 +16,7 @@ $SUDO apt-get update -q
 # tests check those names are drawn with glyphs. fonts-noto-core is also the source of the embedded face
 # (tools/fonts/make-fonts.py, which needs python3-fonttools).
 # weasyprint renders the user guide from its HTML source; poppler-utils checks the rendered PDFs.
+# libfuse3-dev and fuse3 build and mount the tests' fault-injecting file system (tools/faultfs).
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git \
     juce-modules-source juce-modules-source-data \
@@ -27,4 +28,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     xvfb xauth fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola python3-fonttools \
     clang llvm libclang-rt-14-dev clang-format-14 \
     ardour \
-    weasyprint poppler-utils
+    weasyprint poppler-utils \
+    libfuse3-dev fuse3
