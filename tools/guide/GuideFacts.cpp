@@ -49,11 +49,12 @@ double toDb (double gain)
     return 20.0 * std::log10 (gain);
 }
 
-juce::String frequency (float hz)
-{
-    return hz >= 1000.0f ? GuideFacts::number (hz / 1000.0, 3) + " kHz" : GuideFacts::number (hz, 2) + " Hz";
-}
 } // namespace
+
+juce::String GuideFacts::frequency (float hz)
+{
+    return hz >= 1000.0f ? number (hz / 1000.0, 2) + " kHz" : number (hz, 2) + " Hz";
+}
 
 juce::String GuideFacts::number (double value, int maxDecimals)
 {
@@ -145,8 +146,8 @@ std::map<juce::String, juce::String> GuideFacts::build()
 
     facts["PRESET_LIMIT"] = juce::String (maxPresetFileBytes / (1024 * 1024)) + " MiB";
     facts["METER_RED"] = signedNumber (IOMeter::holdReadoutRedDb) + " dB";
-    facts["ISO_LOWEST"] = frequency (bandFreqPointsISO.getFirst());
-    facts["ISO_HIGHEST"] = frequency (bandFreqPointsISO.getLast());
+    facts["ISO_LOWEST"] = GuideFacts::frequency (bandFreqPointsISO.getFirst());
+    facts["ISO_HIGHEST"] = GuideFacts::frequency (bandFreqPointsISO.getLast());
 
     return facts;
 }

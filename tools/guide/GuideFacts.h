@@ -19,4 +19,7 @@ public:
     /** A number as the guide writes it: at most that many decimals, trailing zeros dropped, a true
         minus sign. */
     static juce::String number (double value, int maxDecimals = 2);
+
+    /** A frequency as the guide writes it: "31.25 Hz", "1.5 kHz". */
+    static juce::String frequency (float hz);
 };

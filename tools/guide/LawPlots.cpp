@@ -40,3 +40,55 @@ juce::String LawPlots::eqMulti()
 
     return plot.svg();
 }
+
+juce::String LawPlots::qAgainstGain()
+{
+    PluginProcessor processor;
+
+    LinePlot plot;
+    plot.xLabel = "band gain (dB)";
+    plot.yLabel = "Q";
+    plot.xRange = { BandGainLaw::minDb, BandGainLaw::maxDb };
+    plot.yRange = { 0.0, 1.4 };
+    plot.xTicks = { -14, -7, 0, 7, 14 };
+    plot.yTicks = { 0.2, 0.4, 0.6, 0.8, 1.0, 1.2 };
+
+    for (const auto band : { 0, 6, 8, 9 })
+    {
+        const auto defaultOf = [&] (const juce::String& id) {
+            auto* p = processor.apvts.getParameter (id);
+            return p->convertFrom0to1 (p->getDefaultValue());
+        };
+        const auto minQ = defaultOf (Globals::pMinQArray[band]);
+        const auto maxQ = defaultOf (Globals::pMaxQArray[band]);
+
+        LinePlot::Series s;
+        s.label = "band " + juce::String (band + 1) + " (Min Q " + GuideFacts::number (minQ) + ", Max Q "
+                  + GuideFacts::number (maxQ) + ")";
+        for (int tenth = (int) (BandGainLaw::minDb * 10); tenth <= (int) (BandGainLaw::maxDb * 10); ++tenth)
+            s.points.push_back ({ tenth / 10.0, SubProcessor::bandQ ((float) tenth / 10.0f, minQ, maxQ) });
+        plot.series.push_back (s);
+    }
+
+    return plot.svg();
+}
+
+double LawPlots::octaves (double q)
+{
+    // The standard relation between a peaking filter's Q and its bandwidth N in octaves:
+    // 1/Q = 2 sinh (ln 2 / 2 * N).
+    return 2.0 / std::log (2.0) * std::asinh (1.0 / (2.0 * q));
+}
+
+juce::String LawPlots::qOctaveRows()
+{
+    PluginProcessor processor;
+    const auto& range = processor.apvts.getParameterRange (Globals::pMinQArray[0]);
+    juce::String rows;
+
+    for (const auto q : { (double) range.start, 0.2, 0.3, 0.5, (double) SubProcessor::plainQ, 1.0, 1.5, (double) range.end })
+        rows << "<tr><td>" << GuideFacts::number (q, 3) << "</td><td>" << GuideFacts::number (octaves (q), 1)
+             << "</td></tr>\n";
+
+    return rows;
+}

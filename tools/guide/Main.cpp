@@ -17,6 +17,7 @@
 #include "tools/guide/EditorScreenshots.h"
 #include "tools/guide/GuideFacts.h"
 #include "tools/guide/LawPlots.h"
+#include "tools/guide/ScaleTable.h"
 #include "tools/guide/ParameterReference.h"
 #include "tools/guide/SignalFlowDiagram.h"
 
@@ -77,6 +78,9 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
     out.getChildFile ("help-texts.txt").replaceWithText (helpTexts.joinIntoString ("\n") + "\n", false, false, "\n");
 
     out.getChildFile ("eq-multi.svg").replaceWithText (LawPlots::eqMulti(), false, false, "\n");
+    out.getChildFile ("q-gain.svg").replaceWithText (LawPlots::qAgainstGain(), false, false, "\n");
+    out.getChildFile ("q-octave-rows.html").replaceWithText (LawPlots::qOctaveRows(), false, false, "\n");
+    out.getChildFile ("scale-table.html").replaceWithText (ScaleTable::html(), false, false, "\n");
     out.getChildFile ("signal-flow.svg").replaceWithText (SignalFlowDiagram::svg(), false, false, "\n");
 
     {

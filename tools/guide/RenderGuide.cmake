@@ -15,6 +15,13 @@ set(at "@") # placeholders are written @NAME@ in the source; spelt out here so C
 file(READ "${SOURCE_DIR}/guide.html" html)
 file(READ "${MATERIAL_DIR}/parameter-rows.html" parameter_rows)
 string(REPLACE "<!-- ${at}PARAMETER_ROWS${at} -->" "${parameter_rows}" html "${html}")
+foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html)
+    string(REPLACE ":" ";" part "${part}")
+    list(GET part 0 placeholder)
+    list(GET part 1 file)
+    file(READ "${MATERIAL_DIR}/${file}" content)
+    string(REPLACE "<!-- ${at}${placeholder}${at} -->" "${content}" html "${html}")
+endforeach()
 string(REPLACE "${at}VERSION${at}" "${VERSION}" html "${html}")
 # Every number of the prose, from the product's code (SkyloopGuideTool's facts.tsv: NAME<TAB>text).
 file(STRINGS "${MATERIAL_DIR}/facts.tsv" fact_lines ENCODING UTF-8)
