@@ -1,6 +1,7 @@
 #include "presets/BrowserFileCommands.h"
 
 #include "presets/FileOutcomeMessages.h"
+#include "presets/PresetNameRules.h"
 #include "processor/Globals.h"
 #include "processor/StateBlob.h"
 
@@ -22,7 +23,14 @@ BrowserFileCommands::Result BrowserFileCommands::refused (const juce::String& ti
 
 bool BrowserFileCommands::isRoot (const juce::File& folder) const
 {
-    return folder.getFullPathName().equalsIgnoreCase (store.getRoot().getFullPathName());
+    // Compared as the file system compares names: on a case-sensitive disk "presets" is not "Presets".
+    return folder.getFullPathName().isNotEmpty() && PresetFileStore::canonical (folder) == PresetFileStore::canonical (store.getRoot());
+}
+
+bool BrowserFileCommands::hasControlCharacters (const juce::String& typedName)
+{
+    // Leading and trailing white space goes anyway (a pasted name's line break at its end).
+    return PresetNameRules::hasControlCharacters (typedName.trim());
 }
 
 juce::String BrowserFileCommands::makeLegalName (const juce::String& name)
@@ -43,6 +51,9 @@ BrowserFileCommands::Result BrowserFileCommands::renamePreset (const juce::File&
 {
     if (! preset.existsAsFile() || store.isProtectedDefault (preset) || ! store.isInside (preset))
         return {};
+
+    if (hasControlCharacters (typedName))
+        return refused ("Rename Preset", PresetNameRules::controlCharacterMessage());
 
     const auto name = makeLegalName (typedName);
 
@@ -72,6 +83,9 @@ BrowserFileCommands::Result BrowserFileCommands::renameFolder (const juce::File&
 {
     if (isRoot (folder) || ! folder.isDirectory() || ! store.isInside (folder))
         return {};
+
+    if (hasControlCharacters (typedName))
+        return refused ("Rename Folder", PresetNameRules::controlCharacterMessage());
 
     const auto name = makeLegalName (typedName);
 
@@ -189,7 +203,13 @@ BrowserFileCommands::Result BrowserFileCommands::paste (const juce::File& item, 
     if (! destination.isDirectory() || ! store.isInside (destination))
         return refused ("Paste", "Destination is not a folder.");
 
-    if (! isFolder && item.getParentDirectory().getFullPathName().equalsIgnoreCase (destination.getFullPathName()))
+    // The cut item is judged again where it really is now: nothing from outside the root is moved in.
+    if (! store.isInside (item))
+        return refused (isFolder ? "Paste Folder" : "Paste Preset",
+                        isFolder ? juce::String ("This folder lies outside the presets folder.") : FileOutcomeMessages::unavailable());
+
+    // The same folder as the file system sees it: on a case-sensitive disk "kit" is not "Kit".
+    if (! isFolder && PresetFileStore::canonical (item.getParentDirectory()) == PresetFileStore::canonical (destination))
         return refused ("Paste", "That preset is already in this folder.");
 
     if (isFolder && PresetFileStore::canonical (item) == PresetFileStore::canonical (store.getRoot()))
@@ -210,6 +230,9 @@ BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! store.isInside (folder))
         return refused ("Save Preset", "Destination folder is invalid.");
 
+    if (hasControlCharacters (typedName))
+        return refused ("Save Preset", PresetNameRules::controlCharacterMessage());
+
     const auto name = makeLegalName (typedName);
 
     if (name.isEmpty())
@@ -228,6 +251,9 @@ BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File
 
 BrowserFileCommands::Result BrowserFileCommands::chosenPresetFile (const juce::File& chosen)
 {
+    if (PresetNameRules::hasControlCharacters (chosen.getFileName()))
+        return refused (TRANS ("Error whilst saving"), PresetNameRules::controlCharacterMessage());
+
     if (chosen.getFileName().endsWith (Globals::PresetExtention))
         return done (chosen);
 

@@ -40,7 +40,8 @@ public:
     explicit BrowserFileCommands (const PresetFileStore& store);
 
     /** A typed name as a file name: illegal characters removed, no leading or trailing dots or
-        blanks (a leading dot would hide the file). */
+        blanks (a leading dot would hide the file). Names with control characters (a line break)
+        never get this far: every command that takes a name refuses them with a message. */
     static juce::String makeLegalName (const juce::String& name);
 
     Result renamePreset (const juce::File& preset, const juce::String& typedName) const;
@@ -74,6 +75,8 @@ private:
     static Result done (const juce::File& item);
     static Result refused (const juce::String& title, const juce::String& message);
     bool isRoot (const juce::File& folder) const;
+    /** Whether a typed name holds a control character once its ends are trimmed. */
+    static bool hasControlCharacters (const juce::String& typedName);
 
     const PresetFileStore& store;
 };

@@ -65,6 +65,8 @@ public:
     void setPMVisibility (bool visible);
     bool isOpen() const { return closeButton.isVisible(); }
     void rebuildTree (const juce::File& folder);
+    /** Switches the list to the favourites (what the Favorites row's selection does). */
+    void showFavorites();
     static void forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& fn);
     static MTreeViewItem* findItemForDir (MTreeViewItem* start, const juce::File& folder);
 
@@ -171,12 +173,17 @@ public:
 
     static constexpr int dotTimerId = 0;
     static constexpr int resumeWatchTimerId = 2;
+    /** While the browser is open: follows folders made or removed on disk. */
+    static constexpr int treeWatchTimerId = 3;
+    static constexpr int treeWatchIntervalMs = 2000;
 
 private:
     friend class BrowserItemActions;
 
     void makeHierarchy();
     void onFolderSelected (const juce::File& folder);
+    /** After the list changed its folder or view: refresh it, no selection, the folder buttons. */
+    void showListedView();
     void onFavoriteToggled();
     void nameBoxClicked();
     void saveButtonClicked();

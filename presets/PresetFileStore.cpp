@@ -968,7 +968,7 @@ bool PresetFileStore::nameFits (const juce::File& item)
            && item.getFullPathName().getNumBytesAsUTF8() < PATH_MAX;
 }
 
-int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)
+int PresetFileStore::removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge)
 {
     int removed = 0;
     const auto before = juce::Time::getCurrentTime() - maxAge;
@@ -980,6 +980,13 @@ int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::Rel
 
         return true;
     });
+
+    return removed;
+}
+
+int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)
+{
+    auto removed = removeStaleTemporariesIn (folder, maxAge);
 
     // Only folders that really lie below this one: a link to a folder elsewhere is not ours to clean.
     for (const auto& sub : subFolders (folder, false))

@@ -132,6 +132,8 @@ public:
     /** Removes this store's temporary files older than maxAge from the folder and the folders below
         it (a save that crashed leaves one behind); returns how many went. */
     static int removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge);
+    /** The same in the folder alone, not in the folders below it. */
+    static int removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge);
 
     static constexpr const char* temporaryPrefix = ".t226-save-";
     static constexpr const char* temporarySuffix = ".tmp";

@@ -4,6 +4,7 @@
 
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
+#include "presets/TemporarySweep.h"
 #include "processor/Globals.h"
 #include "processor/MatrixMode.h"
 #include "processor/ParameterText.h"
@@ -210,6 +211,10 @@ public:
 
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
+
+    /** The preset folders swept for stale temporary files while this instance is loaded (message
+        thread): each editor's browser sweeps a folder only the first time it lists it. */
+    TemporarySweep presetTemporarySweep;
 
     /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
     StateRestoreTracker stateRestores;

@@ -11,6 +11,10 @@ echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -q
 # fonts-dejavu-core is the system's sans-serif, which JUCE uses wherever the embedded font is not
 # installed (the tests of single controls, the standalone's own windows); the build does not need it.
+# fonts-noto-core, fonts-noto-cjk and fonts-symbola give the plug-in system faces for the scripts its
+# embedded face lacks (Arabic, Hebrew, Thai, CJK, emoji in outline), which preset names may use; the
+# tests check those names are drawn with glyphs. fonts-noto-core is also the source of the embedded face
+# (tools/fonts/make-fonts.py, which needs python3-fonttools).
 # weasyprint renders the user guide from its HTML source; poppler-utils checks the rendered PDFs.
 # libfuse3-dev and fuse3 build and mount the tests' fault-injecting file system (tools/faultfs).
 $SUDO apt-get install -y -q --no-install-recommends \
@@ -21,7 +25,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgtk-3-dev libcurl4-openssl-dev libwebkit2gtk-4.0-dev \
     libgtest-dev libbenchmark-dev \
     lv2-dev lilv-utils jalv jackd2 jack-tools sox \
-    xvfb xauth fonts-dejavu-core \
+    xvfb xauth fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola python3-fonttools \
     clang llvm libclang-rt-14-dev clang-format-14 \
     ardour \
     weasyprint poppler-utils \

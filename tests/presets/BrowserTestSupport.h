@@ -11,17 +11,31 @@
 #include "processor/Globals.h"
 #include "processor/StateBlob.h"
 
+#include "HangGuard.h"
+
 #include <utility>
 #include <vector>
 
 namespace skyloop::test
 {
+/** The name of the running test, "Suite.Test". */
+inline std::string currentTestName()
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return info == nullptr ? std::string ("a test") : std::string (info->test_suite_name()) + "." + info->name();
+}
+
 /** A browser on a headless window over a processor whose presets live in a fresh temporary folder.
     Message boxes are captured instead of shown, the trash is a folder of the test's own (trash())
-    and the save chooser answers with chooserAnswer. */
+    and the save chooser answers with chooserAnswer. A test that runs for minutes (a listing that
+    follows link loops) ends the run at once instead of waiting for CTest. */
 class BrowserFixture : public testing::Test
 {
 protected:
+    /** Far above any honest browser test, sanitizer runs included. */
+    static constexpr std::chrono::seconds hangLimit { 120 };
+    HangGuard hangGuard { currentTestName(), hangLimit };
+
     BrowserFixture()
     {
         processor = std::make_unique<PluginProcessor>();
