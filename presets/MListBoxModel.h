@@ -65,9 +65,9 @@ public:
     static inline const juce::String favoritesKey { "favoritePresets" };
 
 private:
+    void recordListedIdentities();
     /** Removes every entry that names the preset (as the file system compares names). */
     void removeFavoriteEntries (const juce::File& preset);
-    void recordListedIdentities();
 
     /** Each listed file's identity when it was listed, by full path. */
     std::map<juce::String, PresetFileIdentity> listedIdentities;

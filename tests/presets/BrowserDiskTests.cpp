@@ -379,7 +379,7 @@ TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheirFolderIs
     EXPECT_FALSE (stale.exists());
 
     // Each folder once while the plug-in is loaded: no editor open or listing walks it again.
-    const auto later = presets().getChildFile ("Sub/.Q.T226Preset.tmp");
+    const auto later = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (8));
     later.replaceWithText ("half a preset");
     later.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
     browser.reset();

@@ -261,6 +261,28 @@ TEST_F (PresetStoreOtherDisk, AFolderMovedToAnotherDiskLosesOnlyWhatWasCopied)
     EXPECT_EQ (other.get().getChildFile ("F/Done/C.T226Preset").loadFileAsString(), "c");
 }
 
+TEST_F (PresetStoreOtherDisk, AFileWrittenWhileItsFolderMovesStaysWithItsFolder)
+{
+    // Another program writes to "Busy" just after the move has copied it: its new content is in no
+    // copy, so it must stay (with its folder) where that program put it.
+    ScopedFaultFs source (here().getChildFile ("fuse"), { "grow-after-read=Busy.T226Preset" });
+    SKIP_WITHOUT_FAULTFS (source);
+    ScopedTmpfs other (here().getChildFile ("other"), 1024);
+    SKIP_WITHOUT_TMPFS (other);
+
+    const auto folder = source.get().getChildFile ("F");
+    writeFile (folder.getChildFile ("A.T226Preset"), "a");
+    writeFile (folder.getChildFile ("Busy.T226Preset"), "busy");
+
+    juce::StringArray stayed;
+    EXPECT_EQ (PresetFileStore::moveFolder (folder, other.get().getChildFile ("F"), &stayed), Outcome::sourceStayed);
+    EXPECT_EQ (stayed, juce::StringArray ({ "Busy.T226Preset" }));
+    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "Busy.T226Preset" }));
+    EXPECT_TRUE (folder.getChildFile ("Busy.T226Preset").loadFileAsString().startsWith ("busy+"));
+    EXPECT_EQ (other.get().getChildFile ("F/Busy.T226Preset").loadFileAsString(), "busy");
+    EXPECT_EQ (other.get().getChildFile ("F/A.T226Preset").loadFileAsString(), "a");
+}
+
 TEST_F (PresetStoreOtherDisk, AMoveThatCouldNotRemoveItsSourceSaysSoAndKeepsTheCopy)
 {
     // The source disk refuses to remove hidden files; the copy on the other disk is whole.

@@ -12,6 +12,9 @@
 //   appear=NAME     the first file created makes NAME appear beside it, holding "appeared" (a name
 //                   that another writer takes after the free-name check)
 //   keep-hidden     hidden files (names starting with ".") can't be removed
+//   grow-after-read=NAME
+//                   a file named NAME grows by a byte each time a reader closes it (another program
+//                   writes to it while it is being moved)
 //
 // Runs in the foreground until it is unmounted. Kernel caching is off, so every read reaches it.
 
@@ -37,7 +40,7 @@ struct Faults
 {
     std::string backing;
     bool noNoReplace = false, noLink = false, failFsync = false, alterWritten = false, keepHidden = false;
-    std::string appearName;
+    std::string appearName, growName;
     bool appeared = false;
     std::set<uint64_t> written; // open handles that have been written to
 };
@@ -213,8 +216,21 @@ int statfs (const char* path, struct statvfs* st) { return result (::statvfs (re
 // writer's read-back after its close surely sees it.
 int flush (const char* path, fuse_file_info* fi)
 {
+    const auto wasWritten = faults().written.erase (fi->fh) > 0;
+
+    if (! wasWritten && path != nullptr && ! faults().growName.empty() && baseName (path) == faults().growName)
+    {
+        const auto fd = ::open (real (path).c_str(), O_WRONLY | O_APPEND);
+
+        if (fd >= 0)
+        {
+            (void) ::write (fd, "+", 1);
+            ::close (fd);
+        }
+    }
+
     // The writer's descriptor may be write-only: the change goes through a descriptor of our own.
-    if (faults().written.erase (fi->fh) > 0 && faults().alterWritten && path != nullptr)
+    if (wasWritten && faults().alterWritten && path != nullptr)
     {
         const auto fd = ::open (real (path).c_str(), O_RDWR);
         char first = 0;
@@ -254,7 +270,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s <backing folder> <mount point> [no-noreplace|no-link|fail-fsync|alter-written|appear=NAME|keep-hidden ...]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <backing folder> <mount point> [no-noreplace|no-link|fail-fsync|alter-written|appear=NAME|keep-hidden|grow-after-read=NAME ...]\n", argv[0]);
         return 2;
     }
 
@@ -286,6 +302,8 @@ int main (int argc, char** argv)
             state.keepHidden = true;
         else if (fault.rfind ("appear=", 0) == 0)
             state.appearName = fault.substr (7);
+        else if (fault.rfind ("grow-after-read=", 0) == 0)
+            state.growName = fault.substr (16);
         else
         {
             std::fprintf (stderr, "unknown fault: %s\n", fault.c_str());
