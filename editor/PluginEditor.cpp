@@ -24,7 +24,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       audioProcessor (p)
 {
     showMissingFileDialog = [this] { displayNoFileFoundMessage(); };
+    // A click on a part that takes no keys leaves the focus with the editor itself, which uses no key:
+    // Return and the rest go on to the host, never to a control or to the host window's own buttons.
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
 
     // Under AAX the host never lets the processor load the Default preset: the first editor does.
     if (audioProcessor.wrapperTypeName.equalsIgnoreCase ("AAX")
