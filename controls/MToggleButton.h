@@ -19,6 +19,14 @@ public:
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics& g) override { juce::Button::paint (g); }
 
+    /** As JUCE's button (title: setTitle, else the button's text; a toggle's value "On" or "Off"),
+        with the value a screen reader speaks taken from accessibleValue where it is set (the preset
+        name box says the preset's name). */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** The value text for screen readers; empty function: JUCE's ("On"/"Off" for a toggle). */
+    std::function<juce::String()> accessibleValue;
+
     /** Circle centre as factors of half the width and half the height: (1, 1) is the middle. */
     juce::Point<float> circleCentre { 1.0f, 1.0f };
     /** Circle radius as a factor of the smaller half-size. */

@@ -3,6 +3,7 @@
 #include "../controls/ControlTestSupport.h"
 #include "CaseName.h"
 #include "../processor/ProcessorTestSupport.h"
+#include "RepaintRecordingWindow.h"
 #include "TestSnapshot.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
@@ -595,44 +596,9 @@ TEST (PageTimers, RunAtTheirIntervals)
     }
 }
 
-namespace
-{
-/** A headless window whose peer records every area it is asked to repaint. */
-class RepaintRecordingWindow : public juce::Component
-{
-public:
-    struct Peer : public HeadlessPeer
-    {
-        using HeadlessPeer::HeadlessPeer;
-        void repaint (const juce::Rectangle<int>& area) override { areas.push_back (area); }
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
-    RepaintRecordingWindow()
-    {
-        ensureHeadlessDisplay();
-        setBounds (0, 0, 200, 300);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~RepaintRecordingWindow() override { removeFromDesktop(); }
-
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
-
-    /** How many recorded repaints touched the area since the last call. */
-    int repaintsOf (juce::Rectangle<int> area)
-    {
-        auto& areas = static_cast<Peer*> (getPeer())->areas;
-        const auto n = std::count_if (areas.begin(), areas.end(), [area] (auto a) { return a.intersects (area); });
-        areas.clear();
-        return (int) n;
-    }
-};
-} // namespace
-
-/** A bar repaints on every tick while it shows a level, once more on the tick it reaches 0, then not
-    until the tick after it has left 0; and never while its panel is hidden. */
+/** A bar repaints on every tick that moves its frame while it shows a level (the tick it reaches 0
+    included), never on a tick that leaves its frame where it was drawn (a steady level), not until the
+    tick after it has left 0, and never while its panel is hidden. */
 TEST (EQBarMeter, RepaintsWhileItShowsALevelAndStopsOnceDrawnAtZero)
 {
     RepaintRecordingWindow window;
@@ -651,16 +617,27 @@ TEST (EQBarMeter, RepaintsWhileItShowsALevelAndStopsOnceDrawnAtZero)
     meter.timerCallback (0);
     EXPECT_EQ (window.repaintsOf (area), 1);
 
+    // A steady level: the frame drawn stays, nothing is painted again.
+    for (int i = 0; i < 5; ++i)
+        meter.timerCallback (0);
+
+    EXPECT_EQ (window.repaintsOf (area), 0);
+
     level = 0.0f;
-    int ticks = 0;
+    int ticks = 0, frameMoves = 0;
 
     while (meter.barLevel.getCurrentValue() > 0.0 && ticks < 20)
     {
+        const auto before = meter.currentFrame();
         meter.timerCallback (0);
+        frameMoves += meter.currentFrame() != before ? 1 : 0;
         ++ticks;
     }
 
-    EXPECT_EQ (window.repaintsOf (area), ticks); // every tick of the fall, the one reaching 0 included
+    // Every tick of the fall, the one reaching 0 included; the tick that only sees the drop starts the
+    // fall from the top frame, which is already drawn.
+    EXPECT_EQ (frameMoves, ticks - 1);
+    EXPECT_EQ (window.repaintsOf (area), frameMoves);
 
     for (int i = 0; i < 3; ++i)
         meter.timerCallback (0);
