@@ -25,7 +25,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       versionWindow (p),
       audioProcessor (p)
 {
+    // A click on a part that takes no keys leaves the focus with the editor itself, which uses no key:
+    // Return and the rest go on to the host, never to a control or to the host window's own buttons.
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
     loadedModule = UserGuideLocator::loadedModuleFile();
     showMissingFileDialog = [this] (const juce::String& name, const juce::Array<juce::File>& folders) {
         displayNoFileFoundMessage (name, folders);

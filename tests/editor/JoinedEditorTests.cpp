@@ -464,8 +464,8 @@ TEST_F (JoinedEditor, ClosingTheEditorReEnablesEveryTemporarilyDisabledControl)
 }
 
 //==============================================================================
-/** A click on a control of the panel leaves the keyboard focus where it was, so Return and Space go
-    to the host (or to a browser field the user is typing in), never to the clicked control. */
+/** A click on a control of the panel gives the keyboard focus to no control, so Return and Space go
+    to the host, never to the clicked control or another one. */
 TEST_F (JoinedEditor, ReturnAfterAClickOnAPanelControlReachesNoControl)
 {
     auto& e = openEditor();
@@ -497,7 +497,8 @@ TEST_F (JoinedEditor, ReturnAfterAClickOnAPanelControlReachesNoControl)
         pumpMessages();
         const auto afterClick = c.state();
 
-        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (focused == nullptr || focused == &e) << "the editor itself, which uses no key, or nothing";
 
         for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
         {
