@@ -2,6 +2,11 @@
 
 #include "controls/HitRegions.h"
 
+MToggleButton::MToggleButton()
+{
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
 bool MToggleButton::hitTest (int x, int y)
 {
     const auto point = juce::Point<int> (x, y).toFloat();

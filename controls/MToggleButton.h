@@ -7,11 +7,14 @@
     construction. Message thread only.
 
     Hit-test modes: 1 the rectangle hitRect; 2 the circle; any other value the whole bounds.
+
+    A click leaves the keyboard focus where it was: a button that took it would toggle again on every
+    Return or Space, keys that belong to the host (or to the text field the user was typing in).
 */
 class MToggleButton : public juce::ToggleButton
 {
 public:
-    MToggleButton() = default;
+    MToggleButton();
 
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics& g) override { juce::Button::paint (g); }

@@ -18,7 +18,6 @@ const double flowUp = std::pow (10.0, 1.15);
 constexpr float driveScale[Globals::numDrives] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
 constexpr float defaultMinQ[Globals::numBands] { 0.24f, 0.388f, 0.24f, 0.388f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
 constexpr float defaultMaxQ[Globals::numBands] { 0.71f, 1.2373f, 0.71f, 1.2373f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
-constexpr int firstOversampledBand = 7;
 constexpr int responseOversamplerBlock = 2048;
 
 /** The pair over channels 0 and 1 (or the one channel there is); further channels pass unchanged. */
@@ -364,7 +363,7 @@ void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MS
         actualQ[index] = q;
 
     if (! inRange || controlEnableFlags.minQ[index].load() == 0)
-        q = 0.707f;
+        q = plainQ;
 
     const auto gainEnabled = inRange && controlEnableFlags.bandGain[index].load() != 0;
     const auto eqMultiEnabled = controlEnableFlags.controls[ControlEnableFlags::eqMulti].load() != 0;

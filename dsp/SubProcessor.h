@@ -127,6 +127,11 @@ public:
     /** The band gain law: linear G for gainDb after the Eq Multi value t (0 leaves it alone). */
     static float bandLinearGain (float gainDb, float eqMultiValue, bool gainEnabled, bool eqMultiEnabled) noexcept;
 
+    /** The first band (counted from 0) that runs at twice the sample rate, as every band after it. */
+    static constexpr int firstOversampledBand = 7;
+    /** The Q a band takes while its Q pair is temporarily disabled. */
+    static constexpr float plainQ = 0.707f;
+
     /** The band Q law: min-Q at 0 dB, max-Q at +-14 dB, linear in between. */
     static float bandQ (float gainDb, float minQValue, float maxQValue) noexcept;
 

@@ -28,7 +28,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       drivePage (p),
       inputMeter (IOMeter::LevelSource (MeterLevelSource::inputRms (p)), IOMeter::LevelSource (MeterLevelSource::inputPeak (p))),
       outputMeter (IOMeter::LevelSource (MeterLevelSource::outputRms (p)), IOMeter::LevelSource (MeterLevelSource::outputPeak (p))),
-      trimLinker (p, trimInKnob, trimOutKnob),
+      trimLinker (p.stateRestores, trimInKnob, trimOutKnob),
       helpStrip (p, LabelDisplay::HelpStripMode),
       infoDumpAttachment (p.apvts, Globals::pInfoDump, infoDumpButton),
       mainOutAttachment (p.apvts, Globals::pMainOutSldr, mainOutKnob),
@@ -428,16 +428,18 @@ void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectan
 //==============================================================================
 void PluginGUI::paint (juce::Graphics& g)
 {
-    if (! pageBackground.isValid() || g.getClipBounds().isEmpty())
+    const auto& background = pageBackground.getSource();
+
+    if (! background.isValid() || g.getClipBounds().isEmpty())
         return;
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto page = Layout::page;
-    const auto transform = juce::AffineTransform::scale ((page.w * w / LayoutTables::editorWidth) / (float) pageBackground.getWidth(),
-                                                         (page.h * h / LayoutTables::editorHeight) / (float) pageBackground.getHeight())
+    const auto transform = juce::AffineTransform::scale ((page.w * w / LayoutTables::editorWidth) / (float) background.getWidth(),
+                                                         (page.h * h / LayoutTables::editorHeight) / (float) background.getHeight())
                                .translated (page.x * w / LayoutTables::editorWidth, page.y * h / LayoutTables::editorHeight);
-    g.drawImageTransformed (pageBackground, transform);
+    pageBackground.draw (g, transform);
 }
 
 void PluginGUI::resized()

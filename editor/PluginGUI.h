@@ -9,6 +9,7 @@
 #include "controls/SliderLAF.h"
 #include "controls/SliderLinker.h"
 #include "editor/IOMeter.h"
+#include "editor/PrescaledImage.h"
 #include "editor/TemporaryDisabling.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
@@ -152,7 +153,8 @@ public:
     //==============================================================================
     // Members, in construction order.
     juce::Image panelArtwork;
-    juce::Image pageBackground;
+    /** The page area's background, scaled once per size. */
+    PrescaledImage pageBackground;
     PluginProcessor& audioProcessor;
 
     PageLinks pages;      // filled by attachPages

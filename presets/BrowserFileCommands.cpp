@@ -70,6 +70,9 @@ BrowserFileCommands::Result BrowserFileCommands::renamePreset (const juce::File&
     if (outcome == Outcome::taken)
         return refused ("Rename Preset", "A file with that name already exists.");
 
+    if (outcome == Outcome::nameTooLong)
+        return refused ("Rename Preset", FileOutcomeMessages::nameTooLong());
+
     if (outcome != Outcome::done)
         return refused ("Rename Preset", "Could not rename preset.");
 
@@ -100,33 +103,53 @@ BrowserFileCommands::Result BrowserFileCommands::renameFolder (const juce::File&
         return refused ("Rename Folder", "A folder with that name already exists.");
 
     if (outcome != Outcome::done)
-        return refused ("Rename Folder", outcome == Outcome::reservedName ? FileOutcomeMessages::describe (outcome, false)
-                                                                          : "Could not rename folder.");
+        return refused ("Rename Folder", outcome == Outcome::reservedName || outcome == Outcome::nameTooLong
+                                             ? FileOutcomeMessages::describe (outcome, false)
+                                             : "Could not rename folder.");
 
     return done (renamed);
 }
 
-BrowserFileCommands::Result BrowserFileCommands::deleteItem (const juce::File& item, bool isFolder,
-                                                             const std::function<bool (const juce::File&)>& moveToTrash) const
+namespace
+{
+/** Whether a delete may act on the item: inside the root, never the root or the Default preset. */
+bool mayDelete (const PresetFileStore& store, const juce::File& item, bool isFolder, bool isRoot)
 {
     if (! isFolder)
-    {
-        if (! item.existsAsFile() || store.isProtectedDefault (item) || ! store.isInside (item))
-            return {};
+        return item.existsAsFile() && ! store.isProtectedDefault (item) && store.isInside (item);
 
-        if (! moveToTrash (item) && ! item.deleteFile())
-            return refused ("Delete Preset", "Could not delete the preset.");
+    return item.isDirectory() && ! isRoot && store.isInside (item);
+}
+} // namespace
 
-        return done (item);
-    }
-
-    if (! item.isDirectory() || isRoot (item) || ! store.isInside (item))
+BrowserFileCommands::Result BrowserFileCommands::deleteItem (const juce::File& item, bool isFolder,
+                                                             const std::function<PresetTrash::Outcome (const juce::File&)>& moveToTrash) const
+{
+    if (! mayDelete (store, item, isFolder, isRoot (item)))
         return {};
 
-    if (! moveToTrash (item) && ! item.deleteRecursively (false))
-        return refused ("Delete Folder", "Could not delete the folder.");
+    switch (moveToTrash (item))
+    {
+        case PresetTrash::Outcome::done: return done (item);
+        case PresetTrash::Outcome::missing: return {};
+        case PresetTrash::Outcome::noTrash: return { Result::Kind::noTrash, item, {}, {} };
+        case PresetTrash::Outcome::sourceStayed: break;
+    }
 
-    return done (item);
+    return refused (isFolder ? "Delete Folder" : "Delete Preset",
+                    "'" + item.getFileName() + "' is in the trash now, but the original could not be removed completely: "
+                                               "what stayed is still where it was.");
+}
+
+BrowserFileCommands::Result BrowserFileCommands::deletePermanently (const juce::File& item, bool isFolder) const
+{
+    if (! mayDelete (store, item, isFolder, isRoot (item)))
+        return {};
+
+    if (! isFolder)
+        return item.deleteFile() ? done (item) : refused ("Delete Preset", "Could not delete the preset.");
+
+    return item.deleteRecursively (false) ? done (item) : refused ("Delete Folder", "Could not delete the folder.");
 }
 
 BrowserFileCommands::Result BrowserFileCommands::createFolderIn (juce::File folder) const
@@ -193,10 +216,11 @@ BrowserFileCommands::Result BrowserFileCommands::paste (const juce::File& item, 
         return refused ("Paste Folder", "Cannot move the main preset folder.");
 
     const auto target = destination.getChildFile (item.getFileName());
-    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target) : PresetFileStore::moveFile (item, target);
+    juce::StringArray stayed;
+    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target, &stayed) : PresetFileStore::moveFile (item, target);
 
     if (outcome != Outcome::done)
-        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false));
+        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false) + FileOutcomeMessages::listStayed (stayed));
 
     return done (target);
 }
@@ -215,6 +239,9 @@ BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File
         return refused ("Save Preset", "Please enter a name.");
 
     auto file = folder.getChildFile (name + Globals::PresetExtention);
+
+    if (! PresetFileStore::nameFits (file))
+        return refused ("Save Preset", FileOutcomeMessages::nameTooLong());
 
     if (file.exists())
         file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);

@@ -64,6 +64,8 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     for (const auto& f : listed)
         if (isDefaultName (f))
             rows.insert (0, f);
+
+    recordListedIdentities();
 }
 
 void MListBoxModel::setFavoritesMode (bool on)
@@ -89,9 +91,24 @@ void MListBoxModel::setFavoritesMode (bool on)
     }
 
     rows = sortThePresetsAlphabetically (rows);
+    recordListedIdentities();
 
     if (listBox != nullptr)
         listBox->updateContent();
+}
+
+void MListBoxModel::recordListedIdentities()
+{
+    listedIdentities.clear();
+
+    for (const auto& f : rows)
+        listedIdentities[f.getFullPathName()] = PresetFileIdentity::of (f);
+}
+
+bool MListBoxModel::changedSinceListed (const juce::File& preset) const
+{
+    const auto listed = listedIdentities.find (preset.getFullPathName());
+    return listed != listedIdentities.end() && listed->second != PresetFileIdentity::of (preset);
 }
 
 void MListBoxModel::setFavorite (const juce::File& preset)

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "presets/PresetFileIdentity.h"
+
 #include <functional>
+#include <map>
 
 class MListBox;
 
@@ -36,6 +39,10 @@ public:
         differ in letter case are different presets on a case-sensitive disk). */
     void loadFavoritesFromSettings();
     juce::File fileAt (int row) const { return juce::isPositiveAndBelow (row, rows.size()) ? rows[row] : juce::File(); }
+    /** Whether the preset's file is no longer the one the listing showed (another instance saved
+        over it, or renamed it and saved a new one under its name); a file it never showed has not
+        changed. */
+    bool changedSinceListed (const juce::File& preset) const;
 
     static juce::Array<juce::File> sortThePresetsAlphabetically (juce::Array<juce::File> files);
     /** The star square of a row: margin m and side s for a row height. */
@@ -60,6 +67,10 @@ public:
 private:
     /** Removes every entry that names the preset (as the file system compares names). */
     void removeFavoriteEntries (const juce::File& preset);
+    void recordListedIdentities();
+
+    /** Each listed file's identity when it was listed, by full path. */
+    std::map<juce::String, PresetFileIdentity> listedIdentities;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MListBoxModel)
 };

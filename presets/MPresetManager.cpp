@@ -42,7 +42,8 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done) {
         saveChooser.launch (start, std::move (done));
     };
-    moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
+    // JUCE's moveToTrash copies and deletes unverified across disks and writes no .trashinfo.
+    moveToTrash = [] (const juce::File& f) { return PresetTrash().moveToTrash (f); };
 
     presetsRoot = PlatformPaths::presetsFolder();
     library = PresetFileStore (presetsRoot);
@@ -52,7 +53,10 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     // A save that crashed half-way leaves its hidden temporary file behind: each folder is swept the
     // first time this plug-in instance lists it (not the whole tree at every editor open).
-    listModel.onFolderListed = [this] (const juce::File& folder) { processor.presetTemporarySweep.sweepOnce (folder); };
+    listModel.onFolderListed = [this] (const juce::File& folder) {
+        listAwaitsOpening = false;
+        processor.presetTemporarySweep.sweepOnce (folder);
+    };
 
     presetTree.setRootItemVisible (true);
     presetTree.setDefaultOpenness (true);
@@ -64,8 +68,9 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
     makeHierarchy();
 
-    listModel.setDirectory (presetsRoot);
-    presetList.updateContent();
+    // The list is read when the browser opens (the name box lists the current preset's folder): an
+    // editor that opens and closes with the browser shut reads no preset folder for it.
+    listModel.currentDirectory = presetsRoot;
 
     listModel.onPresetClicked = [this] (const juce::File& f) {
         loadPresetIntoProcessor (f);
@@ -356,6 +361,9 @@ void MPresetManager::setPMVisibility (bool visible)
     // is open a cheap check (one stat per open folder) follows them.
     if (visible)
     {
+        if (listAwaitsOpening)
+            relist (listModel.currentDirectory);
+
         presetTree.followDiskChanges();
         startTimer (treeWatchTimerId, treeWatchIntervalMs);
     }
@@ -393,7 +401,9 @@ void MPresetManager::paintOverChildren (juce::Graphics& g)
         g.drawRect (juce::Rectangle<float> (0.0f, (float) N, (float) getWidth(), (float) getHeight()), 1.0f);
     }
 
-    if (processor.redDotShown)
+    dotShown = processor.redDotShown ? 1 : 0;
+
+    if (dotShown != 0)
     {
         g.setColour (juce::Colour (0xffff0000));
         const auto side = (float) N / 2.5f;
@@ -405,7 +415,8 @@ void MPresetManager::timerCallback (int timerID)
 {
     if (timerID == dotTimerId)
     {
-        repaint (dotArea().getIntersection (getLocalBounds()));
+        if (dotShown != (processor.redDotShown ? 1 : 0))
+            repaint (dotArea().getIntersection (getLocalBounds()));
     }
     else if (timerID == treeWatchTimerId)
     {
@@ -773,6 +784,8 @@ bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, 
 
 void MPresetManager::saveButtonClicked()
 {
+    overwriteChangedFile = false;
+
     if (hasSelectedRow())
     {
         overwriteTarget = selectedPreset();
@@ -805,10 +818,10 @@ void MPresetManager::confirmOverwrite()
         return;
     }
 
-    saveOver (overwriteTarget);
+    saveOver (overwriteTarget, std::exchange (overwriteChangedFile, false));
 }
 
-void MPresetManager::saveOver (const juce::File& target)
+void MPresetManager::saveOver (const juce::File& target, bool changeAccepted)
 {
     if (! isInsidePresetsRoot (target))
     {
@@ -821,6 +834,16 @@ void MPresetManager::saveOver (const juce::File& target)
     {
         overwritePanel.setVisible (false);
         openSaveChooser();
+        return;
+    }
+
+    // Another instance (or program) may have saved over the file, or renamed it and saved a new one
+    // under its name, since the list showed it: that file is not the user's to lose without a question.
+    if (! changeAccepted && listModel.changedSinceListed (target))
+    {
+        overwriteTarget = target;
+        overwriteChangedFile = true;
+        ask (overwritePanel, "'" + target.getFileNameWithoutExtension() + "' was changed on disk since it was listed. Overwrite it anyway?", false);
         return;
     }
 

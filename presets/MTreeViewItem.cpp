@@ -595,16 +595,21 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
         const auto outcome = copy ? PresetFileStore::copyFolder (source, destination)
                                   : PresetFileStore::moveFolder (source, destination);
 
+        const auto title = copy ? "Copy Folder" : "Move Folder";
+
         if (outcome == PresetFileStore::Outcome::taken)
         {
-            warn ("Move Folder", "A folder with the same name already exists here.");
+            warn (title, "A folder with the same name already exists here.");
             return;
         }
 
+        // A move that copied everything but left (part of) its source says so, and shows the copy.
         if (outcome != PresetFileStore::Outcome::done)
         {
-            warn (copy ? "Copy Folder" : "Move Folder", FileOutcomeMessages::describe (outcome, copy));
-            return;
+            warn (title, FileOutcomeMessages::describe (outcome, copy));
+
+            if (outcome != PresetFileStore::Outcome::sourceStayed)
+                return;
         }
 
         if (! copy)

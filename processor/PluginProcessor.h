@@ -77,8 +77,10 @@ public:
     /** Replaces the block's content with the state blob (also the content of every preset file). */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores a state blob. Anything that is not a complete state of this plug-in changes nothing;
-        non-finite parameter values in it become the parameters' defaults. */
+    /** Restores a state blob whole or not at all. Anything that is not a complete state of this
+        plug-in as StateBlob::read() takes it, and a state whose saves could grow past the blob
+        reader's limit (StateBlob::largestSaveBytes), changes nothing; non-finite parameter values
+        in it become the parameters' defaults, and a parameter it lacks takes its default. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;

@@ -368,7 +368,7 @@ TEST_F (BrowserOnRealDisks, ArrowsStepPastADamagedPresetReportingItOnce)
 
 TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheirFolderIsFirstListed)
 {
-    const auto stale = presets().getChildFile ("Sub/.P.T226Preset.tmp");
+    const auto stale = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (7));
     stale.getParentDirectory().createDirectory();
     stale.replaceWithText ("half a preset");
     stale.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));

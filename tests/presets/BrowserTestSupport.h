@@ -26,9 +26,9 @@ inline std::string currentTestName()
 }
 
 /** A browser on a headless window over a processor whose presets live in a fresh temporary folder.
-    Message boxes are captured instead of shown, the trash is "missing" (deleting falls back to
-    removing the file) and the save chooser answers with chooserAnswer. A test that runs for minutes
-    (a listing that follows link loops) ends the run at once instead of waiting for CTest. */
+    Message boxes are captured instead of shown, the trash is a folder of the test's own (trash())
+    and the save chooser answers with chooserAnswer. A test that runs for minutes (a listing that
+    follows link loops) ends the run at once instead of waiting for CTest. */
 class BrowserFixture : public testing::Test
 {
 protected:
@@ -54,13 +54,15 @@ protected:
     {
         browser = std::make_unique<MPresetManager> (*processor);
         browser->messageBox = [this] (const juce::String& t, const juce::String& m) { messages.push_back ({ t, m }); };
-        browser->moveToTrash = [] (const juce::File&) { return false; };
+        browser->moveToTrash = [this] (const juce::File& f) { return PresetTrash (trash()).moveToTrash (f); };
         browser->launchSaveChooser = [this] (const juce::File&, std::function<void (const juce::File&)> done) { done (chooserAnswer); };
         window->addAndMakeVisible (*browser);
         browser->setBounds (0, 0, 466, 245);
     }
 
     juce::File presets() const { return documents.presets(); }
+    /** The home trash the browser's deletes go to. */
+    juce::File trash() const { return documents.get().getChildFile ("Trash"); }
 
     /** Writes the processor's current state as a preset file; returns the file. */
     juce::File writePreset (const juce::String& relativeName)

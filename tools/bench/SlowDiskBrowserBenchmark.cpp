@@ -93,7 +93,47 @@ void editorOpenWith500NestedFolders (benchmark::State& state)
 
     for (auto _ : state)
     {
-        // The editor builds the browser; the name box opens it at the current preset.
+        // The editor builds the browser (closed).
+        MPresetManager browser (*lib.processor);
+        browser.setBounds (0, 0, 466, 245);
+        benchmark::DoNotOptimize (browser.listModel.getNumRows());
+    }
+
+    report (state, before);
+}
+
+void browserOpenWith500NestedFolders (benchmark::State& state)
+{
+    NestedLibrary lib;
+    long reads = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto browser = std::make_unique<MPresetManager> (*lib.processor);
+        browser->setBounds (0, 0, 466, 245);
+        const auto before = directoryReads.load();
+        state.ResumeTiming();
+
+        // A click on the name box opens the browser at the current preset.
+        browser->presetNameBox.onClick();
+
+        state.PauseTiming();
+        reads += directoryReads - before;
+        browser.reset();
+        state.ResumeTiming();
+    }
+
+    state.counters["dirReads/iter"] = benchmark::Counter ((double) reads / (double) state.iterations());
+}
+
+void editorAndBrowserOpenWith500NestedFolders (benchmark::State& state)
+{
+    NestedLibrary lib;
+    const auto before = directoryReads.load();
+
+    for (auto _ : state)
+    {
         MPresetManager browser (*lib.processor);
         browser.setBounds (0, 0, 466, 245);
         browser.presetNameBox.onClick();
@@ -124,6 +164,8 @@ void arrowStepWith500NestedFolders (benchmark::State& state)
 } // namespace
 
 BENCHMARK (editorOpenWith500NestedFolders)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (browserOpenWith500NestedFolders)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (editorAndBrowserOpenWith500NestedFolders)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
 BENCHMARK (arrowStepWith500NestedFolders)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 
 int main (int argc, char** argv)
