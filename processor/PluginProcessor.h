@@ -5,6 +5,7 @@
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
 #include "processor/Globals.h"
+#include "processor/MatrixCrossfade.h"
 #include "processor/MatrixMode.h"
 #include "processor/ParameterText.h"
 #include "processor/SnapshotExchange.h"
@@ -230,6 +231,7 @@ private:
     void renderAcrossBypass (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<double>& buffer);
     void routeThroughMatrix (juce::AudioBuffer<double>& buffer, std::optional<MatrixMode> mode, bool solo);
+    void routeAcrossMatrixSwitch (juce::AudioBuffer<double>& buffer);
     void processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept;
     static void processMid (juce::AudioBuffer<double>& buffer) noexcept;
     void mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
@@ -252,8 +254,8 @@ private:
     juce::AudioBuffer<double> bypassedInput;
     /** 0 = processed, 1 = bypassed; glides between the two aligned paths when Bypass switches. */
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> bypassMix;
-    /** Length of the bypass crossfade. */
-    static constexpr double bypassFadeSeconds = 0.0025;
+    /** Glides between two matrix routings after a switch of Matrix or its Solo. */
+    MatrixCrossfade matrixFade;
     SnapshotExchange snapshots;
 
     std::atomic<bool> modifiedWatchRunning { false };
