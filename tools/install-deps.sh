@@ -19,7 +19,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
     libgtk-3-dev libcurl4-openssl-dev libwebkit2gtk-4.0-dev \
     libgtest-dev libbenchmark-dev \
-    lv2-dev lilv-utils jalv jackd2 jack-tools sox \
+    lv2-dev liblilv-dev lilv-utils jalv jackd2 jack-tools sox \
     xvfb xauth fonts-dejavu-core \
     clang llvm libclang-rt-14-dev clang-format-14 \
     ardour \
