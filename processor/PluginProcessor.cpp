@@ -588,14 +588,10 @@ void PluginProcessor::routeBlock (juce::AudioBuffer<double>& buffer)
 
     if (! stereo || mode == MatrixMode::stereo)
     {
-        // The aligned copy follows the input in every mode, so a switch to another mode finds the
-        // unprocessed part's history already in the delay.
+        // Nothing hears the aligned copy in Stereo: it only holds the input, so that a switch to
+        // another mode finds the unprocessed part's history (the filters catch up then).
         if (stereo)
-        {
-            auto aligned = makeView (alignedInput, 2, 0, buffer.getNumSamples());
-            copyConverting (buffer, aligned, 2, buffer.getNumSamples());
-            alignmentDelay.process (aligned);
-        }
+            alignmentDelay.hold (buffer);
 
         mainProcessor.process (buffer);
     }
