@@ -12,6 +12,8 @@ $SUDO apt-get update -q
 # fonts-dejavu-core is the system's sans-serif, which JUCE uses wherever the embedded font is not
 # installed (the tests of single controls, the standalone's own windows); the build does not need it.
 # weasyprint renders the user guide from its HTML source; poppler-utils checks the rendered PDFs.
+# xdotool, xprop (x11-xserver-utils), xwd (x11-apps) and imagemagick drive and capture the Standalone
+# on a virtual display (tools/bench/editor-cpu.sh, checks by eye).
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git \
     juce-modules-source juce-modules-source-data \
@@ -21,6 +23,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgtest-dev libbenchmark-dev \
     lv2-dev lilv-utils jalv jackd2 jack-tools sox \
     xvfb xauth fonts-dejavu-core \
+    xdotool x11-apps x11-xserver-utils imagemagick \
     clang llvm libclang-rt-14-dev clang-format-14 \
     ardour \
     weasyprint poppler-utils
