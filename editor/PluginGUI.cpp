@@ -675,9 +675,18 @@ void PluginGUI::timerCallback (int timerID)
         infoDumpButton.triggerClick();
     }
 
-    // One read of the keys for the whole pass: each read is a round trip to the window system.
-    temporaryDisabling.runPass (currentModifiers(), temporarilyDisableableControls(), pages.minQSliders,
-                                pages.maxQSliders, pages.gainSliders);
+    // One read of the keys for the whole pass: each read is a round trip to the window system. With the
+    // pointer away from the panel no control can be switched off, and with every control on none needs
+    // switching back on: then the pass would change nothing, and the keys are not read at all.
+    const auto controls = temporarilyDisableableControls();
+    const auto isOff = [] (const juce::Component* c) { return ! c->isEnabled(); };
+    const auto anyOff = std::any_of (controls.begin(), controls.end(), isOff)
+                        || std::any_of (pages.minQSliders.begin(), pages.minQSliders.end(), isOff)
+                        || std::any_of (pages.maxQSliders.begin(), pages.maxQSliders.end(), isOff)
+                        || std::any_of (pages.gainSliders.begin(), pages.gainSliders.end(), isOff);
+
+    if (anyOff || isMouseOverOrDragging (true))
+        temporaryDisabling.runPass (currentModifiers(), controls, pages.minQSliders, pages.maxQSliders, pages.gainSliders);
 
     const auto helpOn = tooltipOn.load() != 0.0f;
     tooltipSwitch.setToggleState (helpOn, juce::dontSendNotification);

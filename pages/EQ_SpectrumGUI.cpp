@@ -19,7 +19,15 @@ EQ_SpectrumGUI::EQ_SpectrumGUI (PluginProcessor& p)
     for (auto& meter : meters)
         addAndMakeVisible (*meter);
 
-    analyser.inSight = [this] { return isShowing(); };
+    // Visible up to the window, read from the components alone: isShowing() would ask the window
+    // system whether the window is minimised, a round trip on every tick.
+    analyser.inSight = [this] {
+        for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        return getTopLevelComponent()->isOnDesktop();
+    };
 }
 
 EQ_SpectrumGUI::~EQ_SpectrumGUI()
