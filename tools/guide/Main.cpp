@@ -14,6 +14,7 @@
 #include "editor/UserGuideLocator.h"
 #include "processor/PlatformPaths.h"
 #include "tools/guide/AppIcon.h"
+#include "tools/guide/DrivePlots.h"
 #include "tools/guide/EditorScreenshots.h"
 #include "tools/guide/GuideFacts.h"
 #include "tools/guide/LawPlots.h"
@@ -78,6 +79,8 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
     out.getChildFile ("help-texts.txt").replaceWithText (helpTexts.joinIntoString ("\n") + "\n", false, false, "\n");
 
     out.getChildFile ("eq-multi.svg").replaceWithText (LawPlots::eqMulti(), false, false, "\n");
+    out.getChildFile ("drive-transfer.svg").replaceWithText (DrivePlots::transferCurves(), false, false, "\n");
+    out.getChildFile ("drive-harmonics.svg").replaceWithText (DrivePlots::harmonics(), false, false, "\n");
     out.getChildFile ("q-gain.svg").replaceWithText (LawPlots::qAgainstGain(), false, false, "\n");
     out.getChildFile ("q-octave-rows.html").replaceWithText (LawPlots::qOctaveRows(), false, false, "\n");
     out.getChildFile ("scale-table.html").replaceWithText (ScaleTable::html(), false, false, "\n");
