@@ -34,7 +34,7 @@ if(DEFINED PERFORMANCE_DOC AND EXISTS "${PERFORMANCE_DOC}")
     string(REPLACE "<!-- ${at}CPU_ROWS${at} -->" "${cpu_rows}" html "${html}")
 endif()
 
-foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html)
+foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html RECIPES:recipes.html)
     string(REPLACE ":" ";" part "${part}")
     list(GET part 0 placeholder)
     list(GET part 1 file)
