@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ClickFocusTraverser.h"
+
 #include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
 #include "editor/NoticeDialog.h"
@@ -23,6 +25,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       versionWindow (p),
       audioProcessor (p)
 {
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     loadedModule = UserGuideLocator::loadedModuleFile();
     showMissingFileDialog = [this] (const juce::String& name, const juce::Array<juce::File>& folders) {
         displayNoFileFoundMessage (name, folders);
@@ -49,6 +52,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     addAndMakeVisible (mainPanel);
     menuButton.setClickingTogglesState (true);
+    menuButton.setMouseClickGrabsKeyboardFocus (false); // Return after the click belongs to the host
     menuButton.setLookAndFeel (&menuButtonLAF);
     menuButton.addListener (this);
     addAndMakeVisible (menuButton);
@@ -77,6 +81,11 @@ PluginEditor::~PluginEditor()
 }
 
 //==============================================================================
+std::unique_ptr<juce::ComponentTraverser> PluginEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ClickFocusTraverser>();
+}
+
 juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juce::var& height)
 {
     const auto w = (float) StateBlob::readNumber (width);
@@ -180,7 +189,7 @@ void PluginEditor::paint (juce::Graphics& g)
     }
     else if (artwork.isValid() && ! nothingToPaint)
     {
-        g.drawImage (artwork, 0, 0, w, h, 0, 0, artwork.getWidth(), artwork.getHeight());
+        artworkLayer.draw (g, juce::AffineTransform::scale ((float) w / (float) artwork.getWidth(), (float) h / (float) artwork.getHeight()));
     }
 
     reapplyLoadedPresetSettings();

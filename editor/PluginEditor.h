@@ -4,6 +4,7 @@
 #include "editor/CornerGrip.h"
 #include "editor/DocumentOpener.h"
 #include "editor/PluginGUI.h"
+#include "editor/PrescaledImage.h"
 #include "editor/VersionWindowGui.h"
 #include "resources/EmbeddedFont.h"
 
@@ -26,6 +27,10 @@ class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::MultiTimer
 {
 public:
+    /** Keys go to a control only when it took them itself (a click on a knob, fader or panel button
+        leaves the focus where it was, so Return stays the host's). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     explicit PluginEditor (PluginProcessor&);
     ~PluginEditor() override;
 
@@ -101,6 +106,8 @@ public:
     juce::ToggleButton menuButton;
     juce::PopupMenu mainMenu;
     PluginGUI mainPanel;
+    /** The panel artwork, scaled once per size. */
+    PrescaledImage artworkLayer { mainPanel.panelArtwork };
     juce::Image blurredSnapshot;
     juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui versionWindow;

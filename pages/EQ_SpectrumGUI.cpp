@@ -14,9 +14,12 @@ EQ_SpectrumGUI::EQ_SpectrumGUI (PluginProcessor& p)
     for (int k = 0; k < (int) meters.size(); ++k)
         meters[(size_t) k] = std::make_unique<EQBarMeter> ([this, band = k + 1] { return bandLevelSource (band); }, k + 1);
 
-    // The analyser (a member, so it already exists for the meters' sources) is never shown.
+    // The analyser (a member, so it already exists for the meters' sources) is never shown; it works
+    // only while the bars are in sight.
     for (auto& meter : meters)
         addAndMakeVisible (*meter);
+
+    analyser.inSight = [this] { return isShowing(); };
 }
 
 EQ_SpectrumGUI::~EQ_SpectrumGUI()

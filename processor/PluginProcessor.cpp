@@ -738,11 +738,22 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     StateBlob::sanitiseParameterValues (newState, apvts);
+
+    // Whatever is applied must save into a blob that restores again, with room for what the
+    // plug-in still writes into it: a state accepted today and refused on the next reload would
+    // lose the whole project's settings.
+    if (StateBlob::largestSaveBytes (newState, apvts) > StateBlob::maxTextBytes)
+        return;
+
     apvts.replaceState (newState);
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::String tag)
 {
+    // A state is accepted only when its saves stay within the reader's limit, counting every entry
+    // the plug-in writes at its longest: an entry not counted there could outgrow it.
+    jassert (StateBlob::isPluginEntry (key) || ! tag.equalsIgnoreCase (Globals::pEXTRATree));
+
     if (! enterStateLockUnlessRestoring())
         return;
 

@@ -4,6 +4,7 @@
 
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
+#include "presets/TemporarySweep.h"
 #include "processor/Globals.h"
 #include "processor/MatrixMode.h"
 #include "processor/ParameterText.h"
@@ -76,8 +77,10 @@ public:
     /** Replaces the block's content with the state blob (also the content of every preset file). */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores a state blob. Anything that is not a complete state of this plug-in changes nothing;
-        non-finite parameter values in it become the parameters' defaults. */
+    /** Restores a state blob whole or not at all. Anything that is not a complete state of this
+        plug-in as StateBlob::read() takes it, and a state whose saves could grow past the blob
+        reader's limit (StateBlob::largestSaveBytes), changes nothing; non-finite parameter values
+        in it become the parameters' defaults, and a parameter it lacks takes its default. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -210,6 +213,10 @@ public:
 
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
+
+    /** The preset folders swept for stale temporary files while this instance is loaded (message
+        thread): each editor's browser sweeps a folder only the first time it lists it. */
+    TemporarySweep presetTemporarySweep;
 
     /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
     StateRestoreTracker stateRestores;

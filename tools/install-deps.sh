@@ -20,20 +20,24 @@ export DEBIAN_FRONTEND=noninteractive
 
 # The build: compilers, JUCE and the libraries its modules use. fonts-dejavu-core is the system's
 # sans-serif, which JUCE uses wherever the embedded font is not installed (the Standalone's own
-# windows). weasyprint renders the user guide from its HTML source.
+# windows). fonts-noto-core, fonts-noto-cjk and fonts-symbola give the plug-in system faces for the
+# scripts its embedded face lacks (Arabic, Hebrew, Thai, CJK, emoji in outline), which preset names
+# may use. weasyprint renders the user guide from its HTML source.
 MAIN_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source juce-modules-source-data
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libgtk-3-dev libcurl4-openssl-dev libwebkit2gtk-4.0-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola
     weasyprint
 )
 
 # The tests: GoogleTest and the benchmarks, the hosts (jalv on JACK, Ardour) and their audio tools,
 # a virtual display, clang with its sanitizer runtimes and clang-format, git for the format check's
-# file list, lv2-dev for the metadata validator, poppler-utils to read the rendered guide back.
+# file list, lv2-dev for the metadata validator, poppler-utils to read the rendered guide back,
+# python3-fonttools for the embedded face's generator (tools/fonts/make-fonts.py), libfuse3-dev and
+# fuse3 for the tests' fault-injecting file system (tools/faultfs).
 TEST_PACKAGES=(
     git
     libgtest-dev libbenchmark-dev
@@ -42,6 +46,8 @@ TEST_PACKAGES=(
     clang llvm libclang-rt-14-dev clang-format-14
     ardour
     poppler-utils
+    python3-fonttools
+    libfuse3-dev fuse3
 )
 
 packages=("${MAIN_PACKAGES[@]}")
