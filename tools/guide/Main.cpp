@@ -13,10 +13,13 @@
 #include "controls/HelpTexts.h"
 #include "editor/UserGuideLocator.h"
 #include "processor/PlatformPaths.h"
+#include "processor/PluginProcessor.h"
 #include "tools/guide/AppIcon.h"
+#include "tools/guide/DrivePlots.h"
 #include "tools/guide/EditorScreenshots.h"
 #include "tools/guide/GuideFacts.h"
 #include "tools/guide/LawPlots.h"
+#include "tools/guide/Recipes.h"
 #include "tools/guide/ScaleTable.h"
 #include "tools/guide/ParameterReference.h"
 #include "tools/guide/SignalFlowDiagram.h"
@@ -78,6 +81,8 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
     out.getChildFile ("help-texts.txt").replaceWithText (helpTexts.joinIntoString ("\n") + "\n", false, false, "\n");
 
     out.getChildFile ("eq-multi.svg").replaceWithText (LawPlots::eqMulti(), false, false, "\n");
+    out.getChildFile ("drive-transfer.svg").replaceWithText (DrivePlots::transferCurves(), false, false, "\n");
+    out.getChildFile ("drive-harmonics.svg").replaceWithText (DrivePlots::harmonics(), false, false, "\n");
     out.getChildFile ("q-gain.svg").replaceWithText (LawPlots::qAgainstGain(), false, false, "\n");
     out.getChildFile ("q-octave-rows.html").replaceWithText (LawPlots::qOctaveRows(), false, false, "\n");
     out.getChildFile ("scale-table.html").replaceWithText (ScaleTable::html(), false, false, "\n");
@@ -94,6 +99,23 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
 
     if (const auto failed = EditorScreenshots::writeAll (out, 1.5f); ! failed.isEmpty())
         return fail ("could not write " + failed.joinIntoString (", "));
+
+    // The recipes: each one's settings on a real processor, its table and its picture.
+    {
+        const auto recipes = Recipes::read (notes.getSiblingFile ("recipes.tsv"));
+        juce::StringArray problems;
+        out.getChildFile ("recipes.html").replaceWithText (Recipes::html (recipes, ParameterReference::units (notes), problems), false, false, "\n");
+        if (recipes.empty())
+            problems.add ("no recipes in " + notes.getSiblingFile ("recipes.tsv").getFullPathName());
+        for (size_t i = 0; i < recipes.size(); ++i)
+        {
+            const auto file = out.getChildFile ("recipe-" + juce::String ((int) i + 1) + ".png");
+            if (! EditorScreenshots::writeWithSettings (file, 1.0f, [&] (PluginProcessor& p) { Recipes::apply (recipes[i], p); }))
+                problems.add ("could not write " + file.getFullPathName());
+        }
+        if (! problems.isEmpty())
+            return fail ("recipes: " + problems.joinIntoString ("; "));
+    }
 
     // After the pictures: the window limits are measured against the screen they were made on.
     juce::String facts;

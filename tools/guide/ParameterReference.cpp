@@ -73,6 +73,22 @@ juce::String withUnit (const juce::String& text, const juce::String& unit)
 }
 } // namespace
 
+std::map<juce::String, juce::String> ParameterReference::units (const juce::File& notesFile)
+{
+    std::map<juce::String, juce::String> result;
+    juce::StringArray lines;
+    notesFile.readLines (lines);
+
+    for (const auto& line : lines)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        if (! line.trim().startsWith ("//") && fields.size() > 2)
+            result[fields[0].trim()] = fields[1].trim();
+    }
+
+    return result;
+}
+
 ParameterReference::Result ParameterReference::build (const juce::File& notesFile)
 {
     std::map<juce::String, juce::String> notes, units;

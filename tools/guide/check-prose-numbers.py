@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Refuses a number written into the guide's prose by hand (ctest Guide.Pdf).
 
-   check-prose-numbers.py <allowed-numbers.txt> <guide.html> [<parameter-notes.tsv>]
+   check-prose-numbers.py <allowed-numbers.txt> <guide.html> [<parameter-notes.tsv> <recipes.tsv>]
 
 Every number the guide states about the product is a placeholder (@NAME@) that the build fills in
 from the product's code (tools/guide/GuideFacts), so the text follows the product. What is left in
@@ -9,7 +9,8 @@ the source are names that contain digits ("T226", "ISO 266", "EQ 1") and counts 
 making; allowed-numbers.txt lists them as regular expressions, one a line, each with its reason
 after " # ". Text inside <code> and <pre>, quotations of the product's help strip (<q>, checked
 against the product by check-guide.sh), tags, attributes and placeholders is not prose; in the
-notes file, the text after each name's tab is."""
+notes and recipes files, the last field of each line is (the settings before it are data, shown
+through the plug-in's own value texts)."""
 
 import html.parser
 import re
@@ -50,7 +51,7 @@ def main():
     for source in sources:
         with open(source, encoding="utf-8") as f:
             if source.endswith(".tsv"):
-                chunks += [line.split("\t", 1)[1] for line in f if "\t" in line and not line.startswith("//")]
+                chunks += [line.rsplit("\t", 1)[1] for line in f if "\t" in line and not line.startswith("//")]
             else:
                 parser = ProseText()
                 parser.feed(f.read())
