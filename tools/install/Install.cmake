@@ -110,9 +110,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# xdg-open opens the guides from the menu; the system's sans-serif serves the Standalone's own windows;
-# the Noto faces draw preset names in the scripts the embedded face lacks (CJK, Arabic, Hebrew, Thai).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk")
+# xdg-open opens the guides from the menu; the system's sans-serif serves the Standalone's own windows,
+# and the Noto and Symbola faces draw the scripts the embedded face lacks (preset names).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jalv, ardour")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/install/CPackProjectConfig.cmake")
 file(WRITE "${CPACK_PROJECT_CONFIG_FILE}" "
