@@ -8,7 +8,6 @@ namespace
 {
 constexpr float meterRangeStartDb = -48.0f;
 constexpr float meterRangeSkew = 1.1f;
-constexpr float holdReadoutRedDb = -3.0f;
 
 constexpr int rmsSteps = 440;
 constexpr int peakSteps = 220;

@@ -17,6 +17,9 @@ class IOMeter : public juce::Component,
                 public juce::MultiTimer
 {
 public:
+    /** The hold read-out turns red from this level up (dBFS). */
+    static constexpr float holdReadoutRedDb = -3.0f;
+
     using LevelSource = std::function<float()>;
 
     enum MeterModes

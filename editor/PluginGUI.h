@@ -258,6 +258,9 @@ private:
 
 private:
     void stopListeningToPages();
+    /** Gives every control of the panel, of the joined pages and of the browser the title a screen
+        reader speaks (its parameter's or its function's name). */
+    void nameControlsForScreenReaders();
     void setupButton (juce::Button&, LAFs::ButtonLAF&);
     bool hasStereoInput() const;
     bool isBypassed() const { return bypassButton.getToggleState(); }

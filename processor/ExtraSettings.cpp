@@ -9,11 +9,16 @@ namespace
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 
-/** JUCE compares a new property with the old one through its text, which a number that is not
-    finite does not have (undefined behaviour): such a number is stored as text, which every reader
-    already takes for "not a number". */
-juce::var storable (const juce::var& value)
+/** The value as it is stored under the key. JUCE compares a new property with the old one through
+    its text, which a number that is not finite does not have (undefined behaviour): such a number
+    is stored as text, which every reader already takes for "not a number". */
+juce::var storable (const juce::var& value, const juce::String& key)
 {
+    // A preset name longer than any path JUCE can open would only make the state outgrow what its
+    // reader takes; it is stored empty (no current preset) rather than cut to another file's name.
+    if (key.equalsIgnoreCase (Globals::pPresetName) && value.toString().length() > StateBlob::maxPresetNameCharacters)
+        return juce::String();
+
     if (! value.isDouble())
         return value;
 
@@ -74,7 +79,7 @@ juce::var ExtraSettings::read (const juce::XmlElement& state, const juce::String
 bool ExtraSettings::update (juce::ValueTree& state, const juce::var& value, const juce::String& key,
                             const juce::String& tag, juce::UndoManager* undoManager)
 {
-    const auto stored = storable (value);
+    const auto stored = storable (value, key);
     auto matched = false;
 
     for (auto child : state)
@@ -92,7 +97,7 @@ bool ExtraSettings::update (juce::ValueTree& state, const juce::var& value, cons
 bool ExtraSettings::update (juce::XmlElement& state, const juce::var& value, const juce::String& key,
                             const juce::String& tag)
 {
-    const auto stored = storable (value).toString();
+    const auto stored = storable (value, key).toString();
     auto matched = false;
 
     for (auto* child : state.getChildIterator())
@@ -115,7 +120,7 @@ void ExtraSettings::append (juce::ValueTree& state, const juce::var& value, cons
 
     juce::ValueTree child (tag);
     child.setProperty (idProperty, key, undoManager);
-    child.setProperty (valueProperty, storable (value), undoManager);
+    child.setProperty (valueProperty, storable (value, key), undoManager);
     state.appendChild (child, undoManager);
 }
 
@@ -127,7 +132,7 @@ void ExtraSettings::append (juce::XmlElement& state, const juce::var& value, con
 
     auto* child = state.createNewChildElement (tag);
     child->setAttribute (idProperty, key);
-    child->setAttribute (valueProperty, storable (value).toString());
+    child->setAttribute (valueProperty, storable (value, key).toString());
 }
 
 void ExtraSettings::write (juce::ValueTree& state, const juce::var& value, const juce::String& key,

@@ -46,7 +46,8 @@ struct ExtraSettings
 
     /** Sets "value" on every matching child and returns true, or returns false when none matches.
         Tree writes go through the undo manager (may be null); XML stores the value's text. A number
-        that is not finite is stored as the text "nan", "inf" or "-inf". */
+        that is not finite is stored as the text "nan", "inf" or "-inf"; a preset name longer than
+        StateBlob::maxPresetNameCharacters is stored empty. */
     static bool update (juce::ValueTree& state, const juce::var& value, const juce::String& key,
                         const juce::String& tag, juce::UndoManager* undoManager);
     static bool update (juce::XmlElement& state, const juce::var& value, const juce::String& key,

@@ -4,7 +4,9 @@
 
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
+#include "presets/TemporarySweep.h"
 #include "processor/Globals.h"
+#include "processor/MatrixCrossfade.h"
 #include "processor/MatrixMode.h"
 #include "processor/ParameterText.h"
 #include "processor/SnapshotExchange.h"
@@ -76,8 +78,10 @@ public:
     /** Replaces the block's content with the state blob (also the content of every preset file). */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores a state blob. Anything that is not a complete state of this plug-in changes nothing;
-        non-finite parameter values in it become the parameters' defaults. */
+    /** Restores a state blob whole or not at all. Anything that is not a complete state of this
+        plug-in as StateBlob::read() takes it, and a state whose saves could grow past the blob
+        reader's limit (StateBlob::largestSaveBytes), changes nothing; non-finite parameter values
+        in it become the parameters' defaults, and a parameter it lacks takes its default. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -211,6 +215,10 @@ public:
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
 
+    /** The preset folders swept for stale temporary files while this instance is loaded (message
+        thread): each editor's browser sweeps a folder only the first time it lists it. */
+    TemporarySweep presetTemporarySweep;
+
     /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
     StateRestoreTracker stateRestores;
 
@@ -230,6 +238,7 @@ private:
     void renderAcrossBypass (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<double>& buffer);
     void routeThroughMatrix (juce::AudioBuffer<double>& buffer, std::optional<MatrixMode> mode, bool solo);
+    void routeAcrossMatrixSwitch (juce::AudioBuffer<double>& buffer);
     void processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept;
     static void processMid (juce::AudioBuffer<double>& buffer) noexcept;
     void mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
@@ -252,8 +261,8 @@ private:
     juce::AudioBuffer<double> bypassedInput;
     /** 0 = processed, 1 = bypassed; glides between the two aligned paths when Bypass switches. */
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> bypassMix;
-    /** Length of the bypass crossfade. */
-    static constexpr double bypassFadeSeconds = 0.0025;
+    /** Glides between two matrix routings after a switch of Matrix or its Solo. */
+    MatrixCrossfade matrixFade;
     SnapshotExchange snapshots;
 
     std::atomic<bool> modifiedWatchRunning { false };

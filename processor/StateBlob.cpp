@@ -1,8 +1,10 @@
 #include "processor/StateBlob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace StateBlob
 {
@@ -73,6 +75,124 @@ bool hasInstructionBesideTheDeclaration (std::string_view xml)
 }
 } // namespace
 
+int writtenTextBytes (const juce::ValueTree& state)
+{
+    const auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return 0;
+
+    juce::MemoryBlock blob;
+    write (*xml, blob);
+    return (int) blob.getSize() - 9; // the header and the closing zero byte
+}
+
+const std::vector<PluginEntry>& pluginEntries()
+{
+    static const auto entries = [] {
+        std::vector<PluginEntry> list;
+
+        for (const auto& key : { Globals::pTooltipBtn, Globals::pVersion, Globals::pRedDotState, Globals::pWindowHeight,
+                                 Globals::pWindowWidth, Globals::pIOMeterMode, Globals::pGraphTypeSldr, Globals::pGraphRadioSldr })
+            list.push_back ({ key, maxNumberBytes });
+
+        for (const auto* keys : { &Globals::pMinQBackupArray, &Globals::pMaxQBackupArray })
+            for (const auto& key : *keys)
+                list.push_back ({ key, maxNumberBytes });
+
+        list.push_back ({ Globals::pPresetName, maxPresetNameCharacters * maxBytesPerWrittenCharacter });
+        return list;
+    }();
+
+    return entries;
+}
+
+bool isPluginEntry (const juce::String& key)
+{
+    const auto& entries = pluginEntries();
+    return std::any_of (entries.begin(), entries.end(), [&key] (const auto& entry) { return entry.key.equalsIgnoreCase (key); });
+}
+
+namespace
+{
+/** The bytes the writer gives the text as an attribute value. */
+int writtenValueBytes (const juce::String& text)
+{
+    juce::XmlElement element ("a");
+    element.setAttribute ("v", text);
+    return (int) element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8()
+           - (int) std::string_view ("<a v=\"\"/>").size();
+}
+
+/** The bytes of ` value="(value)"`, with a value of valueBytes. */
+int valueAttributeBytes (int valueBytes)
+{
+    return (int) std::string_view (" value=\"\"").size() + valueBytes;
+}
+
+/** The bytes of `<(type) id="(id)" value="(value)"/>`, with a value of valueBytes. */
+int entryBytes (const juce::String& type, const juce::String& id, int valueBytes)
+{
+    return (int) std::string_view ("< id=\"\"/>").size() + (int) type.getNumBytesAsUTF8() + writtenValueBytes (id)
+           + valueAttributeBytes (valueBytes);
+}
+} // namespace
+
+int largestSaveBytes (const juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    const auto& entries = pluginEntries();
+    std::vector<bool> entryFound (entries.size(), false);
+    std::unordered_map<juce::String, bool> parameterFound;
+
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            parameterFound[ranged->paramID] = false;
+
+    auto bytes = (juce::int64) writtenTextBytes (state);
+
+    for (const auto& child : state)
+    {
+        const auto id = child.getProperty (idProperty).toString();
+        auto maxValueBytes = -1;
+
+        if (auto found = parameterFound.find (id); found != parameterFound.end())
+        {
+            found->second = true;
+            maxValueBytes = maxNumberBytes;
+        }
+        else if (child.getType().toString().equalsIgnoreCase (Globals::pEXTRATree))
+        {
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
+                if (entries[i].key.equalsIgnoreCase (id))
+                {
+                    entryFound[i] = true;
+                    maxValueBytes = entries[i].maxValueBytes;
+                }
+            }
+        }
+
+        if (maxValueBytes < 0)
+            continue;
+
+        const auto current = child.hasProperty (valueProperty)
+                                 ? valueAttributeBytes (writtenValueBytes (child.getProperty (valueProperty).toString()))
+                                 : 0;
+        bytes += juce::jmax (0, valueAttributeBytes (maxValueBytes) - current);
+    }
+
+    for (const auto& [id, found] : parameterFound)
+        if (! found)
+            bytes += entryBytes ("PARAM", id, maxNumberBytes);
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (! entryFound[i])
+            bytes += entryBytes (Globals::pEXTRATree, entries[i].key, entries[i].maxValueBytes);
+
+    return (int) juce::jmin (bytes, (juce::int64) std::numeric_limits<int>::max());
+}
+
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 {
     juce::AudioProcessor::copyXmlToBinary (xml, destination);
@@ -99,7 +219,7 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     const std::string_view view (text, (size_t) length);
 
     if (length == 0 || length > maxTextBytes || ! isWellFormedUtf8 (text, length) || ! hasOnlyWholeReferences (view)
-        || hasInstructionBesideTheDeclaration (view) || ! nestingDepthWithin (text, length, maxNestingDepth))
+        || hasInstructionBesideTheDeclaration (view) || ! hasWellFormedStructure (text, length, maxNestingDepth))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
@@ -245,87 +365,202 @@ bool isWellFormedUtf8 (const char* text, int length)
     return true;
 }
 
-bool nestingDepthWithin (const char* text, int length, int maxDepth)
+bool hasWellFormedStructure (const char* text, int length, int maxDepth)
 {
     // Every byte of a multi-byte UTF-8 character is above 0x7f, so the ASCII syntax can be scanned
-    // byte by byte. The count must never fall below the depth JUCE's parser reaches, so whatever
-    // could make the two read the text differently is refused: a '<' inside a tag (no attribute
-    // value may hold one; JUCE ends a tag at its first malformed attribute and reads the rest as
-    // content, so a quote that is not a value's own could otherwise hide tags from this scan), and
-    // declarations (a document type can define entities that JUCE expands into elements). Each
-    // comment, section and instruction is skipped from where the parser starts looking for its end.
+    // byte by byte. JUCE 7.0.5's parser ends an element at any close tag without comparing names,
+    // reads only the first element and ignores whatever follows it, so a damaged text would be read
+    // as a smaller state: this scan accepts only the grammar our writer uses (with any white space
+    // and comments between tags), where the parser and the scan cannot read the text differently.
+    // Names are ASCII XML names (JUCE's parser reads any letter into a name and asserts on names XML
+    // does not allow); an attribute name never carries JUCE's "base64:" type prefix, which the
+    // value tree would decode into a memory block of whatever size the value claims.
     const std::string_view xml (text, (size_t) juce::jmax (0, length));
     size_t pos = 0;
-    int depth = 0;
+    std::vector<std::string_view> openElements;
+    auto rootSeen = false;
 
-    auto skipPast = [&xml, &pos] (std::string_view terminator) {
-        const auto end = xml.find (terminator, pos);
-        pos = end == std::string_view::npos ? xml.size() : end + terminator.size();
+    const auto atEnd = [&xml, &pos] { return pos >= xml.size(); };
+    const auto skipSpace = [&xml, &pos] {
+        while (pos < xml.size() && (xml[pos] == ' ' || xml[pos] == '\t' || xml[pos] == '\n' || xml[pos] == '\r'))
+            ++pos;
+    };
+    const auto readName = [&xml, &pos]() -> std::string_view {
+        const auto isStart = [] (char c) { return c == ':' || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        const auto isBody = [&isStart] (char c) { return isStart (c) || c == '-' || c == '.' || (c >= '0' && c <= '9'); };
+
+        if (pos >= xml.size() || ! isStart (xml[pos]))
+            return {};
+
+        const auto start = pos;
+
+        while (pos < xml.size() && isBody (xml[pos]))
+            ++pos;
+
+        // The parser would read a letter beyond ASCII on into the name.
+        if (pos < xml.size() && static_cast<unsigned char> (xml[pos]) >= 0x80)
+            return {};
+
+        return xml.substr (start, pos - start);
+    };
+    const auto isTyped = [] (std::string_view name) {
+        constexpr std::string_view typePrefix ("base64:");
+
+        if (name.size() < typePrefix.size())
+            return false;
+
+        for (size_t i = 0; i < typePrefix.size(); ++i)
+            if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) name[i]) != (juce::juce_wchar) typePrefix[i])
+                return false;
+
+        return true;
     };
 
-    while ((pos = xml.find ('<', pos)) != std::string_view::npos)
+    // The XML declaration, at the very start only.
+    if (xml.substr (0, 2) == "<?")
     {
-        const auto rest = xml.substr (pos);
+        const auto end = xml.find ("?>", 2);
 
-        if (rest.substr (0, 4) == "<!--")
-        {
-            // "<!-->" does not end the comment it opens.
-            pos += 4;
-            skipPast ("-->");
-        }
-        else if (rest.substr (0, 9) == "<![CDATA[")
-        {
-            pos += 9;
-            skipPast ("]]>");
-        }
-        else if (rest.size() > 1 && rest[1] == '!')
+        if (end == std::string_view::npos)
             return false;
-        else if (rest.size() > 1 && rest[1] == '?')
-        {
-            // A '>' before the "?>" does not end it.
-            pos += 2;
-            skipPast ("?>");
-        }
-        else if (rest.size() > 1 && rest[1] == '/')
-        {
-            // A close below the outermost element ends JUCE's parse; it never lowers the count.
-            depth = juce::jmax (0, depth - 1);
-            skipPast (">");
-        }
-        else
-        {
-            // An opening tag: walk to its end, stepping over quoted attribute values.
-            char quote = 0, previous = 0;
 
-            for (++pos; pos < xml.size(); ++pos)
-            {
-                const auto c = xml[pos];
-
-                if (c == '<')
-                    return false;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-
-                previous = c;
-            }
-
-            if (pos < xml.size())
-                ++pos;
-
-            if (previous != '/' && ++depth > maxDepth)
-                return false;
-        }
+        pos = end + 2;
     }
 
-    return true;
+    for (;;)
+    {
+        skipSpace();
+
+        if (atEnd())
+            return rootSeen && openElements.empty();
+
+        // Text, before the root, inside it or after it.
+        if (xml[pos] != '<')
+            return false;
+
+        if (xml.substr (pos, 4) == "<!--")
+        {
+            // "<!-->" does not end the comment it opens.
+            const auto end = xml.find ("-->", pos + 4);
+
+            if (end == std::string_view::npos)
+                return false;
+
+            pos = end + 3;
+            continue;
+        }
+
+        // Anything but white space and comments after the root.
+        if (rootSeen && openElements.empty())
+            return false;
+
+        if (xml.substr (pos, 2) == "</")
+        {
+            pos += 2;
+            const auto name = readName();
+            skipSpace();
+
+            if (name.empty() || openElements.empty() || name != openElements.back() || atEnd() || xml[pos] != '>')
+                return false;
+
+            ++pos;
+            openElements.pop_back();
+            continue;
+        }
+
+        // An element (declarations, sections and instructions have no name here).
+        ++pos;
+        const auto name = readName();
+
+        if (name.empty())
+            return false;
+
+        rootSeen = true;
+
+        for (;;)
+        {
+            const auto beforeSpace = pos;
+            skipSpace();
+
+            if (atEnd())
+                return false;
+
+            if (xml[pos] == '/')
+            {
+                if (xml.substr (pos, 2) != "/>")
+                    return false;
+
+                pos += 2;
+                break;
+            }
+
+            if (xml[pos] == '>')
+            {
+                ++pos;
+                openElements.push_back (name);
+
+                if ((int) openElements.size() > maxDepth)
+                    return false;
+
+                break;
+            }
+
+            // An attribute: white space, its name, '=' and a quoted value without '<'.
+            const auto attribute = pos > beforeSpace ? readName() : std::string_view();
+
+            if (attribute.empty() || isTyped (attribute))
+                return false;
+
+            skipSpace();
+
+            if (atEnd() || xml[pos] != '=')
+                return false;
+
+            ++pos;
+            skipSpace();
+
+            if (atEnd() || (xml[pos] != '"' && xml[pos] != '\''))
+                return false;
+
+            const auto end = xml.find (xml[pos], pos + 1);
+
+            if (end == std::string_view::npos || xml.substr (pos + 1, end - pos - 1).find ('<') != std::string_view::npos)
+                return false;
+
+            pos = end + 1;
+        }
+    }
+}
+
+bool fromBase64Text (juce::StringRef text, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    const std::string_view view (text.text.getAddress(), text.text.sizeInBytes() - 1);
+    const auto dot = view.find ('.');
+
+    // JUCE writes the count as String (size_t): at most ten digits for any state a blob can hold.
+    constexpr size_t maxCountDigits = 10;
+
+    if (dot == std::string_view::npos || dot == 0 || dot > maxCountDigits)
+        return false;
+
+    juce::int64 count = 0;
+
+    for (size_t i = 0; i < dot; ++i)
+    {
+        if (view[i] < '0' || view[i] > '9')
+            return false;
+
+        count = count * 10 + (view[i] - '0');
+    }
+
+    // Every character after the dot gives six bits at most (the decoder skips any other).
+    const auto capacity = (juce::int64) ((view.size() - dot - 1) * 6 / 8);
+
+    if (count > capacity)
+        return false;
+
+    return destination.fromBase64Encoding (text);
 }
 
 double readNumber (const juce::var& value)

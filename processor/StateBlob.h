@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/Globals.h"
+
 /** The plug-in state blob: JUCE's binary wrapping of the state XML (magic "VC2!", the little-endian
     length of the text, the XML on one line, a zero byte). It is what the host stores and the whole
     content of every preset file.
@@ -21,17 +23,59 @@ inline constexpr int maxNestingDepth = 32;
     the worst of them takes a fraction of a second. */
 inline constexpr int maxTextBytes = 128 * 1024;
 
+/** The longest preset name (the preset's path below the presets folder) a state stores, in
+    characters. No file JUCE can open lies deeper: a path on Linux has at most 4096 bytes. A longer
+    name is stored empty (no current preset), never cut, which would name another file. */
+inline constexpr int maxPresetNameCharacters = 4096;
+
+/** The most bytes a number takes in a saved state (JUCE writes a double with at most 15
+    significant digits: "-1.23456789012345e-300"), with room to spare. */
+inline constexpr int maxNumberBytes = 24;
+
+/** The most bytes JUCE's writer spends on one character of a value (a reference such as
+    "&#1114111;"). */
+inline constexpr int maxBytesPerWrittenCharacter = 10;
+
+/** An EXTRA entry the plug-in writes into its own state (found ignoring case, as ExtraSettings
+    finds it), with the most bytes its value takes once written. */
+struct PluginEntry
+{
+    juce::String key;
+    int maxValueBytes;
+};
+
+/** Every EXTRA entry the plug-in writes into its state: the editor's settings, the preset name (at
+    most maxPresetNameCharacters, each written as a reference at worst), the version, the modified
+    dot and the Q backups. setEXTRAState asserts that a key it writes is listed here. */
+const std::vector<PluginEntry>& pluginEntries();
+
+/** Whether the plug-in may write the EXTRA key (pluginEntries(), ignoring case). */
+bool isPluginEntry (const juce::String& key);
+
+/** The most bytes the text of any later save of the state can take, whatever the plug-in writes
+    into it once applied: its own text, plus, for every child whose "id" names a parameter or a
+    plugin entry, the room for the longest value that entry can get, plus a whole entry for each
+    parameter (the parameter tree adds the ones a state lacks) and each plugin entry the state
+    lacks. Each later save has at most the same bound, so a state accepted because this stays
+    within maxTextBytes saves into blobs that are accepted again. Linear in the state's size. */
+int largestSaveBytes (const juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
+
+/** The length of the text write() gives the tree's XML. */
+int writtenTextBytes (const juce::ValueTree& state);
+
 /** Replaces the block's content with the blob of the element. */
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 /** Decodes a blob as JUCE's reader does (more than 8 bytes, the magic number, a length above 0; the
     text is the following min(length, size - 8) bytes up to the first zero byte), but also refuses
-    text longer than maxTextBytes or not well-formed UTF-8, and text that nests elements deeper than
-    maxNestingDepth, repeats an attribute within an element or holds text between elements. It
-    refuses as well any '&' that does not start a whole reference of the kinds JUCE writes (a named
-    one of the five, or the number of a character closed by ';'), and any processing instruction but
-    an XML declaration at the very start: on those, JUCE 7.0.5's parser reads past its buffer, reads
-    on from where no check expects, or never ends. Costs time linear in the blob's size. */
+    text longer than maxTextBytes or not well-formed UTF-8, text that hasWellFormedStructure()
+    refuses (a close tag that names another element, an unclosed root, anything after the root,
+    elements nested deeper than maxNestingDepth, a typed attribute, text between elements), and
+    text that repeats an attribute within an element. It refuses as well any '&' that does not
+    start a whole reference of the kinds JUCE writes (a named one of the five, or the number of a
+    character closed by ';'), and any processing instruction but an XML declaration at the very
+    start: on those, JUCE 7.0.5's parser reads past its buffer, reads on from where no check
+    expects, or never ends. Costs time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
 /** True when the element or any element below it names one attribute twice (linear time). */
@@ -44,13 +88,23 @@ bool hasTextElement (const juce::XmlElement& element);
     nothing above U+10FFFF and no sequence cut short. */
 bool isWellFormedUtf8 (const char* text, int length);
 
-/** True when the UTF-8 XML text nests no element deeper than maxDepth levels as JUCE's parser
-    reads it (comments, CDATA, processing instructions and quoted attribute values are skipped).
-    Text this scan could read differently from the parser is refused: a '<' inside a tag, or a
-    declaration such as a document type. The text's references must be whole (read() checks that
-    first): the parser reads on from past the end of a broken one, which no scan of the text can
-    follow. */
-bool nestingDepthWithin (const char* text, int length, int maxDepth);
+/** True when the UTF-8 XML text has the shape our writer gives a state: an optional XML
+    declaration at the very start, then one element, closed, with every close tag naming the
+    element it closes, elements nested no deeper than maxDepth, ASCII XML names, attributes
+    written name="value" (or with single quotes) with no '<' in a value and no name that carries
+    JUCE's "base64:" type prefix (in any letter case), and nothing but white space and comments
+    between tags, before the element or after it. The text's references must be whole (read()
+    checks that first): the parser reads on from past the end of a broken one, which no scan of
+    the text can follow. */
+bool hasWellFormedStructure (const char* text, int length, int maxDepth);
+
+/** Decodes the text JUCE's LV2 wrapper stores for the state (MemoryBlock::toBase64Encoding: the
+    byte count in decimal, a dot, then six bits per character) as MemoryBlock::fromBase64Encoding
+    does, except that a count that is not plain decimal digits, or more bytes than the characters
+    after the dot can fill, leaves the block empty (a state that is refused) and returns false:
+    JUCE's decoder allocates the count it reads, so a negative count throws std::bad_alloc and a
+    huge one takes gigabytes. The LV2 wrapper decodes with this (see tools/lv2/PatchLv2Client.cmake). */
+bool fromBase64Text (juce::StringRef text, juce::MemoryBlock& destination);
 
 /** The number a stored value holds, as JUCE's var conversion reads it, except that a text whose
     exponent has more digits than any finite double needs reads as NaN: JUCE 7.0.5's reader

@@ -264,6 +264,51 @@ TEST (EQGUI, WaitingMessageIsLegibleOverTheFaders)
     EXPECT_EQ (message.lettersNotWhite, 0);
     EXPECT_EQ (message.brightOnPlate, 0);
 
+    // A fixed expectation, not one taken from the same drawing: around the letters (their box and a
+    // margin) the page shows nothing but the letters on black, where it shows the faders and the grid
+    // without the message.
+    juce::Image alone (juce::Image::ARGB, f.page->getWidth(), f.page->getHeight(), true);
+    {
+        juce::Graphics g (alone);
+        g.setOrigin (f.page->getLocalPoint (&graph, juce::Point<int>()));
+        IRGraph::drawWaitingMessage (g, graph.getLocalBounds());
+    }
+
+    juce::Rectangle<int> letters;
+    const auto inked = [&alone] (int x, int y) {
+        const auto c = alone.getPixelAt (x, y);
+        return c.getAlpha() > 0 && c.getBrightness() > 0.15f;
+    };
+    for (int y = 0; y < alone.getHeight(); ++y)
+        for (int x = 0; x < alone.getWidth(); ++x)
+            if (inked (x, y))
+                letters = letters.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : letters.getUnion ({ x, y, 1, 1 });
+
+    const auto around = letters.expanded (3).getIntersection (f.page->getLocalBounds());
+    ASSERT_GT (around.getWidth(), 40);
+    const auto nearInk = [&] (int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (alone.getBounds().contains (x + dx, y + dy) && inked (x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    const auto brighterAround = [&] (const juce::Image& shown, float brightness) {
+        int n = 0;
+        for (int y = around.getY(); y < around.getBottom(); ++y)
+            for (int x = around.getX(); x < around.getRight(); ++x)
+                n += ! nearInk (x, y) && shown.getPixelAt (x, y).getBrightness() > brightness ? 1 : 0;
+        return n;
+    };
+
+    f.page->irPanel.setVisible (false);
+    const auto withoutMessage = brighterAround (f.page->createComponentSnapshot (f.page->getLocalBounds()), 0.35f);
+    f.page->irPanel.setVisible (true);
+    ASSERT_GT (withoutMessage, 50) << "the faders show bright where the message stands";
+
+    // A plate that lets at most a fifth through keeps the brightest of them (0.78) under 0.16.
+    EXPECT_EQ (brighterAround (f.page->createComponentSnapshot (f.page->getLocalBounds()), 0.2f), 0);
+
     // It does stand over the faders.
     const auto graphArea = f.page->getLocalArea (&graph, graph.getLocalBounds());
     const auto messageRow = graphArea.getCentreY();

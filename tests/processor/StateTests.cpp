@@ -120,13 +120,22 @@ TEST_F (State, TextOfEveryUtf8LengthRestoresAndSavesBackUnchanged)
     EXPECT_EQ (stateOf (restored), blob);
 }
 
-TEST_F (State, RootTagIsComparedIgnoringCase)
+TEST_F (State, RootTagIsComparedIgnoringCaseAndMissingParametersTakeTheirDefaults)
 {
+    // Restored over other settings, so that "went to its default" and "kept its value" differ.
+    const auto defaults = valuesOf (*processor);
+    changeSettings (*processor);
+    processor->setEXTRAState (2, Globals::pTooltipBtn, Globals::pEXTRATree);
+
     auto text = juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <t226><PARAM id="kx_t226_drive_sldr" value="12"/></t226>)");
     restore (*processor, blobOf (text));
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 12.0f);
 
-    // Missing parameters keep their values; the EXTRA entries the blob lacks are gone.
+    // Every parameter the blob lacks takes its default, whatever it was before; the EXTRA entries
+    // the blob lacks are gone.
+    auto expected = defaults;
+    expected[(size_t) processor->parameterIds.indexOf (Globals::pDriveSldr)] = 12.0f;
+    EXPECT_EQ (valuesOf (*processor), expected);
     EXPECT_EQ (processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Invalid Tree!!");
     EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "Invalid Tree!!");
 }
@@ -299,6 +308,27 @@ INSTANTIATE_TEST_SUITE_P (
                          return rawBlob (R"(<?xml version="1.0"?> <T226><PARAM id="kx_t226_drive_sldr" value="55"/>)"
                                          R"(AM id="kx_t226_ingain_sldr" value="3"/><PARAM id="kx_t226_ingain_sldr" value="2"/></T226>)");
                      } },
+        // JUCE's parser ends an element at any close tag and reads only the first element: each of
+        // these would apply part of the text.
+        BrokenBlob { "CloseTagOfAnotherElement",
+                     [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/></ARAM id="kx_t226_ingain_sldr" value="3"/></T226>)"); } },
+        BrokenBlob { "CloseTagOfAnOuterElement",
+                     [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"></T226></PARAM>)"); } },
+        BrokenBlob { "UnclosedRoot", [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/>)"); } },
+        BrokenBlob { "RootTagCut", [] (const auto&) { return rawBlob (R"(<?xml version="1.0" encoding="UTF-8"?> <T226)"); } },
+        BrokenBlob { "ElementAfterTheRoot",
+                     [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/></T226><PARAM id="kx_t226_ingain_sldr" value="3"/>)"); } },
+        BrokenBlob { "TextAfterTheRoot", [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/></T226> x)"); } },
+        BrokenBlob { "SectionAfterTheRoot", [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55"/></T226><![CDATA[x]]>)"); } },
+        // JUCE's value tree reads a "base64:" attribute as a memory block of the size its value claims.
+        BrokenBlob { "TypedAttributeOnTheRoot", [] (const auto&) { return rawBlob (R"(<T226 base64:x="4.AAAA"><PARAM id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
+        BrokenBlob { "TypedAttributeOnAParameter", [] (const auto&) { return rawBlob (R"(<T226><PARAM base64:id="0." id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
+        BrokenBlob { "TypedAttributeInCapitals", [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr" BASE64:value="1.AA"/></T226>)"); } },
+        // Names XML does not allow raise JUCE's assertions; a letter beyond ASCII ends no name.
+        BrokenBlob { "NameStartingWithADigit", [] (const auto&) { return rawBlob (R"(<T226><1x id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
+        BrokenBlob { "AttributeNameStartingWithAHyphen", [] (const auto&) { return rawBlob (R"(<T226><PARAM -y="." id="kx_t226_drive_sldr" value="55"/></T226>)"); } },
+        BrokenBlob { "NameWithALetterBeyondAscii", [] (const auto&) { return rawBlob (juce::String::fromUTF8 ("<T226><PARAM\xc3\xa9 id=\"kx_t226_drive_sldr\" value=\"55\"/></T226>")); } },
+        BrokenBlob { "AttributesWithoutSpaceBetween", [] (const auto&) { return rawBlob (R"(<T226><PARAM id="kx_t226_drive_sldr"value="55"/></T226>)"); } },
         BrokenBlob { "RepeatedAttributeAmongThousands",
                      [] (const auto&) {
                          juce::String text (R"(<T226><PARAM id="kx_t226_drive_sldr" value="55")");
@@ -327,6 +357,26 @@ TEST_F (State, EveryTruncationIsRefusedOrAppliedWhole)
 
         const auto values = valuesOf (target);
         ASSERT_TRUE (values == originalValues || values == fullValues);
+    }
+}
+
+TEST_F (State, EveryShapeOfAWholeStateIsRead)
+{
+    // White space and comments between tags, before the root and after it, single quotes, space
+    // before a close tag's end, an empty root (every parameter at its default).
+    const std::pair<const char*, float> cases[] {
+        { "<?xml version=\"1.0\"?>\n<T226>\r\n\t<PARAM id=\"kx_t226_drive_sldr\" value=\"42\"/>\n</T226>\n", 42.0f },
+        { R"(<T226><!-- a --><PARAM  id = 'kx_t226_drive_sldr'  value = '43' /><!-- <b> --></T226 > <!-- after --> )", 43.0f },
+        { R"(<T226><PARAM id="kx_t226_drive_sldr" value="44"></PARAM></T226>)", 44.0f },
+        { R"(<T226/>)", 0.0f },
+    };
+
+    for (const auto& [text, drive] : cases)
+    {
+        SCOPED_TRACE (text);
+        setPlainValue (*processor, Globals::pDriveSldr, 17.0f);
+        restore (*processor, rawBlob (text));
+        EXPECT_EQ (plainValue (*processor, Globals::pDriveSldr), drive);
     }
 }
 
