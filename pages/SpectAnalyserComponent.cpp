@@ -15,7 +15,7 @@ SpectAnalyserComponent::~SpectAnalyserComponent()
     stopTimer();
 }
 
-void SpectAnalyserComponent::timerCallback()
+void SpectAnalyserComponent::tick()
 {
     if (inSight != nullptr && ! inSight())
     {

@@ -28,11 +28,15 @@ public:
     /** One drain at the processor's current rate (the timer's work; tests call it directly). */
     void update();
 
+    /** The timer's work: update() while the spectrum is in sight, otherwise only letting go of the
+        blocks that could no longer reach the window. */
+    void tick();
+
     /** True while the spectrum is in sight (wired by the spectrum view); none: always. */
     std::function<bool()> inSight;
 
 private:
-    void timerCallback() override;
+    void timerCallback() override { tick(); }
 
     PluginProcessor& processor;
     PathProducer producer;

@@ -415,8 +415,11 @@ void MPresetManager::timerCallback (int timerID)
 {
     if (timerID == dotTimerId)
     {
-        if (dotShown != (processor.redDotShown ? 1 : 0))
+        if (const auto dot = processor.redDotShown ? 1 : 0; dot != dotShown)
+        {
+            dotShown = dot;
             repaint (dotArea().getIntersection (getLocalBounds()));
+        }
     }
     else if (timerID == treeWatchTimerId)
     {

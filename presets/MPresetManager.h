@@ -213,7 +213,8 @@ private:
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> dotArea() const;
 
-    /** The dot as last drawn (-1: not drawn yet): the timer repaints it only when it comes or goes. */
+    /** The dot as last drawn or asked for (-1: neither yet): the timer repaints it only when it comes
+        or goes. */
     int dotShown = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MPresetManager)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../controls/ControlTestSupport.h"
 #include "../processor/ProcessorTestSupport.h"
 #include "pages/EQBarMeter.h"
 #include "pages/EQ_SpectrumGUI.h"
@@ -246,4 +247,35 @@ TEST (EQ_SpectrumGUI, KnownOutputLightsTheMatchingBand)
 
     processor.hostSampleRate = 0.0; // an unknown rate shows nothing rather than dividing by it
     EXPECT_FLOAT_EQ (panel.bandLevelSource (6), 0.0f);
+}
+
+/** Out of sight (another view, the drive page) the analyser transforms nothing and keeps only the
+    blocks that can still reach its window; back in sight its first tick transforms the newest audio. */
+TEST (EQ_SpectrumGUI, AnalyserRestsWhileTheBarsAreOutOfSight)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    skyloop::test::TestWindow window ({ 0, 0, 642, 306 });
+    juce::Component page;
+    window.addAndMakeVisible (page);
+    EQ_SpectrumGUI panel (processor);
+    page.addAndMakeVisible (panel);
+    auto& analyser = panel.analyser;
+    const auto transformed = analyser.getProducer().windowsTransformed;
+
+    for (auto* hidden : { static_cast<juce::Component*> (&panel), &page })
+    {
+        hidden->setVisible (false);
+        pushSine (processor.postFifo, 1000.0, 44100.0, 0.1f, 40 * 512);
+        analyser.tick();
+        EXPECT_EQ (analyser.getProducer().windowsTransformed, transformed);
+        EXPECT_LE (processor.postFifo.getNumCompleteBlocksAvailable(), PathProducer::blocksPerWindow);
+        hidden->setVisible (true);
+    }
+
+    analyser.tick();
+    EXPECT_EQ (analyser.getProducer().windowsTransformed, transformed + 1);
+    EXPECT_GT (panel.bandLevelSource (6), 0.3f);
 }

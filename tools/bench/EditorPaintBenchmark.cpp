@@ -1,7 +1,8 @@
 // The editor's paint work: a full paint of the whole editor per view and size (milliseconds per
 // paint, the software renderer that the Linux window uses, after the first paint at that size), and
 // the repaints its timers ask for per second while nothing changes (a prepared processor, no audio,
-// nothing touched; its real timers running for two seconds after a settling second).
+// nothing touched; its real timers running for two seconds after four settling seconds, in which the
+// response curve's level range finishes its glide from the first measurements).
 // Run: SkyloopBench --benchmark_filter='editorPaint|editorRestRepaints'
 
 #include <benchmark/benchmark.h>
@@ -113,7 +114,7 @@ void editorRestRepaints (benchmark::State& state)
     state.SetLabel (viewNames[view]);
     auto* messages = juce::MessageManager::getInstance();
 
-    messages->runDispatchLoopUntil (1000); // the curve's range settles, the help strip's pause ends
+    messages->runDispatchLoopUntil (4000); // the curve's range settles, the help strip's pause ends
     fixture.window->takeRepaints();
     double repaintsPerSecond = 0.0;
 
