@@ -35,7 +35,7 @@ const std::array<const char*, numTooltips> tooltipTexts {
     "Defines the narrowest bandwidth when the band is at maximum boost/cut",
     "Links this Q to a group. 1st linked band is master; others follow its values. Unlink to restore original Q",
     "Adjustment updates all the linked bands",
-    "Turn on to bypass the band",
+    "Turn off to bypass the band",
     "ISO 266, ideal for traditional graphic EQ workflow",
     "Musical: Choose from the chromatic scale. Perfect for music-focused EQ where harmonic relationships matter",
     "Mix Spread: A musically balanced layout optimized for mixing",

@@ -2,6 +2,23 @@
 
 #include <cmath>
 
+namespace
+{
+/** The current choice, read-only: a choice is made by opening the grid and pressing an item. */
+class ChoiceValue : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit ChoiceValue (const MComboBox& boxToRead) : box (boxToRead) {}
+
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return box.currentText; }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    const MComboBox& box;
+};
+} // namespace
+
 MComboBox::MComboBox()
 {
     itemLookAndFeel.hoverOverlay = 1;
@@ -12,6 +29,7 @@ MComboBox::MComboBox()
     headerButton.setLookAndFeel (&headerLookAndFeel);
     headerButton.onClick = [this] { toggleGrid(); };
     addAndMakeVisible (headerButton);
+    headerButton.setAccessible (false);
 
     setOpaque (false);
     setInterceptsMouseClicks (false, true);
@@ -205,4 +223,16 @@ void MComboBox::resized()
             itemButtons.getUnchecked (i)->setBounds ((i / perColumn) * columnWidth, (row + 1) * step, columnWidth, step);
         }
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MComboBox::createAccessibilityHandler()
+{
+    const auto press = [this] { headerButton.triggerClick(); };
+
+    return std::make_unique<juce::AccessibilityHandler> (*this,
+                                                         juce::AccessibilityRole::comboBox,
+                                                         juce::AccessibilityActions()
+                                                             .addAction (juce::AccessibilityActionType::press, press)
+                                                             .addAction (juce::AccessibilityActionType::showMenu, press),
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<ChoiceValue> (*this) });
 }

@@ -50,6 +50,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** A screen reader meets the box as one drop-down: its title (setTitle), its current choice as
+        value, and a press that opens or closes the grid. The header is part of the box, not a button
+        of its own; the open grid's items are buttons named by their text. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     void sliderValueChanged (juce::Slider*) override {}
     void valueChanged (juce::Value&) override {}
     void timerCallback (int) override {}

@@ -2,6 +2,7 @@
 
 #include "controls/ControlImages.h"
 #include "controls/ImageDrawing.h"
+#include "controls/ValueBox.h"
 #include "resources/Images.h"
 
 #include <cmath>
@@ -250,6 +251,17 @@ juce::Point<float> SliderLAF::compositeFrameSize() const
     return { (float) first.getWidth(), (float) first.getHeight() };
 }
 
+bool SliderLAF::grabAreaContains (juce::Point<float> p) const noexcept
+{
+    if (sliderType != MainKnob && sliderType != TrimKnob)
+        return false;
+
+    // The knob is drawn in the middle of its frame, as tall as the frame is (the main knob's frame is
+    // square; the trim's is wide, with its - and + marks beside the knob).
+    const auto radius = 0.5f * juce::jmin (frameBounds.getWidth(), frameBounds.getHeight());
+    return frameBounds.getCentre().getDistanceFrom (p) <= radius;
+}
+
 void SliderLAF::updateFrameBounds (const juce::Slider& slider)
 {
     const auto frameSize = compositeFrameSize();
@@ -445,7 +457,13 @@ void SliderLAF::timerCallback (int timerID)
 //==============================================================================
 juce::Label* SliderLAF::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = juce::LookAndFeel_V2::createSliderTextBox (slider);
+    // As JUCE's own box, but presses on the knob beneath it turn the knob.
+    auto* label = new ValueBox ([this] (juce::Point<float> p) { return grabAreaContains (p); });
+    label->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
+    label->setColour (juce::TextEditor::textColourId, slider.findColour (juce::Slider::textBoxTextColourId));
+    label->setColour (juce::TextEditor::backgroundColourId, slider.findColour (juce::Slider::textBoxBackgroundColourId));
+    label->setColour (juce::TextEditor::outlineColourId, slider.findColour (juce::Slider::textBoxOutlineColourId));
+    label->setColour (juce::TextEditor::highlightColourId, slider.findColour (juce::Slider::textBoxHighlightColourId));
     valueBox = label;
 
     label->setJustificationType (juce::Justification::centred);

@@ -140,6 +140,10 @@ public:
     juce::Rectangle<int> valueBoxArea;
     juce::Rectangle<float> frameBounds;
 
+    /** The part of a knob a user grabs to turn it, in slider coordinates: the knob's circle in its frame
+        (as last drawn). Its value box lets presses there through. Nothing for the other types. */
+    bool grabAreaContains (juce::Point<float> sliderPoint) const noexcept;
+
     juce::Component::SafePointer<juce::Slider> attachedSlider;
     /** Set by the owner after each layout: the next paint attaches to the painted slider. */
     bool attachPending = true;

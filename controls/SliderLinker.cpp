@@ -19,13 +19,14 @@ LinkModifiers currentLinkModifiers() noexcept
 }
 } // namespace
 
-SliderLinker::SliderLinker (juce::AudioProcessor&, MSlider& first, MSlider& second,
+SliderLinker::SliderLinker (const StateRestoreTracker& restores, MSlider& first, MSlider& second,
                             bool linkWithoutModifierKeys, bool invertUnmodified, bool bothWays)
     : firstSlider (&first),
       secondSlider (&second),
       linkWithoutModifier (linkWithoutModifierKeys),
       invertUnmodifiedLink (invertUnmodified),
-      linkBothWays (bothWays)
+      linkBothWays (bothWays),
+      stateRestores (restores)
 {
     for (auto* slider : { firstSlider.getComponent(), secondSlider.getComponent() })
     {
@@ -64,12 +65,45 @@ void SliderLinker::mouseDown (const juce::MouseEvent&)
         baseLink();
 }
 
-void SliderLinker::sliderValueChanged (juce::Slider* slider)
+void SliderLinker::sliderDragStarted (juce::Slider* slider)
 {
+    if (slider != firstSlider.getComponent() && slider != secondSlider.getComponent())
+        return;
+
+    gestureSlider = slider;
+
+    // A wheel step or a typed value has no press of its own that could base the link.
     const auto mods = currentLinkModifiers();
 
-    if (mods.shiftOnly != lastShiftOnly || mods.shiftAlt != lastShiftAlt)
+    if (mods.shiftOnly || mods.shiftAlt)
         baseLink();
+}
+
+void SliderLinker::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider == gestureSlider)
+        gestureSlider = nullptr;
+}
+
+void SliderLinker::sliderValueChanged (juce::Slider* slider)
+{
+    // The keys held now say nothing about a change the user's hand did not make on this trim. The
+    // follower's own notification lands here too and is left alone, as it changes nothing.
+    if (stateRestores.isApplying())
+    {
+        baseIsStale = true;
+        return;
+    }
+
+    if (slider == nullptr || slider != gestureSlider)
+        return;
+
+    const auto mods = currentLinkModifiers();
+
+    if (baseIsStale || mods.shiftOnly != lastShiftOnly || mods.shiftAlt != lastShiftAlt)
+        baseLink();
+
+    baseIsStale = false;
 
     lastShiftOnly = mods.shiftOnly;
     lastShiftAlt = mods.shiftAlt;

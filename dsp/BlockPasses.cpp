@@ -275,3 +275,42 @@ bool BlockPasses::allFinite (const juce::AudioBuffer<double>& buffer, int numCha
 
     return true;
 }
+
+bool BlockPasses::allWithinFloatRange (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    // |x| <= bound is false for NaN as for anything too large; the comparisons are and-ed, so the
+    // loop has no branch per sample.
+    constexpr auto bound = static_cast<double> (std::numeric_limits<float>::max());
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+        const auto limit = _mm_set1_pd (bound);
+        const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        auto allIn = _mm_castsi128_pd (_mm_set1_epi64x (-1));
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto a = _mm_and_pd (_mm_loadu_pd (samples + i), magnitude);
+            const auto b = _mm_and_pd (_mm_loadu_pd (samples + i + 2), magnitude);
+            allIn = _mm_and_pd (allIn, _mm_and_pd (_mm_cmple_pd (a, limit), _mm_cmple_pd (b, limit)));
+        }
+
+        if (_mm_movemask_pd (allIn) != 3)
+            return false;
+#endif
+
+        auto inRange = true;
+
+        for (; i < numSamples; ++i)
+            inRange = inRange & (std::abs (samples[i]) <= bound);
+
+        if (! inRange)
+            return false;
+    }
+
+    return true;
+}

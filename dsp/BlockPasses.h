@@ -49,4 +49,8 @@ public:
 
     /** True when every sample of the first numChannels channels is finite. */
     static bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** True when every sample of the first numChannels channels is a number no larger in magnitude than
+        the largest float (NaN, Inf and finite doubles beyond float range give false). */
+    static bool allWithinFloatRange (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 };

@@ -40,7 +40,11 @@ void R_515::reset() noexcept
 void R_515::rest() noexcept
 {
     reset();
+    settle();
+}
 
+void R_515::settle() noexcept
+{
     for (auto& ramp : mixRamp)
         ramp.setCurrentAndTargetValue (ramp.getTargetValue());
 }

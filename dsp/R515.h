@@ -50,6 +50,9 @@ public:
         reset(), and both mix ramps standing at their targets. */
     void rest() noexcept;
 
+    /** Both mix ramps jump to their targets; the signal history stays. */
+    void settle() noexcept;
+
     /** Amount 0..1 (limited to 1); at or below 0.0001 the saturator is switched off. */
     void setVolume (float amount);
 

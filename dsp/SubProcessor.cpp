@@ -4,6 +4,7 @@
 #include "dsp/BlockPasses.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -18,7 +19,6 @@ const double flowUp = std::pow (10.0, 1.15);
 constexpr float driveScale[Globals::numDrives] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
 constexpr float defaultMinQ[Globals::numBands] { 0.24f, 0.388f, 0.24f, 0.388f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
 constexpr float defaultMaxQ[Globals::numBands] { 0.71f, 1.2373f, 0.71f, 1.2373f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
-constexpr int firstOversampledBand = 7;
 constexpr int responseOversamplerBlock = 2048;
 
 /** The pair over channels 0 and 1 (or the one channel there is); further channels pass unchanged. */
@@ -145,6 +145,9 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     }
 
     latencySamples.store (latency);
+
+    polarityGain.reset (juce::jmax (1, juce::roundToInt (fs * Globals::switchFadeSeconds)));
+    settleRampsInNextBlock = true;
 
     // The chain works in pieces the oversampler can take: the host's block in Main, and in Response the
     // 2048 samples a measurement sends at once, whatever the host's block size.
@@ -364,7 +367,7 @@ void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MS
         actualQ[index] = q;
 
     if (! inRange || controlEnableFlags.minQ[index].load() == 0)
-        q = 0.707f;
+        q = plainQ;
 
     const auto gainEnabled = inRange && controlEnableFlags.bandGain[index].load() != 0;
     const auto eqMultiEnabled = controlEnableFlags.controls[ControlEnableFlags::eqMulti].load() != 0;
@@ -517,6 +520,15 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 
     applyPendingChanges();
 
+    // The mix ramps start at 0 when prepared; gliding up from there over 50 ms made the sound swell
+    // after every prepare, because the make-up gain follows the bank's level a block late. The host
+    // re-sends every value before the first block, so the amounts are known here.
+    if (std::exchange (settleRampsInNextBlock, false))
+    {
+        settleMixRamps();
+        polarityGain.setCurrentAndTargetValue (polarity.get() != 0.0f ? -1.0 : 1.0);
+    }
+
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     const auto totalSamples = buffer.getNumSamples();
 
@@ -557,9 +569,7 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     mainOutGain->process (workBuffer);
     BlockPasses::applyGain (workBuffer, headroomRestore);
     outputTrim->process (workBuffer);
-
-    if (polarity.get() != 0.0f)
-        BlockPasses::applyGain (workBuffer, -1.0);
+    applyPolarity (numChannels, numSamples);
 
     // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
     if (! workBuffer.hasBeenCleared() && ! BlockPasses::allFinite (workBuffer, numChannels, numSamples))
@@ -577,6 +587,55 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     else
         for (int channel = 0; channel < numChannels; ++channel)
             buffer.copyFrom (channel, start, workBuffer, channel, 0, numSamples);
+}
+
+void SubProcessor::applyPolarity (int numChannels, int numSamples) noexcept
+{
+    const auto sign = polarity.get() != 0.0f ? -1.0 : 1.0;
+
+    // Flipping the sign at once steps by twice the signal; Main glides through the two polarities
+    // instead. The response measurement is an impulse at the start of its block: a glide there would
+    // spoil the curve, and nobody hears it.
+    if (processorId == Globals::Main)
+        polarityGain.setTargetValue (sign);
+    else
+        polarityGain.setCurrentAndTargetValue (sign);
+
+    if (! polarityGain.isSmoothing())
+    {
+        if (sign < 0.0)
+            BlockPasses::applyGain (workBuffer, -1.0);
+
+        return;
+    }
+
+    if (workBuffer.hasBeenCleared())
+    {
+        polarityGain.skip (numSamples);
+        return;
+    }
+
+    auto* const* channels = workBuffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = polarityGain.getNextValue();
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[channel][i] *= gain;
+    }
+}
+
+void SubProcessor::settleMixRamps() noexcept
+{
+    for (auto& saturator : driveSaturators)
+        saturator->settle();
+
+    for (auto* saturator : { &voicingStage.soul.satA, &voicingStage.soul.satB, &voicingStage.mainSat.firstSat,
+                             &voicingStage.mainSat.secondSat, &flowPath.soul.satA, &flowPath.soul.satB,
+                             &flowPath.mainSat.firstSat, &flowPath.mainSat.secondSat, &flowPath.referenceFirst,
+                             &flowPath.drivenFirst, &flowPath.referenceSecond, &flowPath.drivenSecond })
+        saturator->settle();
 }
 
 void SubProcessor::postMeters (int firstRmsSlot) noexcept

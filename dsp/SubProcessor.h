@@ -43,7 +43,12 @@
       is served in prepared-size pieces), one or two channels (channels beyond the prepared count are
       left as they are).
     - A block with NaN or Inf comes out silent, and the recursive state it touched is cleared, so the
-      next finite block comes out finite. */
+      next finite block comes out finite.
+    - After prepareToPlay the first block starts every saturator at its amount and the polarity where
+      it is (no glide from 0 or from a value sent before the first block), so the make-up gain has no
+      fade-in to chase.
+    - Main glides a Polarity switch over Globals::switchFadeSeconds (no click); Response, which measures
+      an impulse, switches at once. */
 class SubProcessor : public juce::MultiTimer
 {
 public:
@@ -126,6 +131,11 @@ public:
 
     /** The band gain law: linear G for gainDb after the Eq Multi value t (0 leaves it alone). */
     static float bandLinearGain (float gainDb, float eqMultiValue, bool gainEnabled, bool eqMultiEnabled) noexcept;
+
+    /** The first band (counted from 0) that runs at twice the sample rate, as every band after it. */
+    static constexpr int firstOversampledBand = 7;
+    /** The Q a band takes while its Q pair is temporarily disabled. */
+    static constexpr float plainQ = 0.707f;
 
     /** The band Q law: min-Q at 0 dB, max-Q at +-14 dB, linear in between. */
     static float bandQ (float gainDb, float minQValue, float maxQValue) noexcept;
@@ -227,10 +237,18 @@ private:
     void runBandFilters (int firstBand, int endBand, double* const* channels, int numChannels, int numSamples) noexcept;
     void processFlow (int numChannels, int numSamples) noexcept;
     void resetAfterNonFiniteInput() noexcept;
+    void settleMixRamps() noexcept;
+    void applyPolarity (int numChannels, int numSamples) noexcept;
 
     juce::AudioBuffer<double> flowBuffer;
     juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path, left and right
     juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
+    /** The polarity's factor: 1 or -1 when settled, gliding between them after a switch (Main). */
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> polarityGain;
+    /** Set by prepareToPlay: the first block starts every saturator's mix ramp and the polarity at
+        their targets. */
+    bool settleRampsInNextBlock = false;
+
     int lastAppliedLatency = 0;
     int preparedChannels = 0;
     int preparedBlockSize = 0;

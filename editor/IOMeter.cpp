@@ -8,7 +8,6 @@ namespace
 {
 constexpr float meterRangeStartDb = -48.0f;
 constexpr float meterRangeSkew = 1.1f;
-constexpr float holdReadoutRedDb = -3.0f;
 
 constexpr int rmsSteps = 440;
 constexpr int peakSteps = 220;
@@ -135,7 +134,13 @@ void IOMeter::timerCallback (int timerID)
             follow (peakBar, peakLevel, peakBarReleasing, peakBarHoldTimerId, 300, 30);
             follow (rmsHold, rmsLevel, rmsHoldReleasing, rmsHoldHoldTimerId, 2500, 15);
             follow (peakHold, peakLevel, peakHoldReleasing, peakHoldHoldTimerId, 2500, 15);
-            repaint();
+
+            // A meter at rest (silence, or a steady level) draws the same picture on every poll.
+            if (const auto picture = currentPicture(); ! (picture == lastPicture))
+            {
+                lastPicture = picture;
+                repaint();
+            }
             break;
         }
         case rmsBarHoldTimerId:
@@ -158,8 +163,28 @@ void IOMeter::timerCallback (int timerID)
     }
 }
 
+bool IOMeter::Picture::operator== (const Picture& other) const
+{
+    return mode == other.mode && barFrame == other.barFrame && holdFrame == other.holdFrame && readOut == other.readOut
+           && readOutRed == other.readOutRed && bounds == other.bounds;
+}
+
+IOMeter::Picture IOMeter::currentPicture() const
+{
+    const auto rmsView = meterMode == RmsView;
+    const auto holdValue = rmsView ? rmsHold.current : peakHold.current;
+    const auto barFrame = frameIndexFor (rmsView ? rmsBar.current : peakBar.current, numFrames);
+    const auto holdFrame = frameIndexFor (holdValue, numFrames);
+
+    // The marker is drawn only above the bar: below it, any frame draws the same (nothing).
+    return { meterMode, barFrame, holdFrame > barFrame ? holdFrame : -1, juce::String ((double) holdValue, 1),
+             holdValue >= holdReadoutRedDb, getLocalBounds() };
+}
+
 void IOMeter::paint (juce::Graphics& g)
 {
+    lastPicture = currentPicture();
+
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 

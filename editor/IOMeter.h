@@ -10,11 +10,16 @@
 
     Levels are clamped to minDb … maxDb. A rise is taken at once and then held (bar 400 ms RMS / 300 ms
     peak, hold marker 2500 ms); afterwards each tick skips a few steps of a linear ramp towards the new
-    level, so the release approaches it roughly exponentially. Message thread only. */
+    level, so the release approaches it roughly exponentially. A poll repaints the meter only when what
+    it draws changes (the bar's frame, the marker's frame, the read-out's text or colour, the view).
+    Message thread only. */
 class IOMeter : public juce::Component,
                 public juce::MultiTimer
 {
 public:
+    /** The hold read-out turns red from this level up (dBFS). */
+    static constexpr float holdReadoutRedDb = -3.0f;
+
     using LevelSource = std::function<float()>;
 
     enum MeterModes
@@ -87,7 +92,23 @@ public:
     const int numFrames = 28;
 
 private:
+    /** What a paint draws from; equal pictures need no repaint. */
+    struct Picture
+    {
+        int mode = -1;
+        int barFrame = -1;
+        int holdFrame = -1;
+        juce::String readOut;
+        bool readOutRed = false;
+        juce::Rectangle<int> bounds;
+
+        bool operator== (const Picture&) const;
+    };
+
+    Picture currentPicture() const;
     void follow (Ramp&, float level, int& releasing, int holdTimerId, int holdMs, int skipSteps);
+
+    Picture lastPicture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeter)
 };

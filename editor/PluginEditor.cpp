@@ -1,7 +1,11 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ClickFocusTraverser.h"
+
 #include "controls/ControlPlacement.h"
 #include "editor/LayoutBounds.h"
+#include "editor/NoticeDialog.h"
+#include "editor/UserGuideLocator.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
@@ -21,7 +25,21 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       versionWindow (p),
       audioProcessor (p)
 {
-    showMissingFileDialog = [this] { displayNoFileFoundMessage(); };
+    // A click on a part that takes no keys leaves the focus with the editor itself, which uses no key:
+    // Return and the rest go on to the host, never to a control or to the host window's own buttons.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+    loadedModule = UserGuideLocator::loadedModuleFile();
+    showMissingFileDialog = [this] (const juce::String& name, const juce::Array<juce::File>& folders) {
+        displayNoFileFoundMessage (name, folders);
+    };
+    openDocument = [this] (const juce::File& file) {
+        juce::Component::SafePointer<PluginEditor> self (this);
+        documentOpener.open (file, [self] (const juce::File& f, const juce::String& problem) {
+            if (self != nullptr)
+                self->displayNoViewerMessage (f, problem);
+        });
+    };
 
     // Under AAX the host never lets the processor load the Default preset: the first editor does.
     if (audioProcessor.wrapperTypeName.equalsIgnoreCase ("AAX")
@@ -33,11 +51,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
             mainPanel.browser.updatePresetNameBox();
     }
 
-    resolveUserGuideFiles();
     applySizeAndLimits();
 
     addAndMakeVisible (mainPanel);
     menuButton.setClickingTogglesState (true);
+    menuButton.setMouseClickGrabsKeyboardFocus (false); // Return after the click belongs to the host
     menuButton.setLookAndFeel (&menuButtonLAF);
     menuButton.addListener (this);
     addAndMakeVisible (menuButton);
@@ -66,6 +84,11 @@ PluginEditor::~PluginEditor()
 }
 
 //==============================================================================
+std::unique_ptr<juce::ComponentTraverser> PluginEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ClickFocusTraverser>();
+}
+
 juce::Point<int> PluginEditor::sizeFromStored (const juce::var& width, const juce::var& height)
 {
     const auto w = (float) StateBlob::readNumber (width);
@@ -114,20 +137,23 @@ void PluginEditor::applySizeAndLimits()
         boundsConstrainer->setFixedAspectRatio ((double) ((float) designWidth / (float) designHeight));
 }
 
-void PluginEditor::resolveUserGuideFiles()
-{
-    const auto folder = PlatformPaths::userGuidesFolder();
-
-    for (size_t i = 0; i < userGuideFiles.size(); ++i)
-        userGuideFiles[i] = folder.getChildFile (Globals::ProjectName + " User Guide-" + guideSuffixes[i]);
-}
-
-juce::File PluginEditor::userGuideFile (int resultId) const
+juce::String PluginEditor::userGuideName (int resultId) const
 {
     if (resultId < firstGuideId || resultId >= firstGuideId + numGuides)
         return {};
 
-    return userGuideFiles[(size_t) (resultId - firstGuideId)];
+    return UserGuideLocator::fileName (guideSuffixes[(size_t) (resultId - firstGuideId)]);
+}
+
+juce::Array<juce::File> PluginEditor::userGuideFolders() const
+{
+    return UserGuideLocator::searchFolders (PlatformPaths::userGuidesFolder(), loadedModule, audioProcessor.wrapperTypeName);
+}
+
+juce::File PluginEditor::userGuideFile (int resultId) const
+{
+    const auto name = userGuideName (resultId);
+    return name.isEmpty() ? juce::File() : UserGuideLocator::find (name, userGuideFolders());
 }
 
 //==============================================================================
@@ -166,7 +192,7 @@ void PluginEditor::paint (juce::Graphics& g)
     }
     else if (artwork.isValid() && ! nothingToPaint)
     {
-        g.drawImage (artwork, 0, 0, w, h, 0, 0, artwork.getWidth(), artwork.getHeight());
+        artworkLayer.draw (g, juce::AffineTransform::scale ((float) w / (float) artwork.getWidth(), (float) h / (float) artwork.getHeight()));
     }
 
     reapplyLoadedPresetSettings();
@@ -279,12 +305,19 @@ void PluginEditor::handleMenuResult (int resultId)
 
     if (resultId >= firstGuideId && resultId < firstGuideId + numGuides)
     {
-        const auto file = userGuideFile (resultId);
+        // Looked up at every choice: a guide installed while the editor is open is found.
+        const auto name = userGuideName (resultId);
+        const auto folders = userGuideFolders();
 
-        if (file.existsAsFile())
-            openDocument (file);
+        if (const auto file = UserGuideLocator::find (name, folders); file != juce::File())
+        {
+            if (openDocument != nullptr)
+                openDocument (file);
+        }
         else if (showMissingFileDialog != nullptr)
-            showMissingFileDialog();
+        {
+            showMissingFileDialog (name, folders);
+        }
 
         return;
     }
@@ -350,23 +383,31 @@ void PluginEditor::setDefaultSize()
 }
 
 //==============================================================================
-void PluginEditor::displayNoFileFoundMessage()
+void PluginEditor::displayNoFileFoundMessage (const juce::String& fileName, const juce::Array<juce::File>& foldersLookedIn)
 {
-    auto label = std::make_unique<juce::Label> (juce::String(), "File does not exist!");
-    label->setJustificationType (juce::Justification::centred);
-    label->setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
-    label->setSize (300, 200);
+    juce::String text;
+    text << "File does not exist!\n\n"
+         << "The user guide \"" << fileName << "\" was looked for in:\n";
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "WARNING";
-    options.dialogBackgroundColour = juce::Colours::darkgrey;
-    options.content.setOwned (label.release());
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.componentToCentreAround = nullptr;
+    for (const auto& folder : foldersLookedIn)
+        text << "\n"
+             << folder.getFullPathName();
+
+    text << "\n\nCopy the guide into the first of these folders to open it from this menu.";
 
     // The dialog deletes itself when the user closes it; one still open goes with the editor.
     missingFileDialogs.removeIf ([] (const auto& d) { return d == nullptr; });
-    missingFileDialogs.add (options.launchAsync());
+    missingFileDialogs.add (NoticeDialog::launch (text));
+}
+
+void PluginEditor::displayNoViewerMessage (const juce::File& file, const juce::String& problem)
+{
+    juce::String text;
+    text << "The user guide could not be opened.\n\n"
+         << problem << "\n\n"
+         << "Open it with a PDF viewer yourself:\n\n"
+         << file.getFullPathName();
+
+    missingFileDialogs.removeIf ([] (const auto& d) { return d == nullptr; });
+    missingFileDialogs.add (NoticeDialog::launch (text));
 }

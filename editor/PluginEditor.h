@@ -2,7 +2,9 @@
 
 #include "controls/ButtonLAF.h"
 #include "editor/CornerGrip.h"
+#include "editor/DocumentOpener.h"
 #include "editor/PluginGUI.h"
+#include "editor/PrescaledImage.h"
 #include "editor/VersionWindowGui.h"
 #include "resources/EmbeddedFont.h"
 
@@ -25,6 +27,10 @@ class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::MultiTimer
 {
 public:
+    /** Keys go to a control only when it took them itself (a click on a knob, fader or panel button
+        leaves the focus where it was, so Return stays the host's). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     explicit PluginEditor (PluginProcessor&);
     ~PluginEditor() override;
 
@@ -35,8 +41,10 @@ public:
     void sliderValueChanged (juce::Slider*) override {}
     void timerCallback (int timerID) override;
 
-    /** The missing-file dialog of the user-guide items. */
-    void displayNoFileFoundMessage();
+    /** The missing-file dialog of the user-guide items: names the file and every folder looked in. */
+    void displayNoFileFoundMessage (const juce::String& fileName, const juce::Array<juce::File>& foldersLookedIn);
+    /** The dialog for a guide that was found but that no viewer opened: the problem and the file's path. */
+    void displayNoViewerMessage (const juce::File& file, const juce::String& problem);
 
     /** Clears mainMenu and fills it with the menu's items. */
     void buildMenu();
@@ -48,7 +56,12 @@ public:
     /** Writes the current size into every Default preset and into the state. */
     void setDefaultSize();
 
-    /** The user guide of a menu result id (3 … 16); a default File for any other id. */
+    /** The file name of the user guide of a menu result id (3 … 16); empty for any other id. */
+    juce::String userGuideName (int resultId) const;
+    /** The folders the guides are looked for in, in order (see UserGuideLocator). */
+    juce::Array<juce::File> userGuideFolders() const;
+    /** The user guide of a menu result id as found now; a default File when it is nowhere, or for
+        any other id. */
     juce::File userGuideFile (int resultId) const;
 
     //==============================================================================
@@ -76,12 +89,14 @@ public:
     /** 90 % of the displays' combined user area in each direction (in single precision, truncated). */
     static juce::Point<int> displayLimit();
 
-    /** Opens a document in the system's default application; replaceable in tests. */
-    std::function<void (const juce::File&)> openDocument = [] (const juce::File& f) {
-        juce::Process::openDocument (f.getFullPathName(), {});
-    };
+    /** Opens a document in the system's default application, with a dialog when none can;
+        replaceable in tests. */
+    std::function<void (const juce::File&)> openDocument;
     /** Shows the missing-file dialog; replaceable in tests. */
-    std::function<void()> showMissingFileDialog;
+    std::function<void (const juce::String& fileName, const juce::Array<juce::File>& foldersLookedIn)> showMissingFileDialog;
+    /** The plug-in's library (or the Standalone's program) whose bundle holds the guides; tests point
+        it at a bundle of their own. */
+    juce::File loadedModule;
 
     //==============================================================================
     // Members, in construction order. The embedded font comes first so that everything built after it
@@ -91,20 +106,21 @@ public:
     juce::ToggleButton menuButton;
     juce::PopupMenu mainMenu;
     PluginGUI mainPanel;
+    /** The panel artwork, scaled once per size. */
+    PrescaledImage artworkLayer { mainPanel.panelArtwork };
     juce::Image blurredSnapshot;
     juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui versionWindow;
-    std::array<juce::File, numGuides> userGuideFiles;
     PluginProcessor& audioProcessor;
+    DocumentOpener documentOpener;
 
     /** The bottom-right resize grip (built once the limits are known). */
     std::unique_ptr<CornerGrip> cornerGrip;
 
-    /** The missing-file dialogs this editor opened (null once the user has closed one). */
+    /** The warning dialogs this editor opened (null once the user has closed one). */
     juce::Array<juce::Component::SafePointer<juce::Component>> missingFileDialogs;
 
 private:
-    void resolveUserGuideFiles();
     void applySizeAndLimits();
     void reapplyLoadedPresetSettings();
 

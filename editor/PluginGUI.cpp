@@ -1,6 +1,7 @@
 #include "editor/PluginGUI.h"
 
 #include "controls/ControlPlacement.h"
+#include "controls/ParameterTitle.h"
 #include "editor/LayoutBounds.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
@@ -27,7 +28,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       drivePage (p),
       inputMeter (IOMeter::LevelSource (MeterLevelSource::inputRms (p)), IOMeter::LevelSource (MeterLevelSource::inputPeak (p))),
       outputMeter (IOMeter::LevelSource (MeterLevelSource::outputRms (p)), IOMeter::LevelSource (MeterLevelSource::outputPeak (p))),
-      trimLinker (p, trimInKnob, trimOutKnob),
+      trimLinker (p.stateRestores, trimInKnob, trimOutKnob),
       helpStrip (p, LabelDisplay::HelpStripMode),
       infoDumpAttachment (p.apvts, Globals::pInfoDump, infoDumpButton),
       mainOutAttachment (p.apvts, Globals::pMainOutSldr, mainOutKnob),
@@ -289,6 +290,7 @@ void PluginGUI::attachPages (PageLinks links)
         s->addListener (this);
 
     rebuildHelpTable();
+    nameControlsForScreenReaders();
     checkComponents();
     resized();
 }
@@ -303,7 +305,73 @@ void PluginGUI::attachBrowser (BrowserLinks links)
     if (browser.browser != nullptr)
         addAndMakeVisible (browser.browser);
 
+    nameControlsForScreenReaders();
     resized();
+}
+
+void PluginGUI::nameControlsForScreenReaders()
+{
+    // A control bound to a parameter carries the parameter's identifier as its name.
+    std::function<void (juce::Component&)> titleAfterParameters = [&] (juce::Component& c) {
+        if (c.getTitle().isEmpty() && c.getName().isNotEmpty())
+            ParameterTitle::apply (c, audioProcessor.apvts, c.getName());
+
+        for (auto* child : c.getChildren())
+            titleAfterParameters (*child);
+    };
+    titleAfterParameters (*this);
+
+    const std::pair<juce::Component*, const juce::String&> bound[] = {
+        { &scaleBox, Globals::pScaleBox },
+        { &matrixBox, Globals::pMatrixMSDIBox },
+        { pages.linkMinSlider, Globals::pLinkMinSldr },
+        { pages.linkMaxSlider, Globals::pLinkMaxSldr },
+    };
+
+    for (auto [control, parameterID] : bound)
+        if (control != nullptr)
+            ParameterTitle::apply (*control, audioProcessor.apvts, parameterID);
+
+    // The panel's own settings and commands.
+    const std::pair<juce::Component*, const char*> functions[] = {
+        { &powerButton, "Power" },
+        { &scaleStepButton, "Next scale" },
+        { &matrixStepButton, "Next matrix mode" },
+        { &panelSwitch, "Page" },
+        { &meterModeButtonIn, "Input meter mode" },
+        { &meterModeButtonOut, "Output meter mode" },
+        { &inputMeter, "Input meter" },
+        { &outputMeter, "Output meter" },
+        { &abCompareButton, "A/B compare" },
+        { &abCopyButton, "Copy to other slot" },
+        { &saveSizeButton, "Save window size" },
+        { &tooltipSwitch, "Help" },
+        { pages.graphTypeSelector, "Graph type" },
+        { pages.qLinkCaption, "Q link" },
+        { pages.minQCaption, "Qmin" },
+        { pages.maxQCaption, "Qmax" },
+    };
+
+    for (auto [control, title] : functions)
+        if (control != nullptr)
+            control->setTitle (title);
+
+    panelSwitch.textFromValueFunction = [] (double page) { return page >= 0.5 ? juce::String ("Drive page") : juce::String ("EQ page"); };
+    if (auto* selector = pages.graphTypeSelector)
+        selector->textFromValueFunction = [] (double type) {
+            const auto index = juce::jlimit (0, 2, juce::roundToInt (type));
+            return juce::StringArray { "Spectrum bars", "Response graph", "Sliders only" }[index];
+        };
+
+    panelSwitch.updateText();
+
+    if (pages.graphTypeSelector != nullptr)
+        pages.graphTypeSelector->updateText();
+
+    abCompareButton.accessibleValue = [this] { return abCompareButton.getToggleState() ? juce::String ("B") : juce::String ("A"); };
+
+    for (auto* button : { &meterModeButtonIn, &meterModeButtonOut })
+        button->accessibleValue = [button] { return button->getToggleState() ? juce::String ("Peak") : juce::String ("RMS"); };
 }
 
 void PluginGUI::presetChanged (int)
@@ -360,16 +428,18 @@ void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectan
 //==============================================================================
 void PluginGUI::paint (juce::Graphics& g)
 {
-    if (! pageBackground.isValid() || g.getClipBounds().isEmpty())
+    const auto& background = pageBackground.getSource();
+
+    if (! background.isValid() || g.getClipBounds().isEmpty())
         return;
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto page = Layout::page;
-    const auto transform = juce::AffineTransform::scale ((page.w * w / LayoutTables::editorWidth) / (float) pageBackground.getWidth(),
-                                                         (page.h * h / LayoutTables::editorHeight) / (float) pageBackground.getHeight())
+    const auto transform = juce::AffineTransform::scale ((page.w * w / LayoutTables::editorWidth) / (float) background.getWidth(),
+                                                         (page.h * h / LayoutTables::editorHeight) / (float) background.getHeight())
                                .translated (page.x * w / LayoutTables::editorWidth, page.y * h / LayoutTables::editorHeight);
-    g.drawImageTransformed (pageBackground, transform);
+    pageBackground.draw (g, transform);
 }
 
 void PluginGUI::resized()
@@ -605,9 +675,18 @@ void PluginGUI::timerCallback (int timerID)
         infoDumpButton.triggerClick();
     }
 
-    // One read of the keys for the whole pass: each read is a round trip to the window system.
-    temporaryDisabling.runPass (currentModifiers(), temporarilyDisableableControls(), pages.minQSliders,
-                                pages.maxQSliders, pages.gainSliders);
+    // One read of the keys for the whole pass: each read is a round trip to the window system. With the
+    // pointer away from the panel no control can be switched off, and with every control on none needs
+    // switching back on: then the pass would change nothing, and the keys are not read at all.
+    const auto controls = temporarilyDisableableControls();
+    const auto isOff = [] (const juce::Component* c) { return ! c->isEnabled(); };
+    const auto anyOff = std::any_of (controls.begin(), controls.end(), isOff)
+                        || std::any_of (pages.minQSliders.begin(), pages.minQSliders.end(), isOff)
+                        || std::any_of (pages.maxQSliders.begin(), pages.maxQSliders.end(), isOff)
+                        || std::any_of (pages.gainSliders.begin(), pages.gainSliders.end(), isOff);
+
+    if (anyOff || isMouseOverOrDragging (true))
+        temporaryDisabling.runPass (currentModifiers(), controls, pages.minQSliders, pages.maxQSliders, pages.gainSliders);
 
     const auto helpOn = tooltipOn.load() != 0.0f;
     tooltipSwitch.setToggleState (helpOn, juce::dontSendNotification);

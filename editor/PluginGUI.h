@@ -9,6 +9,7 @@
 #include "controls/SliderLAF.h"
 #include "controls/SliderLinker.h"
 #include "editor/IOMeter.h"
+#include "editor/PrescaledImage.h"
 #include "editor/TemporaryDisabling.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
@@ -152,7 +153,8 @@ public:
     //==============================================================================
     // Members, in construction order.
     juce::Image panelArtwork;
-    juce::Image pageBackground;
+    /** The page area's background, scaled once per size. */
+    PrescaledImage pageBackground;
     PluginProcessor& audioProcessor;
 
     PageLinks pages;      // filled by attachPages
@@ -256,6 +258,9 @@ private:
 
 private:
     void stopListeningToPages();
+    /** Gives every control of the panel, of the joined pages and of the browser the title a screen
+        reader speaks (its parameter's or its function's name). */
+    void nameControlsForScreenReaders();
     void setupButton (juce::Button&, LAFs::ButtonLAF&);
     bool hasStereoInput() const;
     bool isBypassed() const { return bypassButton.getToggleState(); }

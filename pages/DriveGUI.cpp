@@ -5,16 +5,6 @@
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"
 
-namespace
-{
-void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
-{
-    // An image that failed to load is skipped rather than scaled by its zero size.
-    if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
-        g.drawImage (image, area.toFloat());
-}
-} // namespace
-
 DriveGUI::DriveGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p)
@@ -58,8 +48,8 @@ DriveGUI::DriveGUI (PluginProcessor& p)
         button.addListener (this);
     }
 
-    driveOverlayImage = Images::get ("DriveGUI_Overlay");
-    litScreenImage = Images::get ("EQGUI_LitScreen");
+    driveOverlayImage.setSource (Images::get ("DriveGUI_Overlay"));
+    litScreenImage.setSource (Images::get ("EQGUI_LitScreen"));
 }
 
 DriveGUI::~DriveGUI()
@@ -130,6 +120,7 @@ void DriveGUI::resized()
 
 void DriveGUI::paint (juce::Graphics& g)
 {
-    drawStretched (g, litScreenImage, getLocalBounds());
-    drawStretched (g, driveOverlayImage, getLocalBounds());
+    // An image that failed to load is skipped rather than scaled by its zero size.
+    litScreenImage.drawStretched (g, getLocalBounds());
+    driveOverlayImage.drawStretched (g, getLocalBounds());
 }

@@ -4,6 +4,7 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
+#include "editor/PrescaledImage.h"
 #include "pages/ExtraComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,9 +47,10 @@ public:
 
     void setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Slider::SliderStyle style);
 
-    juce::Image driveOverlayImage;
+    /** The page artwork, scaled once per size. */
+    PrescaledImage driveOverlayImage;
     PluginProcessor& audioProcessor;
-    juce::Image litScreenImage;
+    PrescaledImage litScreenImage;
 
     std::array<std::unique_ptr<ExtraComponent>, numEngines> indicators;
     std::array<std::unique_ptr<LAFs::SliderLAF>, numEngines> faderLAFs;

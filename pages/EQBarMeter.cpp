@@ -52,8 +52,10 @@ void EQBarMeter::timerCallback (int)
     else if (! juce::approximatelyEqual (x, barLevel.getTargetValue()))
         barLevel.setTargetValue (x);
 
-    if (lastWasZero == 0 && getParentComponent() != nullptr && getParentComponent()->isVisible())
+    // A steady level keeps its frame: the same picture is not painted again.
+    if (lastWasZero == 0 && getParentComponent() != nullptr && getParentComponent()->isVisible() && currentFrame() != shownFrame)
     {
+        shownFrame = currentFrame();
         ++repaintRequests;
         repaint();
     }
@@ -64,6 +66,7 @@ void EQBarMeter::timerCallback (int)
 void EQBarMeter::paint (juce::Graphics& g)
 {
     const auto frame = currentFrame();
+    shownFrame = frame;
 
     if (juce::isPositiveAndBelow (frame, barFrames.size()))
         g.drawImage (barFrames.getReference (frame), getLocalBounds().toFloat());

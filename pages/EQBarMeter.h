@@ -7,9 +7,10 @@
 
 /** One spectrum bar behind a band fader: every 60 ms it reads its level (0 ... 1) from its source,
     jumps up to a higher level at once and falls towards a lower one over 6615 smoother steps
-    (1000 steps per tick), and draws frame round(27 * level) of its 28-frame strip. A bar that has been
-    painted at 0 is not repainted until it leaves 0. Clicks pass through to what lies beneath.
-    Message thread only. */
+    (1000 steps per tick), and draws frame round(27 * level) of its 28-frame strip. A tick repaints the
+    bar (its own rectangle) only when the frame it selects differs from the one last drawn or asked
+    for; a bar that has been painted at 0 is not repainted until the tick after it has left 0. Clicks
+    pass through to what lies beneath. Message thread only. */
 class EQBarMeter : public juce::Component,
                    public juce::MultiTimer
 {
@@ -44,6 +45,9 @@ public:
     int repaintRequests = 0;
 
 private:
+    /** The frame last drawn or asked for (-1: none yet). */
+    int shownFrame = -1;
+
     void cutStrip (const juce::Image& strip);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQBarMeter)

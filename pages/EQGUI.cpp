@@ -8,16 +8,6 @@
 
 #include <cmath>
 
-namespace
-{
-void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
-{
-    // An image that failed to load is skipped rather than scaled by its zero size.
-    if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
-        g.drawImage (image, area.toFloat());
-}
-} // namespace
-
 EQGUI::EQGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
@@ -35,8 +25,8 @@ EQGUI::EQGUI (PluginProcessor& p)
     addAndMakeVisible (sliderPanel);
     addMouseListener (this, true);
 
-    unlitScreenImage = Images::get ("EQGUI_UnlitScreen");
-    litScreenImage = Images::get ("EQGUI_LitScreen");
+    unlitScreenImage.setSource (Images::get ("EQGUI_UnlitScreen"));
+    litScreenImage.setSource (Images::get ("EQGUI_LitScreen"));
 
     graphTypeSelector.setName (Globals::pGraphTypeSldr);
     graphTypeSelector.setRange (SpectrumBars, SlidersOnly, 1.0);
@@ -208,10 +198,11 @@ void EQGUI::resized()
 
 void EQGUI::paint (juce::Graphics& g)
 {
-    drawStretched (g, unlitScreenImage, getLocalBounds());
+    // An image that failed to load is skipped rather than scaled by its zero size.
+    unlitScreenImage.drawStretched (g, getLocalBounds());
 
     if (! engineBypassed())
-        drawStretched (g, litScreenImage, getLocalBounds());
+        litScreenImage.drawStretched (g, getLocalBounds());
 }
 
 void EQGUI::paintOverChildren (juce::Graphics& g)

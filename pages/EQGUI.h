@@ -4,6 +4,7 @@
 #include "controls/LabelDisplay.h"
 #include "controls/MSlider.h"
 #include "controls/SliderLAF.h"
+#include "editor/PrescaledImage.h"
 #include "pages/EQ_IRGUI.h"
 #include "pages/EngineSources.h"
 #include "pages/EQ_SldrGUI.h"
@@ -57,8 +58,9 @@ public:
     /** The stored graph type (EXTRA value - 1), limited to the three views; 0 when missing or not a number. */
     static int graphTypeFromStored (const juce::var& stored);
 
-    juce::Image unlitScreenImage;
-    juce::Image litScreenImage;
+    /** The screen artwork, scaled once per size. */
+    PrescaledImage unlitScreenImage;
+    PrescaledImage litScreenImage;
     PluginProcessor& audioProcessor;
 
     /** The Q read-out's source: the Q the Main engine's band uses now (wired to the processor). */

@@ -63,7 +63,7 @@ EQ_SldrGUI::EQ_SldrGUI (PluginProcessor& p)
     for (int k = 0; k < numBands; ++k)
         buttonAttachments.push_back (std::make_unique<ButtonAttachment> (tree, Globals::pEqActvBtnArray[k], *activeSwitches[(size_t) k]));
 
-    bandOverlayImage = Images::get ("EQ_SldrGUI_Overlay");
+    bandOverlayImage.setSource (Images::get ("EQ_SldrGUI_Overlay"));
 
     for (int k = 0; k < numBands; ++k)
         setupSlider (*minQKnobs[(size_t) k], *minQLAFs[(size_t) k], juce::dontSendNotification);
@@ -247,8 +247,7 @@ juce::StringArray EQ_SldrGUI::frequencyLabelTexts() const
 
 void EQ_SldrGUI::paint (juce::Graphics& g)
 {
-    if (bandOverlayImage.isValid())
-        g.drawImage (bandOverlayImage, getLocalBounds().toFloat());
+    bandOverlayImage.drawStretched (g, getLocalBounds());
 
     auto font = juce::Font (10.0f, juce::Font::plain).withHorizontalScale (0.75f);
     const auto texts = frequencyLabelTexts();

@@ -4,6 +4,7 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
+#include "editor/PrescaledImage.h"
 #include "pages/EngineSources.h"
 #include "pages/StateApplyWatch.h"
 
@@ -81,7 +82,8 @@ public:
     juce::StringArray frequencyLabelTexts() const;
 
     //==============================================================================
-    juce::Image bandOverlayImage;
+    /** The band overlay artwork, scaled once per size. */
+    PrescaledImage bandOverlayImage;
     PluginProcessor& audioProcessor;
     /** The frequency labels' scale: the Main engine's (wired to the processor). */
     EngineSources::ScaleIndex scaleIndex;

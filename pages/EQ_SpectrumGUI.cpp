@@ -14,9 +14,20 @@ EQ_SpectrumGUI::EQ_SpectrumGUI (PluginProcessor& p)
     for (int k = 0; k < (int) meters.size(); ++k)
         meters[(size_t) k] = std::make_unique<EQBarMeter> ([this, band = k + 1] { return bandLevelSource (band); }, k + 1);
 
-    // The analyser (a member, so it already exists for the meters' sources) is never shown.
+    // The analyser (a member, so it already exists for the meters' sources) is never shown; it works
+    // only while the bars are in sight.
     for (auto& meter : meters)
         addAndMakeVisible (*meter);
+
+    // Visible up to the window, read from the components alone: isShowing() would ask the window
+    // system whether the window is minimised, a round trip on every tick.
+    analyser.inSight = [this] {
+        for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        return getTopLevelComponent()->isOnDesktop();
+    };
 }
 
 EQ_SpectrumGUI::~EQ_SpectrumGUI()

@@ -1,6 +1,8 @@
 #include "pages/IRGraph.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 IRGraph::IRGraph()
 {
@@ -20,8 +22,40 @@ void IRGraph::timerCallback()
 {
     updateCalculation();
 
-    if (auto* parent = getParentComponent(); parent != nullptr && parent->isVisible())
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr || ! parent->isVisible())
+        return;
+
+    // The tick is only the moment to look: a picture like the last one asked for is not painted again.
+    const auto picture = currentPicture();
+
+    if (picture != lastPicture)
+    {
+        lastPicture = picture;
         repaint();
+    }
+}
+
+bool IRGraph::Picture::operator== (const Picture& other) const noexcept
+{
+    const auto sameFloat = std::equal_to<float>();
+    return curveVersion == other.curveVersion && sameFloat (lower, other.lower) && sameFloat (upper, other.upper)
+           && readOut == other.readOut && (! readOut || mouse == other.mouse) && bounds == other.bounds;
+}
+
+IRGraph::Picture IRGraph::currentPicture() const
+{
+    return { curveVersion, lowerRange.getCurrentValue(), upperRange.getCurrentValue(), isShowingReadOut(), mousePosition, getLocalBounds() };
+}
+
+bool IRGraph::CurveInputs::operator== (const CurveInputs& other) const noexcept
+{
+    const auto sameFloat = std::equal_to<float>();
+    const auto sameDouble = std::equal_to<double>();
+    return sameFloat (sampleRate, other.sampleRate) && sameFloat (minFrequency, other.minFrequency)
+           && sameDouble (logBase, other.logBase) && sameDouble (axisSkew, other.axisSkew) && sameFloat (lower, other.lower)
+           && sameFloat (upper, other.upper) && scope == other.scope && data == other.data;
 }
 
 void IRGraph::resized()
@@ -42,14 +76,28 @@ void IRGraph::updateCalculation()
 {
     lowerRange.skip (rangeStepsPerUpdate);
     upperRange.skip (rangeStepsPerUpdate);
-    peakAbsDb = 0.0f;
 
     if (dataSource == nullptr || getWidth() == 0)
+    {
+        peakAbsDb = 0.0f;
+        return;
+    }
+
+    CurveInputs inputs { dataSource(), graphSampleRate, minFrequency, logBase, axisSkew,
+                         lowerRange.getCurrentValue(), upperRange.getCurrentValue(), scopeRect };
+
+    // The same data on the same axes at a settled range draws the same curve.
+    if (inputs == builtFrom)
         return;
 
-    const auto data = dataSource();
-    curvePath.clear();
-    curvePath.startNewSubPath (0.0f, 0.0f);
+    builtFrom = std::move (inputs);
+    const auto& data = builtFrom.data;
+    peakAbsDb = 0.0f;
+    curveX.clear();
+    curveDb.clear();
+
+    juce::Path path;
+    path.startNewSubPath (0.0f, 0.0f);
 
     const auto logOfBase = std::log ((float) logBase);
     const auto lo = std::log (minFrequency) / logOfBase;
@@ -81,36 +129,65 @@ void IRGraph::updateCalculation()
             const auto y = juce::jlimit (0.0f, 1.0f, 1.0f - (db - lower) / (upper - lower));
 
             if (i == 0)
-                curvePath.startNewSubPath (p, y);
+                path.startNewSubPath (p, y);
             else
-                curvePath.lineTo (p, y);
+                path.lineTo (p, y);
+
+            curveX.push_back (p);
+            curveDb.push_back (db);
         }
     }
 
-    curvePath.applyTransform (juce::AffineTransform::scale ((float) scopeRect.getWidth(), (float) scopeRect.getHeight())
-                                  .translated ((float) scopeRect.getX(), (float) scopeRect.getY()));
+    path.applyTransform (juce::AffineTransform::scale ((float) scopeRect.getWidth(), (float) scopeRect.getHeight())
+                             .translated ((float) scopeRect.getX(), (float) scopeRect.getY()));
+
+    if (path != curvePath)
+    {
+        curvePath.swapWithPath (path);
+        ++curveVersion;
+    }
 }
 
-juce::Point<float> IRGraph::nearestCurvePoint (juce::Point<float> p) const
+std::optional<float> IRGraph::curveLevelAt (float x) const
 {
-    juce::Point<float> best;
-    auto bestDistance = std::numeric_limits<float>::max();
-    juce::PathFlatteningIterator segments (curvePath, {}, 0.6f);
+    if (curveX.empty() || curvePath.getBounds().getWidth() <= 0.0f)
+        return std::nullopt;
 
-    while (segments.next())
-    {
-        const juce::Line<float> segment (segments.x1, segments.y1, segments.x2, segments.y2);
-        const auto candidate = segment.findNearestPointTo (p);
-        const auto distance = candidate.getDistanceFrom (p);
+    if (x <= curveX.front())
+        return curveDb.front();
 
-        if (distance < bestDistance)
-        {
-            bestDistance = distance;
-            best = candidate;
-        }
-    }
+    if (x >= curveX.back())
+        return curveDb.back();
 
-    return best;
+    // The first bin right of x; the one before it lies at or left of x.
+    const auto next = (size_t) (std::upper_bound (curveX.begin(), curveX.end(), x) - curveX.begin());
+    const auto x0 = curveX[next - 1], x1 = curveX[next];
+    const auto t = (x - x0) / (x1 - x0);
+    return curveDb[next - 1] + t * (curveDb[next] - curveDb[next - 1]);
+}
+
+float IRGraph::frequencyAt (float x) const
+{
+    const auto u = std::pow (juce::jlimit (0.0f, 1.0f, x), 1.0f / (float) axisSkew);
+    const auto logOfBase = std::log ((float) logBase);
+    const auto lo = std::log (minFrequency) / logOfBase;
+    const auto hi = std::log (0.5f * graphSampleRate) / logOfBase;
+    return std::pow ((float) logBase, lo + (hi - lo) * u);
+}
+
+juce::Point<float> IRGraph::readOutPoint() const
+{
+    const auto scope = scopeRect.toFloat();
+    const auto x = juce::jlimit (scope.getX(), scope.getRight(), (float) mousePosition.x);
+    const auto level = curveLevelAt ((x - scope.getX()) / scope.getWidth());
+
+    if (! level.has_value())
+        return { x, scope.getCentreY() };
+
+    const auto lower = lowerRange.getCurrentValue();
+    const auto upper = upperRange.getCurrentValue();
+    const auto y = juce::jlimit (0.0f, 1.0f, 1.0f - (*level - lower) / (upper - lower));
+    return { x, scope.getY() + y * scope.getHeight() };
 }
 
 void IRGraph::paintOverChildren (juce::Graphics& g)
@@ -122,21 +199,50 @@ void IRGraph::paintOverChildren (juce::Graphics& g)
     }
 
     if (! curvePath.isEmpty())
-    {
-        const auto stroke = [&] (juce::Colour colour, float thickness) {
-            g.setColour (colour);
-            g.strokePath (curvePath, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        };
-
-        stroke (juce::Colours::blue.withAlpha (0.4f), 12.0f);
-        stroke (juce::Colours::blue.withAlpha (0.5f), 8.0f);
-        stroke (juce::Colours::white.withAlpha (0.9f), 2.0f);
-    }
+        strokeCurve (g);
 
     drawReadOut (g);
 
     if (isWaitingForData())
         drawWaitingMessage (g, getLocalBounds());
+
+    lastPicture = currentPicture();
+}
+
+void IRGraph::strokeCurve (juce::Graphics& g)
+{
+    struct Stroke
+    {
+        juce::Colour colour;
+        float thickness;
+    };
+
+    static const std::array<Stroke, 3> strokes { { { juce::Colours::blue.withAlpha (0.4f), 12.0f },
+                                                   { juce::Colours::blue.withAlpha (0.5f), 8.0f },
+                                                   { juce::Colours::white.withAlpha (0.9f), 2.0f } } };
+
+    // Stroking a thousand-point curve is most of a paint's work: the outlines are made once per curve,
+    // exactly as Graphics::strokePath makes them, and filled on every paint.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (strokedVersion != curveVersion || ! std::equal_to<float>() (strokedScale, scale))
+    {
+        for (size_t i = 0; i < strokes.size(); ++i)
+        {
+            strokeOutlines[i].clear();
+            juce::PathStrokeType (strokes[i].thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+                .createStrokedPath (strokeOutlines[i], curvePath, {}, scale);
+        }
+
+        strokedVersion = curveVersion;
+        strokedScale = scale;
+    }
+
+    for (size_t i = 0; i < strokes.size(); ++i)
+    {
+        g.setColour (strokes[i].colour);
+        g.fillPath (strokeOutlines[i]);
+    }
 }
 
 bool IRGraph::isShowingReadOut() const
@@ -151,7 +257,7 @@ void IRGraph::drawReadOut (juce::Graphics& g)
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    const auto point = nearestCurvePoint (mousePosition.toFloat());
+    const auto point = readOutPoint();
     g.setColour (curveColour);
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (point));
 
@@ -211,23 +317,19 @@ void IRGraph::drawYAxisGuides (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xff5d9aff).withBrightness (0.8f));
     g.setFont (juce::Font (0.05f * (float) getHeight(), juce::Font::plain).withHorizontalScale (0.7f));
-    const auto rightColumn = (int) (0.94f * (float) scopeRect.getWidth());
 
+    // One column, on the left: the right edge of the plot is where the band faders' own dB marks stand,
+    // and two scales in one place read as neither.
     for (const auto& label : axisLabels ((float) scopeRect.getHeight()))
-    {
         g.drawFittedText (label.text, -10, label.row, 40, 20, juce::Justification::centred, 1);
-        g.drawFittedText (label.text, rightColumn, label.row, 40, 20, juce::Justification::centred, 1);
-    }
 }
 
 juce::String IRGraph::getPopupTextForNormalizedScopePosition (float x, float y)
 {
-    const auto u = std::pow (juce::jlimit (0.0f, 1.0f, x), 1.0f / (float) axisSkew);
-    const auto logOfBase = std::log ((float) logBase);
-    const auto lo = std::log (minFrequency) / logOfBase;
-    const auto hi = std::log (0.5f * graphSampleRate) / logOfBase;
-    const auto f = std::pow ((float) logBase, lo + (hi - lo) * u);
-    const auto a = upperRange.getCurrentValue() + y * (lowerRange.getCurrentValue() - upperRange.getCurrentValue());
+    // The curve's own level at that frequency; with no curve drawn, the level the height stands for.
+    const auto level = curveLevelAt (juce::jlimit (0.0f, 1.0f, x));
+    const auto a = level.has_value() ? *level
+                                     : upperRange.getCurrentValue() + y * (lowerRange.getCurrentValue() - upperRange.getCurrentValue());
 
-    return "Freq: " + juce::String (f, 1) + "Hz | " + "Amp: " + juce::String (a, 1) + "dB";
+    return "Freq: " + juce::String (frequencyAt (x), 1) + "Hz | " + "Amp: " + juce::String (a, 1) + "dB";
 }

@@ -32,15 +32,20 @@ PathProducer::PathProducer (SingleChannelSampleFifo<juce::AudioBuffer<float>>& f
     std::fill (spectrumData.begin(), spectrumData.begin() + numBins, floorDb);
 }
 
+void PathProducer::discardStaleBlocks()
+{
+    const auto waiting = fifo.getNumCompleteBlocksAvailable();
+
+    if (waiting > blocksPerWindow)
+        fifo.discardBlocks (waiting - blocksPerWindow);
+}
+
 void PathProducer::process (double sampleRate)
 {
     // Only the window left after the last block is ever seen, and only the newest blocks that fit in
     // it shape that window: older ones are passed over untouched. (While the editor is closed up to
     // 2047 blocks wait; transforming each of them would stall the first tick after opening.)
-    const auto waiting = fifo.getNumCompleteBlocksAvailable();
-
-    if (waiting > blocksPerWindow)
-        fifo.discardBlocks (waiting - blocksPerWindow);
+    discardStaleBlocks();
 
     auto slid = false;
 

@@ -32,6 +32,10 @@ public:
         the backlog: blocks older than the window's newest blocksPerWindow are discarded unread. */
     void process (double sampleRate);
 
+    /** Lets go of the waiting blocks that the next process() would pass over unread (all but the
+        newest blocksPerWindow), without transforming anything. */
+    void discardStaleBlocks();
+
     /** The number of windows transformed so far (the work done; read by tests and benchmarks). */
     int windowsTransformed = 0;
 

@@ -15,6 +15,17 @@ SpectAnalyserComponent::~SpectAnalyserComponent()
     stopTimer();
 }
 
+void SpectAnalyserComponent::timerCallback()
+{
+    if (inSight != nullptr && ! inSight())
+    {
+        producer.discardStaleBlocks();
+        return;
+    }
+
+    update();
+}
+
 void SpectAnalyserComponent::update()
 {
     producer.process (processor.getSampleRate());

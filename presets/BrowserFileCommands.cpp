@@ -1,6 +1,7 @@
 #include "presets/BrowserFileCommands.h"
 
 #include "presets/FileOutcomeMessages.h"
+#include "presets/PresetNameRules.h"
 #include "processor/Globals.h"
 #include "processor/StateBlob.h"
 
@@ -22,7 +23,14 @@ BrowserFileCommands::Result BrowserFileCommands::refused (const juce::String& ti
 
 bool BrowserFileCommands::isRoot (const juce::File& folder) const
 {
-    return folder.getFullPathName().equalsIgnoreCase (store.getRoot().getFullPathName());
+    // Compared as the file system compares names: on a case-sensitive disk "presets" is not "Presets".
+    return folder.getFullPathName().isNotEmpty() && PresetFileStore::canonical (folder) == PresetFileStore::canonical (store.getRoot());
+}
+
+bool BrowserFileCommands::hasControlCharacters (const juce::String& typedName)
+{
+    // Leading and trailing white space goes anyway (a pasted name's line break at its end).
+    return PresetNameRules::hasControlCharacters (typedName.trim());
 }
 
 juce::String BrowserFileCommands::makeLegalName (const juce::String& name)
@@ -44,6 +52,9 @@ BrowserFileCommands::Result BrowserFileCommands::renamePreset (const juce::File&
     if (! preset.existsAsFile() || store.isProtectedDefault (preset) || ! store.isInside (preset))
         return {};
 
+    if (hasControlCharacters (typedName))
+        return refused ("Rename Preset", PresetNameRules::controlCharacterMessage());
+
     const auto name = makeLegalName (typedName);
 
     if (name.isEmpty())
@@ -59,6 +70,9 @@ BrowserFileCommands::Result BrowserFileCommands::renamePreset (const juce::File&
     if (outcome == Outcome::taken)
         return refused ("Rename Preset", "A file with that name already exists.");
 
+    if (outcome == Outcome::nameTooLong)
+        return refused ("Rename Preset", FileOutcomeMessages::nameTooLong());
+
     if (outcome != Outcome::done)
         return refused ("Rename Preset", "Could not rename preset.");
 
@@ -69,6 +83,9 @@ BrowserFileCommands::Result BrowserFileCommands::renameFolder (const juce::File&
 {
     if (isRoot (folder) || ! folder.isDirectory() || ! store.isInside (folder))
         return {};
+
+    if (hasControlCharacters (typedName))
+        return refused ("Rename Folder", PresetNameRules::controlCharacterMessage());
 
     const auto name = makeLegalName (typedName);
 
@@ -86,33 +103,53 @@ BrowserFileCommands::Result BrowserFileCommands::renameFolder (const juce::File&
         return refused ("Rename Folder", "A folder with that name already exists.");
 
     if (outcome != Outcome::done)
-        return refused ("Rename Folder", outcome == Outcome::reservedName ? FileOutcomeMessages::describe (outcome, false)
-                                                                          : "Could not rename folder.");
+        return refused ("Rename Folder", outcome == Outcome::reservedName || outcome == Outcome::nameTooLong
+                                             ? FileOutcomeMessages::describe (outcome, false)
+                                             : "Could not rename folder.");
 
     return done (renamed);
 }
 
-BrowserFileCommands::Result BrowserFileCommands::deleteItem (const juce::File& item, bool isFolder,
-                                                             const std::function<bool (const juce::File&)>& moveToTrash) const
+namespace
+{
+/** Whether a delete may act on the item: inside the root, never the root or the Default preset. */
+bool mayDelete (const PresetFileStore& store, const juce::File& item, bool isFolder, bool isRoot)
 {
     if (! isFolder)
-    {
-        if (! item.existsAsFile() || store.isProtectedDefault (item) || ! store.isInside (item))
-            return {};
+        return item.existsAsFile() && ! store.isProtectedDefault (item) && store.isInside (item);
 
-        if (! moveToTrash (item) && ! item.deleteFile())
-            return refused ("Delete Preset", "Could not delete the preset.");
+    return item.isDirectory() && ! isRoot && store.isInside (item);
+}
+} // namespace
 
-        return done (item);
-    }
-
-    if (! item.isDirectory() || isRoot (item) || ! store.isInside (item))
+BrowserFileCommands::Result BrowserFileCommands::deleteItem (const juce::File& item, bool isFolder,
+                                                             const std::function<PresetTrash::Outcome (const juce::File&)>& moveToTrash) const
+{
+    if (! mayDelete (store, item, isFolder, isRoot (item)))
         return {};
 
-    if (! moveToTrash (item) && ! item.deleteRecursively (false))
-        return refused ("Delete Folder", "Could not delete the folder.");
+    switch (moveToTrash (item))
+    {
+        case PresetTrash::Outcome::done: return done (item);
+        case PresetTrash::Outcome::missing: return {};
+        case PresetTrash::Outcome::noTrash: return { Result::Kind::noTrash, item, {}, {} };
+        case PresetTrash::Outcome::sourceStayed: break;
+    }
 
-    return done (item);
+    return refused (isFolder ? "Delete Folder" : "Delete Preset",
+                    "'" + item.getFileName() + "' is in the trash now, but the original could not be removed completely: "
+                                               "what stayed is still where it was.");
+}
+
+BrowserFileCommands::Result BrowserFileCommands::deletePermanently (const juce::File& item, bool isFolder) const
+{
+    if (! mayDelete (store, item, isFolder, isRoot (item)))
+        return {};
+
+    if (! isFolder)
+        return item.deleteFile() ? done (item) : refused ("Delete Preset", "Could not delete the preset.");
+
+    return item.deleteRecursively (false) ? done (item) : refused ("Delete Folder", "Could not delete the folder.");
 }
 
 BrowserFileCommands::Result BrowserFileCommands::createFolderIn (juce::File folder) const
@@ -166,17 +203,24 @@ BrowserFileCommands::Result BrowserFileCommands::paste (const juce::File& item, 
     if (! destination.isDirectory() || ! store.isInside (destination))
         return refused ("Paste", "Destination is not a folder.");
 
-    if (! isFolder && item.getParentDirectory().getFullPathName().equalsIgnoreCase (destination.getFullPathName()))
+    // The cut item is judged again where it really is now: nothing from outside the root is moved in.
+    if (! store.isInside (item))
+        return refused (isFolder ? "Paste Folder" : "Paste Preset",
+                        isFolder ? juce::String ("This folder lies outside the presets folder.") : FileOutcomeMessages::unavailable());
+
+    // The same folder as the file system sees it: on a case-sensitive disk "kit" is not "Kit".
+    if (! isFolder && PresetFileStore::canonical (item.getParentDirectory()) == PresetFileStore::canonical (destination))
         return refused ("Paste", "That preset is already in this folder.");
 
     if (isFolder && PresetFileStore::canonical (item) == PresetFileStore::canonical (store.getRoot()))
         return refused ("Paste Folder", "Cannot move the main preset folder.");
 
     const auto target = destination.getChildFile (item.getFileName());
-    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target) : PresetFileStore::moveFile (item, target);
+    juce::StringArray stayed;
+    const auto outcome = isFolder ? PresetFileStore::moveFolder (item, target, &stayed) : PresetFileStore::moveFile (item, target);
 
     if (outcome != Outcome::done)
-        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false));
+        return refused (isFolder ? "Paste Folder" : "Paste Preset", FileOutcomeMessages::describe (outcome, false) + FileOutcomeMessages::listStayed (stayed));
 
     return done (target);
 }
@@ -186,12 +230,18 @@ BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! store.isInside (folder))
         return refused ("Save Preset", "Destination folder is invalid.");
 
+    if (hasControlCharacters (typedName))
+        return refused ("Save Preset", PresetNameRules::controlCharacterMessage());
+
     const auto name = makeLegalName (typedName);
 
     if (name.isEmpty())
         return refused ("Save Preset", "Please enter a name.");
 
     auto file = folder.getChildFile (name + Globals::PresetExtention);
+
+    if (! PresetFileStore::nameFits (file))
+        return refused ("Save Preset", FileOutcomeMessages::nameTooLong());
 
     if (file.exists())
         file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
@@ -201,6 +251,9 @@ BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File
 
 BrowserFileCommands::Result BrowserFileCommands::chosenPresetFile (const juce::File& chosen)
 {
+    if (PresetNameRules::hasControlCharacters (chosen.getFileName()))
+        return refused (TRANS ("Error whilst saving"), PresetNameRules::controlCharacterMessage());
+
     if (chosen.getFileName().endsWith (Globals::PresetExtention))
         return done (chosen);
 

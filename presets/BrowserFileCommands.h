@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetFileStore.h"
+#include "presets/PresetTrash.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,7 +25,9 @@ public:
         {
             done,    ///< item: the file or folder made, or where the item is now
             refused, ///< nothing changed; title and message say why
-            nothing  ///< nothing changed and nothing to say
+            nothing, ///< nothing changed and nothing to say
+            noTrash  ///< delete: no trash could take the item, which is unchanged; ask before deleting it
+                     ///< permanently
         };
 
         Kind kind = Kind::nothing;
@@ -37,14 +40,19 @@ public:
     explicit BrowserFileCommands (const PresetFileStore& store);
 
     /** A typed name as a file name: illegal characters removed, no leading or trailing dots or
-        blanks (a leading dot would hide the file). */
+        blanks (a leading dot would hide the file). Names with control characters (a line break)
+        never get this far: every command that takes a name refuses them with a message. */
     static juce::String makeLegalName (const juce::String& name);
 
     Result renamePreset (const juce::File& preset, const juce::String& typedName) const;
     Result renameFolder (const juce::File& folder, const juce::String& typedName) const;
-    /** Moves the item to the trash, or deletes it when trash fails (no trash on the system). */
+    /** Moves the item to the trash; noTrash when no trash could take it (the item stays: the
+        browser asks before deletePermanently). */
     Result deleteItem (const juce::File& item, bool isFolder,
-                       const std::function<bool (const juce::File&)>& moveToTrash) const;
+                       const std::function<PresetTrash::Outcome (const juce::File&)>& moveToTrash) const;
+    /** Deletes the item for good (a folder with what it holds; links themselves, never what they
+        lead to), after the user agreed. */
+    Result deletePermanently (const juce::File& item, bool isFolder) const;
     /** Creates "New Folder" (or the next free "New Folder (n)") in the folder, or in the root when
         the folder is not inside it. */
     Result createFolderIn (juce::File folder) const;
@@ -67,6 +75,8 @@ private:
     static Result done (const juce::File& item);
     static Result refused (const juce::String& title, const juce::String& message);
     bool isRoot (const juce::File& folder) const;
+    /** Whether a typed name holds a control character once its ends are trimmed. */
+    static bool hasControlCharacters (const juce::String& typedName);
 
     const PresetFileStore& store;
 };

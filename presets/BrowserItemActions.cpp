@@ -5,6 +5,8 @@
 #include "processor/Globals.h"
 #include "processor/PluginProcessor.h"
 
+#include <utility>
+
 BrowserItemActions::BrowserItemActions (MPresetManager& owner) : browser (owner)
 {
 }
@@ -146,6 +148,8 @@ void BrowserItemActions::renameSubmit (const juce::String& typedName)
 
 void BrowserItemActions::deleteButtonClicked()
 {
+    deletePermanently = false;
+
     if (browser.hasSelectedRow())
     {
         const auto preset = selectedPresetToChange ("Delete Preset");
@@ -185,8 +189,25 @@ void BrowserItemActions::deleteConfirmed()
     browser.deletePanel.setVisible (false);
     const auto target = deleteTarget;
     deleteTarget = juce::File();
+    const auto permanently = std::exchange (deletePermanently, false);
 
-    if (target.getFullPathName().isEmpty() || ! browser.succeeded (browser.commands.deleteItem (target, deleteTargetIsFolder, browser.moveToTrash)))
+    if (target.getFullPathName().isEmpty())
+        return;
+
+    const auto result = permanently ? browser.commands.deletePermanently (target, deleteTargetIsFolder)
+                                    : browser.commands.deleteItem (target, deleteTargetIsFolder, browser.moveToTrash);
+
+    // Nothing was deleted: the item stays unless the user agrees to lose it for good.
+    if (result.kind == BrowserFileCommands::Result::Kind::noTrash)
+    {
+        deleteTarget = target;
+        deletePermanently = true;
+        const auto name = deleteTargetIsFolder ? target.getFileName() : target.getFileNameWithoutExtension();
+        browser.ask (browser.deletePanel, "No trash can take '" + name + "'. Delete it permanently?", false);
+        return;
+    }
+
+    if (! browser.succeeded (result))
         return;
 
     if (! deleteTargetIsFolder)

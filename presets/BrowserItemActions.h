@@ -36,6 +36,8 @@ public:
     /** The items the open questions named: a confirmation acts on these, not on a later selection. */
     juce::File deleteTarget, renameTarget;
     bool deleteTargetIsFolder = false, renameTargetIsFolder = false;
+    /** The open delete question is the second one: no trash could take the item, delete it for good? */
+    bool deletePermanently = false;
 
     /** The item cut and not yet pasted. */
     juce::File cutItem;

@@ -1,15 +1,8 @@
 #include "presets/FavoritesTreeItem.h"
 
-#include "processor/PlatformPaths.h"
-
 FavoritesTreeItem::FavoritesTreeItem (std::function<void (const juce::File&)> callback)
-    : MTreeViewItem (favoritesFolder(), std::move (callback))
+    : MTreeViewItem (juce::File(), std::move (callback))
 {
-}
-
-juce::File FavoritesTreeItem::favoritesFolder()
-{
-    return PlatformPaths::presetsFolder().getChildFile ("FAV");
 }
 
 void FavoritesTreeItem::paintItem (juce::Graphics& g, int width, int height)

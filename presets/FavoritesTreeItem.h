@@ -2,8 +2,11 @@
 
 #include "presets/MTreeViewItem.h"
 
-/** The "Favorites" row: stands for the virtual favourites folder (never created on disk), so it lists
-    nothing, can't be dragged and refuses every drop; selecting it switches the list to favourites. */
+/** The "Favorites" row: stands for the favourites, which are no folder. It has no folder at all, so
+    it lists nothing, can't be dragged and refuses every drop, even where a real folder named "FAV"
+    exists (an earlier version, a file manager or a sync made it): that folder is an ordinary folder
+    of the tree. Selecting this row reports the empty File to its callback, which the browser gives
+    the favourites view. */
 class FavoritesTreeItem : public MTreeViewItem
 {
 public:
@@ -13,9 +16,7 @@ public:
     bool mightContainSubItems() override { return false; }
     juce::String getUniqueName() const override { return favoritesUniqueName; }
     void paintItem (juce::Graphics& g, int width, int height) override;
-
-    /** The favourites folder: "FAV" below the presets root. */
-    static juce::File favoritesFolder();
+    juce::String getAccessibilityName() override { return "Favorites"; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavoritesTreeItem)

@@ -12,10 +12,35 @@ juce::String FileOutcomeMessages::describe (PresetFileStore::Outcome outcome, bo
         case Outcome::intoItself: return juce::String ("Cannot ") + (copying ? "copy" : "paste") + " a folder into itself or its subfolder.";
         case Outcome::reservedName: return "FAV names the favourites: please choose another folder name.";
         case Outcome::outsideRoot: return "Destination is not a folder.";
+        case Outcome::nameTooLong: return nameTooLong();
+        case Outcome::sourceStayed:
+            return "Everything was copied to the new place and checked, but the original could not be removed completely: "
+                   "what stayed is still where it was. Nothing was lost.";
         case Outcome::failed: break;
     }
 
     return juce::String (copying ? "Copy" : "Move") + " failed. Check permissions or disk.";
+}
+
+juce::String FileOutcomeMessages::nameTooLong()
+{
+    return "That name is too long for the disk: names are limited to 255 bytes on most disks, and many letters "
+           "take 2 to 4 bytes each. Please choose a shorter name.";
+}
+
+juce::String FileOutcomeMessages::listStayed (const juce::StringArray& stayed)
+{
+    constexpr int shown = 5;
+    juce::String text;
+
+    for (int i = 0; i < juce::jmin (shown, stayed.size()); ++i)
+        text << "\n"
+             << stayed[i];
+
+    if (stayed.size() > shown)
+        text << "\n(and " << (stayed.size() - shown) << " more)";
+
+    return text.isEmpty() ? text : "\n\nStill in the old folder:" + text;
 }
 
 juce::String FileOutcomeMessages::unavailable()

@@ -13,4 +13,9 @@ public:
     static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
     /** The notice for a preset (a favourite, a stored name) that lies outside the presets root. */
     static juce::String unavailable();
+    /** A name longer than the disk takes. */
+    static juce::String nameTooLong();
+    /** What stayed behind after a move across disks (paths relative to the old folder), as lines to
+        append to the message; empty when nothing stayed. Long lists end with how many more. */
+    static juce::String listStayed (const juce::StringArray& stayed);
 };

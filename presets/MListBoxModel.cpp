@@ -50,6 +50,9 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
+    if (onFolderListed)
+        onFolderListed (folder);
+
     const auto listed = PresetFileStore::presetFiles (folder);
 
     for (const auto& f : listed)
@@ -61,6 +64,8 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     for (const auto& f : listed)
         if (isDefaultName (f))
             rows.insert (0, f);
+
+    recordListedIdentities();
 }
 
 void MListBoxModel::setFavoritesMode (bool on)
@@ -86,9 +91,24 @@ void MListBoxModel::setFavoritesMode (bool on)
     }
 
     rows = sortThePresetsAlphabetically (rows);
+    recordListedIdentities();
 
     if (listBox != nullptr)
         listBox->updateContent();
+}
+
+void MListBoxModel::recordListedIdentities()
+{
+    listedIdentities.clear();
+
+    for (const auto& f : rows)
+        listedIdentities[f.getFullPathName()] = PresetFileIdentity::of (f);
+}
+
+bool MListBoxModel::changedSinceListed (const juce::File& preset) const
+{
+    const auto listed = listedIdentities.find (preset.getFullPathName());
+    return listed != listedIdentities.end() && listed->second != PresetFileIdentity::of (preset);
 }
 
 void MListBoxModel::setFavorite (const juce::File& preset)
@@ -99,12 +119,18 @@ void MListBoxModel::setFavorite (const juce::File& preset)
 
 void MListBoxModel::clearFavorite (const juce::File& preset)
 {
-    for (int i = favorites.size(); --i >= 0;)
-        if (favorites[i].equalsIgnoreCase (preset.getFullPathName()))
-            favorites.remove (i);
+    removeFavoriteEntries (preset);
 
     if (settingsFile != nullptr)
         saveFavoritesToSettings();
+}
+
+void MListBoxModel::removeFavoriteEntries (const juce::File& preset)
+{
+    // Paths compare as the file system compares names (juce::File's rule): case-sensitive on Linux.
+    for (int i = favorites.size(); --i >= 0;)
+        if (juce::File::isAbsolutePath (favorites[i]) && juce::File (favorites[i]) == preset)
+            favorites.remove (i);
 }
 
 int MListBoxModel::indexOfFile (const juce::File& preset) const
@@ -132,8 +158,9 @@ void MListBoxModel::loadFavoritesFromSettings()
     juce::StringArray lines;
     lines.addLines (settingsFile->getValue (favoritesKey));
 
+    // Exact duplicates only: on a case-sensitive disk "Warm" and "warm" are two presets.
     for (const auto& line : lines)
-        if (line.trim().isNotEmpty() && ! favorites.contains (line, true))
+        if (line.trim().isNotEmpty() && ! favorites.contains (line))
             favorites.add (line);
 }
 
@@ -183,10 +210,7 @@ void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
     {
         if (isFavorite (file))
         {
-            for (int i = favorites.size(); --i >= 0;)
-                if (favorites[i].equalsIgnoreCase (file.getFullPathName()))
-                    favorites.remove (i);
-
+            removeFavoriteEntries (file);
             saveFavoritesToSettings();
         }
         else
@@ -225,7 +249,9 @@ juce::var MListBoxModel::getDragSourceDescription (const juce::SparseSet<int>& s
         if (! juce::isPositiveAndBelow (row, rows.size()))
             continue;
 
-        if (! rows[row].hasFileExtension (Globals::PresetExtention))
+        // A favourite outside the presets root is shown, never moved: a drag of it would take the
+        // file away from where it is.
+        if (! rows[row].hasFileExtension (Globals::PresetExtention) || (isAvailable != nullptr && ! isAvailable (rows[row])))
             return {};
 
         paths.add (rows[row].getFullPathName());

@@ -42,7 +42,8 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     launchSaveChooser = [this] (const juce::File& start, std::function<void (const juce::File&)> done) {
         saveChooser.launch (start, std::move (done));
     };
-    moveToTrash = [] (const juce::File& f) { return f.moveToTrash(); };
+    // JUCE's moveToTrash copies and deletes unverified across disks and writes no .trashinfo.
+    moveToTrash = [] (const juce::File& f) { return PresetTrash().moveToTrash (f); };
 
     presetsRoot = PlatformPaths::presetsFolder();
     library = PresetFileStore (presetsRoot);
@@ -50,21 +51,26 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     if (! presetsRoot.isDirectory())
         presetsRoot.createDirectory();
 
-    // A save that crashed half-way leaves its hidden temporary file behind; one that is still being
-    // written by another instance is younger than this.
-    PresetFileStore::removeStaleTemporaries (presetsRoot, juce::RelativeTime::minutes (10));
+    // A save that crashed half-way leaves its hidden temporary file behind: each folder is swept the
+    // first time this plug-in instance lists it (not the whole tree at every editor open).
+    listModel.onFolderListed = [this] (const juce::File& folder) {
+        listAwaitsOpening = false;
+        processor.presetTemporarySweep.sweepOnce (folder);
+    };
 
     presetTree.setRootItemVisible (true);
     presetTree.setDefaultOpenness (true);
     presetTree.setLookAndFeel (&treeLookAndFeel);
+    presetTree.store = &library;
     presetTree.onWarning = [this] (const juce::String& t, const juce::String& m) { warnAsync (t, m); };
     presetTree.onMoved = [this] (const juce::File& from, const juce::File& to) { followMovedItem (from, to); };
 
     folderSelectedHandler = [this] (const juce::File& f) { onFolderSelected (f); };
     makeHierarchy();
 
-    listModel.setDirectory (presetsRoot);
-    presetList.updateContent();
+    // The list is read when the browser opens (the name box lists the current preset's folder): an
+    // editor that opens and closes with the browser shut reads no preset folder for it.
+    listModel.currentDirectory = presetsRoot;
 
     listModel.onPresetClicked = [this] (const juce::File& f) {
         loadPresetIntoProcessor (f);
@@ -118,6 +124,15 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     closeButton.setButtonText ("Close");
     saveButton.setButtonText ("Save");
     saveAsButton.setButtonText ("Save as");
+
+    // What a screen reader says for the controls without a text of their own, and for the name box
+    // (its title says what it is, its value the preset's name).
+    prevPresetButton.setTitle ("Previous preset");
+    nextPresetButton.setTitle ("Next preset");
+    presetNameBox.setTitle ("Preset");
+    presetNameBox.accessibleValue = [this] { return presetNameBox.getButtonText(); };
+    presetList.setTitle ("Presets");
+    presetTree.setTitle ("Folders");
 
     newFolderButton.onClick = [this] { itemActions.createNewFolder(); };
     deleteButton.onClick = [this] { itemActions.deleteButtonClicked(); };
@@ -184,6 +199,7 @@ MPresetManager::~MPresetManager()
 
     stopTimer (dotTimerId);
     stopTimer (resumeWatchTimerId);
+    stopTimer (treeWatchTimerId);
     removeKeyListener (this);
     presetList.setModel (nullptr);
     listModel.onPresetDoubleClicked = nullptr;
@@ -218,7 +234,8 @@ MPresetManager::~MPresetManager()
 void MPresetManager::makeHierarchy()
 {
     auto* root = new SuperRootItem();
-    auto* favourites = new FavoritesTreeItem (folderSelectedHandler);
+    // The favourites row reports no folder: a real folder named "FAV" stays an ordinary folder.
+    auto* favourites = new FavoritesTreeItem ([this] (const juce::File&) { showFavorites(); });
     auto* presets = new MTreeViewItem (presetsRoot, folderSelectedHandler);
     superRoot = root;
     favoritesItem = favourites;
@@ -339,6 +356,22 @@ void MPresetManager::setPMVisibility (bool visible)
         c->setVisible (visible);
 
     backdropAlpha = visible ? 0.7f : 0.0f;
+
+    // Folders made or removed on disk while the browser was closed show when it opens, and while it
+    // is open a cheap check (one stat per open folder) follows them.
+    if (visible)
+    {
+        if (listAwaitsOpening)
+            relist (listModel.currentDirectory);
+
+        presetTree.followDiskChanges();
+        startTimer (treeWatchTimerId, treeWatchIntervalMs);
+    }
+    else
+    {
+        stopTimer (treeWatchTimerId);
+    }
+
     repaint();
     resized();
 }
@@ -368,7 +401,9 @@ void MPresetManager::paintOverChildren (juce::Graphics& g)
         g.drawRect (juce::Rectangle<float> (0.0f, (float) N, (float) getWidth(), (float) getHeight()), 1.0f);
     }
 
-    if (processor.redDotShown)
+    dotShown = processor.redDotShown ? 1 : 0;
+
+    if (dotShown != 0)
     {
         g.setColour (juce::Colour (0xffff0000));
         const auto side = (float) N / 2.5f;
@@ -380,7 +415,12 @@ void MPresetManager::timerCallback (int timerID)
 {
     if (timerID == dotTimerId)
     {
-        repaint (dotArea().getIntersection (getLocalBounds()));
+        if (dotShown != (processor.redDotShown ? 1 : 0))
+            repaint (dotArea().getIntersection (getLocalBounds()));
+    }
+    else if (timerID == treeWatchTimerId)
+    {
+        presetTree.followDiskChanges();
     }
     else if (timerID == resumeWatchTimerId)
     {
@@ -407,7 +447,8 @@ void MPresetManager::buttonClicked (juce::Button* button)
 
     const auto folder = currentPresetFile.getParentDirectory();
     const auto listingsBefore = folderListings;
-    rebuildTree (folder);
+    // The tree stays as it is: only the folders on the way to this one are listed, and only once.
+    showItemOfFolder (folder);
 
     // Selecting the folder's tree item has listed it already, unless the tree could not show it.
     if (folderListings == listingsBefore || listModel.favoritesMode || listModel.currentDirectory != folder)
@@ -687,18 +728,21 @@ void MPresetManager::nameBoxClicked()
         presetList.grabKeyboardFocus();
 }
 
+void MPresetManager::showFavorites()
+{
+    listModel.setFavoritesMode (true);
+    showListedView();
+}
+
 void MPresetManager::onFolderSelected (const juce::File& folder)
 {
-    if (folder.getFullPathName().equalsIgnoreCase (FavoritesTreeItem::favoritesFolder().getFullPathName()))
-    {
-        listModel.setFavoritesMode (true);
-    }
-    else
-    {
-        // setDirectory leaves the favourites view itself; leaving it first would list the old folder.
-        listModel.setDirectory (folder);
-    }
+    // setDirectory leaves the favourites view itself; leaving it first would list the old folder.
+    listModel.setDirectory (folder);
+    showListedView();
+}
 
+void MPresetManager::showListedView()
+{
     ++folderListings;
 
     presetList.updateContent();
@@ -740,6 +784,8 @@ bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, 
 
 void MPresetManager::saveButtonClicked()
 {
+    overwriteChangedFile = false;
+
     if (hasSelectedRow())
     {
         overwriteTarget = selectedPreset();
@@ -772,10 +818,10 @@ void MPresetManager::confirmOverwrite()
         return;
     }
 
-    saveOver (overwriteTarget);
+    saveOver (overwriteTarget, std::exchange (overwriteChangedFile, false));
 }
 
-void MPresetManager::saveOver (const juce::File& target)
+void MPresetManager::saveOver (const juce::File& target, bool changeAccepted)
 {
     if (! isInsidePresetsRoot (target))
     {
@@ -788,6 +834,16 @@ void MPresetManager::saveOver (const juce::File& target)
     {
         overwritePanel.setVisible (false);
         openSaveChooser();
+        return;
+    }
+
+    // Another instance (or program) may have saved over the file, or renamed it and saved a new one
+    // under its name, since the list showed it: that file is not the user's to lose without a question.
+    if (! changeAccepted && listModel.changedSinceListed (target))
+    {
+        overwriteTarget = target;
+        overwriteChangedFile = true;
+        ask (overwritePanel, "'" + target.getFileNameWithoutExtension() + "' was changed on disk since it was listed. Overwrite it anyway?", false);
         return;
     }
 

@@ -11,6 +11,7 @@
 #include "presets/MTreeView.h"
 #include "presets/PresetFileStore.h"
 #include "presets/PresetSaveChooser.h"
+#include "presets/PresetTrash.h"
 #include "presets/SaveAsInlinePanel.h"
 #include "presets/TreeEditorLAF.h"
 #include "presets/WarningInlinePanel.h"
@@ -64,6 +65,8 @@ public:
     void setPMVisibility (bool visible);
     bool isOpen() const { return closeButton.isVisible(); }
     void rebuildTree (const juce::File& folder);
+    /** Switches the list to the favourites (what the Favorites row's selection does). */
+    void showFavorites();
     static void forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& fn);
     static MTreeViewItem* findItemForDir (MTreeViewItem* start, const juce::File& folder);
 
@@ -154,32 +157,42 @@ public:
     /** Asks for a file to save into and calls back with it (empty: cancelled). The default opens JUCE's
         save dialog, which warns before overwriting. */
     std::function<void (const juce::File& start, std::function<void (const juce::File&)> done)> launchSaveChooser;
-    /** Moves a file or folder to the system's trash; false when there is none. */
-    std::function<bool (const juce::File&)> moveToTrash;
+    /** Moves a file or folder to the trash (PresetTrash, the user's own unless replaced). */
+    std::function<PresetTrash::Outcome (const juce::File&)> moveToTrash;
 
     /** The preset the open overwrite question named: its confirmation acts on this, not on a later
         selection. */
     juce::File overwriteTarget;
+    /** The open overwrite question is about a file that changed on disk since it was listed. */
+    bool overwriteChangedFile = false;
 
     /** Counts the folders the tree's selection has listed (one listing per action, not one per call). */
     int folderListings = 0;
     /** Set by the arrows, which list the folder just before they load: the load needs no second listing. */
     bool listingIsFresh = false;
+    /** No folder has been listed yet: the list is read when the browser first opens. */
+    bool listAwaitsOpening = true;
 
     static constexpr int dotTimerId = 0;
     static constexpr int resumeWatchTimerId = 2;
+    /** While the browser is open: follows folders made or removed on disk. */
+    static constexpr int treeWatchTimerId = 3;
+    static constexpr int treeWatchIntervalMs = 2000;
 
 private:
     friend class BrowserItemActions;
 
     void makeHierarchy();
     void onFolderSelected (const juce::File& folder);
+    /** After the list changed its folder or view: refresh it, no selection, the folder buttons. */
+    void showListedView();
     void onFavoriteToggled();
     void nameBoxClicked();
     void saveButtonClicked();
     void saveAsButtonClicked();
     void confirmOverwrite();
-    void saveOver (const juce::File& target);
+    /** changeAccepted: the user has agreed to overwrite a file that changed since it was listed. */
+    void saveOver (const juce::File& target, bool changeAccepted = false);
     void openSaveChooser();
     /** Writes the current state, stored as unmodified; becomesCurrent: also under the file's own name;
         mayReplace false: only as a new file, never over one that exists. */
@@ -199,6 +212,9 @@ private:
     void openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> dotArea() const;
+
+    /** The dot as last drawn (-1: not drawn yet): the timer repaints it only when it comes or goes. */
+    int dotShown = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MPresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)

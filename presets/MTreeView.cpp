@@ -1,5 +1,9 @@
 #include "presets/MTreeView.h"
 
+#include "presets/MTreeViewItem.h"
+
+#include <utility>
+
 namespace
 {
 /** The widest item width in the rows that an item and its open sub-items show, without indentation. */
@@ -27,6 +31,8 @@ MTreeView::MTreeView()
 
 MTreeView::~MTreeView()
 {
+    cancelPendingUpdate();
+
     if (auto* content = getViewport()->getViewedComponent())
         content->removeComponentListener (this);
 
@@ -123,4 +129,40 @@ void MTreeView::moveByPages (int numPages)
             || selected->getRowNumberInTree() == before)
             return;
     }
+}
+
+//==============================================================================
+void MTreeView::listSoon (MTreeViewItem& item)
+{
+    waitingListings.addIfNotAlreadyThere (&item);
+    triggerAsyncUpdate();
+}
+
+void MTreeView::handleAsyncUpdate()
+{
+    // Each listing may add rows (and paint more), which queue their own listings for a later turn.
+    const auto waiting = std::exchange (waitingListings, {});
+
+    for (auto* item : waiting)
+        item->listIfWaiting();
+}
+
+bool MTreeView::claimListing (const juce::String& canonicalPath, MTreeViewItem& item)
+{
+    const auto [where, added] = listers.emplace (canonicalPath, &item);
+    return added || where->second == &item;
+}
+
+void MTreeView::forget (MTreeViewItem& item)
+{
+    waitingListings.removeAllInstancesOf (&item);
+
+    for (auto i = listers.begin(); i != listers.end();)
+        i = i->second == &item ? listers.erase (i) : std::next (i);
+}
+
+void MTreeView::followDiskChanges()
+{
+    if (auto* root = dynamic_cast<MTreeViewItem*> (getRootItem()))
+        root->followDiskChanges();
 }

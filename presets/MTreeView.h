@@ -3,6 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
+
+class MTreeViewItem;
+class PresetFileStore;
 
 /** The preset browser's folder tree: JUCE's tree view (rows, selection, mouse, drag highlights and
     drop targets) with the browser's own look and keyboard rule.
@@ -17,7 +21,8 @@
     - Items report failures through warn(), which the owner can redirect (tests capture it).
     Message thread only. */
 class MTreeView : public juce::TreeView,
-                  private juce::ComponentListener
+                  private juce::ComponentListener,
+                  private juce::AsyncUpdater
 {
 public:
     MTreeView();
@@ -40,13 +45,33 @@ public:
     /** Called after a drop has moved a preset or a folder (the browser follows its current preset). */
     std::function<void (const juce::File& from, const juce::File& to)> onMoved;
 
+    /** The store of the presets root: every drop, drag and import keeps to its root (judged by
+        canonical paths). Without one the tree's items accept no drop. */
+    const PresetFileStore* store = nullptr;
+
     static constexpr int unsetIndent = 8;
 
     /** The width the content should have for the current root, openness and item widths. */
     int wantedContentWidth() const;
 
+    //==============================================================================
+    // Lazy listing (used by the items)
+
+    /** Lists the item on a later message-loop turn (its row was painted while open and unlisted). */
+    void listSoon (MTreeViewItem& item);
+    /** Records that the item lists a canonical folder; false when another item lists it already. */
+    bool claimListing (const juce::String& canonicalPath, MTreeViewItem& item);
+    /** Forgets every claim and waiting listing of the item. */
+    void forget (MTreeViewItem& item);
+    /** Follows folders made or removed on disk in the open rows that were listed. */
+    void followDiskChanges();
+
 private:
     void componentMovedOrResized (juce::Component& content, bool wasMoved, bool wasResized) override;
+    void handleAsyncUpdate() override;
+
+    std::map<juce::String, MTreeViewItem*> listers;
+    juce::Array<MTreeViewItem*> waitingListings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeView)
 };

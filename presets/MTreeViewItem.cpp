@@ -4,7 +4,10 @@
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
 #include "presets/MTreeView.h"
 #include "presets/PresetFileStore.h"
+#include "presets/PresetNameRules.h"
 #include "processor/Globals.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -28,6 +31,19 @@ void removeAllSubItemsNotifying (juce::TreeViewItem& item)
 {
     item.clearSubItems();
 }
+
+/** A folder's modification time in nanoseconds (it changes when an entry is added, removed or
+    renamed); -1 when it can't be read. One stat, no listing. */
+juce::int64 modificationStamp (const juce::File& folder)
+{
+    struct stat info
+    {};
+
+    if (folder.getFullPathName().isEmpty() || ::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return -1;
+
+    return (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
+}
 } // namespace
 
 MTreeViewItem::MTreeViewItem (const juce::File& f, std::function<void (const juce::File&)> callback)
@@ -39,7 +55,24 @@ MTreeViewItem::MTreeViewItem (const juce::File& f, std::function<void (const juc
     setDrawsInRightMargin (true);
 }
 
-MTreeViewItem::~MTreeViewItem() = default;
+MTreeViewItem::~MTreeViewItem()
+{
+    leaveView();
+}
+
+void MTreeViewItem::leaveView()
+{
+    if (registeredIn != nullptr)
+        registeredIn->forget (*this);
+
+    registeredIn = nullptr;
+}
+
+void MTreeViewItem::ownerViewChanged (juce::TreeView* newOwner)
+{
+    if (newOwner != registeredIn.getComponent())
+        leaveView();
+}
 
 MTreeView* MTreeViewItem::getMTreeView() const
 {
@@ -72,7 +105,12 @@ juce::Array<juce::File> MTreeViewItem::visibleSubFolders (const juce::File& pare
 
 bool MTreeViewItem::mightContainSubItems()
 {
-    return ! visibleSubFolders (folder, true).isEmpty();
+    // Asked at every paint and mouse move: answered from the last listing, never from the disk. A
+    // folder not read yet may hold folders; its marker goes once it is read and holds none.
+    if (folder.getFullPathName().isEmpty() || leadsBackIntoRoot)
+        return false;
+
+    return ! listed || hasSubFolders;
 }
 
 juce::String MTreeViewItem::getUniqueName() const
@@ -80,32 +118,82 @@ juce::String MTreeViewItem::getUniqueName() const
     return folder.getFullPathName();
 }
 
-void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
+const juce::String& MTreeViewItem::getCanonicalPath()
 {
-    if (! isNowOpen)
-        return;
+    if (canonicalPath.isEmpty() && folder.getFullPathName().isNotEmpty())
+        canonicalPath = PresetFileStore::canonical (folder).getFullPathName();
+
+    return canonicalPath;
+}
+
+MTreeViewItem* MTreeViewItem::makeSubItem (const juce::File& sub)
+{
+    auto* item = new MTreeViewItem (sub, onFolderSelected);
+    // One indent wider than its parent, as the browser's layout makes every row.
+    item->itemWidth = getItemWidth() + (getOwnerView() != nullptr ? getOwnerView()->getIndentSize() : 0);
+    item->itemHeight = itemHeight;
+
+    // A real folder lies where its parent lies; only a link needs resolving (one call per link).
+    if (sub.isSymbolicLink())
+    {
+        item->canonicalPath = PresetFileStore::canonical (sub).getFullPathName();
+
+        if (const auto* store = getStore())
+            item->leadsBackIntoRoot = PresetFileStore::isSameOrInside (juce::File (item->canonicalPath), store->getRoot());
+    }
+    else if (getCanonicalPath().isNotEmpty())
+    {
+        item->canonicalPath = (canonicalPath == "/" ? canonicalPath : canonicalPath + "/") + sub.getFileName();
+    }
+
+    return item;
+}
+
+bool MTreeViewItem::mayListHere()
+{
+    if (folder.getFullPathName().isEmpty() || leadsBackIntoRoot)
+        return false;
+
+    auto* view = getMTreeView();
+
+    if (view == nullptr || getCanonicalPath().isEmpty())
+        return true;
+
+    if (! view->claimListing (canonicalPath, *this))
+        return false;
+
+    registeredIn = view;
+    return true;
+}
+
+void MTreeViewItem::listSubFolders()
+{
+    listed = true;
 
     for (int i = getNumSubItems(); --i >= 0;)
         if (auto* sub = getSubItem (i); sub != nullptr && sub->getUniqueName() != favoritesUniqueName)
             removeSubItem (i, true);
 
-    for (const auto& sub : visibleSubFolders (folder, false))
+    listedStamp = modificationStamp (folder);
+    listsItsFolder = mayListHere();
+
+    if (listsItsFolder)
     {
-        auto* item = new MTreeViewItem (sub, onFolderSelected);
-        item->itemWidth = getItemWidth();
-        item->itemHeight = itemHeight;
-        // With the view's default openness on, this already lists the new item's own sub-folders
-        // (depth first); listing it again here would double the work at every level.
-        addSubItem (item, -1);
+        // Rows added here open by default: they list their own folders when they are shown, not now.
+        const juce::ScopedValueSetter<bool> adding (addingSubItems, true);
+
+        for (const auto& sub : visibleSubFolders (folder, false))
+            addSubItem (makeSubItem (sub), -1);
     }
 
-    if (auto* view = getOwnerView())
-        if (auto* parent = view->getParentComponent())
-            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (parent)] {
-                if (safe != nullptr)
-                    safe->resized();
-            });
+    hasSubFolders = getNumSubItems() > 0;
+    sortSubFolders();
+    treeHasChanged();
+    layoutChangedAsync();
+}
 
+void MTreeViewItem::sortSubFolders()
+{
     if (getNumSubItems() >= 2)
     {
         ItemOrder order;
@@ -113,8 +201,109 @@ void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
     }
 }
 
+void MTreeViewItem::layoutChangedAsync()
+{
+    if (auto* view = getOwnerView())
+        if (auto* parent = view->getParentComponent())
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (parent)] {
+                if (safe != nullptr)
+                    safe->resized();
+            });
+}
+
+void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
+{
+    if (! isNowOpen)
+        return;
+
+    if (auto* parent = dynamic_cast<MTreeViewItem*> (getParentItem()); parent != nullptr && parent->addingSubItems)
+        return;
+
+    listSubFolders();
+}
+
+void MTreeViewItem::listIfWaiting()
+{
+    if (! listed && isOpen() && getOwnerView() != nullptr && folder.getFullPathName().isNotEmpty())
+        listSubFolders();
+}
+
+void MTreeViewItem::followDiskChanges()
+{
+    if (folder.getFullPathName().isNotEmpty() && listed && isOpen() && ! leadsBackIntoRoot
+        && modificationStamp (folder) != listedStamp)
+    {
+        listedStamp = modificationStamp (folder);
+        const auto now = visibleSubFolders (folder, false);
+        auto changed = false;
+
+        for (int i = getNumSubItems(); --i >= 0;)
+            if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)); sub != nullptr && sub->getUniqueName() != favoritesUniqueName
+                                                                           && ! now.contains (sub->folder))
+            {
+                removeSubItem (i, true);
+                changed = true;
+            }
+
+        if (listsItsFolder)
+        {
+            const juce::ScopedValueSetter<bool> adding (addingSubItems, true);
+
+            for (const auto& f : now)
+            {
+                auto known = false;
+
+                for (int i = 0; i < getNumSubItems() && ! known; ++i)
+                    if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)))
+                        known = sub->folder == f;
+
+                if (! known)
+                {
+                    addSubItem (makeSubItem (f), -1);
+                    changed = true;
+                }
+            }
+        }
+
+        if (changed)
+        {
+            hasSubFolders = getNumSubItems() > 0;
+            sortSubFolders();
+            treeHasChanged();
+            layoutChangedAsync();
+        }
+    }
+
+    if (! isOpen())
+        return;
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)))
+            sub->followDiskChanges();
+}
+
+juce::String MTreeViewItem::getDisplayName() const
+{
+    const auto name = folder.getFileName();
+
+    // "FAV" names the favourites in this browser; a real folder of that name (made by an earlier
+    // version, a file manager or a sync) is shown as what it is, so that it isn't taken for them.
+    if (PresetFileStore::isReservedFolderName (name))
+        return name + folderOnDiskSuffix;
+
+    return name;
+}
+
 void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
 {
+    // An open row shown for the first time lists its folder, on a later turn (never while painting).
+    if (! listed && isOpen() && ! leadsBackIntoRoot && folder.getFullPathName().isNotEmpty())
+        if (auto* tree = getMTreeView())
+        {
+            tree->listSoon (*this);
+            registeredIn = tree;
+        }
+
     auto* view = getOwnerView();
     const auto indent = view != nullptr ? view->getIndentSize() : MTreeView::unsetIndent;
 
@@ -131,7 +320,7 @@ void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
     }
 
     g.setColour (juce::Colours::white);
-    g.drawText (folder.getFileName(), indent + 5, 0, juce::jmax (0, width), height,
+    g.drawText (getDisplayName(), indent + 5, 0, juce::jmax (0, width), height,
                 juce::Justification::centredLeft, true);
 }
 
@@ -167,18 +356,35 @@ void MTreeViewItem::itemSelectionChanged (bool isNowSelected)
 //==============================================================================
 MTreeViewItem* MTreeViewItem::findItemFor (MTreeViewItem* start, const juce::File& target)
 {
-    if (start == nullptr)
-        return nullptr;
+    const auto targetPath = target.getFullPathName();
 
-    if (start->folder.getFullPathName() == target.getFullPathName())
-        return start;
+    for (auto* item = start; item != nullptr;)
+    {
+        if (item->folder.getFullPathName() == targetPath && targetPath.isNotEmpty())
+        {
+            item->listIfWaiting();
+            return item;
+        }
 
-    if (! start->isOpen())
-        start->setOpen (true);
+        // Only the folders on the way are opened and read: never the whole tree.
+        if (item->folder.getFullPathName().isNotEmpty())
+        {
+            if (! item->isOpen())
+                item->setOpen (true);
+            else
+                item->listIfWaiting();
+        }
 
-    for (int i = 0; i < start->getNumSubItems(); ++i)
-        if (auto* found = findItemFor (dynamic_cast<MTreeViewItem*> (start->getSubItem (i)), target))
-            return found;
+        MTreeViewItem* next = nullptr;
+
+        for (int i = 0; i < item->getNumSubItems() && next == nullptr; ++i)
+            if (auto* sub = dynamic_cast<MTreeViewItem*> (item->getSubItem (i));
+                sub != nullptr && sub->folder.getFullPathName().isNotEmpty()
+                && (sub->folder.getFullPathName() == targetPath || target.isAChildOf (sub->folder)))
+                next = sub;
+
+        item = next;
+    }
 
     return nullptr;
 }
@@ -188,7 +394,7 @@ void MTreeViewItem::relistFresh()
     if (getNumSubItems() > 0)
         removeAllSubItemsNotifying (*this);
 
-    itemOpennessChanged (true);
+    listSubFolders();
 }
 
 void MTreeViewItem::refreshWholeTreeAndSelect (const juce::File& target)
@@ -301,11 +507,35 @@ bool MTreeViewItem::parseFilesDrag (const juce::var& description, juce::Array<ju
     return ! files.isEmpty();
 }
 
-bool MTreeViewItem::isAcceptablePresetFile (const juce::File& file)
+const PresetFileStore* MTreeViewItem::getStore() const
 {
-    return file.getFullPathName().isNotEmpty() && file.existsAsFile()
-           && file.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
-           && ! file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+    auto* view = getMTreeView();
+    return view != nullptr ? view->store : nullptr;
+}
+
+bool MTreeViewItem::isDropTargetInsideRoot() const
+{
+    const auto* store = getStore();
+    return store != nullptr && folderExists() && store->isInside (folder);
+}
+
+bool MTreeViewItem::mayBringPreset (const juce::File& file, bool mustLieInsideRoot) const
+{
+    const auto* store = getStore();
+
+    if (store == nullptr || file.getFullPathName().isEmpty() || ! PresetFileStore::isRegularFile (file)
+        || ! file.getFileName().endsWithIgnoreCase (Globals::PresetExtention))
+        return false;
+
+    // An import gives the root a new name: one the favourites file could not keep is refused.
+    if (! mustLieInsideRoot && PresetNameRules::hasControlCharacters (file.getFileName()))
+        return false;
+
+    if (mustLieInsideRoot && ! store->isInside (file))
+        return false;
+
+    // Only the root's own Default is protected: a "default" elsewhere is an ordinary preset.
+    return ! store->isProtectedDefault (file) && ! store->isProtectedDefault (folder.getChildFile (file.getFileName()));
 }
 
 juce::var MTreeViewItem::getDragSourceDescription()
@@ -323,9 +553,11 @@ bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
 {
     juce::File source;
 
+    // Both ends keep to the presets root: nothing from elsewhere is moved in (and gone from where it
+    // was), no folder of the root is moved out.
     if (parseDirDrag (details.description, source))
     {
-        if (! folderExists() || ! source.isDirectory())
+        if (! isDropTargetInsideRoot() || ! source.isDirectory() || ! getStore()->isInside (source))
             return false;
 
         return ! PresetFileStore::isSameOrInside (folder, source);
@@ -335,11 +567,11 @@ bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
 
     if (parseFilesDrag (details.description, files))
     {
-        if (! folderExists())
+        if (! isDropTargetInsideRoot())
             return false;
 
         for (const auto& f : files)
-            if (! isAcceptablePresetFile (f))
+            if (! mayBringPreset (f, true))
                 return false;
 
         return true;
@@ -363,16 +595,21 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
         const auto outcome = copy ? PresetFileStore::copyFolder (source, destination)
                                   : PresetFileStore::moveFolder (source, destination);
 
+        const auto title = copy ? "Copy Folder" : "Move Folder";
+
         if (outcome == PresetFileStore::Outcome::taken)
         {
-            warn ("Move Folder", "A folder with the same name already exists here.");
+            warn (title, "A folder with the same name already exists here.");
             return;
         }
 
+        // A move that copied everything but left (part of) its source says so, and shows the copy.
         if (outcome != PresetFileStore::Outcome::done)
         {
-            warn (copy ? "Copy Folder" : "Move Folder", FileOutcomeMessages::describe (outcome, copy));
-            return;
+            warn (title, FileOutcomeMessages::describe (outcome, copy));
+
+            if (outcome != PresetFileStore::Outcome::sourceStayed)
+                return;
         }
 
         if (! copy)
@@ -425,11 +662,11 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 
 bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    if (! folderExists())
+    if (! isDropTargetInsideRoot())
         return false;
 
     for (const auto& path : files)
-        if (! juce::File::isAbsolutePath (path) || ! isAcceptablePresetFile (juce::File (path)))
+        if (! mayBringPreset (fileFromPath (path), false))
             return false;
 
     return true;
@@ -437,7 +674,8 @@ bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
 
 void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
 {
-    if (! folderExists())
+    // An import copies from anywhere, but only into a folder that really lies inside the root.
+    if (! isDropTargetInsideRoot())
         return;
 
     int failures = 0;
@@ -445,7 +683,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
     for (const auto& path : files)
     {
         // Checked again: the Default preset and foreign files are never imported.
-        if (! juce::File::isAbsolutePath (path) || ! isAcceptablePresetFile (juce::File (path)))
+        if (! mayBringPreset (fileFromPath (path), false))
         {
             ++failures;
             continue;

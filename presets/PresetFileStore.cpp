@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -110,14 +113,18 @@ juce::StringArray pathChain (const juce::File& folder)
     return chain;
 }
 
-/** Creates a hidden temporary file beside target and opens it for writing; never reuses a name. */
+/** Creates a hidden temporary file beside target and opens it for writing; never reuses a name. The
+    name is short and the same shape whatever the target is called: a preset name may use up the
+    file system's whole name length, and the stale-temporary sweep can tell exactly what is ours. */
 int createTemporary (const juce::File& target, juce::File& temporary)
 {
     const auto folder = target.getParentDirectory();
+    juce::Random random;
+    auto id = (juce::uint32) random.nextInt() ^ (juce::uint32)::getpid();
 
-    for (int n = 0; n < 1000; ++n)
+    for (int n = 0; n < 1000; ++n, ++id)
     {
-        temporary = folder.getChildFile ("." + target.getFileName() + (n == 0 ? juce::String() : " " + juce::String (n)) + ".tmp");
+        temporary = folder.getChildFile (PresetFileStore::temporaryName (id));
         const auto fd = ::open (raw (temporary), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
         if (fd >= 0 || errno != EEXIST)
@@ -127,11 +134,8 @@ int createTemporary (const juce::File& target, juce::File& temporary)
     return -1;
 }
 
-bool writeAll (int fd, const juce::MemoryBlock& data)
+bool writeAll (int fd, const char* bytes, size_t left)
 {
-    auto* bytes = static_cast<const char*> (data.getData());
-    size_t left = data.getSize();
-
     while (left > 0)
     {
         const auto written = ::write (fd, bytes, left);
@@ -149,24 +153,146 @@ bool writeAll (int fd, const juce::MemoryBlock& data)
     return true;
 }
 
-/** Writes, flushes to the disk and reads back a hidden temporary file beside target; returns it when
-    it holds exactly the data, else removes it and returns the empty File. */
-juce::File writeVerifiedTemporary (const juce::File& target, const juce::MemoryBlock& data)
+/** Reads up to size bytes, fewer only at the end of the file; -1 on an error. */
+ssize_t readUpTo (int fd, char* bytes, size_t size)
 {
-    juce::File temporary;
-    const auto fd = createTemporary (target, temporary);
+    size_t got = 0;
+
+    while (got < size)
+    {
+        const auto n = ::read (fd, bytes + got, size - got);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n < 0)
+            return -1;
+
+        if (n == 0)
+            break;
+
+        got += (size_t) n;
+    }
+
+    return (ssize_t) got;
+}
+
+/** An open file descriptor, closed when it goes. */
+struct OpenFile
+{
+    explicit OpenFile (int descriptor) : fd (descriptor) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    /** Closes now and says whether the close reported no error (a delayed write error shows here). */
+    bool close()
+    {
+        const auto ok = ::close (fd) == 0;
+        fd = -1;
+        return ok;
+    }
+
+    int fd;
+    JUCE_DECLARE_NON_COPYABLE (OpenFile)
+};
+
+/** Opens a regular file for reading without waiting (a FIFO can't block); -1 for anything else. */
+int openRegularForReading (const juce::File& file)
+{
+    const auto fd = ::open (raw (file), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
     if (fd < 0)
+        return -1;
+
+    struct stat info
+    {};
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        return -1;
+    }
+
+    return fd;
+}
+
+/** Where the bytes of a verified write come from: the next piece into buffer (0 at the end, -1 on an
+    error), and back to the start for the comparison. Copies stream through a buffer this way, so no
+    file is ever held whole in memory. */
+struct ByteSource
+{
+    std::function<ssize_t (char*, size_t)> next;
+    std::function<bool()> rewind;
+};
+
+constexpr size_t chunkBytes = (size_t) 1 << 20;
+
+ByteSource sourceOf (const juce::MemoryBlock& data)
+{
+    auto position = std::make_shared<size_t> (0);
+    return { [&data, position] (char* buffer, size_t size) {
+                const auto n = juce::jmin (size, data.getSize() - *position);
+                std::memcpy (buffer, static_cast<const char*> (data.getData()) + *position, n);
+                *position += n;
+                return (ssize_t) n;
+            },
+             [position] {
+                 *position = 0;
+                 return true;
+             } };
+}
+
+ByteSource sourceOf (int fd)
+{
+    return { [fd] (char* buffer, size_t size) { return readUpTo (fd, buffer, size); },
+             [fd] { return ::lseek (fd, 0, SEEK_SET) == 0; } };
+}
+
+/** Writes, flushes to the disk and reads back a hidden temporary file beside target, piece by piece;
+    returns it when it holds exactly the source's bytes, else removes it and returns the empty File. */
+juce::File writeVerifiedTemporary (const juce::File& target, const ByteSource& source)
+{
+    juce::File temporary;
+    OpenFile out (createTemporary (target, temporary));
+
+    if (out.fd < 0)
         return {};
 
-    // A full disk may only show at the flush or the close (delayed allocation): every step counts.
-    auto ok = writeAll (fd, data);
-    ok = ::fsync (fd) == 0 && ok;
-    ok = ::close (fd) == 0 && ok;
+    juce::HeapBlock<char> buffer (chunkBytes), check (chunkBytes);
+    auto ok = true;
 
-    juce::MemoryBlock check;
-    ok = ok && PresetFileStore::read (temporary, check, (juce::int64) data.getSize()) == PresetFileStore::ReadOutcome::done
-         && check == data;
+    for (;;)
+    {
+        const auto n = source.next (buffer, chunkBytes);
+        ok = n >= 0 && writeAll (out.fd, buffer, (size_t) n);
+
+        if (! ok || n == 0)
+            break;
+    }
+
+    // A full disk may only show at the flush or the close (delayed allocation): every step counts.
+    ok = ::fsync (out.fd) == 0 && ok;
+    ok = out.close() && ok;
+
+    // The read-back goes through the file system again: what it gives is what a later load gets.
+    if (ok)
+    {
+        OpenFile in (openRegularForReading (temporary));
+        ok = in.fd >= 0 && source.rewind();
+
+        while (ok)
+        {
+            const auto expected = source.next (buffer, chunkBytes);
+            const auto got = in.fd >= 0 ? readUpTo (in.fd, check, chunkBytes) : -1;
+            ok = expected >= 0 && got == expected && std::memcmp (buffer, check, (size_t) got) == 0;
+
+            if (expected == 0)
+                break;
+        }
+    }
 
     if (! ok)
     {
@@ -177,29 +303,91 @@ juce::File writeVerifiedTemporary (const juce::File& target, const juce::MemoryB
     return temporary;
 }
 
-/** Gives a file its final name without ever replacing what is there. */
-Outcome publish (const juce::File& temporary, const juce::File& target)
+/** How a file system says it has no no-replace rename. */
+bool lacksNoReplaceRename (int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+/** How a file system says it has no hard links (FAT and many FUSE file systems give EPERM). */
+bool lacksHardLinks (int error) { return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+/** On a file system that has neither the no-replace rename nor hard links, a name is taken with an
+    exclusive create (a folder: mkdir), which fails on a taken name, and the item is then renamed over
+    this claim of our own; a failed rename removes the claim. */
+Outcome claimAndRename (const juce::File& from, const juce::File& target, bool isFolder)
 {
-    if (::renameat2 (AT_FDCWD, raw (temporary), AT_FDCWD, raw (target), RENAME_NOREPLACE) == 0)
+    if (isFolder)
+    {
+        if (::mkdir (raw (target), 0700) != 0)
+            return errno == EEXIST ? Outcome::taken : Outcome::failed;
+    }
+    else
+    {
+        const auto claim = ::open (raw (target), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+
+        if (claim < 0)
+            return errno == EEXIST ? Outcome::taken : Outcome::failed;
+
+        ::close (claim);
+    }
+
+    if (::rename (raw (from), raw (target)) == 0)
         return Outcome::done;
 
-    if (errno == EEXIST)
+    if (isFolder)
+        ::rmdir (raw (target));
+    else
+        ::unlink (raw (target));
+
+    return Outcome::failed;
+}
+
+/** Gives an item a new name on the same file system without ever replacing what is there: the
+    no-replace rename, else (a file) a hard link and the old name's removal, else a claimed name.
+    otherDisk (when given) tells a failure because the target lies on another file system. */
+Outcome renameNoReplace (const juce::File& from, const juce::File& target, bool isFolder, bool* otherDisk = nullptr)
+{
+    if (otherDisk != nullptr)
+        *otherDisk = false;
+
+    if (::renameat2 (AT_FDCWD, raw (from), AT_FDCWD, raw (target), RENAME_NOREPLACE) == 0)
+        return Outcome::done;
+
+    if (errno == EEXIST || (isFolder && errno == ENOTEMPTY))
         return Outcome::taken;
 
-    // File systems without the no-replace rename: a hard link fails on a taken name too.
-    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
+    if (errno == EXDEV && otherDisk != nullptr)
+        *otherDisk = true;
+
+    if (! lacksNoReplaceRename (errno))
+        return Outcome::failed;
+
+    if (! isFolder)
     {
-        if (::link (raw (temporary), raw (target)) == 0)
+        if (::link (raw (from), raw (target)) == 0)
         {
-            ::unlink (raw (temporary));
-            return Outcome::done;
+            if (::unlink (raw (from)) == 0)
+                return Outcome::done;
+
+            ::unlink (raw (target));
+            return Outcome::failed;
         }
 
         if (errno == EEXIST)
             return Outcome::taken;
+
+        if (errno == EXDEV && otherDisk != nullptr)
+            *otherDisk = true;
+
+        if (! lacksHardLinks (errno))
+            return Outcome::failed;
     }
 
-    return Outcome::failed;
+    return claimAndRename (from, target, isFolder);
+}
+
+/** Gives a verified temporary file its final name without ever replacing what is there. */
+Outcome publish (const juce::File& temporary, const juce::File& target)
+{
+    return renameNoReplace (temporary, target, false);
 }
 
 bool isTaken (const juce::File& target)
@@ -238,7 +426,29 @@ bool liesInAny (const juce::File& folder, const juce::StringArray& folders)
     return false;
 }
 
-bool copyTree (const juce::File& source, const juce::File& target)
+/** What a folder move has copied and verified: only these entries of the source may go. */
+struct CopiedEntry
+{
+    juce::File source;
+    bool isFolder;
+    struct stat seen; ///< the entry as the copy found it (lstat): a later change keeps it
+};
+
+bool isUnchanged (const CopiedEntry& entry)
+{
+    struct stat now
+    {};
+    return ::lstat (raw (entry.source), &now) == 0 && now.st_dev == entry.seen.st_dev && now.st_ino == entry.seen.st_ino
+           && now.st_size == entry.seen.st_size && now.st_mtim.tv_sec == entry.seen.st_mtim.tv_sec
+           && now.st_mtim.tv_nsec == entry.seen.st_mtim.tv_nsec;
+}
+
+Outcome copyFileVerified (const juce::File& source, const juce::File& target);
+
+/** Copies what a folder holds into target. copied (when given) records each entry once its copy has
+    been verified, children before their folder; a folder reached through a link is recorded as the
+    link, never with what it holds (that lies elsewhere and stays). */
+bool copyTree (const juce::File& source, const juce::File& target, std::vector<CopiedEntry>* copied)
 {
     const auto chain = pathChain (source);
     auto ok = true;
@@ -246,17 +456,29 @@ bool copyTree (const juce::File& source, const juce::File& target)
     forEachEntry (source, [&] (const char* name, const juce::File& f, EntryKind kind) {
         const auto destination = childOf (target.getFullPathName(), name);
         const auto isFolder = kind == EntryKind::folder || (kind == EntryKind::link && followsToFolder (f));
+        struct stat seen
+        {};
+
+        if (::lstat (raw (f), &seen) != 0)
+            return true; // gone meanwhile: nothing to copy, nothing to remove
 
         if (isFolder)
         {
             if (kind == EntryKind::link && chain.contains (PresetFileStore::canonical (f).getFullPathName()))
                 return true;
 
-            ok = ::mkdir (raw (destination), 0755) == 0 && copyTree (f, destination);
+            ok = ::mkdir (raw (destination), 0755) == 0
+                 && copyTree (f, destination, kind == EntryKind::link ? nullptr : copied);
+
+            if (ok && copied != nullptr)
+                copied->push_back ({ f, kind == EntryKind::folder, seen });
         }
         else if (PresetFileStore::isRegularFile (f) && ! PresetFileStore::isOwnTemporaryName (f.getFileName()))
         {
-            ok = PresetFileStore::copyFile (f, destination) == Outcome::done;
+            ok = copyFileVerified (f, destination) == Outcome::done;
+
+            if (ok && copied != nullptr)
+                copied->push_back ({ f, false, seen });
         }
 
         return ok;
@@ -265,8 +487,8 @@ bool copyTree (const juce::File& source, const juce::File& target)
     return ok;
 }
 
-/** Deletes a folder and what it holds, links themselves but never what they lead to; false when
-    anything stayed. */
+/** Deletes a folder this store has just made and what it holds, links themselves but never what they
+    lead to; false when anything stayed. */
 bool removeTree (const juce::File& folder)
 {
     auto ok = true;
@@ -277,6 +499,19 @@ bool removeTree (const juce::File& folder)
     });
 
     return ::rmdir (raw (folder)) == 0 && ok;
+}
+
+/** The paths (relative to top) of everything below folder, links not followed. */
+void collectRemaining (const juce::File& folder, const juce::File& top, juce::StringArray& remaining)
+{
+    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
+        remaining.add (f.getRelativePathFrom (top));
+
+        if (kind == EntryKind::folder)
+            collectRemaining (f, top, remaining);
+
+        return true;
+    });
 }
 } // namespace
 
@@ -347,9 +582,21 @@ bool PresetFileStore::isRegularFile (const juce::File& file)
     return file.getFullPathName().isNotEmpty() && ::stat (raw (file), &info) == 0 && S_ISREG (info.st_mode);
 }
 
+juce::String PresetFileStore::temporaryName (juce::uint32 id)
+{
+    return temporaryPrefix + juce::String::toHexString ((juce::int64) id).paddedLeft ('0', temporaryIdDigits) + temporarySuffix;
+}
+
 bool PresetFileStore::isOwnTemporaryName (const juce::String& fileName)
 {
-    return fileName.startsWithChar ('.') && fileName.endsWith (".tmp") && fileName.contains (Globals::PresetExtention);
+    const auto prefix = juce::String (temporaryPrefix);
+    const auto suffix = juce::String (temporarySuffix);
+
+    if (fileName.length() != prefix.length() + temporaryIdDigits + suffix.length() || ! fileName.startsWith (prefix)
+        || ! fileName.endsWith (suffix))
+        return false;
+
+    return fileName.substring (prefix.length(), prefix.length() + temporaryIdDigits).containsOnly ("0123456789abcdef");
 }
 
 //==============================================================================
@@ -477,10 +724,13 @@ PresetFileStore::ReadOutcome PresetFileStore::read (const juce::File& file, juce
 
 PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, const juce::MemoryBlock& data)
 {
+    if (! nameFits (target))
+        return Outcome::nameTooLong;
+
     if (isTaken (target))
         return Outcome::taken;
 
-    const auto temporary = writeVerifiedTemporary (target, data);
+    const auto temporary = writeVerifiedTemporary (target, sourceOf (data));
 
     if (temporary == juce::File())
         return Outcome::failed;
@@ -493,21 +743,63 @@ PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, co
     return outcome;
 }
 
+bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryBlock& data)
+{
+    if (! nameFits (target))
+        return false;
+
+    const auto temporary = writeVerifiedTemporary (target, sourceOf (data));
+
+    if (temporary == juce::File())
+        return false;
+
+    // rename() replaces the target in one step; nothing is ever deleted before its successor is whole.
+    if (::rename (raw (temporary), raw (target)) != 0)
+    {
+        ::unlink (raw (temporary));
+        return false;
+    }
+
+    return true;
+}
+
 //==============================================================================
+namespace
+{
+/** A verified copy that streams the file through a buffer, never holding it whole. */
+Outcome copyFileVerified (const juce::File& source, const juce::File& target)
+{
+    OpenFile in (openRegularForReading (source));
+
+    if (in.fd < 0)
+        return Outcome::failed;
+
+    const auto temporary = writeVerifiedTemporary (target, sourceOf (in.fd));
+
+    if (temporary == juce::File())
+        return Outcome::failed;
+
+    const auto outcome = publish (temporary, target);
+
+    if (outcome != Outcome::done)
+        ::unlink (raw (temporary));
+
+    return outcome;
+}
+} // namespace
+
 PresetFileStore::Outcome PresetFileStore::copyFile (const juce::File& source, const juce::File& target)
 {
     if (! isRegularFile (source))
         return Outcome::missing;
 
+    if (! nameFits (target))
+        return Outcome::nameTooLong;
+
     if (isTaken (target))
         return Outcome::taken;
 
-    juce::MemoryBlock data;
-
-    if (read (source, data, maxCopiedFileBytes) != ReadOutcome::done)
-        return Outcome::failed;
-
-    return writeNew (target, data);
+    return copyFileVerified (source, target);
 }
 
 PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, const juce::File& target)
@@ -515,33 +807,14 @@ PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, co
     if (! isRegularFile (source))
         return Outcome::missing;
 
-    if (::renameat2 (AT_FDCWD, raw (source), AT_FDCWD, raw (target), RENAME_NOREPLACE) == 0)
-        return Outcome::done;
+    if (! nameFits (target))
+        return Outcome::nameTooLong;
 
-    auto error = errno;
+    auto otherDisk = false;
+    const auto renamed = renameNoReplace (source, target, false, &otherDisk);
 
-    if (error == EEXIST)
-        return Outcome::taken;
-
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
-    {
-        if (::link (raw (source), raw (target)) == 0)
-        {
-            if (::unlink (raw (source)) == 0)
-                return Outcome::done;
-
-            ::unlink (raw (target));
-            return Outcome::failed;
-        }
-
-        error = errno;
-
-        if (error == EEXIST)
-            return Outcome::taken;
-    }
-
-    if (error != EXDEV)
-        return Outcome::failed;
+    if (! otherDisk)
+        return renamed;
 
     // Another file system: the source goes only once its copy has been read back equal.
     const auto copied = copyFile (source, target);
@@ -549,13 +822,8 @@ PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, co
     if (copied != Outcome::done)
         return copied;
 
-    if (::unlink (raw (source)) != 0)
-    {
-        ::unlink (raw (target));
-        return Outcome::failed;
-    }
-
-    return Outcome::done;
+    // The verified copy is whole at the target: a source that can't be removed stays beside it.
+    return ::unlink (raw (source)) == 0 ? Outcome::done : Outcome::sourceStayed;
 }
 
 namespace
@@ -569,18 +837,18 @@ PresetFileStore::Outcome checkFolderTarget (const juce::File& source, const juce
     if (PresetFileStore::isReservedFolderName (target.getFileName()))
         return PresetFileStore::Outcome::reservedName;
 
+    if (! PresetFileStore::nameFits (target))
+        return PresetFileStore::Outcome::nameTooLong;
+
     if (isTaken (target))
         return PresetFileStore::Outcome::taken;
 
     return PresetFileStore::Outcome::done;
 }
-} // namespace
 
-PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, const juce::File& target)
+/** Copies a folder (checked by the caller) to target, recording what a move may then remove. */
+Outcome copyFolderRecorded (const juce::File& source, const juce::File& target, std::vector<CopiedEntry>* copied)
 {
-    if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
-        return checked;
-
     juce::StringArray readFolders;
     collectReadFolders (source, readFolders);
 
@@ -590,7 +858,7 @@ PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, 
     if (::mkdir (raw (target), 0755) != 0)
         return errno == EEXIST ? Outcome::taken : Outcome::failed;
 
-    if (! copyTree (source, target))
+    if (! copyTree (source, target, copied))
     {
         removeTree (target);
         return Outcome::failed;
@@ -598,42 +866,73 @@ PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, 
 
     return Outcome::done;
 }
+} // namespace
 
-PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, const juce::File& target)
+PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, const juce::File& target)
 {
+    if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
+        return checked;
+
+    return copyFolderRecorded (source, target, nullptr);
+}
+
+PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, const juce::File& target,
+                                                      juce::StringArray* stayed)
+{
+    if (stayed != nullptr)
+        stayed->clear();
+
     if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
         return checked;
 
     if (isSameOrInside (target.getParentDirectory(), source))
         return Outcome::intoItself;
 
-    if (::renameat2 (AT_FDCWD, raw (source), AT_FDCWD, raw (target), RENAME_NOREPLACE) == 0)
+    auto otherDisk = false;
+    const auto renamed = renameNoReplace (source, target, true, &otherDisk);
+
+    if (! otherDisk)
+        return renamed;
+
+    // A link goes itself, never what it leads to.
+    if (source.isSymbolicLink())
+    {
+        const auto copied = copyFolderRecorded (source, target, nullptr);
+
+        if (copied != Outcome::done)
+            return copied;
+
+        return ::unlink (raw (source)) == 0 ? Outcome::done : Outcome::sourceStayed;
+    }
+
+    std::vector<CopiedEntry> copied;
+
+    if (const auto outcome = copyFolderRecorded (source, target, &copied); outcome != Outcome::done)
+        return outcome;
+
+    // Only what was copied and verified goes, and only while it is as the copy found it: a file that
+    // another instance or a sync client wrote meanwhile, or an entry the copy left out on purpose (a
+    // FIFO, a dangling link), stays with its folder. Children come before their folder in the record.
+    for (const auto& entry : copied)
+    {
+        if (entry.isFolder)
+            ::rmdir (raw (entry.source));
+        else if (isUnchanged (entry))
+            ::unlink (raw (entry.source));
+    }
+
+    if (::rmdir (raw (source)) == 0)
         return Outcome::done;
 
-    const auto error = errno;
+    if (stayed != nullptr)
+        collectRemaining (source, source, *stayed);
 
-    if (error == EEXIST || error == ENOTEMPTY)
-        return Outcome::taken;
-
-    if (error != EXDEV)
-        return Outcome::failed;
-
-    const auto copied = copyFolder (source, target);
-
-    if (copied != Outcome::done)
-        return copied;
-
-    // Every file is in the verified copy now; a source that can't be removed whole is reported, and
-    // the copy stays so that nothing is lost. A link goes itself, never what it leads to.
-    if (source.isSymbolicLink())
-        return ::unlink (raw (source)) == 0 ? Outcome::done : Outcome::failed;
-
-    return removeTree (source) ? Outcome::done : Outcome::failed;
+    return Outcome::sourceStayed;
 }
 
-PresetFileStore::Outcome PresetFileStore::moveItem (const juce::File& source, const juce::File& target)
+PresetFileStore::Outcome PresetFileStore::moveItem (const juce::File& source, const juce::File& target, juce::StringArray* stayed)
 {
-    return source.isDirectory() ? moveFolder (source, target) : moveFile (source, target);
+    return source.isDirectory() ? moveFolder (source, target, stayed) : moveFile (source, target);
 }
 
 PresetFileStore::Outcome PresetFileStore::copyItem (const juce::File& source, const juce::File& target)
@@ -646,13 +945,30 @@ PresetFileStore::Outcome PresetFileStore::createFolder (const juce::File& folder
     if (isReservedFolderName (folder.getFileName()))
         return Outcome::reservedName;
 
+    if (! nameFits (folder))
+        return Outcome::nameTooLong;
+
     if (::mkdir (raw (folder), 0755) == 0)
         return Outcome::done;
 
     return errno == EEXIST ? Outcome::taken : Outcome::failed;
 }
 
-int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)
+int PresetFileStore::maxNameBytes (const juce::File& folder)
+{
+    // Asked of the folder's own file system; a missing folder answers with the common limit.
+    const auto limit = ::pathconf (raw (folder), _PC_NAME_MAX);
+    return limit > 0 ? (int) juce::jmin (limit, (long) 4096) : 255;
+}
+
+bool PresetFileStore::nameFits (const juce::File& item)
+{
+    const auto nameBytes = (int) item.getFileName().getNumBytesAsUTF8();
+    return nameBytes > 0 && nameBytes <= maxNameBytes (item.getParentDirectory())
+           && item.getFullPathName().getNumBytesAsUTF8() < PATH_MAX;
+}
+
+int PresetFileStore::removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge)
 {
     int removed = 0;
     const auto before = juce::Time::getCurrentTime() - maxAge;
@@ -664,6 +980,13 @@ int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::Rel
 
         return true;
     });
+
+    return removed;
+}
+
+int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)
+{
+    auto removed = removeStaleTemporariesIn (folder, maxAge);
 
     // Only folders that really lie below this one: a link to a folder elsewhere is not ours to clean.
     for (const auto& sub : subFolders (folder, false))

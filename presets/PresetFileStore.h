@@ -10,8 +10,13 @@
     - A move renames where it can; across file systems it copies, flushes, reads the copy back and
       compares, and only then deletes the source. A copy is verified the same way. A failure keeps the
       source and removes whatever the failed copy left.
-    - Nothing is ever replaced: a target name is taken with a no-replace rename (or link + unlink), so
-      a file that another instance created meanwhile under the same name is never lost.
+    - Nothing is ever replaced: a target name is taken with a no-replace rename, or link + unlink, or
+      (a file system that has neither) an exclusive create of the name that the item is then renamed
+      over, so a file that another instance created meanwhile under the same name is never lost.
+    - A folder moved to another file system loses only what was copied and verified and has not
+      changed since; what stayed is reported. Files are copied in pieces, never held whole.
+    - Names are limited in bytes, as the file system limits them; temporary files have short names
+      of one shape, so a name may use the whole limit and the stale-temporary sweep knows its own.
     - Only regular files count as presets, and a read never takes more than the size limit + 1 bytes
       (FIFOs, devices and links to them are skipped).
     - Links are judged by where they really lead (canonical paths): a link back into the folders that
@@ -31,6 +36,9 @@ public:
         taken,        ///< the target name is in use; nothing changed
         missing,      ///< the source is gone (or is not what the request needs)
         intoItself,   ///< a folder would land inside itself (directly or through a link)
+        nameTooLong,  ///< the new name is longer (in bytes) than the file system takes; nothing changed
+        sourceStayed, ///< a move across file systems copied and verified everything, but (part of) the
+                      ///< source could not be removed: it stays beside its complete copy
         reservedName, ///< the name "FAV" for a folder
         outsideRoot,  ///< the item or the target is not inside the presets root
         failed        ///< the file system refused or a copy did not read back equal; nothing changed
@@ -64,9 +72,16 @@ public:
     static bool isReservedFolderName (const juce::String& name);
     /** A regular file (after following links): no folder, FIFO, socket or device. */
     static bool isRegularFile (const juce::File& file);
-    /** A name whose hidden temporary files this store writes: "." + name + ".tmp" (with a number
-        when that was taken). */
+    /** The hidden temporary file name this store writes with a given id (".t226-save-" + eight hex
+        digits + ".tmp"): short, so that a name using the file system's whole length still saves. */
+    static juce::String temporaryName (juce::uint32 id);
+    /** Exactly the names temporaryName makes, and nothing else (a sync client's or a user's files that
+        merely look alike stay). */
     static bool isOwnTemporaryName (const juce::String& fileName);
+    /** The longest file name in bytes (UTF-8) the folder's file system takes (255 on most). */
+    static int maxNameBytes (const juce::File& folder);
+    /** Whether an item's name fits its folder's file system, and its whole path the system's limit. */
+    static bool nameFits (const juce::File& item);
 
     //==============================================================================
     // Listing
@@ -87,6 +102,9 @@ public:
     /** Writes a new file that must not exist yet: a hidden temporary file beside it is written,
         flushed, read back and compared, then takes the name without replacing anything. */
     static Outcome writeNew (const juce::File& target, const juce::MemoryBlock& data);
+    /** Replaces a file's content the same verified way (the temporary file then replaces the target in
+        one rename); false on any failure, which leaves the old file as it was. */
+    static bool replaceWith (const juce::File& target, const juce::MemoryBlock& data);
 
     //==============================================================================
     // Moving, copying, renaming, creating
@@ -94,17 +112,18 @@ public:
     /** Copies a regular file to target (a free name), verified; a failure removes what it left. */
     static Outcome copyFile (const juce::File& source, const juce::File& target);
     /** Moves a regular file to target (a free name): a rename, or a verified copy and then the
-        source's removal. */
+        source's removal (sourceStayed when that removal failed). */
     static Outcome moveFile (const juce::File& source, const juce::File& target);
     /** Copies a folder with everything in it to target (a free name). Refused before anything is
         written when target would lie inside a folder the copy reads; links back into the copied
         folders are left out. A failure removes the partial copy. */
     static Outcome copyFolder (const juce::File& source, const juce::File& target);
-    /** Moves a folder to target (a free name): a rename, or a verified copy and then the source's
-        removal. */
-    static Outcome moveFolder (const juce::File& source, const juce::File& target);
+    /** Moves a folder to target (a free name): a rename, or a verified copy and then the removal of
+        what was copied and is unchanged since. sourceStayed when the source folder then still holds
+        something; stayed (when given) lists it, relative to the source. */
+    static Outcome moveFolder (const juce::File& source, const juce::File& target, juce::StringArray* stayed = nullptr);
     /** Moves a file or a folder, refusing "FAV" as a folder's new name. */
-    static Outcome moveItem (const juce::File& source, const juce::File& target);
+    static Outcome moveItem (const juce::File& source, const juce::File& target, juce::StringArray* stayed = nullptr);
     /** Copies a file or a folder, refusing "FAV" as a folder's new name. */
     static Outcome copyItem (const juce::File& source, const juce::File& target);
     /** Creates the folder (its parent must exist); refuses "FAV" and a taken name. */
@@ -113,9 +132,12 @@ public:
     /** Removes this store's temporary files older than maxAge from the folder and the folders below
         it (a save that crashed leaves one behind); returns how many went. */
     static int removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge);
+    /** The same in the folder alone, not in the folders below it. */
+    static int removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge);
 
-    /** The largest regular file a folder copy carries. */
-    static constexpr juce::int64 maxCopiedFileBytes = (juce::int64) 1 << 30;
+    static constexpr const char* temporaryPrefix = ".t226-save-";
+    static constexpr const char* temporarySuffix = ".tmp";
+    static constexpr int temporaryIdDigits = 8;
 
 private:
     juce::File root;

@@ -132,33 +132,8 @@ bool PresetManager::replaceFileContent (const juce::File& target, const juce::Me
     if (target.isDirectory() || ! folder.createDirectory())
         return false;
 
-    // Hidden and without the preset extension, so no listing ever shows a left-over.
-    const auto temporary = folder.getChildFile ("." + target.getFileName() + ".tmp").getNonexistentSibling (false);
-
-    auto written = false;
-
-    {
-        juce::FileOutputStream out (temporary);
-
-        if (out.openedOk())
-        {
-            written = out.write (data.getData(), data.getSize());
-            out.flush(); // also syncs the file to the disk
-            written = written && out.getStatus().wasOk();
-        }
-    }
-
-    juce::MemoryBlock check;
-    const auto verified = written && temporary.loadFileAsData (check) && check == data;
-
-    // rename() replaces the target in one step; JUCE's move would fall back to delete-and-copy.
-    if (! verified || std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        temporary.deleteFile();
-        return false;
-    }
-
-    return true;
+    // The store's verified write: flushed, read back and compared before it replaces the file.
+    return PresetFileStore::replaceWith (target, data);
 }
 
 bool PresetManager::writeStateAsPreset (juce::AudioProcessor& processor, const juce::File& file,

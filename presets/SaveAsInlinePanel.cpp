@@ -8,6 +8,7 @@ SaveAsInlinePanel::SaveAsInlinePanel()
     nameEditor.setMultiLine (false);
     nameEditor.setSelectAllWhenFocused (true);
     nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colour (0xff808080));
+    nameEditor.setTitle ("Preset name");
     nameEditor.addListener (this);
     nameEditor.onReturnKey = [this] { submit(); };
     nameEditor.onEscapeKey = [this] { cancel(); };

@@ -27,6 +27,10 @@ inline constexpr int numDrives = 6;
 inline constexpr int numScales = 15;
 inline constexpr int numParameters = 81;
 
+/** Length of the crossfade that every switch heard during playback takes (Bypass, Polarity, Matrix):
+    long enough that flipping or rerouting a loud signal gives no click, short enough to feel instant. */
+inline constexpr double switchFadeSeconds = 0.0025;
+
 //==============================================================================
 // Choice names
 inline const StringList MatrixOptionsNames { "Stereo", "L", "R", "Mid", "Side" };

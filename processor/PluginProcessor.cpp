@@ -9,6 +9,7 @@
 #include "processor/ParameterLayoutBuilder.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
+#include "dsp/BlockPasses.h"
 
 #include <thread>
 
@@ -41,6 +42,18 @@ void copyConverting (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<
 bool isOn (const juce::Atomic<float>& value) noexcept
 {
     return value.get() != 0.0f;
+}
+
+/** A piece that holds a sample no float can hold (NaN, Inf, or a double beyond float range) becomes
+    silence before anything hears it. Only the chain's output was checked, and only for non-finite
+    numbers: 1e300 passed, turned into Inf where the mid part is rounded to float, and rang in every
+    filter for a fifth of a second. Silence instead keeps every path (chain, aligned dry part, bypass
+    delay) finite and at its level, so the next piece plays as usual. */
+void silenceUnlessWithinFloatRange (juce::AudioBuffer<double>& piece) noexcept
+{
+    if (! BlockPasses::allWithinFloatRange (piece, piece.getNumChannels(), piece.getNumSamples()))
+        for (int channel = 0; channel < piece.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::clear (piece.getWritePointer (channel), piece.getNumSamples());
 }
 } // namespace
 
@@ -185,11 +198,13 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     alignmentDelay.prepare (2, maxBlock);
 
-    bypassMix.reset (juce::jmax (1, juce::roundToInt (rate * bypassFadeSeconds)));
+    bypassMix.reset (juce::jmax (1, juce::roundToInt (rate * Globals::switchFadeSeconds)));
     bypassMix.setCurrentAndTargetValue (isOn (mainProcessor.bypass) ? 1.0 : 0.0);
 
     for (const auto& id : parameterIds)
         parameterChanged (id, currentValueOrDefault (id));
+
+    matrixFade.prepare (rate);
 }
 
 void PluginProcessor::prepareFifos()
@@ -436,12 +451,14 @@ void PluginProcessor::renderInPieces (juce::AudioBuffer<SampleType>& buffer, Ren
 
         if constexpr (inPlace)
         {
+            silenceUnlessWithinFloatRange (hostPiece);
             render (hostPiece);
         }
         else
         {
             auto piece = makeView (doubleBuffer, numChannels, 0, length);
             copyConverting (hostPiece, piece, numChannels, length);
+            silenceUnlessWithinFloatRange (piece);
             render (piece);
             copyConverting (piece, hostPiece, numChannels, length);
         }
@@ -563,16 +580,18 @@ void PluginProcessor::routeBlock (juce::AudioBuffer<double>& buffer)
     const auto stereo = numInputChannels >= 2 && buffer.getNumChannels() >= 2;
     const auto mode = matrixModeOf (mainProcessor.matrix.get());
 
+    if (stereo && matrixFade.follow (mode, isOn (mainProcessor.matrixSolo)))
+    {
+        routeAcrossMatrixSwitch (buffer);
+        return;
+    }
+
     if (! stereo || mode == MatrixMode::stereo)
     {
-        // The aligned copy follows the input in every mode, so a switch to another mode finds the
-        // unprocessed part's history already in the delay.
+        // Nothing hears the aligned copy in Stereo: it only holds the input, so that a switch to
+        // another mode finds the unprocessed part's history (the filters catch up then).
         if (stereo)
-        {
-            auto aligned = makeView (alignedInput, 2, 0, buffer.getNumSamples());
-            copyConverting (buffer, aligned, 2, buffer.getNumSamples());
-            alignmentDelay.process (aligned);
-        }
+            alignmentDelay.hold (buffer);
 
         mainProcessor.process (buffer);
     }
@@ -643,6 +662,22 @@ void PluginProcessor::routeThroughMatrix (juce::AudioBuffer<double>& buffer, std
 
     mainProcessor.process (processMidHere ? midBuffer : sideBuffer);
     mixMidAndSide (midBuffer, sideBuffer, buffer, *mode, solo);
+}
+
+void PluginProcessor::routeAcrossMatrixSwitch (juce::AudioBuffer<double>& buffer)
+{
+    // One chain can hear only one input: it hears the two routings' inputs crossfaded, and the output
+    // blends the two routings' uses of its output and of the aligned dry input alike.
+    const auto numSamples = buffer.getNumSamples();
+    auto aligned = makeView (alignedInput, 2, 0, numSamples);
+    copyConverting (buffer, aligned, 2, numSamples);
+    alignmentDelay.process (aligned);
+
+    auto chainPart = makeView (workCopy, 2, 0, numSamples);
+    matrixFade.formChainInput (buffer.getArrayOfReadPointers(), chainPart.getArrayOfWritePointers(), numSamples);
+    mainProcessor.process (chainPart);
+    matrixFade.mixOutput (chainPart.getArrayOfReadPointers(), aligned.getArrayOfReadPointers(),
+                          buffer.getArrayOfWritePointers(), numSamples);
 }
 
 void PluginProcessor::processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept

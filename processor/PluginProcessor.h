@@ -4,7 +4,9 @@
 
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
+#include "presets/TemporarySweep.h"
 #include "processor/Globals.h"
+#include "processor/MatrixCrossfade.h"
 #include "processor/MatrixMode.h"
 #include "processor/ParameterText.h"
 #include "processor/SnapshotExchange.h"
@@ -213,6 +215,10 @@ public:
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
 
+    /** The preset folders swept for stale temporary files while this instance is loaded (message
+        thread): each editor's browser sweeps a folder only the first time it lists it. */
+    TemporarySweep presetTemporarySweep;
+
     /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
     StateRestoreTracker stateRestores;
 
@@ -232,6 +238,7 @@ private:
     void renderAcrossBypass (juce::AudioBuffer<double>& piece, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<double>& buffer);
     void routeThroughMatrix (juce::AudioBuffer<double>& buffer, std::optional<MatrixMode> mode, bool solo);
+    void routeAcrossMatrixSwitch (juce::AudioBuffer<double>& buffer);
     void processFIFO (const juce::AudioBuffer<double>& buffer, int snapshotChannel) noexcept;
     static void processMid (juce::AudioBuffer<double>& buffer) noexcept;
     void mixMidAndSide (const juce::AudioBuffer<double>& mid, const juce::AudioBuffer<double>& side,
@@ -254,8 +261,8 @@ private:
     juce::AudioBuffer<double> bypassedInput;
     /** 0 = processed, 1 = bypassed; glides between the two aligned paths when Bypass switches. */
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> bypassMix;
-    /** Length of the bypass crossfade. */
-    static constexpr double bypassFadeSeconds = 0.0025;
+    /** Glides between two matrix routings after a switch of Matrix or its Solo. */
+    MatrixCrossfade matrixFade;
     SnapshotExchange snapshots;
 
     std::atomic<bool> modifiedWatchRunning { false };

@@ -1,5 +1,7 @@
 #include "resources/EmbeddedFont.h"
 
+#include "resources/FallbackTypeface.h"
+
 #include <SkyloopBinaryData.h>
 
 namespace
@@ -13,14 +15,25 @@ const char* resourceNameFor (bool bold, bool italic)
 }
 
 /** The default look-and-feel while the embedded font is installed: JUCE's standard look, with the
-    embedded face of the matching style for every font that asks for the default sans-serif typeface. */
+    embedded face of the matching style for every font that asks for the default sans-serif typeface.
+    Characters the embedded face lacks (names in scripts other than Latin, Greek and Cyrillic) are drawn
+    with an installed face that has them; the four styles share one search for those faces. */
 class EmbeddedFontLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     EmbeddedFontLookAndFeel()
     {
+        const auto finder = std::make_shared<SystemFaceFinder>();
+
         for (int i = 0; i < 4; ++i)
-            faces[i] = EmbeddedFont::createTypeface ((i & 1) != 0, (i & 2) != 0);
+        {
+            const auto bold = (i & 1) != 0, italic = (i & 2) != 0;
+            int size = 0;
+            const auto* data = SkyloopBinaryData::getNamedResource (resourceNameFor (bold, italic), size);
+
+            if (auto face = EmbeddedFont::createTypeface (bold, italic); face != nullptr && data != nullptr)
+                faces[i] = new FallbackTypeface (face, data, static_cast<size_t> (size), bold, italic, finder);
+        }
 
         setDefaultSansSerifTypeface (faces[0]);
     }

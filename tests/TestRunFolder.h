@@ -32,6 +32,12 @@ public:
         after the run), otherwise a "snapshots" folder inside the run's folder. */
     static juce::File snapshots();
 
+    /** Removes a folder and everything below it, read-only folders included, without ever following
+        a link: a link is removed itself, never walked (a run killed in a link test leaves link loops)
+        and never changed through (as root, that would change files outside the folder). A link or
+        file given as folder is removed itself. */
+    static void removeWithoutFollowingLinks (const juce::File& folder);
+
     /** The first part of every run folder's name; the process id follows. */
     static constexpr const char* namePrefix = "SkyloopTests-";
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in with its tests and tools, and runs every test.
 set -euo pipefail
+SKYLOOP_PACKAGES=tests
 source "$(dirname "$0")/build-setup.sh"
 BUILD_DIR="${SKYLOOP_TEST_BUILD_DIR:-build-tests}"
 

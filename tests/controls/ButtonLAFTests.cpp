@@ -205,6 +205,11 @@ TEST (ButtonLAF, PowerButtonShowsItsOverlayWhileHeldEvenWhenReleasedOutside)
     ButtonHarness h (ButtonLAF::PowerButton, &ControlImages::powerButton);
     h.shown();
 
+    // An earlier test may leave the real pointer anywhere, over this button too (a slider puts it back
+    // where a fine drag began): the release outside must still be no click.
+    if (hasWindowSystem())
+        juce::Desktop::setMousePosition (h.button.localPointToGlobal (h.centre()));
+
     h.mouse.down (h.button, h.centre());
     EXPECT_TRUE (h.laf.pressedOverlayShown);
     EXPECT_EQ (h.shown(), overlayColour);

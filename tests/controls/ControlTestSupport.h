@@ -183,6 +183,14 @@ private:
         const auto mods = Mods (keys | buttons);
         // JUCE reads keyboard modifiers from its current state and buttons from the event.
         Mods::currentModifiers = mods;
+
+        // Where there is a window system, JUCE asks it where the real pointer is (a button counts a
+        // release as a click while the pointer is over it, whatever the event says): it must stand
+        // where these events put the mouse, not where an earlier test left it (a slider puts it back
+        // after a fine drag).
+        if (hasWindowSystem())
+            juce::Desktop::setMousePosition (window.localPointToGlobal (toPeer (c, p)).roundToInt());
+
         peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (c, p), mods,
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                  clockMs);

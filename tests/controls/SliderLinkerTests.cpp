@@ -88,9 +88,9 @@ struct TrimPair
 
     TestWindow window { { 0, 0, 400, 300 } };
     MouseDriver mouse;
-    TestProcessor processor;
+    StateRestoreTracker restores;
     MSlider trimIn, trimOut;
-    SliderLinker linker { processor, trimIn, trimOut };
+    SliderLinker linker { restores, trimIn, trimOut };
     RunawayLinkGuard guard { trimIn, trimOut, linker };
 };
 
@@ -151,8 +151,14 @@ TEST (SliderLinker, ShiftDragByFourMovesTheOtherTrimByMinusFourFromTheBase)
     pair.linker.storedFirst = pair.trimIn.getValue();
     pair.linker.storedSecond = pair.trimOut.getValue();
 
+    // A change of 4 in one step of the user's gesture (as a typed value or a wheel step makes it).
+    const auto userSets = [] (MSlider& trim, double value) {
+        const juce::Slider::ScopedDragNotification gesture (trim);
+        trim.setValue (value, juce::sendNotificationSync);
+    };
+
     Mods::currentModifiers = Mods (Mods::shiftModifier);
-    pair.trimIn.setValue (pair.linker.storedFirst + 4.0, juce::sendNotificationSync);
+    userSets (pair.trimIn, pair.linker.storedFirst + 4.0);
     pumpMessages();
     EXPECT_NEAR (pair.trimOut.getValue(), pair.linker.storedSecond - 4.0, 1.0e-9);
 
@@ -161,7 +167,7 @@ TEST (SliderLinker, ShiftDragByFourMovesTheOtherTrimByMinusFourFromTheBase)
     pair.drag (pair.trimIn, Mods::shiftModifier | Mods::altModifier, 1);
     const auto inBase = pair.trimIn.getValue();
     const auto outBase = pair.trimOut.getValue();
-    pair.trimIn.setValue (inBase + 4.0, juce::sendNotificationSync);
+    userSets (pair.trimIn, inBase + 4.0);
     pumpMessages();
     EXPECT_NEAR (pair.trimOut.getValue(), outBase + 4.0, 1.0e-9);
     Mods::currentModifiers = Mods();
@@ -258,17 +264,124 @@ TEST (SliderLinker, PressOnAValueBoxBasesTheLinkToo)
 TEST (SliderLinker, SlidersDestroyedFirstAreNotTouchedAgain)
 {
     // An owner may destroy the trims before the linker; what is left must not reach into them.
-    TestProcessor processor;
+    StateRestoreTracker restores;
     std::optional<MSlider> trimIn (std::in_place), trimOut (std::in_place);
     trimOut->setRange (-12.0, 12.0, 0.01);
-    auto linker = std::make_unique<SliderLinker> (processor, *trimIn, *trimOut);
+    auto linker = std::make_unique<SliderLinker> (restores, *trimIn, *trimOut);
 
     trimIn.reset();
     Mods::currentModifiers = Mods (Mods::shiftModifier);
-    trimOut->setValue (3.0, juce::sendNotificationSync);
+    {
+        const juce::Slider::ScopedDragNotification gesture (*trimOut); // the user's own change
+        trimOut->setValue (3.0, juce::sendNotificationSync);
+    }
     Mods::currentModifiers = Mods();
     EXPECT_EQ (trimOut->getValue(), 3.0);
 
     trimOut.reset();
     linker.reset();
+}
+
+//==============================================================================
+/** How a value reaches a trim other than by the user's hand on it. */
+struct ForeignChangeCase
+{
+    const char* name;
+    std::function<void (TrimPair&, double)> setTrimIn;
+};
+
+class SliderLinkerForeignChangeTest : public ::testing::TestWithParam<ForeignChangeCase>
+{
+};
+
+TEST_P (SliderLinkerForeignChangeTest, MovesNothingWhateverKeysAreHeld)
+{
+    for (const auto keys : { 0, (int) Mods::shiftModifier, (int) (Mods::shiftModifier | Mods::altModifier) })
+    {
+        SCOPED_TRACE (keys);
+        TrimPair pair;
+        pair.trimOut.setValue (5.76, juce::sendNotificationSync);
+        pair.drag (pair.trimIn, keys, 1); // the link was based and used before
+        const auto outBefore = pair.trimOut.getValue();
+
+        Mods::currentModifiers = Mods (keys);
+        GetParam().setTrimIn (pair, 2.88);
+        pumpMessages();
+        Mods::currentModifiers = Mods();
+
+        EXPECT_NEAR (pair.trimIn.getValue(), 2.88, 1.0e-9);
+        EXPECT_EQ (pair.trimOut.getValue(), outBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HostRestoreAndAutomation, SliderLinkerForeignChangeTest,
+    ::testing::Values (ForeignChangeCase { "automation", [] (TrimPair& p, double v) { p.trimIn.setValue (v, juce::sendNotificationSync); } },
+                       ForeignChangeCase { "asyncAutomation", [] (TrimPair& p, double v) { p.trimIn.setValue (v, juce::sendNotificationAsync); } },
+                       ForeignChangeCase { "restore",
+                                           [] (TrimPair& p, double v) {
+                                               const StateRestoreTracker::Scope restoring (p.restores);
+                                               p.trimIn.setValue (v, juce::sendNotificationSync);
+                                           } }),
+    [] (const auto& instance) { return std::string (instance.param.name); });
+
+TEST (SliderLinker, RestoreDuringAShiftDragIsKeptAndTheDragGoesOnFromIt)
+{
+    TrimPair pair;
+    const juce::Point<int> start { 40, 40 };
+    const auto shift = (int) Mods::shiftModifier;
+    pair.drag (pair.trimIn, shift, 1); // a first gesture with the same keys bases the link
+
+    pair.mouse.move (pair.trimIn, start, shift);
+    pair.mouse.down (pair.trimIn, start, shift);
+    pair.mouse.drag (pair.trimIn, start.translated (0, -20), shift);
+    pumpMessages();
+    ASSERT_LT (pair.trimOut.getValue(), 0.0);
+
+    // The host restores a state while the button is still held: the restored pair stays as stored.
+    {
+        const StateRestoreTracker::Scope restoring (pair.restores);
+        pair.trimIn.setValue (3.33, juce::sendNotificationSync);
+        pair.trimOut.setValue (5.76, juce::sendNotificationSync);
+    }
+    pumpMessages();
+    EXPECT_NEAR (pair.trimIn.getValue(), 3.33, 1.0e-9);
+    EXPECT_NEAR (pair.trimOut.getValue(), 5.76, 1.0e-9);
+
+    // The drag goes on: the first change bases the link on the restored values, the next moves Trim OUT
+    // the opposite way from there.
+    pair.mouse.drag (pair.trimIn, start.translated (0, -25), shift);
+    pumpMessages();
+    ASSERT_NE (pair.trimIn.getValue(), 3.33);
+    EXPECT_NEAR (pair.trimOut.getValue(), 5.76, 1.0e-9);
+    const auto inAtBase = pair.trimIn.getValue();
+    pair.mouse.drag (pair.trimIn, start.translated (0, -45), shift);
+    pumpMessages();
+    EXPECT_NEAR (pair.trimOut.getValue(), 5.76 - (pair.trimIn.getValue() - inAtBase), 1.0e-9);
+    pair.mouse.up (pair.trimIn, start.translated (0, -45), shift);
+}
+
+TEST (SliderLinker, WheelAndTypedValueWithShiftLink)
+{
+    TrimPair pair;
+    pair.trimIn.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 16);
+    pair.trimOut.setValue (1.0, juce::sendNotificationSync);
+    pair.drag (pair.trimIn, Mods::shiftModifier, 1);
+    const auto inBase = pair.trimIn.getValue(), outBase = pair.trimOut.getValue();
+
+    Mods::currentModifiers = Mods (Mods::shiftModifier);
+    pair.mouse.wheel (pair.trimIn, { 40, 20 }, 0.5f);
+    pumpMessages();
+    const auto wheeled = pair.trimIn.getValue() - inBase;
+    ASSERT_GT (wheeled, 0.05);
+    EXPECT_NEAR (pair.trimOut.getValue(), outBase - wheeled, 1.0e-9);
+
+    auto* box = dynamic_cast<juce::Label*> (pair.trimIn.getChildComponent (0));
+    ASSERT_NE (box, nullptr);
+    const auto outBeforeTyping = pair.trimOut.getValue(), inBeforeTyping = pair.trimIn.getValue();
+    box->setText ("3.5", juce::sendNotificationSync); // as the box's editor hands over a typed value
+    pumpMessages();
+    Mods::currentModifiers = Mods();
+    ASSERT_EQ (pair.trimIn.getValue(), 3.5);
+    EXPECT_NEAR (pair.trimOut.getValue(), outBeforeTyping - (3.5 - inBeforeTyping), 1.0e-9);
 }

@@ -67,6 +67,12 @@ struct Saturator
     void rest()
     {
         dcState[0] = dcState[1] = silentStageState;
+        settle();
+    }
+
+    /** The ramps at their targets (the first block after a preparation starts there). */
+    void settle()
+    {
         for (auto& ramp : mix)
             ramp.setCurrentAndTargetValue (ramp.getTargetValue());
     }
@@ -454,6 +460,9 @@ public:
 
         work.setSize (channels, juce::jmax (block, oversamplerBlock));
         flow.setSize (channels, juce::jmax (block, oversamplerBlock));
+
+        polarityGain.reset (juce::jmax (1, juce::roundToInt (rate * Globals::switchFadeSeconds)));
+        settleInNextBlock = true;
     }
 
     void set (const juce::String& id, float v)
@@ -554,6 +563,21 @@ public:
     {
         const auto channels = buffer.getNumChannels();
         const auto n = buffer.getNumSamples();
+
+        // The first block after a preparation starts every saturator at its amount, the polarity where
+        // it is.
+        if (settleInNextBlock)
+        {
+            settleInNextBlock = false;
+            polarityGain.setCurrentAndTargetValue (polarity != 0.0f ? -1.0 : 1.0);
+            for (auto& s : drives)
+                s->settle();
+            for (auto* s : { &voiceSoul.satA, &voiceSoul.satB, &voicePair.first, &voicePair.second, &flowSoul.satA,
+                             &flowSoul.satB, &flowPair.first, &flowPair.second, &referenceFirst, &drivenFirst,
+                             &referenceSecond, &drivenSecond })
+                s->settle();
+        }
+
         work.setSize (channels, n, false, false, true);
         for (int c = 0; c < channels; ++c)
             work.copyFrom (c, 0, buffer, c, 0, n);
@@ -594,7 +618,23 @@ public:
         mainOut.process (work, channels, n);
         multiply (work, channels, n, (double) std::pow (10.0f, 0.35f));
         outTrim.process (work, channels, n);
-        if (polarity != 0.0f)
+        // Main glides a polarity switch over the switch fade; Response switches at once.
+        const auto sign = polarity != 0.0f ? -1.0 : 1.0;
+        if (main)
+            polarityGain.setTargetValue (sign);
+        else
+            polarityGain.setCurrentAndTargetValue (sign);
+
+        if (polarityGain.isSmoothing())
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto g = polarityGain.getNextValue();
+                for (int c = 0; c < channels; ++c)
+                    work.getWritePointer (c)[i] *= g;
+            }
+        }
+        else if (sign < 0.0)
             multiply (work, channels, n, -1.0);
 
         if (main)
@@ -851,6 +891,8 @@ private:
     }
 
     bool main;
+    bool settleInNextBlock = false;
+    Ramp polarityGain;
     juce::Random random;
     Context context;
     double fs = 44100.0;

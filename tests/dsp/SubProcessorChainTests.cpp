@@ -456,7 +456,8 @@ TEST (SubProcessorChain, ParallelPathAddsItsLevelTimesTheSignal)
 {
     // Every saturator of the path switched off and the soul's trim at 0 dB leave the path a plain gain:
     // its -23 dB in and +23 dB out cancel, so what it adds is the level f x 10^((-12 f - 30) / 20) times
-    // the signal it taps. Expected levels by hand:
+    // the signal it taps (at any amount above 0: the path rests at exactly 0 only). Expected levels by hand:
+    //   f = 0.005: 0.005 x 10^(-30.06/20) = 0.005 x 0.0314051 = 0.000157025
     //   f = 0.25: 0.25 x 10^(-33/20) = 0.25 x 0.0223872 = 0.0055968
     //   f = 0.5:  0.5  x 10^(-36/20) = 0.5  x 0.0158489 = 0.0079245
     //   f = 1:           10^(-42/20) =                    0.0079433
@@ -466,7 +467,7 @@ TEST (SubProcessorChain, ParallelPathAddsItsLevelTimesTheSignal)
         double level;
     };
 
-    for (const auto& c : { LevelCase { 25.0f, 0.0055968 }, LevelCase { 50.0f, 0.0079245 }, LevelCase { 100.0f, 0.0079433 } })
+    for (const auto& c : { LevelCase { 0.5f, 0.000157025 }, LevelCase { 25.0f, 0.0055968 }, LevelCase { 50.0f, 0.0079245 }, LevelCase { 100.0f, 0.0079433 } })
     {
         SCOPED_TRACE (c.eqSat);
         Engine dry (Globals::Response, fs, 512, 2), wet (Globals::Response, fs, 512, 2);

@@ -2,6 +2,8 @@
 
 #include "controls/HelpTexts.h"
 
+#include <optional>
+
 // The main panel with its own EQ page, drive page and preset browser, as the editor shows them.
 
 using namespace skyloop::test;
@@ -103,6 +105,25 @@ TEST_F (JoinedPanel, PageSwitchShowsTheChosenPageUnlessBypassed)
         EXPECT_EQ (panel->eqPage.isVisible(), c.eqShown);
         EXPECT_EQ (panel->drivePage.isVisible(), c.driveShown);
         EXPECT_DOUBLE_EQ ((double) extra (Globals::pGraphRadioSldr), c.page + 1.0);
+    }
+}
+
+TEST_F (JoinedPanel, BandSwitchHelpSaysThatTurningItOffBypassesTheBand)
+{
+    auto& bands = panel->eqPage.sliderPanel;
+    showPage (0);
+
+    for (const int band : { 0, 6, 9 })
+    {
+        SCOPED_TRACE (band);
+        auto& bandSwitch = *bands.activeSwitches[(size_t) band];
+        auto* parameter = processor->apvts.getParameter (Globals::pEqActvBtnArray[band]);
+        ASSERT_NE (parameter, nullptr);
+
+        // Lit (on) is the band at work, as every band starts; off takes it out of the signal.
+        EXPECT_EQ (parameter->getDefaultValue(), 1.0f);
+        EXPECT_TRUE (bandSwitch.getToggleState());
+        EXPECT_EQ (shownAfterHovering (bandSwitch), "Turn off to bypass the band");
     }
 }
 
@@ -439,5 +460,211 @@ TEST_F (JoinedEditor, ClosingTheEditorReEnablesEveryTemporarilyDisabledControl)
         EXPECT_EQ (engine->controlEnableFlags.bandGain[4].load(), 1);
         EXPECT_EQ (engine->controlEnableFlags.minQ[8].load(), 1);
         EXPECT_EQ (engine->controlEnableFlags.controls[Flags::drive1].load(), 1);
+    }
+}
+
+//==============================================================================
+/** A click on a control of the panel gives the keyboard focus to no control, so Return and Space go
+    to the host, never to the clicked control or another one. */
+TEST_F (JoinedEditor, ReturnAfterAClickOnAPanelControlReachesNoControl)
+{
+    auto& e = openEditor();
+    auto& gui = e.mainPanel;
+    juce::Component::unfocusAllComponents();
+
+    const struct
+    {
+        const char* name;
+        juce::Component* control;
+        std::function<float()> state; // what a Return that reached the control would change
+    } cases[] = {
+        { "polarity", &gui.polarityButton, [this] { return parameter (Globals::pPhaseBtn); } },
+        { "bypass", &gui.bypassButton, [this] { return parameter (Globals::pBypassBtn); } },
+        { "flip", &gui.flipEqButton, [this] { return parameter (Globals::pFlipEqBtn) + 100.0f * parameter (Globals::pEqGainArray[0]); } },
+        { "compare", &gui.abCompareButton, [this] { return (float) processor->compareSlot; } },
+        { "drive knob", &gui.driveKnob, [this] { return parameter (Globals::pDriveSldr); } },
+        { "trim in", &gui.trimInKnob, [this] { return parameter (Globals::pInGainSldr); } },
+    };
+
+    setParameter (Globals::pEqGainArray[0], 3.0f);
+    MouseDriver mouse (*window);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& control = *c.control;
+        mouse.click (control, { control.getWidth() / 2, control.getHeight() / 2 });
+        pumpMessages();
+        const auto afterClick = c.state();
+
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (focused == nullptr || focused == &e) << "the editor itself, which uses no key, or nothing";
+
+        for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+        {
+            const auto used = window->getPeer()->handleKeyPress (juce::KeyPress (key));
+            pumpMessages();
+            EXPECT_FALSE (used) << "the key belongs to the host";
+        }
+
+        EXPECT_EQ (c.state(), afterClick);
+    }
+}
+
+TEST_F (JoinedEditor, MenuButtonClickLeavesTheKeyboardFocusAlone)
+{
+    auto& e = openEditor();
+    juce::Component::unfocusAllComponents();
+
+    // Its click opens the menu (a real window): a button that took the focus would open it again on Return.
+    EXPECT_FALSE (e.menuButton.getMouseClickGrabsKeyboardFocus());
+
+    if (! skyloop::test::hasWindowSystem())
+        return;
+
+    MouseDriver mouse (*window);
+    mouse.click (e.menuButton, { 5, 5 });
+    pumpMessages();
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modals.getNumModalComponents(), 1) << "the menu is shown";
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+    ASSERT_EQ (modals.getNumModalComponents(), 0);
+
+    EXPECT_NE (juce::Component::getCurrentlyFocusedComponent(), &e.menuButton);
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages();
+    EXPECT_EQ (modals.getNumModalComponents(), 0) << "Return opened the menu again";
+}
+
+TEST_F (JoinedEditor, BrowserListStillTakesTheKeysFromAClick)
+{
+    auto& e = openEditor();
+    auto& browser = e.mainPanel.presetManager;
+    juce::Component::unfocusAllComponents();
+    browser.setPMVisibility (true);
+    paint();
+
+    MouseDriver mouse (*window);
+    auto& list = browser.presetList;
+    mouse.click (list, { list.getWidth() / 2, list.getHeight() / 2 });
+    pumpMessages();
+
+    EXPECT_TRUE (browser.hasKeyboardFocus (true)) << "the browser's keys step through the list";
+}
+
+//==============================================================================
+namespace
+{
+/** A point of the slider where a press reaches the slider itself (not its value box nor a control in
+    front of it), as near the middle of its drawing as there is one; the window's coordinates. */
+std::optional<juce::Point<int>> pressPointOf (juce::Component& window, MSlider& slider)
+{
+    auto* laf = dynamic_cast<LAFs::SliderLAF*> (&slider.getLookAndFeel());
+    const auto drawn = laf != nullptr && ! laf->frameBounds.isEmpty() ? laf->frameBounds : slider.getLocalBounds().toFloat();
+    const auto centre = drawn.getCentre();
+
+    std::vector<juce::Point<int>> candidates;
+    for (int y = 0; y < slider.getHeight(); y += 2)
+        for (int x = 0; x < slider.getWidth(); x += 2)
+            candidates.push_back ({ x, y });
+
+    std::sort (candidates.begin(), candidates.end(), [centre] (auto a, auto b) {
+        return a.toFloat().getDistanceFrom (centre) < b.toFloat().getDistanceFrom (centre);
+    });
+
+    for (const auto p : candidates)
+    {
+        const auto inWindow = window.getLocalPoint (&slider, p);
+        if (window.getComponentAt (inWindow) == &slider)
+            return inWindow;
+    }
+
+    return std::nullopt;
+}
+} // namespace
+
+/** Double-click and Alt-click put every knob and fader back to its parameter's default (a Q knob's
+    double-click opens its value for typing instead, so it resets by Alt-click only). */
+TEST_F (JoinedEditor, ResetReturnsEveryKnobAndFaderToItsParametersDefault)
+{
+    auto& e = openEditor();
+    auto& gui = e.mainPanel;
+    auto& bands = gui.eqPage.sliderPanel;
+
+    struct Control
+    {
+        MSlider* slider;
+        juce::String parameterId;
+        int page;      // -1 the panel's own
+        int qSide = 0; // -1 a min-Q knob, +1 a max-Q knob (their double-click opens the value for typing)
+    };
+
+    std::vector<Control> controls {
+        { &gui.eqMultiKnob, Globals::pEqMultiSldr, -1 },
+        { &gui.driveMultiKnob, Globals::pDriveMultiSldr, -1 },
+        { &gui.driveKnob, Globals::pDriveSldr, -1 },
+        { &gui.voicingKnob, Globals::pVoiSldr, -1 },
+        { &gui.eqSatKnob, Globals::pEqSatSldr, -1 },
+        { &gui.voiSatKnob, Globals::pVoiSatSldr, -1 },
+        { &gui.mainOutKnob, Globals::pMainOutSldr, -1 },
+        { &gui.trimInKnob, Globals::pInGainSldr, -1 },
+        { &gui.trimOutKnob, Globals::pOutGainSldr, -1 },
+    };
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        controls.push_back ({ bands.gainSliders[band], Globals::pEqGainArray[band], 0 });
+        controls.push_back ({ bands.minQSliders[band], Globals::pMinQArray[band], 0, -1 });
+        controls.push_back ({ bands.maxQSliders[band], Globals::pMaxQArray[band], 0, +1 });
+    }
+
+    for (int k = 0; k < Globals::numDrives; ++k)
+        controls.push_back ({ gui.drivePage.faders[(size_t) k].get(), Globals::pDriveSatSliderArray[k], 1 });
+
+    ASSERT_EQ (controls.size(), 9u + 3u * (size_t) Globals::numBands + (size_t) Globals::numDrives);
+    MouseDriver mouse (*window);
+
+    for (const auto& c : controls)
+    {
+        SCOPED_TRACE (c.parameterId);
+        ASSERT_EQ (c.slider->getName(), c.parameterId) << "the table pairs each control with its own parameter";
+
+        if (c.page >= 0)
+        {
+            gui.panelSwitch.setValue (c.page, juce::sendNotificationSync);
+            paint();
+        }
+
+        auto* parameter = processor->apvts.getParameter (c.parameterId);
+        ASSERT_NE (parameter, nullptr);
+        const auto defaultValue = parameter->getDefaultValue();
+
+        // Away from the default, the way a Q pair allows it (min-Q lower, max-Q higher).
+        const auto away = defaultValue < 0.5f ? defaultValue + 0.4f : defaultValue - 0.4f;
+
+        const auto point = pressPointOf (*window, *c.slider);
+        ASSERT_TRUE (point.has_value()) << "no part of the control takes a press";
+        const auto local = c.slider->getLocalPoint (window.get(), *point);
+
+        const std::vector<std::pair<const char*, std::function<void()>>> gestures {
+            { "Alt-click", [&] { mouse.click (*c.slider, local, juce::ModifierKeys::altModifier); } },
+            { "double-click", [&] { mouse.doubleClick (*c.slider, local); } },
+        };
+
+        for (const auto& [name, gesture] : gestures)
+        {
+            if (juce::String (name) == "double-click" && c.qSide != 0)
+                continue;
+
+            SCOPED_TRACE (name);
+            parameter->setValueNotifyingHost (away);
+            pumpMessages();
+            ASSERT_GT (std::abs (parameter->getValue() - defaultValue), 0.05f);
+
+            gesture();
+            pumpMessages();
+            EXPECT_NEAR (parameter->getValue(), defaultValue, 1.0e-5f);
+        }
     }
 }

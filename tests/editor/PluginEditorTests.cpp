@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "TestSnapshot.h"
+#include "editor/NoticeDialog.h"
 #include "processor/StateBlob.h"
 
 using namespace skyloop::test;
@@ -40,12 +41,22 @@ protected:
     {
         auto& opened = PanelFixture::openEditor();
         opened.openDocument = [this] (const juce::File& f) { openedDocuments.add (f); };
-        opened.showMissingFileDialog = [this] { ++missingFileDialogs; };
+        opened.showMissingFileDialog = [this] (const juce::String& name, const juce::Array<juce::File>& folders) {
+            ++missingFileDialogs;
+            missingName = name;
+            missingFolders = folders;
+        };
+        // The editor is loaded from a bundle of the test's own, as a host loads the LV2.
+        opened.loadedModule = bundleModule;
         return opened;
     }
 
+    juce::File bundleModule = documents.get().getChildFile ("lib/lv2/T226 Skyloop.lv2/T226 Skyloop.so");
+    juce::File bundleGuides = bundleModule.getSiblingFile ("User Guides");
     juce::Array<juce::File> openedDocuments;
     int missingFileDialogs = 0;
+    juce::String missingName;
+    juce::Array<juce::File> missingFolders;
 };
 
 //==============================================================================
@@ -247,9 +258,12 @@ TEST_F (EditorWindow, MenuOffersAboutTheEnglishGuidesAndSetDefaultSize)
     EXPECT_EQ (lines.size(), 7);
 }
 
-TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
+TEST_F (EditorWindow, GuideItemsOpenTheDocumentsCopyThenTheBundlesOrNameWhereTheyLooked)
 {
     auto& e = openEditor();
+    const auto documentsGuides = PlatformPaths::userGuidesFolder();
+    ASSERT_TRUE (documentsGuides.isAChildOf (documents.get()));
+    EXPECT_EQ (e.userGuideFolders(), (juce::Array<juce::File> { documentsGuides, bundleGuides }));
 
     struct Case
     {
@@ -260,35 +274,53 @@ TEST_F (EditorWindow, GuideItemsOpenTheFileOrShowTheMissingFileDialog)
 
     const Case cases[] = { { 4, "T226 Skyloop User Guide-EN.pdf", true }, { 11, "T226 Skyloop User Guide-EN_D.pdf", true }, { 3, "T226 Skyloop User Guide-ZH.pdf", false }, { 16, "T226 Skyloop User Guide-ES_D.pdf", false } };
 
+    const auto place = [] (const Case& c, const juce::File& file) {
+#ifdef SKYLOOP_GUIDE_DIR
+        if (c.built) // the rendered guide
+            return juce::File (SKYLOOP_GUIDE_DIR).getChildFile (c.fileName).copyFileTo (file);
+#endif
+        return file.create().wasOk() && file.replaceWithText ("%PDF-1.4");
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.fileName);
-        const auto file = PlatformPaths::userGuidesFolder().getChildFile (c.fileName);
-        ASSERT_TRUE (file.isAChildOf (documents.get()));
-        ASSERT_EQ (e.userGuideFile (c.id), file);
+        ASSERT_EQ (e.userGuideName (c.id), c.fileName);
+        const auto inDocuments = documentsGuides.getChildFile (c.fileName);
+        const auto inBundle = bundleGuides.getChildFile (c.fileName);
 
+        // Nowhere: the dialog is told the file's name and both folders, in the order they were searched.
         missingFileDialogs = 0;
         openedDocuments.clear();
         e.handleMenuResult (c.id);
         EXPECT_EQ (missingFileDialogs, 1);
+        EXPECT_EQ (missingName, c.fileName);
+        EXPECT_EQ (missingFolders, (juce::Array<juce::File> { documentsGuides, bundleGuides }));
         EXPECT_TRUE (openedDocuments.isEmpty());
+        EXPECT_EQ (e.userGuideFile (c.id), juce::File());
 
-        ASSERT_TRUE (file.createDirectory()); // a folder of that name is no document
+        // A folder of that name is no document, in either place.
+        ASSERT_TRUE (inDocuments.createDirectory());
+        ASSERT_TRUE (inBundle.createDirectory());
         e.handleMenuResult (c.id);
         EXPECT_EQ (missingFileDialogs, 2);
-        ASSERT_TRUE (file.deleteRecursively());
+        ASSERT_TRUE (inDocuments.deleteRecursively());
+        ASSERT_TRUE (inBundle.deleteRecursively());
 
-#ifdef SKYLOOP_GUIDE_DIR
-        if (c.built) // the rendered guide, installed as the main job installs it
-            ASSERT_TRUE (juce::File (SKYLOOP_GUIDE_DIR).getChildFile (c.fileName).copyFileTo (file));
-        else
-#endif
-            ASSERT_TRUE (file.replaceWithText ("%PDF-1.4"));
-
+        // Only in the bundle the plug-in was loaded from (an install without any documents copy).
+        ASSERT_TRUE (place (c, inBundle));
         e.handleMenuResult (c.id);
         EXPECT_EQ (missingFileDialogs, 2);
         ASSERT_EQ (openedDocuments.size(), 1);
-        EXPECT_EQ (openedDocuments[0], file);
+        EXPECT_EQ (openedDocuments[0], inBundle);
+
+        // A copy in the documents folder comes first.
+        ASSERT_TRUE (place (c, inDocuments));
+        e.handleMenuResult (c.id);
+        EXPECT_EQ (missingFileDialogs, 2);
+        ASSERT_EQ (openedDocuments.size(), 2);
+        EXPECT_EQ (openedDocuments[1], inDocuments);
+        EXPECT_EQ (e.userGuideFile (c.id), inDocuments);
     }
 }
 
@@ -311,7 +343,9 @@ TEST_F (EditorWindow, MissingFileDialogIsTheWarningAndGoesWithTheEditor)
     auto& modals = *juce::ModalComponentManager::getInstance();
     ASSERT_EQ (modals.getNumModalComponents(), 0);
 
-    e.displayNoFileFoundMessage();
+    const juce::Array<juce::File> folders { juce::File ("/home/someone/Documents/Korvane Lumet/T226 Skyloop/User Guides"),
+                                            juce::File ("/usr/lib/lv2/T226 Skyloop.lv2/User Guides") };
+    e.displayNoFileFoundMessage ("T226 Skyloop User Guide-FR.pdf", folders);
     ASSERT_EQ (modals.getNumModalComponents(), 1) << "shown at once, modal, without blocking";
     auto* dialog = dynamic_cast<juce::DialogWindow*> (modals.getModalComponent (0));
     ASSERT_NE (dialog, nullptr);
@@ -319,11 +353,19 @@ TEST_F (EditorWindow, MissingFileDialogIsTheWarningAndGoesWithTheEditor)
     EXPECT_EQ (dialog->getBackgroundColour(), juce::Colours::darkgrey);
     EXPECT_TRUE (dialog->isUsingNativeTitleBar());
     EXPECT_TRUE (dialog->isResizable());
-    auto* label = dynamic_cast<juce::Label*> (dialog->getContentComponent());
-    ASSERT_NE (label, nullptr);
-    EXPECT_EQ (label->getText(), "File does not exist!");
-    EXPECT_EQ (label->getJustificationType(), juce::Justification::centred);
-    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::whitesmoke);
+    auto* content = dynamic_cast<juce::TextEditor*> (dialog->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_TRUE (content->isReadOnly());
+    EXPECT_EQ (content->findColour (juce::TextEditor::textColourId), juce::Colours::whitesmoke);
+    // It names what it looked for and every folder it looked in, each path whole on its own line.
+    const auto lines = juce::StringArray::fromLines (NoticeDialog::textOf (dialog));
+    EXPECT_EQ (lines[0], "File does not exist!");
+    EXPECT_TRUE (lines.contains ("The user guide \"T226 Skyloop User Guide-FR.pdf\" was looked for in:"));
+    for (const auto& folder : folders)
+        EXPECT_TRUE (lines.contains (folder.getFullPathName())) << folder.getFullPathName();
+    // Every line fits the dialog's width (no path runs out of sight).
+    for (const auto& line : lines)
+        EXPECT_LE (content->getFont().getStringWidthFloat (line), (float) content->getWidth()) << line;
 
     // Escape closes it, and it deletes itself.
     juce::Component::SafePointer<juce::Component> first (dialog);
@@ -332,17 +374,53 @@ TEST_F (EditorWindow, MissingFileDialogIsTheWarningAndGoesWithTheEditor)
     EXPECT_EQ (first, nullptr);
     EXPECT_EQ (modals.getNumModalComponents(), 0);
 
-    // Each missing guide opens one more; those still open are closed with the editor.
-    e.displayNoFileFoundMessage();
-    e.displayNoFileFoundMessage();
+    // Each missing guide opens one more, and so does a guide no viewer opened; those still open are
+    // closed with the editor.
+    e.displayNoFileFoundMessage ("T226 Skyloop User Guide-FR.pdf", folders);
+    e.displayNoViewerMessage (juce::File ("/usr/lib/lv2/T226 Skyloop.lv2/User Guides/T226 Skyloop User Guide-EN.pdf"),
+                              "No program to open documents was found (xdg-open is not installed).");
     ASSERT_EQ (modals.getNumModalComponents(), 2);
     juce::Component::SafePointer<juce::Component> second (modals.getModalComponent (0)), third (modals.getModalComponent (1));
+    // The no-viewer dialog (whichever place the manager keeps it in) names the problem and the path.
+    juce::StringArray viewerLines;
+    for (auto* shown : { second.getComponent(), third.getComponent() })
+        if (const auto shownLines = juce::StringArray::fromLines (NoticeDialog::textOf (shown)); shownLines[0] == "The user guide could not be opened.")
+            viewerLines = shownLines;
+    ASSERT_FALSE (viewerLines.isEmpty());
+    EXPECT_TRUE (viewerLines.contains ("No program to open documents was found (xdg-open is not installed)."));
+    EXPECT_TRUE (viewerLines.contains ("/usr/lib/lv2/T226 Skyloop.lv2/User Guides/T226 Skyloop User Guide-EN.pdf"));
 
     editor.reset();
     pumpMessages();
     EXPECT_EQ (second, nullptr);
     EXPECT_EQ (third, nullptr);
     EXPECT_EQ (modals.getNumModalComponents(), 0);
+}
+
+TEST_F (EditorWindow, AGuideNoViewerCanOpenGetsADialogWithItsPath)
+{
+    if (! skyloop::test::hasWindowSystem())
+        GTEST_SKIP() << "shows a real window: runs on a display (the SkyloopTests.Display run)";
+
+    // The editor's own way of opening a document, on a system without xdg-open.
+    auto& e = PanelFixture::openEditor();
+    e.loadedModule = bundleModule;
+    const auto guide = bundleGuides.getChildFile ("T226 Skyloop User Guide-EN.pdf");
+    ASSERT_TRUE (guide.create().wasOk());
+
+    const auto emptyFolder = documents.get().getChildFile ("no-programs");
+    ASSERT_TRUE (emptyFolder.createDirectory());
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", emptyFolder.getFullPathName().toRawUTF8(), 1);
+    e.handleMenuResult (PluginEditor::printEnglishId);
+    setenv ("PATH", path.toRawUTF8(), 1);
+    pumpMessages();
+
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modals.getNumModalComponents(), 1);
+    const auto lines = juce::StringArray::fromLines (NoticeDialog::textOf (modals.getModalComponent (0)));
+    EXPECT_TRUE (lines.contains ("No program to open documents was found (xdg-open is not installed).")) << lines.joinIntoString ("|");
+    EXPECT_TRUE (lines.contains (guide.getFullPathName())) << lines.joinIntoString ("|");
 }
 
 TEST_F (EditorWindow, MenuButtonShowsTheMenuWhoseChoiceReachesTheHandler)

@@ -4,6 +4,8 @@
 #include "processor/StateBlob.h"
 #include "resources/Images.h"
 
+#include <thread>
+
 using namespace skyloop::test;
 
 namespace
@@ -667,4 +669,148 @@ TEST (PanelArtwork, EachDropDownHeaderLiesOnItsWindowInsideItsColumnPlate)
 
         EXPECT_EQ (lightPixels, 0);
     }
+}
+
+//==============================================================================
+/** Each main knob and trim with its look-and-feel and parameter. */
+struct PanelKnob
+{
+    MSlider* slider;
+    LAFs::SliderLAF* laf;
+    juce::String parameterId;
+};
+
+static std::vector<PanelKnob> panelKnobs (PluginGUI& gui)
+{
+    return { { &gui.eqMultiKnob, &gui.eqMultiLAF, Globals::pEqMultiSldr }, { &gui.driveMultiKnob, &gui.driveMultiLAF, Globals::pDriveMultiSldr }, { &gui.driveKnob, &gui.driveLAF, Globals::pDriveSldr }, { &gui.voicingKnob, &gui.voicingLAF, Globals::pVoiSldr }, { &gui.eqSatKnob, &gui.eqSatLAF, Globals::pEqSatSldr }, { &gui.voiSatKnob, &gui.voiSatLAF, Globals::pVoiSatSldr }, { &gui.mainOutKnob, &gui.mainOutLAF, Globals::pMainOutSldr }, { &gui.trimInKnob, &gui.trimInLAF, Globals::pInGainSldr }, { &gui.trimOutKnob, &gui.trimOutLAF, Globals::pOutGainSldr } };
+}
+
+/** As a new user turns a knob: the pointer rests on it until its value box has faded in, then presses
+    where the knob is drawn and drags up. */
+TEST_F (PanelBehaviour, EveryKnobTurnsWherePressedOnItsDrawingAfterHover)
+{
+    auto& gui = openPanel();
+    MouseDriver mouse (*window);
+
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 } })
+    {
+        window->setSize (size.x, size.y);
+        gui.setSize (size.x, size.y);
+        (void) gui.createComponentSnapshot (gui.getLocalBounds()); // the frames are placed as drawn
+
+        for (const auto& knob : panelKnobs (gui))
+        {
+            auto& slider = *knob.slider;
+            const auto frame = knob.laf->frameBounds;
+            const auto radius = 0.5f * juce::jmin (frame.getWidth(), frame.getHeight());
+            ASSERT_GT (radius, 5.0f);
+
+            // The knob's middle, and points around it on the knob's face.
+            for (const auto offset : { juce::Point<float> (0.0f, 0.0f), { 0.0f, 0.6f }, { 0.0f, -0.6f }, { 0.6f, 0.0f }, { -0.6f, 0.0f } })
+            {
+                SCOPED_TRACE (size.toString() + " " + slider.getName() + " at " + offset.toString());
+                auto* parameter = processor->apvts.getParameter (knob.parameterId);
+                parameter->setValueNotifyingHost (0.5f);
+                pumpMessages();
+                const auto before = parameter->getValue();
+
+                const auto press = (frame.getCentre() + offset * radius).roundToInt();
+                mouse.clockMs += 5000; // no double-click with the press before
+                mouse.move (slider, press);
+                for (int tick = 0; tick < 6; ++tick)
+                    knob.laf->timerCallback (LAFs::SliderLAF::fadeInTimerId);
+                ASSERT_NE (knob.laf->valueBox, nullptr);
+                EXPECT_GE (knob.laf->valueBox->getAlpha(), 1.0f) << "the value box shows after hovering";
+
+                mouse.down (slider, press);
+                for (int step = 1; step <= 4; ++step)
+                    mouse.drag (slider, press.translated (0, -10 * step));
+                mouse.up (slider, press.translated (0, -40));
+                pumpMessages();
+
+                EXPECT_GT (parameter->getValue(), before + 0.05f) << "a drag of 40 px up turns the knob";
+                EXPECT_FALSE (knob.laf->valueBox->isBeingEdited()) << "the press opened the value box's editor";
+                mouse.leaveWindow();
+            }
+        }
+    }
+}
+
+/** The value box still takes a click beside the knob: it opens its editor there. */
+TEST_F (PanelBehaviour, TrimValueBoxOpensItsEditorOnAClickBesideTheKnob)
+{
+    auto& gui = openPanel();
+    auto& laf = gui.trimInLAF;
+    auto& trim = gui.trimInKnob;
+    MouseDriver mouse (*window);
+
+    mouse.move (trim, { 3, 10 });
+    for (int tick = 0; tick < 6; ++tick)
+        laf.timerCallback (LAFs::SliderLAF::fadeInTimerId);
+
+    auto* box = laf.valueBox.getComponent();
+    ASSERT_NE (box, nullptr);
+    const juce::Point<int> besideTheKnob { box->getX() + 3, box->getBounds().getCentreY() };
+    ASSERT_FALSE (laf.grabAreaContains (besideTheKnob.toFloat()));
+    mouse.click (trim, besideTheKnob);
+    pumpMessages();
+    EXPECT_TRUE (box->isBeingEdited());
+    box->hideEditor (true);
+}
+
+//==============================================================================
+TEST_F (PanelBehaviour, ShiftClickOnCompareBringsEachSlotsTrimsBackAsStored)
+{
+    auto& gui = openPanel();
+    MouseDriver mouse (*window);
+    const juce::Point<int> onCompare { 5, 5 };
+    const auto shift = (int) juce::ModifierKeys::shiftModifier;
+
+    // Slot A: Trim IN 2.88, Trim OUT 0.
+    setParameter (Globals::pInGainSldr, 2.88f);
+    setParameter (Globals::pOutGainSldr, 0.0f);
+    pumpMessages();
+
+    mouse.click (gui.abCompareButton, onCompare); // to B, a copy of A
+    pumpMessages();
+    setParameter (Globals::pOutGainSldr, 5.76f);
+    pumpMessages();
+
+    // Back to A with Shift held (as the pointer's keys stay while the restored values arrive).
+    mouse.click (gui.abCompareButton, onCompare, shift);
+    pumpMessages();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    ASSERT_EQ (processor->compareSlot, 0);
+    EXPECT_NEAR (parameter (Globals::pInGainSldr), 2.88f, 1.0e-4f);
+    EXPECT_NEAR (parameter (Globals::pOutGainSldr), 0.0f, 1.0e-4f);
+
+    // The next switches store and bring back what each slot really held.
+    mouse.click (gui.abCompareButton, onCompare, shift);
+    pumpMessages();
+    EXPECT_NEAR (parameter (Globals::pInGainSldr), 2.88f, 1.0e-4f);
+    EXPECT_NEAR (parameter (Globals::pOutGainSldr), 5.76f, 1.0e-4f);
+    mouse.click (gui.abCompareButton, onCompare);
+    pumpMessages();
+    EXPECT_NEAR (parameter (Globals::pInGainSldr), 2.88f, 1.0e-4f);
+    EXPECT_NEAR (parameter (Globals::pOutGainSldr), 0.0f, 1.0e-4f);
+}
+
+TEST_F (PanelBehaviour, HostAutomationOfOneTrimWithShiftHeldLeavesTheOther)
+{
+    openPanel();
+    setParameter (Globals::pInGainSldr, 1.0f);
+    setParameter (Globals::pOutGainSldr, -1.0f);
+    pumpMessages();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+
+    // From the message thread, and from the host's own thread (the panel hears of it later).
+    setParameter (Globals::pOutGainSldr, 3.0f);
+    pumpMessages();
+    std::thread host ([this] { setParameter (Globals::pInGainSldr, -4.5f); });
+    host.join();
+    pumpMessages();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+
+    EXPECT_NEAR (parameter (Globals::pOutGainSldr), 3.0f, 1.0e-4f);
+    EXPECT_NEAR (parameter (Globals::pInGainSldr), -4.5f, 1.0e-4f);
 }

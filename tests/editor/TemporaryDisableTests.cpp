@@ -178,3 +178,28 @@ TEST_F (TemporaryDisable, EachTickReadsTheKeysOnce)
         EXPECT_EQ (reads, 1);
     }
 }
+
+/** With the pointer away from the panel and every control on, a pass could change nothing: the keys
+    (a round trip to the window system) are not read; a control left off is still switched back on. */
+TEST_F (TemporaryDisable, AwayFromThePanelWithEveryControlOnTheKeysAreNotRead)
+{
+    int reads = 0;
+    panel->currentModifiers = [&reads, this] { ++reads; return Mods (heldKeys); };
+    MouseDriver mouse (*window);
+    mouse.leaveWindow();
+    ASSERT_FALSE (panel->isMouseOverOrDragging (true));
+
+    tick();
+    EXPECT_EQ (reads, 0);
+
+    heldKeys = altCommand;
+    pointAt (panel->driveKnob);
+    tick();
+    ASSERT_FALSE (panel->driveKnob.isEnabled());
+    mouse.leaveWindow();
+    heldKeys = 0;
+    reads = 0;
+    tick();
+    EXPECT_EQ (reads, 1);
+    EXPECT_TRUE (panel->driveKnob.isEnabled());
+}

@@ -6,6 +6,8 @@
 #include "pages/EQ_SldrGUI.h"
 #include "processor/PluginProcessor.h"
 
+#include <thread>
+
 using namespace skyloop::test;
 
 namespace
@@ -420,3 +422,50 @@ TEST_F (BandPanelFixture, FrequencyLabelsFollowTheScale)
         }
     }
 }
+
+/** A host restores a state while the EQ page is open in which band 7 is linked, while the panel has it
+    unlinked: its link switch arrives first (the tree sweeps the parameters in the order of their
+    identifiers), then its Q values, at a band now linked and outside any link window. They must not
+    count as the user turning a linked band's knob, which would unlink it again. */
+class BandQHostRestore : public BandPanelFixture,
+                         public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (BandQHostRestore, LinksAndPairsArriveAsStored)
+{
+    const auto fromHostThread = GetParam();
+    setPair (6, 0.3, 0.9);
+    linkBands3And6();
+    const auto stored = skyloop::test::stateOf (processor);
+
+    clickLink (6); // band 7 leaves the group and takes its own pair back
+    closeLinkWindow();
+    ASSERT_FALSE (link (6).getToggleState());
+    ASSERT_NEAR (maxQ (6).getValue(), 0.9, 1.0e-6);
+
+    if (fromHostThread)
+    {
+        std::thread host ([&] { processor.setStateInformation (stored.getData(), (int) stored.getSize()); });
+        host.join();
+    }
+    else
+    {
+        processor.setStateInformation (stored.getData(), (int) stored.getSize());
+    }
+
+    pumpMessages();
+    ASSERT_FALSE (panel.isApplyingState());
+
+    for (const int band : { 3, 6 })
+    {
+        SCOPED_TRACE (band);
+        EXPECT_TRUE (link (band).getToggleState());
+        EXPECT_FLOAT_EQ (parameter (Globals::pLinkEqBtnArray[band]), 1.0f);
+        EXPECT_NEAR (minQ (band).getValue(), 0.4, 1.0e-6);
+        EXPECT_NEAR (maxQ (band).getValue(), 1.1, 1.0e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (MessageAndHostThread, BandQHostRestore, testing::Bool(),
+                          [] (const auto& instance) { return std::string (instance.param ? "hostThread" : "messageThread"); });

@@ -3,6 +3,7 @@
 #include "../controls/ControlTestSupport.h"
 #include "CaseName.h"
 #include "../processor/ProcessorTestSupport.h"
+#include "RepaintRecordingWindow.h"
 #include "TestSnapshot.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"
@@ -262,6 +263,51 @@ TEST (EQGUI, WaitingMessageIsLegibleOverTheFaders)
     ASSERT_GT (message.letterPixels, 200);
     EXPECT_EQ (message.lettersNotWhite, 0);
     EXPECT_EQ (message.brightOnPlate, 0);
+
+    // A fixed expectation, not one taken from the same drawing: around the letters (their box and a
+    // margin) the page shows nothing but the letters on black, where it shows the faders and the grid
+    // without the message.
+    juce::Image alone (juce::Image::ARGB, f.page->getWidth(), f.page->getHeight(), true);
+    {
+        juce::Graphics g (alone);
+        g.setOrigin (f.page->getLocalPoint (&graph, juce::Point<int>()));
+        IRGraph::drawWaitingMessage (g, graph.getLocalBounds());
+    }
+
+    juce::Rectangle<int> letters;
+    const auto inked = [&alone] (int x, int y) {
+        const auto c = alone.getPixelAt (x, y);
+        return c.getAlpha() > 0 && c.getBrightness() > 0.15f;
+    };
+    for (int y = 0; y < alone.getHeight(); ++y)
+        for (int x = 0; x < alone.getWidth(); ++x)
+            if (inked (x, y))
+                letters = letters.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : letters.getUnion ({ x, y, 1, 1 });
+
+    const auto around = letters.expanded (3).getIntersection (f.page->getLocalBounds());
+    ASSERT_GT (around.getWidth(), 40);
+    const auto nearInk = [&] (int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (alone.getBounds().contains (x + dx, y + dy) && inked (x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    const auto brighterAround = [&] (const juce::Image& shown, float brightness) {
+        int n = 0;
+        for (int y = around.getY(); y < around.getBottom(); ++y)
+            for (int x = around.getX(); x < around.getRight(); ++x)
+                n += ! nearInk (x, y) && shown.getPixelAt (x, y).getBrightness() > brightness ? 1 : 0;
+        return n;
+    };
+
+    f.page->irPanel.setVisible (false);
+    const auto withoutMessage = brighterAround (f.page->createComponentSnapshot (f.page->getLocalBounds()), 0.35f);
+    f.page->irPanel.setVisible (true);
+    ASSERT_GT (withoutMessage, 50) << "the faders show bright where the message stands";
+
+    // A plate that lets at most a fifth through keeps the brightest of them (0.78) under 0.16.
+    EXPECT_EQ (brighterAround (f.page->createComponentSnapshot (f.page->getLocalBounds()), 0.2f), 0);
 
     // It does stand over the faders.
     const auto graphArea = f.page->getLocalArea (&graph, graph.getLocalBounds());
@@ -550,44 +596,9 @@ TEST (PageTimers, RunAtTheirIntervals)
     }
 }
 
-namespace
-{
-/** A headless window whose peer records every area it is asked to repaint. */
-class RepaintRecordingWindow : public juce::Component
-{
-public:
-    struct Peer : public HeadlessPeer
-    {
-        using HeadlessPeer::HeadlessPeer;
-        void repaint (const juce::Rectangle<int>& area) override { areas.push_back (area); }
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
-    RepaintRecordingWindow()
-    {
-        ensureHeadlessDisplay();
-        setBounds (0, 0, 200, 300);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~RepaintRecordingWindow() override { removeFromDesktop(); }
-
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
-
-    /** How many recorded repaints touched the area since the last call. */
-    int repaintsOf (juce::Rectangle<int> area)
-    {
-        auto& areas = static_cast<Peer*> (getPeer())->areas;
-        const auto n = std::count_if (areas.begin(), areas.end(), [area] (auto a) { return a.intersects (area); });
-        areas.clear();
-        return (int) n;
-    }
-};
-} // namespace
-
-/** A bar repaints on every tick while it shows a level, once more on the tick it reaches 0, then not
-    until the tick after it has left 0; and never while its panel is hidden. */
+/** A bar repaints on every tick that moves its frame while it shows a level (the tick it reaches 0
+    included), never on a tick that leaves its frame where it was drawn (a steady level), not until the
+    tick after it has left 0, and never while its panel is hidden. */
 TEST (EQBarMeter, RepaintsWhileItShowsALevelAndStopsOnceDrawnAtZero)
 {
     RepaintRecordingWindow window;
@@ -606,16 +617,27 @@ TEST (EQBarMeter, RepaintsWhileItShowsALevelAndStopsOnceDrawnAtZero)
     meter.timerCallback (0);
     EXPECT_EQ (window.repaintsOf (area), 1);
 
+    // A steady level: the frame drawn stays, nothing is painted again.
+    for (int i = 0; i < 5; ++i)
+        meter.timerCallback (0);
+
+    EXPECT_EQ (window.repaintsOf (area), 0);
+
     level = 0.0f;
-    int ticks = 0;
+    int ticks = 0, frameMoves = 0;
 
     while (meter.barLevel.getCurrentValue() > 0.0 && ticks < 20)
     {
+        const auto before = meter.currentFrame();
         meter.timerCallback (0);
+        frameMoves += meter.currentFrame() != before ? 1 : 0;
         ++ticks;
     }
 
-    EXPECT_EQ (window.repaintsOf (area), ticks); // every tick of the fall, the one reaching 0 included
+    // Every tick of the fall, the one reaching 0 included; the tick that only sees the drop starts the
+    // fall from the top frame, which is already drawn.
+    EXPECT_EQ (frameMoves, ticks - 1);
+    EXPECT_EQ (window.repaintsOf (area), frameMoves);
 
     for (int i = 0; i < 3; ++i)
         meter.timerCallback (0);

@@ -2,6 +2,8 @@
 
 #include "../controls/ControlTestSupport.h"
 #include "../processor/ProcessorTestSupport.h"
+#include "editor/LayoutTables.h"
+#include "pages/EQGUI.h"
 #include "pages/EQ_IRGUI.h"
 #include "pages/IRGraph.h"
 #include "processor/PluginProcessor.h"
@@ -120,6 +122,85 @@ TEST_F (GraphFixture, ReadOutTextAtTheScopeEdges)
     EXPECT_EQ (graph.getPopupTextForNormalizedScopePosition (1.0f, 0.0f), "Freq: 22050.0Hz | Amp: 5.0dB");
     EXPECT_EQ (graph.getPopupTextForNormalizedScopePosition (0.0f, 1.0f), "Freq: 1.0Hz | Amp: -5.0dB");
     EXPECT_EQ (graph.getPopupTextForNormalizedScopePosition (-3.0f, 0.5f), "Freq: 1.0Hz | Amp: 0.0dB");
+}
+
+namespace
+{
+/** The x of a frequency on the skewed logarithmic axis, as a fraction of the scope's width (written
+    out here, apart from the graph's own formula: 1 Hz ... 22050 Hz, skew 1.5). */
+float axisXOf (double hz)
+{
+    return (float) std::pow (std::log10 (hz) / std::log10 (22050.0), 1.5);
+}
+} // namespace
+
+/** The read-out names the frequency under the press and the level the curve shows there, wherever
+    the press is held (above or below the curve), at a bin and between two bins. */
+TEST_F (GraphFixture, ReadOutGivesTheCurvesLevelAtThePressedFrequency)
+{
+    graph.graphSampleRate = 44100.0f;
+    data.assign (1024, 1.0);
+    data[93] = 10.0; // +20 dB at 2002.6 Hz
+    data[400] = 0.1; // -20 dB at 8613.3 Hz, 0 dB at the next bin
+    runUpdates (30);
+
+    struct Case
+    {
+        double hz;
+        double levelDb;
+    };
+
+    // Halfway between bins 400 and 401 on the axis, the straight line drawn between them stands at -10 dB.
+    const auto between = 0.5f * (axisXOf (400 * 44100.0 / 2048.0) + axisXOf (401 * 44100.0 / 2048.0));
+
+    for (const auto& c : { Case { 93 * 44100.0 / 2048.0, 20.0 }, Case { 400 * 44100.0 / 2048.0, -20.0 }, Case { 1000.0, 0.0 } })
+    {
+        for (const auto pressY : { 0.1f, 0.5f, 0.9f })
+        {
+            SCOPED_TRACE (juce::String (c.hz) + " Hz, pressed at " + juce::String (pressY));
+            const auto text = graph.getPopupTextForNormalizedScopePosition (axisXOf (c.hz), pressY);
+            EXPECT_NEAR (text.fromFirstOccurrenceOf ("Freq: ", false, false).getDoubleValue(), c.hz, 0.15 + 1.0e-4 * c.hz) << text;
+            EXPECT_NEAR (text.fromFirstOccurrenceOf ("Amp: ", false, false).getDoubleValue(), c.levelDb, 0.051) << text;
+        }
+    }
+
+    const auto text = graph.getPopupTextForNormalizedScopePosition (between, 0.2f);
+    EXPECT_NEAR (text.fromFirstOccurrenceOf ("Amp: ", false, false).getDoubleValue(), -10.0, 0.2) << text;
+
+    // The dot stands on the curve at the pressed x, wherever the press is held.
+    graph.mouseIsDown = true;
+    const auto scope = graph.scopeRect.toFloat();
+    const auto pressX = scope.getX() + axisXOf (93 * 44100.0 / 2048.0) * scope.getWidth();
+
+    for (const auto pressY : { scope.getY() + 2.0f, scope.getBottom() - 2.0f })
+    {
+        graph.mousePosition = juce::Point<float> (pressX, pressY).roundToInt();
+        const auto dot = graph.readOutPoint();
+        EXPECT_NEAR (dot.x, (float) graph.mousePosition.x, 0.01f);
+
+        // Where the drawn curve crosses that x.
+        float curveY = -1.0f;
+        juce::PathFlatteningIterator segments (graph.curvePath, {}, 0.01f);
+
+        while (segments.next())
+            if ((segments.x1 - dot.x) * (segments.x2 - dot.x) <= 0.0f && segments.x2 > segments.x1)
+                curveY = segments.y1 + (segments.y2 - segments.y1) * (dot.x - segments.x1) / (segments.x2 - segments.x1);
+
+        EXPECT_NEAR (dot.y, curveY, 0.05f);
+    }
+}
+
+/** The read-out's frequency at interior points of the axis (the ends alone cannot tell a wrong skew). */
+TEST_F (GraphFixture, ReadOutFrequencyInvertsTheSkewedAxisInside)
+{
+    graph.graphSampleRate = 44100.0f;
+
+    for (const auto hz : { 2.8, 31.5, 545.0, 1000.0, 12000.0 })
+    {
+        SCOPED_TRACE (hz);
+        const auto text = graph.getPopupTextForNormalizedScopePosition (axisXOf (hz), 0.5f);
+        EXPECT_NEAR (text.fromFirstOccurrenceOf ("Freq: ", false, false).getDoubleValue(), hz, 0.05 + 1.0e-4 * hz) << text;
+    }
 }
 
 TEST_F (GraphFixture, ZeroRateDrawsNoCurveInsteadOfNaN)
@@ -267,4 +348,81 @@ TEST_F (GraphFixture, AxisLabelsTruncateTowardsZeroFromBottomToTop)
 
     graph.upperRange.setCurrentAndTargetValue (-5.0f); // an empty range draws no labels
     EXPECT_TRUE (graph.axisLabels (160.0f).empty());
+}
+
+/** At the default settings the measured response is flat, and a press anywhere on the axis (2.8 Hz
+    included, below the first bin) held above or below the curve reads about 0 dB. */
+TEST (EQ_IRGUI, AFlatResponseReadsZeroDecibelsEverywhere)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    skyloop::test::DeterministicProcessor processor;
+    EQ_IRGUI panel (*processor);
+    panel.setBounds (0, 0, 620, 220);
+    processor.prepare (44100.0, 512);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        processor.clockMs += 100;
+        panel.timerCallback (EQ_IRGUI::measureTimerId);
+        panel.graph.updateCalculation();
+    }
+
+    ASSERT_FALSE (panel.graph.isWaitingForData());
+
+    for (const auto hz : { 2.8, 10.0, 100.0, 1000.0, 10000.0, 20000.0 })
+    {
+        for (const auto pressY : { 0.05f, 0.95f })
+        {
+            SCOPED_TRACE (juce::String (hz) + " Hz, pressed at " + juce::String (pressY));
+            const auto text = panel.graph.getPopupTextForNormalizedScopePosition (axisXOf (hz), pressY);
+            EXPECT_NEAR (text.fromFirstOccurrenceOf ("Amp: ", false, false).getDoubleValue(), 0.0, 0.25) << text;
+        }
+    }
+}
+
+/** The response view's level labels keep clear of the dB marks printed right of the band faders
+    (+14 ... -14): one scale per place, at the design size and at a larger one. */
+TEST (EQGUI, ResponseLabelsKeepClearOfTheFaderMarks)
+{
+    using namespace LayoutTables;
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    EQGUI page (processor);
+
+    for (const auto size : { juce::Point<int> (642, 306), juce::Point<int> (1191, 568) })
+    {
+        SCOPED_TRACE (size.toString());
+        page.setBounds (0, 0, size.x, size.y);
+        auto& graph = page.irPanel.graph;
+        graph.upperRange.setCurrentAndTargetValue (14.0f);
+        graph.lowerRange.setCurrentAndTargetValue (-14.0f);
+
+        juce::Image labels (juce::Image::ARGB, size.x, size.y, true);
+        {
+            juce::Graphics g (labels);
+            g.setOrigin (page.getLocalPoint (&graph, graph.scopeRect.getPosition()));
+            graph.drawYAxisGuides (g);
+        }
+
+        // The marks' column: from the last fader's right edge, as wide as "-14" is written there.
+        const auto lastFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (BandPanel::numBands - 1));
+        const auto sx = (float) size.x / pageWidth;
+        const auto marks = juce::Rectangle<float> (lastFader.right() * sx, 0.0f, 17.0f * sx, (float) size.y).toNearestInt();
+        int drawn = 0, onMarks = 0;
+
+        for (int y = 0; y < size.y; ++y)
+        {
+            for (int x = 0; x < size.x; ++x)
+            {
+                if (labels.getPixelAt (x, y).getAlpha() > 20)
+                {
+                    ++drawn;
+                    onMarks += marks.contains (x, y) ? 1 : 0;
+                }
+            }
+        }
+
+        EXPECT_GT (drawn, 50); // the labels are drawn
+        EXPECT_EQ (onMarks, 0);
+    }
 }

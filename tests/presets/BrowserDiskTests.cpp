@@ -302,7 +302,7 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     ASSERT_TRUE (PresetManager::replaceFileContent (outside, data));
     const auto before = outside.loadFileAsString();
     browser->listModel.setFavorite (outside);
-    browser->folderSelectedHandler (FavoritesTreeItem::favoritesFolder());
+    browser->showFavorites();
     ASSERT_EQ (browser->listModel.indexOfFile (outside), 0);
 
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
@@ -366,14 +366,24 @@ TEST_F (BrowserOnRealDisks, ArrowsStepPastADamagedPresetReportingItOnce)
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("A.T226Preset"));
 }
 
-TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheBrowserStarts)
+TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheirFolderIsFirstListed)
 {
-    const auto stale = presets().getChildFile ("Sub/.P.T226Preset.tmp");
+    const auto stale = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (7));
     stale.getParentDirectory().createDirectory();
     stale.replaceWithText ("half a preset");
     stale.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
 
     browser.reset();
     makeBrowser();
+    showFolder (stale.getParentDirectory());
     EXPECT_FALSE (stale.exists());
+
+    // Each folder once while the plug-in is loaded: no editor open or listing walks it again.
+    const auto later = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (8));
+    later.replaceWithText ("half a preset");
+    later.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    browser.reset();
+    makeBrowser();
+    showFolder (later.getParentDirectory());
+    EXPECT_TRUE (later.exists());
 }

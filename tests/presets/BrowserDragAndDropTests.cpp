@@ -120,7 +120,8 @@ TEST_F (BrowserDragAndDrop, FilesFromOutsideAreCopiedButNeverTheDefaultOrForeign
     auto& item = itemFor (dest);
 
     EXPECT_FALSE (item.isInterestedInFileDrag ({ import.getFullPathName(), text.getFullPathName() }));
-    EXPECT_FALSE (item.isInterestedInFileDrag ({ otherDefault.getFullPathName() }));
+    // Only the root's own Default is protected: one from elsewhere is an ordinary preset.
+    EXPECT_TRUE (item.isInterestedInFileDrag ({ otherDefault.getFullPathName() }));
     ASSERT_TRUE (item.isInterestedInFileDrag ({ import.getFullPathName() }));
 
     item.filesDropped ({ import.getFullPathName() }, 0);
@@ -128,6 +129,11 @@ TEST_F (BrowserDragAndDrop, FilesFromOutsideAreCopiedButNeverTheDefaultOrForeign
     EXPECT_TRUE (dest.getChildFile ("Import.T226Preset").existsAsFile());
     EXPECT_TRUE (import.existsAsFile());
     EXPECT_EQ (browser->listModel.indexOfFile (dest.getChildFile ("Import.T226Preset")), 0);
+
+    // ... but never becomes the root's own Default.
+    const auto exactDefault = outside.getChildFile ("Default.T226Preset");
+    exactDefault.replaceWithData (data.getData(), data.getSize());
+    EXPECT_FALSE (itemFor (presets()).isInterestedInFileDrag ({ exactDefault.getFullPathName() }));
 }
 
 TEST_F (BrowserDragAndDrop, CopyingAFolderDoesNotFollowALinkIntoItsAncestors)

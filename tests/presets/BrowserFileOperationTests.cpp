@@ -1,16 +1,12 @@
 #include "BrowserTestSupport.h"
+#include "ScopedTmpfs.h"
+
+#include "presets/FileOutcomeMessages.h"
 
 using namespace skyloop::test;
 
 namespace
 {
-/** A name of 255 bytes with the extension: the longest a file may have here, so the hidden temporary
-    file beside it (a longer name) can't be created, which makes every write to it fail, also for root. */
-juce::String longestName()
-{
-    return juce::String::repeatedString ("a", 255 - Globals::PresetExtention.length());
-}
-
 /** Ctrl+S as X11 delivers it: the key code of the letter, the control character as text. */
 const juce::KeyPress commandS ('s', juce::ModifierKeys::commandModifier, 0x13);
 
@@ -86,16 +82,13 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
 
 TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
 {
-    const auto target = presets().getChildFile (longestName() + Globals::PresetExtention);
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-    {
-        juce::FileOutputStream out (target); // straight to the file: a temporary one couldn't be named
-        ASSERT_TRUE (out.openedOk());
-        out.write (state.getData(), state.getSize());
-    }
+    // A full disk makes every write fail, also for root.
+    ScopedTmpfs full (presets().getChildFile ("Full"), 256);
+    SKIP_WITHOUT_TMPFS (full);
+    const auto target = writePreset ("Full/Target");
+    full.fill();
     const auto before = contentOf (target);
-    showFolder (presets());
+    showFolder (full.get());
     selectRow (target);
     processor->redDotShown = true;
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
@@ -265,9 +258,10 @@ TEST_F (BrowserSaving, SaveAsIntoAVanishedFolderOrAFailingWriteIsReported)
     EXPECT_EQ (lastMessage(), "Destination folder is invalid.");
 
     showFolder (presets());
-    // 126 two-byte characters stay under the 128-character limit, but not under 255 bytes.
+    // 126 two-byte characters stay under the 128-character limit, but not under 255 bytes: the
+    // message says so.
     browser->saveAs (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
-    EXPECT_EQ (lastMessage(), "Couldn't write the preset file.");
+    EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
 }
 
 TEST_F (BrowserSaving, TheSaveDialogAppendsTheExtensionKeepingDots)
@@ -384,7 +378,7 @@ TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
     selectRow (a);
     browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
-    EXPECT_EQ (lastMessage(), "Could not rename preset.");
+    EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
     EXPECT_TRUE (a.existsAsFile());
 }
 

@@ -57,11 +57,12 @@ TEST_F (BrowserList, FavouritesAreStoredAndReadBackByTheNextBrowser)
     EXPECT_EQ (namesOf (browser->listModel.rows), juce::StringArray ("Warm"));
 }
 
-TEST_F (BrowserList, ReadingFavouritesDropsBlanksAndCaseDuplicates)
+TEST_F (BrowserList, ReadingFavouritesDropsBlanksAndExactDuplicatesButKeepsCaseTwins)
 {
-    browser->favoritesSettings->setValue (MListBoxModel::favoritesKey, "/a/X.T226Preset\n\n  \n/a/x.t226preset\r\n/b/Y.T226Preset");
+    // On a case-sensitive disk "X" and "x" are two presets, each with its own star.
+    browser->favoritesSettings->setValue (MListBoxModel::favoritesKey, "/a/X.T226Preset\n\n  \n/a/x.t226preset\r\n/b/Y.T226Preset\n/a/X.T226Preset");
     browser->listModel.loadFavoritesFromSettings();
-    EXPECT_EQ (browser->listModel.favorites, juce::StringArray ({ "/a/X.T226Preset", "/b/Y.T226Preset" }));
+    EXPECT_EQ (browser->listModel.favorites, juce::StringArray ({ "/a/X.T226Preset", "/a/x.t226preset", "/b/Y.T226Preset" }));
 }
 
 TEST_F (BrowserList, StarClickTogglesTheFavouriteWithoutLoading)

@@ -11,17 +11,31 @@
 #include "processor/Globals.h"
 #include "processor/StateBlob.h"
 
+#include "HangGuard.h"
+
 #include <utility>
 #include <vector>
 
 namespace skyloop::test
 {
+/** The name of the running test, "Suite.Test". */
+inline std::string currentTestName()
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return info == nullptr ? std::string ("a test") : std::string (info->test_suite_name()) + "." + info->name();
+}
+
 /** A browser on a headless window over a processor whose presets live in a fresh temporary folder.
-    Message boxes are captured instead of shown, the trash is "missing" (deleting falls back to
-    removing the file) and the save chooser answers with chooserAnswer. */
+    Message boxes are captured instead of shown, the trash is a folder of the test's own (trash())
+    and the save chooser answers with chooserAnswer. A test that runs for minutes (a listing that
+    follows link loops) ends the run at once instead of waiting for CTest. */
 class BrowserFixture : public testing::Test
 {
 protected:
+    /** Far above any honest browser test, sanitizer runs included. */
+    static constexpr std::chrono::seconds hangLimit { 120 };
+    HangGuard hangGuard { currentTestName(), hangLimit };
+
     BrowserFixture()
     {
         processor = std::make_unique<PluginProcessor>();
@@ -40,13 +54,15 @@ protected:
     {
         browser = std::make_unique<MPresetManager> (*processor);
         browser->messageBox = [this] (const juce::String& t, const juce::String& m) { messages.push_back ({ t, m }); };
-        browser->moveToTrash = [] (const juce::File&) { return false; };
+        browser->moveToTrash = [this] (const juce::File& f) { return PresetTrash (trash()).moveToTrash (f); };
         browser->launchSaveChooser = [this] (const juce::File&, std::function<void (const juce::File&)> done) { done (chooserAnswer); };
         window->addAndMakeVisible (*browser);
         browser->setBounds (0, 0, 466, 245);
     }
 
     juce::File presets() const { return documents.presets(); }
+    /** The home trash the browser's deletes go to. */
+    juce::File trash() const { return documents.get().getChildFile ("Trash"); }
 
     /** Writes the processor's current state as a preset file; returns the file. */
     juce::File writePreset (const juce::String& relativeName)

@@ -53,11 +53,12 @@ TEST (TreeListing, OpeningTheTreeListsEveryFolderExactlyOnce)
 
     view.setRootItem (&root);
     skyloop::test::pumpMessages();
-
-    // The top folder and its eight levels, one listing each (listing a new open item twice would
-    // double the count at every level).
-    EXPECT_EQ (parent.layouts, 9);
     EXPECT_NE (MTreeViewItem::findItemFor (&root, leaf), nullptr);
+    skyloop::test::pumpMessages();
+
+    // The top folder and its eight levels on the way to the leaf, one listing each (listing a new
+    // open item twice would double the count at every level).
+    EXPECT_EQ (parent.layouts, 9);
 }
 
 TEST_F (BrowserTreeView, IndentedFoldersDoNotWidenTheContentBeyondTheirRowWidths)
@@ -78,6 +79,7 @@ TEST_F (BrowserTreeView, IndentedFoldersDoNotWidenTheContentBeyondTheirRowWidths
 
     auto* deepest = MPresetManager::findItemForDir (browser->superRoot, presets().getChildFile ("A/B/C/D/E"));
     ASSERT_NE (deepest, nullptr);
+    skyloop::test::pumpMessages(); // the folders on the way were listed just now
     EXPECT_EQ (viewport.getViewedComponent()->getWidth(), deepest->itemWidth + 50);
 }
 

@@ -220,21 +220,21 @@ TEST_F (PresetFileStoreReading, AWriteThatFailsAfterOpeningKeepsTheOldFile)
 TEST_F (PresetFileStoreReading, StaleTemporaryFilesOfOurNamingAreRemovedAndNothingElse)
 {
     const auto sub = here().getChildFile ("Sub");
-    const auto stale = writeFile (sub.getChildFile (".P.T226Preset.tmp"), "half");
-    const auto staleNumbered = writeFile (here().getChildFile (".Q.T226Preset 2.tmp"), "half");
-    const auto fresh = writeFile (here().getChildFile (".R.T226Preset.tmp"), "being written");
+    const auto stale = writeFile (sub.getChildFile (PresetFileStore::temporaryName (1)), "half");
+    const auto staleToo = writeFile (here().getChildFile (PresetFileStore::temporaryName (0xfffffffe)), "half");
+    const auto fresh = writeFile (here().getChildFile (PresetFileStore::temporaryName (3)), "being written");
     const auto foreign = writeFile (here().getChildFile (".notes.tmp"), "user's");
     const auto preset = writeFile (here().getChildFile ("P.T226Preset"), "p");
-    const auto elsewhere = writeFile (here().getSiblingFile ("elsewhere-" + here().getFileName()).getChildFile (".E.T226Preset.tmp"), "not ours to clean");
+    const auto elsewhere = writeFile (here().getSiblingFile ("elsewhere-" + here().getFileName()).getChildFile (PresetFileStore::temporaryName (4)), "not ours to clean");
     ASSERT_TRUE (elsewhere.getParentDirectory().createSymbolicLink (here().getChildFile ("Linked"), true));
     const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
 
-    for (auto f : { stale, staleNumbered, foreign, preset, elsewhere })
+    for (auto f : { stale, staleToo, foreign, preset, elsewhere })
         f.setLastModificationTime (old);
 
     EXPECT_EQ (PresetFileStore::removeStaleTemporaries (here(), juce::RelativeTime::minutes (10)), 2);
     EXPECT_FALSE (stale.exists());
-    EXPECT_FALSE (staleNumbered.exists());
+    EXPECT_FALSE (staleToo.exists());
     EXPECT_TRUE (fresh.exists());
     EXPECT_TRUE (foreign.exists());
     EXPECT_TRUE (preset.exists());

@@ -470,8 +470,8 @@ TEST_F (AudioRoad, SwitchingTheMatrixDuringPlaybackKeepsTheUnprocessedPartCurren
             processor.setValue (Globals::pMatrixMSDIBox, 1.0f); // L: the right channel becomes the dry part
     });
 
-    // The switch itself is hard: the dry and processed sines differ by the chain's slight gain and
-    // phase, a fraction of a step; three stale samples would jump by up to the amplitude.
+    // The switch itself crossfades (PlaybackContinuityTests); three stale samples would jump by up to
+    // the amplitude.
     EXPECT_LE (largestStep (output, 1), sineStep * 1.5);
 }
 
@@ -756,12 +756,38 @@ struct LeakCase
     {
         right,
         leftMinusRight,
-        leftPlusRight
+        leftPlusRight,
+        /** Mid and Side, where the processed and the dry part meet: what is left of their difference
+            once the processed part is scaled back to the dry one (the chain's own gain is a setting,
+            not a leak), so only a difference in phase or shape remains. */
+        processedAgainstDry
     } measure;
 };
 
+constexpr double leakInputAmplitude = 0.5;
+
+/** Level in dB, relative to a sine of leakInputAmplitude, of what is left of processed - g dry with
+    the g that leaves least (the least-squares scale, which takes out a gain but no phase). */
+double residualAfterGainDb (const std::vector<double>& processed, const std::vector<double>& dry)
+{
+    auto cross = 0.0, dryEnergy = 0.0;
+    for (size_t i = 0; i < processed.size(); ++i)
+    {
+        cross += processed[i] * dry[i];
+        dryEnergy += dry[i] * dry[i];
+    }
+
+    const auto g = dryEnergy > 0.0 ? cross / dryEnergy : 0.0;
+    auto sum = 0.0;
+    for (size_t i = 0; i < processed.size(); ++i)
+        sum += (processed[i] - g * dry[i]) * (processed[i] - g * dry[i]);
+
+    const auto rms = std::sqrt (sum / (double) processed.size());
+    return 20.0 * std::log10 (juce::jmax (1.0e-12, rms / (leakInputAmplitude / std::sqrt (2.0))));
+}
+
 /** Level in dB, relative to the input sine, of what a hard-left sine leaves where the mode wants
-    nothing: the right output, or the difference (Mid solo) or sum (Side solo) of the two outputs. */
+    nothing (see LeakCase::Measure). */
 double leakDb (double rate, const LeakCase& c, double frequency)
 {
     DeterministicProcessor processor;
@@ -771,32 +797,41 @@ double leakDb (double rate, const LeakCase& c, double frequency)
 
     constexpr int settle = 8192, measured = 8192;
     juce::AudioBuffer<double> block (2, 512);
-    auto sum = 0.0;
+    std::vector<double> sum, difference;
 
     for (int start = 0; start < settle + measured; start += 512)
     {
         for (int i = 0; i < 512; ++i)
         {
-            block.setSample (0, i, 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (start + i) / rate));
+            block.setSample (0, i, leakInputAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (start + i) / rate));
             block.setSample (1, i, 0.0);
         }
 
         processor.process (block);
 
         if (start >= settle)
-        {
             for (int i = 0; i < 512; ++i)
             {
-                const auto l = block.getSample (0, i), r = block.getSample (1, i);
-                const auto v = c.measure == LeakCase::right ? r : c.measure == LeakCase::leftMinusRight ? l - r
-                                                                                                        : l + r;
-                sum += v * v;
+                sum.push_back ((block.getSample (0, i) + block.getSample (1, i)) * 0.5);
+                difference.push_back ((block.getSample (0, i) - block.getSample (1, i)) * 0.5);
             }
-        }
     }
 
-    const auto rms = std::sqrt (sum / measured);
-    return 20.0 * std::log10 (juce::jmax (1.0e-12, rms / (0.5 / std::sqrt (2.0))));
+    // Left and right are sum + difference and sum - difference.
+    if (c.measure == LeakCase::processedAgainstDry)
+        return c.matrix == 3 ? residualAfterGainDb (sum, difference) : residualAfterGainDb (difference, sum);
+
+    auto energy = 0.0;
+    for (size_t i = 0; i < sum.size(); ++i)
+    {
+        const auto l = sum[i] + difference[i], r = sum[i] - difference[i];
+        const auto v = c.measure == LeakCase::right ? r : c.measure == LeakCase::leftMinusRight ? l - r
+                                                                                                : l + r;
+        energy += v * v;
+    }
+
+    const auto rms = std::sqrt (energy / measured);
+    return 20.0 * std::log10 (juce::jmax (1.0e-12, rms / (leakInputAmplitude / std::sqrt (2.0))));
 }
 } // namespace
 
@@ -804,17 +839,36 @@ TEST_F (AudioRoad, MatrixPartsDoNotLeakIntoEachOtherAtNeutralSettings)
 {
     // The chain's 2x filters delay high frequencies by more than the whole-sample latency; the
     // unprocessed part has to follow the same phase, or Mid and Side leak a hard-left input into
-    // the right channel (a comb filter in the sum).
+    // the right channel (a comb filter in the sum). There the processed part is measured against the
+    // dry one after taking out the chain's gain (+0.12 dB at the defaults, which alone would leave
+    // -43 dB), so only the chain's own slight distortion is left (-64 dB at the defaults) and the limit
+    // sits where a phase error of a hundredth of a radian already fails.
+    constexpr double limitDb = -58.0;
+
     const LeakCase cases[] {
         { "L", 1, false, LeakCase::right },
         { "L solo", 1, true, LeakCase::right },
         { "R", 2, false, LeakCase::right },
         { "R solo", 2, true, LeakCase::right },
-        { "Mid", 3, false, LeakCase::right },
+        { "Mid", 3, false, LeakCase::processedAgainstDry },
         { "Mid solo", 3, true, LeakCase::leftMinusRight },
-        { "Side", 4, false, LeakCase::right },
+        { "Side", 4, false, LeakCase::processedAgainstDry },
         { "Side solo", 4, true, LeakCase::leftPlusRight },
     };
+
+    // The measure itself: half the input's sine against itself 0.02 rad (and 0.01 rad) later, at the
+    // chain's gain, lies far above the limit.
+    for (const auto phaseError : { 0.02, 0.01 })
+    {
+        std::vector<double> processed, dry;
+        for (int i = 0; i < 8192; ++i)
+        {
+            const auto phase = 2.0 * juce::MathConstants<double>::pi * 5000.0 * i / 48000.0;
+            dry.push_back (0.5 * leakInputAmplitude * std::sin (phase));
+            processed.push_back (1.014 * 0.5 * leakInputAmplitude * std::sin (phase - phaseError));
+        }
+        EXPECT_GT (residualAfterGainDb (processed, dry), limitDb + 10.0) << phaseError;
+    }
 
     juce::String table ("leak dB | 1k | 5k | 10k | 15k | 16k\n");
 
@@ -828,7 +882,7 @@ TEST_F (AudioRoad, MatrixPartsDoNotLeakIntoEachOtherAtNeutralSettings)
             {
                 const auto leak = leakDb (rate, c, frequency);
                 table << " | " << juce::String (leak, 1);
-                EXPECT_LE (leak, -40.0) << c.name << " at " << rate << " Hz, " << frequency << " Hz";
+                EXPECT_LE (leak, limitDb) << c.name << " at " << rate << " Hz, " << frequency << " Hz";
             }
 
             table << "\n";

@@ -3,9 +3,10 @@
 
 Skyloop Sans is a Modified Version (SIL Open Font License 1.1) of Noto Sans: each of the four faces
 (regular, bold, italic, bold italic) cut down to the characters a Western-European user interface
-needs, with the stars, check marks and small triangles of Noto Sans Symbols2 and the arrows and
-relations of Noto Sans Math added, and a minus sign drawn from each face's own plus. All three source
-families come from Debian's fonts-noto-core and are OFL 1.1, like the result.
+needs and the Greek and Cyrillic blocks, with the stars, check marks and small triangles of Noto Sans
+Symbols2 and the arrows and relations of Noto Sans Math added, and a minus sign drawn from each face's
+own plus. All three source families come from Debian's fonts-noto-core and are OFL 1.1, like the
+result.
 
 Beyond the cut-down, three changes serve JUCE, the only reader of these files:
   - JUCE scales a font so that ascender + descender fill its height. Noto's line metrics leave room
@@ -59,15 +60,20 @@ def ranges(*spans):
     return codes
 
 
+# The Greek and Cyrillic blocks (and the Cyrillic Supplement): users name presets and folders in
+# their own language, and these scripts are drawn in the face's own design rather than by whatever
+# system face the plug-in falls back to for other scripts.
+GREEK_AND_CYRILLIC = ranges((0x0370, 0x03FF), (0x0400, 0x04FF), (0x0500, 0x052F))
+
 # What the faces keep of Noto Sans: Basic Latin, Latin-1 Supplement, Latin Extended-A, the rest of
-# Windows-1252, general punctuation, a few Greek letters used for units and maths, and the like.
+# Windows-1252, general punctuation, Greek and Cyrillic, and the like. Code points a block leaves
+# unassigned are simply not found in the source.
 TEXT_CHARACTERS = ranges(
     (0x0020, 0x007E), (0x00A0, 0x00FF), (0x0100, 0x017F),
     0x0192, 0x02C6, 0x02C7, (0x02D8, 0x02DD),
-    0x0394, 0x03A3, 0x03A9, 0x03B1, 0x03B2, 0x03BC, 0x03C0, 0x03C9,
     (0x2010, 0x2027), 0x2030, 0x2032, 0x2033, 0x2039, 0x203A, 0x2044,
     0x2070, (0x2074, 0x2079), (0x2080, 0x2089),
-    0x20AC, 0x2122, 0x2126, 0xFFFD)
+    0x20AC, 0x2122, 0x2126, 0xFFFD) + GREEK_AND_CYRILLIC
 
 # Taken from Noto Sans Symbols2: the rating stars and marks (which must be there), and the small
 # triangles and dots of steppers and lists.
@@ -80,14 +86,18 @@ MATH_CHARACTERS = ranges((0x2190, 0x2195), 0x221A, 0x221E, 0x2248, 0x2260, 0x226
 
 MINUS = 0x2212
 
+# The Greek and Russian alphabets, which every face must draw with its own outlines.
+REQUIRED_LETTERS = ranges((0x0391, 0x03A1), (0x03A3, 0x03A9), (0x03B1, 0x03C9), (0x0410, 0x044F), 0x0401, 0x0451)
+
 # The line metrics of every face are the extent of these glyphs in the regular face, so that one height
 # gives text of one size in every style. The taller capitals of Latin Extended-A and the stacked ring of
 # the italic Å reach a little above, as in most fonts.
 LINE_METRICS_CHARACTERS = ranges((0x0020, 0x007E), (0x00A0, 0x00FF))
 
-# Pairs kerned in the legacy table: letters, digits and punctuation of Basic Latin and Latin-1, and
-# the quotes and dashes.
-KERNED_CHARACTERS = set(ranges((0x0020, 0x007E), (0x00A0, 0x00FF), (0x2013, 0x2014), (0x2018, 0x201E), 0x2026))
+# Pairs kerned in the legacy table: letters, digits and punctuation of Basic Latin and Latin-1, the
+# quotes and dashes, and the Greek and Cyrillic letters.
+KERNED_CHARACTERS = set(ranges((0x0020, 0x007E), (0x00A0, 0x00FF), (0x2013, 0x2014), (0x2018, 0x201E), 0x2026)
+                        + GREEK_AND_CYRILLIC)
 
 
 def subset_font(path, unicodes, keep_layout):
@@ -298,7 +308,7 @@ def make_face(source_dir, source_file, style, out_path, line_metrics):
 
     check = TTFont(str(out_path))
     cmap = check.getBestCmap()
-    for code in REQUIRED_SYMBOLS + [MINUS]:
+    for code in REQUIRED_SYMBOLS + [MINUS] + REQUIRED_LETTERS:
         if code not in cmap or check["glyf"][cmap[code]].numberOfContours == 0:
             raise SystemExit(f"{out_path.name}: U+{code:04X} has no outline")
     print(f"{out_path.name}: {len(check.getGlyphOrder())} glyphs, {len(cmap)} characters, "

@@ -150,3 +150,29 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
     pumpMessages (100);
     return failed;
 }
+
+bool EditorScreenshots::writeWithSettings (const juce::File& file, float scale, const std::function<void (PluginProcessor&)>& setUp)
+{
+    ensureHeadlessDisplay();
+    auto processor = std::make_unique<PluginProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    setUp (*processor);
+
+    bool written = false;
+    {
+        auto editor = std::make_unique<PluginEditor> (*processor);
+        editor->setVisible (true);
+        auto& panel = editor->mainPanel;
+        pumpMessages (200);
+        panel.panelSwitch.setValue (0, juce::sendNotificationSync);
+        panel.eqPage.graphTypeSelector.setValue (EQGUI::SlidersOnly, juce::sendNotificationSync);
+        panel.helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
+        pumpMessages (100);
+        written = writePng (snapshot (*editor, scale), file);
+        editor.reset();
+        pumpMessages (100);
+    }
+
+    processor->releaseResources();
+    return written;
+}

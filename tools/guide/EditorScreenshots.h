@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Pictures of the real editor for the user guide: the plug-in's own processor and editor are built
@@ -9,6 +11,8 @@
     The caller must have initialised JUCE's GUI (ScopedJuceInitialiser_GUI) on this thread and pointed
     the documents folder (SKYLOOP_DOCUMENTS_DIR) at a temporary folder first: the editor reads and
     writes presets there. Message thread only. */
+class PluginProcessor;
+
 class EditorScreenshots
 {
 public:
@@ -16,4 +20,7 @@ public:
         into the folder, at the given scale of the design size. Returns the names of the files it
         could not write (empty on success). */
     static juce::StringArray writeAll (const juce::File& folder, float scale);
+
+    /** The editor on its EQ page after setUp has set the processor's parameters, written as a PNG. */
+    static bool writeWithSettings (const juce::File& file, float scale, const std::function<void (PluginProcessor&)>& setUp);
 };

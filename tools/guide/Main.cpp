@@ -1,15 +1,26 @@
 // SkyloopGuideTool: what the user guide needs from the plug-in itself, produced at build time.
 //
 //   SkyloopGuideTool --out <folder> --notes <parameter-notes.tsv>
-//       writes the editor pictures, the signal-flow diagram, the parameter reference rows and the
-//       lists the guide's check reads (parameter names, help-strip texts)
+//       writes the editor pictures, the signal-flow diagram, the parameter reference rows, the
+//       lists the guide's check reads (parameter names, help-strip texts) and the desktop icon
+//   SkyloopGuideTool --search-folders <LV2|VST3|Standalone> <module file>
+//       prints the folders the editor's menu searches for a guide, in order, when the plug-in of that
+//       format was loaded from that file (the install check compares them with an install)
 //   SkyloopGuideTool --guides-folder
 //       prints the folder where the editor's menu looks for the user guides (the documents folder
 //       the plug-in resolves, SKYLOOP_DOCUMENTS_DIR respected)
 
 #include "controls/HelpTexts.h"
+#include "editor/UserGuideLocator.h"
 #include "processor/PlatformPaths.h"
+#include "processor/PluginProcessor.h"
+#include "tools/guide/AppIcon.h"
+#include "tools/guide/DrivePlots.h"
 #include "tools/guide/EditorScreenshots.h"
+#include "tools/guide/GuideFacts.h"
+#include "tools/guide/LawPlots.h"
+#include "tools/guide/Recipes.h"
+#include "tools/guide/ScaleTable.h"
 #include "tools/guide/ParameterReference.h"
 #include "tools/guide/SignalFlowDiagram.h"
 
@@ -69,10 +80,48 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
             helpTexts.add (juce::String::fromUTF8 (text));
     out.getChildFile ("help-texts.txt").replaceWithText (helpTexts.joinIntoString ("\n") + "\n", false, false, "\n");
 
+    out.getChildFile ("eq-multi.svg").replaceWithText (LawPlots::eqMulti(), false, false, "\n");
+    out.getChildFile ("drive-transfer.svg").replaceWithText (DrivePlots::transferCurves(), false, false, "\n");
+    out.getChildFile ("drive-harmonics.svg").replaceWithText (DrivePlots::harmonics(), false, false, "\n");
+    out.getChildFile ("q-gain.svg").replaceWithText (LawPlots::qAgainstGain(), false, false, "\n");
+    out.getChildFile ("q-octave-rows.html").replaceWithText (LawPlots::qOctaveRows(), false, false, "\n");
+    out.getChildFile ("scale-table.html").replaceWithText (ScaleTable::html(), false, false, "\n");
     out.getChildFile ("signal-flow.svg").replaceWithText (SignalFlowDiagram::svg(), false, false, "\n");
+
+    {
+        const auto iconFile = out.getChildFile ("app-icon.png");
+        iconFile.deleteFile();
+        juce::FileOutputStream stream (iconFile);
+        juce::PNGImageFormat png;
+        if (! stream.openedOk() || ! png.writeImageToStream (AppIcon::paint (256), stream))
+            return fail ("could not write " + iconFile.getFullPathName());
+    }
 
     if (const auto failed = EditorScreenshots::writeAll (out, 1.5f); ! failed.isEmpty())
         return fail ("could not write " + failed.joinIntoString (", "));
+
+    // The recipes: each one's settings on a real processor, its table and its picture.
+    {
+        const auto recipes = Recipes::read (notes.getSiblingFile ("recipes.tsv"));
+        juce::StringArray problems;
+        out.getChildFile ("recipes.html").replaceWithText (Recipes::html (recipes, ParameterReference::units (notes), problems), false, false, "\n");
+        if (recipes.empty())
+            problems.add ("no recipes in " + notes.getSiblingFile ("recipes.tsv").getFullPathName());
+        for (size_t i = 0; i < recipes.size(); ++i)
+        {
+            const auto file = out.getChildFile ("recipe-" + juce::String ((int) i + 1) + ".png");
+            if (! EditorScreenshots::writeWithSettings (file, 1.0f, [&] (PluginProcessor& p) { Recipes::apply (recipes[i], p); }))
+                problems.add ("could not write " + file.getFullPathName());
+        }
+        if (! problems.isEmpty())
+            return fail ("recipes: " + problems.joinIntoString ("; "));
+    }
+
+    // After the pictures: the window limits are measured against the screen they were made on.
+    juce::String facts;
+    for (const auto& [name, text] : GuideFacts::build())
+        facts << name << "\t" << text << "\n";
+    out.getChildFile ("facts.tsv").replaceWithText (facts, false, false, "\n");
 
     return 0;
 }
@@ -88,6 +137,17 @@ int main (int argc, char** argv)
     if (args.contains ("--guides-folder"))
     {
         std::cout << PlatformPaths::userGuidesFolder().getFullPathName() << std::endl;
+        return 0;
+    }
+
+    if (const auto index = args.indexOf ("--search-folders"); index >= 0)
+    {
+        if (index + 2 >= args.size())
+            return fail ("usage: SkyloopGuideTool --search-folders <LV2|VST3|Standalone> <module file>");
+
+        const auto module = juce::File::getCurrentWorkingDirectory().getChildFile (args[index + 2]);
+        for (const auto& folder : UserGuideLocator::searchFolders (PlatformPaths::userGuidesFolder(), module, args[index + 1]))
+            std::cout << folder.getFullPathName() << std::endl;
         return 0;
     }
 

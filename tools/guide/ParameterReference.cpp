@@ -58,9 +58,40 @@ juce::String ParameterReference::noteKey (const juce::String& name)
     return key;
 }
 
+namespace
+{
+/** One parameter as the table shows it. */
+struct Row
+{
+    juce::String name, key, range, defaultText, step, note;
+};
+
+/** The unit a family's values are in when their own texts carry none (the notes' middle column). */
+juce::String withUnit (const juce::String& text, const juce::String& unit)
+{
+    return unit.isEmpty() || text.endsWith (" " + unit) ? text : text + " " + unit;
+}
+} // namespace
+
+std::map<juce::String, juce::String> ParameterReference::units (const juce::File& notesFile)
+{
+    std::map<juce::String, juce::String> result;
+    juce::StringArray lines;
+    notesFile.readLines (lines);
+
+    for (const auto& line : lines)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        if (! line.trim().startsWith ("//") && fields.size() > 2)
+            result[fields[0].trim()] = fields[1].trim();
+    }
+
+    return result;
+}
+
 ParameterReference::Result ParameterReference::build (const juce::File& notesFile)
 {
-    std::map<juce::String, juce::String> notes;
+    std::map<juce::String, juce::String> notes, units;
     std::map<juce::String, bool> noteUsed;
 
     juce::StringArray lines;
@@ -71,58 +102,94 @@ ParameterReference::Result ParameterReference::build (const juce::File& notesFil
         if (line.trim().isEmpty() || line.trim().startsWith ("//") || ! line.containsChar ('\t'))
             continue;
 
-        const auto key = line.upToFirstOccurrenceOf ("\t", false, false).trim();
-        notes[key] = line.fromFirstOccurrenceOf ("\t", false, false).trim();
+        // name<TAB>effect, or name<TAB>unit<TAB>effect
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        const auto key = fields[0].trim();
+        notes[key] = fields[fields.size() - 1].trim();
+        units[key] = fields.size() > 2 ? fields[1].trim() : juce::String();
         noteUsed[key] = false;
     }
 
     Result result;
     PluginProcessor processor;
+    std::vector<Row> rows;
 
     for (auto* parameter : processor.getParameters())
     {
-        const auto name = parameter->getName (1024).trim();
+        Row row;
+        row.name = parameter->getName (1024).trim();
+        row.key = noteKey (row.name);
+        const auto unit = units[row.key];
         const auto minText = parameter->getText (0.0f, 1024);
         const auto maxText = parameter->getText (1.0f, 1024);
-        auto defaultText = parameter->getText (parameter->getDefaultValue(), 1024);
+        row.defaultText = parameter->getText (parameter->getDefaultValue(), 1024);
 
-        juce::String range, step;
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr
+                              || (ranged != nullptr && dynamic_cast<juce::AudioParameterChoice*> (parameter) == nullptr
+                                  && ranged->getNormalisableRange().start == 0.0f && ranged->getNormalisableRange().end == 1.0f
+                                  && ranged->getNormalisableRange().interval == 1.0f);
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
         {
-            range = choice->choices.joinIntoString (", ");
-            step = juce::String (choice->choices.size()) + " choices";
+            row.range = choice->choices.joinIntoString (", ");
+            row.step = juce::String (choice->choices.size()) + " choices";
         }
-        else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        else if (isSwitch)
         {
-            // Some switches show no value text of their own: the table names their states plainly.
-            range = "off, on";
-            step = "switch";
-            defaultText = parameter->getDefaultValue() >= 0.5f ? "on" : "off";
+            // Switches are named by their states, whatever text of their own they show.
+            row.range = "off, on";
+            row.step = "switch";
+            row.defaultText = parameter->getDefaultValue() >= 0.5f ? "on" : "off";
         }
-        else if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        else if (ranged != nullptr)
         {
-            range = minText + " to " + maxText;
-            const auto unit = unitOf (maxText);
-            step = stepText (ranged->getNormalisableRange().interval) + (unit.isEmpty() ? juce::String() : " " + unit);
+            row.range = withUnit (minText, unit) + " to " + withUnit (maxText, unit);
+            row.defaultText = withUnit (row.defaultText, unit);
+            const auto valueUnit = unitOf (maxText).isNotEmpty() ? unitOf (maxText) : unit;
+            row.step = stepText (ranged->getNormalisableRange().interval) + (valueUnit.isEmpty() ? juce::String() : " " + valueUnit);
         }
 
-        const auto key = noteKey (name);
-        juce::String note;
-
-        if (auto found = notes.find (key); found != notes.end())
+        if (auto found = notes.find (row.key); found != notes.end())
         {
-            note = found->second;
-            noteUsed[key] = true;
+            row.note = found->second;
+            noteUsed[row.key] = true;
         }
         else
         {
-            result.problems.add ("no note for the parameter \"" + name + "\" (key \"" + key + "\")");
+            result.problems.add ("no note for the parameter \"" + row.name + "\" (key \"" + row.key + "\")");
         }
 
-        result.names.add (name);
-        result.rows << "<tr>" << cell (name, "name") << cell (range) << cell (defaultText) << cell (step) << cell (note)
-                    << "</tr>\n";
+        rows.push_back (row);
+    }
+
+    // A family (EQ 1 to EQ 10, Q1 Min to Q10 Min, ...) in one row: its first and last names, its
+    // shared range and step, and its defaults one by one where they differ.
+    for (size_t first = 0; first < rows.size();)
+    {
+        auto last = first;
+        while (last + 1 < rows.size() && rows[last + 1].key == rows[first].key && rows[last + 1].range == rows[first].range
+               && rows[last + 1].step == rows[first].step)
+            ++last;
+
+        auto row = rows[first];
+
+        if (last > first)
+        {
+            row.name = rows[first].name + juce::String::fromUTF8 (" \xe2\x80\xa6 ") + rows[last].name;
+            juce::StringArray defaults;
+            for (auto k = first; k <= last; ++k)
+                defaults.add (rows[k].defaultText);
+
+            auto unique = defaults;
+            unique.removeDuplicates (false);
+            row.defaultText = unique.size() == 1 ? unique[0] : "in order: " + defaults.joinIntoString (", ");
+        }
+
+        result.names.add (row.name);
+        result.rows << "<tr>" << cell (row.name, "name") << cell (row.range) << cell (row.defaultText) << cell (row.step)
+                    << cell (row.note) << "</tr>\n";
+        first = last + 1;
     }
 
     for (const auto& [key, used] : noteUsed)

@@ -1,8 +1,9 @@
 # Renders the user guide (cmake -P; arguments from tools/guide/CMakeLists.txt): fills the generated
 # parts into the HTML source next to the pictures, then lets WeasyPrint lay out the two editions, the
-# same document with the print or the dark stylesheet.
+# same document with the print or the dark stylesheet, each under its own title
+# (render-edition.py).
 
-foreach(var IN ITEMS WEASYPRINT SOURCE_DIR FONT_DIR MATERIAL_DIR VERSION PRINT_PDF DARK_PDF)
+foreach(var IN ITEMS PYTHON SOURCE_DIR FONT_DIR MATERIAL_DIR VERSION PRINT_PDF DARK_PDF)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "RenderGuide.cmake needs -D${var}=...")
     endif()
@@ -14,7 +15,45 @@ set(at "@") # placeholders are written @NAME@ in the source; spelt out here so C
 file(READ "${SOURCE_DIR}/guide.html" html)
 file(READ "${MATERIAL_DIR}/parameter-rows.html" parameter_rows)
 string(REPLACE "<!-- ${at}PARAMETER_ROWS${at} -->" "${parameter_rows}" html "${html}")
+# The CPU table: the current measurements of docs/performance.md, its "| case | busy | defaults |"
+# table, row by row.
+if(DEFINED PERFORMANCE_DOC AND EXISTS "${PERFORMANCE_DOC}")
+    file(STRINGS "${PERFORMANCE_DOC}" doc_lines ENCODING UTF-8)
+    set(in_table FALSE)
+    set(cpu_rows "")
+    foreach(line IN LISTS doc_lines)
+        if(line MATCHES "^\\| case \\| busy \\| defaults \\|")
+            set(in_table TRUE)
+        elseif(in_table AND line MATCHES "^\\|---")
+        elseif(in_table AND line MATCHES "^\\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\|$")
+            string(APPEND cpu_rows "<tr><td>${CMAKE_MATCH_1}</td><td>${CMAKE_MATCH_2}</td><td>${CMAKE_MATCH_3}</td></tr>\n")
+        else()
+            set(in_table FALSE)
+        endif()
+    endforeach()
+    string(REPLACE "<!-- ${at}CPU_ROWS${at} -->" "${cpu_rows}" html "${html}")
+endif()
+
+foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html RECIPES:recipes.html)
+    string(REPLACE ":" ";" part "${part}")
+    list(GET part 0 placeholder)
+    list(GET part 1 file)
+    file(READ "${MATERIAL_DIR}/${file}" content)
+    string(REPLACE "<!-- ${at}${placeholder}${at} -->" "${content}" html "${html}")
+endforeach()
 string(REPLACE "${at}VERSION${at}" "${VERSION}" html "${html}")
+# Every number of the prose, from the product's code (SkyloopGuideTool's facts.tsv: NAME<TAB>text).
+file(STRINGS "${MATERIAL_DIR}/facts.tsv" fact_lines ENCODING UTF-8)
+foreach(line IN LISTS fact_lines)
+    string(FIND "${line}" "\t" tab)
+    if(tab LESS 1)
+        continue()
+    endif()
+    string(SUBSTRING "${line}" 0 ${tab} name)
+    math(EXPR value_start "${tab} + 1")
+    string(SUBSTRING "${line}" ${value_start} -1 value)
+    string(REPLACE "${at}${name}${at}" "${value}" html "${html}")
+endforeach()
 if(html MATCHES "${at}[A-Z_]+${at}")
     message(FATAL_ERROR "guide.html: unfilled placeholder ${CMAKE_MATCH_0}")
 endif()
@@ -31,13 +70,15 @@ file(MAKE_DIRECTORY "${out_dir}")
 foreach(edition IN ITEMS print dark)
     if(edition STREQUAL "print")
         set(pdf "${PRINT_PDF}")
+        set(title "T226 Skyloop User Guide")
     else()
         set(pdf "${DARK_PDF}")
+        set(title "T226 Skyloop User Guide (dark edition)")
     endif()
 
     execute_process(
-        COMMAND "${WEASYPRINT}" --quiet --stylesheet "${MATERIAL_DIR}/${edition}.css"
-                "${MATERIAL_DIR}/guide.html" "${pdf}.part"
+        COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/render-edition.py" "${MATERIAL_DIR}/guide.html"
+                "${MATERIAL_DIR}/${edition}.css" "${pdf}.part" "${title}"
         WORKING_DIRECTORY "${MATERIAL_DIR}"
         RESULT_VARIABLE result)
 

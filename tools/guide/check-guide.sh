@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the two rendered editions of the user guide (ctest Guide.Pdf):
 #   check-guide.sh <material folder> <print edition.pdf> <dark edition.pdf>
-# Each must be a valid PDF titled with the product name, under 10 MB, and its text must name every
+# Each must be a valid PDF with its edition's title, opening with its bookmarks shown, under 10 MB, and its text must name every
 # parameter of the plug-in and quote every help-strip text (lists written by SkyloopGuideTool from the
 # plug-in's own code); every parameter must have a note in resources/guide/parameter-notes.tsv.
 set -uo pipefail
@@ -40,8 +40,12 @@ for pdf in "$@"; do
         continue
     fi
 
+    # Each edition has its own title, and opens with its bookmarks (the chapters) shown.
+    expected="$product User Guide"
+    [[ "$name" == *_D.pdf ]] && expected="$expected (dark edition)"
     title="$(printf '%s\n' "$info" | sed -n 's/^Title: *//p')"
-    [ "$title" = "$product" ] || fail "$name has the title \"$title\", not \"$product\""
+    [ "$title" = "$expected" ] || fail "$name has the title \"$title\", not \"$expected\""
+    grep -aq '/PageMode */UseOutlines' "$pdf" || fail "$name does not open with its bookmarks shown"
 
     bytes="$(stat -c %s "$pdf")"
     [ "$bytes" -lt "$max_bytes" ] || fail "$name has $bytes bytes (limit $max_bytes)"

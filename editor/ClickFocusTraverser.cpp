@@ -1,0 +1,6 @@
+#include "editor/ClickFocusTraverser.h"
+
+juce::Component* ClickFocusTraverser::getDefaultComponent (juce::Component*)
+{
+    return nullptr;
+}

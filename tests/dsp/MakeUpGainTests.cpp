@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "dsp/MakeUpGain.h"
+
+#include <memory>
+
+// The make-up gain on its own, fed measurements a test chooses: inside the engine the silence
+// threshold keeps every measured ratio far below the cap, so only here does a block reach it.
+namespace
+{
+constexpr double rate = 48000.0; // the rising glide takes no steps at this rate: a new ratio applies at once
+constexpr int blockSize = 256;
+
+/** Six clip-cascade saturators at the amount, their mix ramps settled. */
+struct SettledBank
+{
+    explicit SettledBank (float amount)
+    {
+        context.setSampleRate (rate);
+
+        for (auto& saturator : bank)
+        {
+            saturator = std::make_unique<R_515> (context);
+            saturator->prepare (rate);
+            saturator->setStageType (R_515::clipCascade);
+            saturator->setVolume (amount);
+            saturator->rest();
+        }
+    }
+
+    stk::Stk context;
+    MakeUpGain::Bank bank;
+};
+
+/** A stereo block of constant samples whose summed channel RMS is the level. */
+juce::AudioBuffer<double> blockAtLevel (double summedRms)
+{
+    juce::AudioBuffer<double> block (2, blockSize);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (block.getWritePointer (c), summedRms / 2.0, blockSize);
+    return block;
+}
+} // namespace
+
+TEST (MakeUpGain, RatioStopsAtWhatTheBankCanNeedForTheBlocksPeak)
+{
+    struct Case
+    {
+        float amount;
+        double peak;
+        /** The rendered block's level as a multiple of what the cap allows (above 1: beyond the bank). */
+        double quieterThanTheCapAllows;
+    };
+
+    const Case cases[] { { 0.3f, 0.05, 0.5 }, { 0.3f, 0.05, 1.0e6 }, { 0.8f, 0.5, 0.99 }, { 0.8f, 0.5, 30.0 }, { 1.0f, 2.0, 1.0e3 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << c.amount << ", peak " << c.peak << ", " << c.quieterThanTheCapAllows);
+        SettledBank saturators (c.amount);
+        const auto cap = MakeUpGain::largestRatio (saturators.bank, c.peak) * (1.0 + 1.0e-4);
+
+        MakeUpGain makeUp;
+        makeUp.prepare (rate);
+
+        // A first, ordinary block: its ratio comes back as measured.
+        const auto levelIn = 0.6;
+        const auto firstRatio = cap / 2.0;
+        auto ordinary = blockAtLevel (levelIn / firstRatio);
+        makeUp.begin (levelIn, c.peak, saturators.bank, blockSize);
+        makeUp.apply (ordinary, 2, blockSize);
+        ASSERT_FLOAT_EQ (makeUp.getLastGain(), (float) firstRatio);
+
+        // Then a block quieter than any the bank can render from that input.
+        const auto ratio = cap * c.quieterThanTheCapAllows;
+        auto block = blockAtLevel (levelIn / ratio);
+        makeUp.begin (levelIn, c.peak, saturators.bank, blockSize);
+        makeUp.apply (block, 2, blockSize);
+
+        const auto expected = (float) juce::jmin (ratio, cap);
+        EXPECT_FLOAT_EQ (makeUp.getLastGain(), expected);
+
+        // The block ramps from the first block's gain to it.
+        const auto start = (double) (float) firstRatio;
+        const auto lastFactor = start + (blockSize - 1) * ((double) expected - start) / blockSize;
+        EXPECT_NEAR (block.getSample (0, blockSize - 1) / (levelIn / ratio / 2.0), lastFactor, 1.0e-6 * lastFactor);
+    }
+}

@@ -1,0 +1,131 @@
+# Install rules and packages (included by the top CMakeLists.txt, after the targets).
+#
+#   cmake --install <build>                       the user's own folders (the default scope, "user"):
+#                                                 ~/.lv2, ~/.vst3, and ~/.local for the Standalone,
+#                                                 its desktop entry, its icon and the guides
+#   cmake -DSKYLOOP_INSTALL_SCOPE=system ...      for every user: <prefix>/lib/lv2, <prefix>/lib/vst3,
+#                                                 <prefix>/bin and <prefix>/share (prefix /usr/local
+#                                                 unless CMAKE_INSTALL_PREFIX says otherwise)
+#   cpack (in a build of the system scope)        a .deb and a .tar.gz laid out for /usr
+#
+# Both user guides travel inside the LV2 and VST3 bundles (tools/guide/CMakeLists.txt puts them
+# there at build time), so a copied bundle keeps them; the installed Standalone finds them in
+# <prefix>/share/t226-skyloop/User Guides. These folder names are the ones the editor's menu searches
+# (editor/UserGuideLocator.h); ctest Install.Layout checks that an install and the menu agree.
+
+set(SKYLOOP_INSTALL_SCOPE "user" CACHE STRING "Where cmake --install puts the plug-ins: user (~/.lv2, ~/.vst3, ~/.local) or system (<prefix>/lib/lv2, <prefix>/lib/vst3, ...)")
+set_property(CACHE SKYLOOP_INSTALL_SCOPE PROPERTY STRINGS user system)
+
+if(NOT SKYLOOP_INSTALL_SCOPE MATCHES "^(user|system)$")
+    message(FATAL_ERROR "SKYLOOP_INSTALL_SCOPE must be user or system, not \"${SKYLOOP_INSTALL_SCOPE}\"")
+endif()
+
+# The scope's own prefix, unless the prefix was given: ~/.local for a user, /usr/local for everyone.
+if(SKYLOOP_INSTALL_SCOPE STREQUAL "user")
+    set(scope_prefix "$ENV{HOME}/.local")
+else()
+    set(scope_prefix "/usr/local")
+endif()
+
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR CMAKE_INSTALL_PREFIX STREQUAL SKYLOOP_SCOPE_PREFIX)
+    set(CMAKE_INSTALL_PREFIX "${scope_prefix}" CACHE PATH "Install prefix" FORCE)
+endif()
+set(SKYLOOP_SCOPE_PREFIX "${scope_prefix}" CACHE INTERNAL "The prefix the install scope chose")
+
+# Hosts look for a user's plug-ins in ~/.lv2 and ~/.vst3, and for everyone's in <prefix>/lib/lv2 and
+# <prefix>/lib/vst3 (/usr and /usr/local are searched by default).
+if(SKYLOOP_INSTALL_SCOPE STREQUAL "user")
+    set(lv2_default "$ENV{HOME}/.lv2")
+    set(vst3_default "$ENV{HOME}/.vst3")
+else()
+    set(lv2_default "lib/lv2")
+    set(vst3_default "lib/vst3")
+endif()
+
+set(SKYLOOP_INSTALL_LV2_DIR "${lv2_default}" CACHE STRING "Folder for the LV2 bundle (relative to the prefix unless absolute)")
+set(SKYLOOP_INSTALL_VST3_DIR "${vst3_default}" CACHE STRING "Folder for the VST3 bundle (relative to the prefix unless absolute)")
+if(DEFINED SKYLOOP_LAST_INSTALL_SCOPE AND NOT SKYLOOP_LAST_INSTALL_SCOPE STREQUAL SKYLOOP_INSTALL_SCOPE)
+    set(SKYLOOP_INSTALL_LV2_DIR "${lv2_default}" CACHE STRING "Folder for the LV2 bundle (relative to the prefix unless absolute)" FORCE)
+    set(SKYLOOP_INSTALL_VST3_DIR "${vst3_default}" CACHE STRING "Folder for the VST3 bundle (relative to the prefix unless absolute)" FORCE)
+endif()
+set(SKYLOOP_LAST_INSTALL_SCOPE "${SKYLOOP_INSTALL_SCOPE}" CACHE INTERNAL "")
+
+# The Standalone's program name on the command line and its data folder (editor/UserGuideLocator.h).
+set(SKYLOOP_PROGRAM_NAME "t226-skyloop")
+set(SKYLOOP_DATA_DIR "share/${SKYLOOP_PROGRAM_NAME}")
+set(SKYLOOP_DESKTOP_ID "com.korvanelumet.t226skyloop")
+
+if(TARGET T226Skyloop_LV2)
+    install(DIRECTORY "$<TARGET_FILE_DIR:T226Skyloop_LV2>" DESTINATION "${SKYLOOP_INSTALL_LV2_DIR}"
+            USE_SOURCE_PERMISSIONS COMPONENT plugins)
+endif()
+
+if(TARGET T226Skyloop_VST3)
+    # The bundle folder, in the products folder beside the shared code (JUCE's artefact property holds
+    # expressions that install rules do not evaluate).
+    install(DIRECTORY "$<TARGET_FILE_DIR:T226Skyloop>/VST3/T226 Skyloop.vst3"
+            DESTINATION "${SKYLOOP_INSTALL_VST3_DIR}" USE_SOURCE_PERMISSIONS COMPONENT plugins)
+endif()
+
+if(TARGET T226Skyloop_Standalone)
+    install(PROGRAMS "$<TARGET_FILE:T226Skyloop_Standalone>" DESTINATION bin RENAME "${SKYLOOP_PROGRAM_NAME}"
+            COMPONENT plugins)
+endif()
+
+# The guides beside the installed Standalone, its icon and its desktop entry (made with the guide).
+if(TARGET SkyloopGuide AND TARGET T226Skyloop_Standalone)
+    get_target_property(SKYLOOP_GUIDE_FILES SkyloopGuide SKYLOOP_GUIDE_FILES)
+    get_target_property(SKYLOOP_ICON_FILE SkyloopGuide SKYLOOP_ICON_FILE)
+    install(FILES ${SKYLOOP_GUIDE_FILES} DESTINATION "${SKYLOOP_DATA_DIR}/User Guides" COMPONENT plugins)
+    install(FILES "${SKYLOOP_ICON_FILE}" DESTINATION "share/icons/hicolor/256x256/apps"
+            RENAME "${SKYLOOP_PROGRAM_NAME}.png" COMPONENT plugins)
+
+    # The entry names the program by its full path, which the prefix of this very install decides
+    # (cmake --install --prefix, or the package's /usr).
+    set(desktop_in "${CMAKE_CURRENT_LIST_DIR}/t226-skyloop.desktop.in")
+    set(desktop_out "${CMAKE_BINARY_DIR}/install/${SKYLOOP_DESKTOP_ID}.desktop")
+    install(CODE "
+        set(SKYLOOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/bin/${SKYLOOP_PROGRAM_NAME}\")
+        set(SKYLOOP_ICON \"${SKYLOOP_PROGRAM_NAME}\")
+        configure_file(\"${desktop_in}\" \"${desktop_out}\" @ONLY)
+        " COMPONENT plugins)
+    install(FILES "${desktop_out}" DESTINATION share/applications COMPONENT plugins)
+endif()
+
+# Packages: a .deb and a .tar.gz for /usr. Only a build of the system scope makes them; a user
+# install writes into a home folder, which no package may hold.
+set(CPACK_PACKAGE_NAME "${SKYLOOP_PROGRAM_NAME}")
+set(CPACK_PACKAGE_VENDOR "Korvane Lumet")
+set(CPACK_PACKAGE_CONTACT "Korvane Lumet <support@korvane-lumet.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "T226 Skyloop: stereo tone shaping and saturation (LV2, VST3, Standalone)")
+set(CPACK_PACKAGE_DESCRIPTION "A stereo tone-shaping and saturation plug-in: input trim, a bank of six drive engines with automatic make-up gain, a voicing stage, a 10-band equaliser whose bandwidth follows its gain, a parallel saturation path and output gain, on the full stereo signal or its left, right, mid or side part. Includes the LV2 and VST3 plug-ins, the Standalone application and the user guide in print and dark editions.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${SKYLOOP_COMPANY_WEBSITE}")
+set(CPACK_PACKAGE_FILE_NAME "${SKYLOOP_PROGRAM_NAME}_${PROJECT_VERSION}_${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+# Staged through DESTDIR, so that the install runs with the real prefix (the desktop entry names it).
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# xdg-open opens the guides from the menu; the system's sans-serif serves the Standalone's own windows;
+# the Noto faces draw preset names in the scripts the embedded face lacks (CJK, Arabic, Hebrew, Thai).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jalv, ardour")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/install/CPackProjectConfig.cmake")
+file(WRITE "${CPACK_PROJECT_CONFIG_FILE}" "
+if(NOT \"${SKYLOOP_INSTALL_SCOPE}\" STREQUAL \"system\")
+    message(FATAL_ERROR \"Packages are made from a build of the system scope: configure with -DSKYLOOP_INSTALL_SCOPE=system -DCMAKE_INSTALL_PREFIX=/usr (tools/make-packages.sh does)\")
+endif()
+")
+include(CPack)
+
+# An install into a temporary root, checked against the folders the editor's menu searches.
+if(SKYLOOP_BUILD_TESTS AND TARGET SkyloopGuideTool)
+    add_test(NAME Install.Layout
+             COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-install.sh" "${CMAKE_BINARY_DIR}"
+                     $<TARGET_FILE:SkyloopGuideTool> "${SKYLOOP_INSTALL_SCOPE}")
+    set_tests_properties(Install.Layout PROPERTIES LABELS "install" TIMEOUT 300)
+endif()
