@@ -703,3 +703,34 @@ TEST_F (State, ControlFlagsAreSetInBothEnginesAndReadFromMain)
     EXPECT_TRUE (processor->getParam (Globals::pScaleBox));
     EXPECT_TRUE (processor->getParam (Globals::pMaxQArray[6]));
 }
+
+TEST (StateBlobText, Lv2StateTextWithACountItsDigitsCannotFillIsRefused)
+{
+    // JUCE's LV2 wrapper stores the blob as MemoryBlock::toBase64Encoding gives it; its decoder
+    // allocates whatever count the text starts with (a negative one throws through the host).
+    juce::MemoryBlock blob;
+    StateBlob::write (juce::XmlElement ("T226"), blob);
+    const auto encoded = blob.toBase64Encoding();
+    const auto digits = encoded.fromFirstOccurrenceOf (".", false, false);
+
+    const std::pair<juce::String, bool> cases[] {
+        { encoded, true },
+        { "-1." + digits, false },
+        { "2147483647." + digits, false },
+        { "99999999999." + digits, false },
+        { juce::String ((int) blob.getSize() + 1) + "." + digits, false },
+        { "+" + encoded, false },
+        { " " + encoded, false },
+        { "." + digits, false },
+        { digits, false },
+        { {}, false },
+    };
+
+    for (const auto& [text, decoded] : cases)
+    {
+        SCOPED_TRACE (text.substring (0, 24));
+        juce::MemoryBlock destination ("left over", 9);
+        EXPECT_EQ (StateBlob::fromBase64Text (text, destination), decoded);
+        EXPECT_EQ (destination, decoded ? blob : juce::MemoryBlock());
+    }
+}

@@ -1,10 +1,15 @@
 #include "FuzzHarness.h"
 
+#include "FuzzStateReading.h"
+#include "processor/Globals.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unordered_set>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -12,6 +17,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
+constexpr size_t numStartingStates = 3;
 
 [[noreturn]] void fail (const char* what)
 {
@@ -25,16 +31,20 @@ bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
-void checkRoundTripAndAudio (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 {
-    // Whatever was accepted is stored; storing and restoring it again changes nothing more.
-    juce::MemoryBlock again;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
+{
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    processor.getStateInformation (again);
+}
 
-    if (! sameBytes (state, again))
-        fail ("a restored state does not save back unchanged");
-
+void checkAudio (juce::AudioProcessor& processor)
+{
     static juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
@@ -90,6 +100,39 @@ private:
     PluginProcessor& processor;
 };
 
+std::unique_ptr<PluginProcessor> makeProcessor()
+{
+    std::unique_ptr<PluginProcessor> processor (dynamic_cast<PluginProcessor*> (createPluginFilter()));
+
+    if (processor == nullptr)
+        fail ("the plug-in's processor is not a PluginProcessor");
+
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+/** The value a parameter must hold after a state whose last child naming it is child (none: null). */
+float expectedValue (const juce::RangedAudioParameter& parameter, const FuzzStateReading::Child* child)
+{
+    const auto defaultValue = parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+    if (child == nullptr)
+        return defaultValue;
+
+    const auto value = child->attributes.find ("value");
+
+    if (value == child->attributes.end())
+        return defaultValue;
+
+    const auto number = StateBlob::readNumber (juce::var (juce::String::fromUTF8 (value->second.data(), (int) value->second.size())));
+
+    if (! std::isfinite (number))
+        return defaultValue;
+
+    return parameter.getNormalisableRange().snapToLegalValue ((float) number);
+}
+
 struct Process
 {
     Process()
@@ -99,15 +142,9 @@ struct Process
         data.createDirectory();
         setenv ("SKYLOOP_DOCUMENTS_DIR", data.getFullPathName().toRawUTF8(), 1);
 
-        processor.reset (dynamic_cast<PluginProcessor*> (createPluginFilter()));
-
-        if (processor == nullptr)
-            fail ("the plug-in's processor is not a PluginProcessor");
-
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
-        processor->getStateInformation (defaultState);
-        checkRoundTripAndAudio (*processor, defaultState);
+        processor = makeProcessor();
+        other = makeProcessor();
+        makeStartingStates();
 
         counter = std::make_unique<StateChangeCounter> (*processor);
         checkCounterSeesChanges();
@@ -116,6 +153,42 @@ struct Process
     ~Process()
     {
         counter.reset();
+    }
+
+    /** The defaults, every parameter at a seeded random value with EXTRA entries of its own, and
+        every parameter at an end of its range with other entries: each restores to itself. */
+    void makeStartingStates()
+    {
+        startingStates[0] = stateOf (*processor);
+        juce::Random random (226);
+        auto& parameters = processor->getParameters();
+
+        for (auto* parameter : parameters)
+            parameter->setValueNotifyingHost (random.nextFloat());
+
+        processor->setEXTRAState ("Folder/Fuzz Start", Globals::pPresetName, Globals::pEXTRATree);
+        processor->setEXTRAState (2, Globals::pTooltipBtn, Globals::pEXTRATree);
+        processor->setEXTRAState (1.25, Globals::pMinQBackupArray[3], Globals::pEXTRATree);
+        startingStates[1] = stateOf (*processor);
+
+        for (auto i = 0; i < parameters.size(); ++i)
+            parameters[i]->setValueNotifyingHost (i % 2 == 0 ? 1.0f : 0.0f);
+
+        processor->setEXTRAState (900, Globals::pWindowWidth, Globals::pEXTRATree);
+        processor->setEXTRAState (3, Globals::pGraphTypeSldr, Globals::pEXTRATree);
+        processor->setEXTRAState (2.5, Globals::pMaxQBackupArray[7], Globals::pEXTRATree);
+        startingStates[2] = stateOf (*processor);
+
+        for (const auto& state : startingStates)
+        {
+            restore (*other, state);
+
+            if (! sameBytes (stateOf (*other), state))
+                fail ("a starting state does not restore to itself");
+        }
+
+        restore (*processor, startingStates[0]);
+        current = 0;
     }
 
     /** The counter must notice both a parameter change and a restore, or inputs that changed the
@@ -130,27 +203,95 @@ struct Process
             fail ("a parameter change is not counted");
 
         counter->changes = 0;
-        processor->setStateInformation (defaultState.getData(), (int) defaultState.getSize());
+        restore (*processor, startingStates[0]);
 
         if (counter->changes == 0)
             fail ("a restored state is not counted");
 
-        juce::MemoryBlock state;
-        processor->getStateInformation (state);
-
-        if (! sameBytes (state, defaultState))
+        if (! sameBytes (stateOf (*processor), startingStates[0]))
             fail ("the default state does not restore after another one");
 
         counter->changes = 0;
     }
 
+    void checkAccepted (const juce::MemoryBlock& blob, size_t start)
+    {
+        const auto reading = FuzzStateReading::read (blob);
+
+        if (! reading.has_value())
+            fail ("an accepted state is not well-formed, or has a typed attribute");
+
+        if (! juce::String (reading->rootName).equalsIgnoreCase (Globals::PluginNameInPresetFile))
+            fail ("an accepted state has another root");
+
+        // Every parameter holds what the text says of it, and its default where it says nothing.
+        for (auto* parameter : processor->getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const auto id = ranged->paramID.toStdString();
+            const FuzzStateReading::Child* last = nullptr;
+
+            for (const auto& child : reading->children)
+                if (auto found = child.attributes.find ("id"); found != child.attributes.end() && found->second == id)
+                    last = &child;
+
+            const auto expected = expectedValue (*ranged, last);
+            const auto actual = ranged->convertFrom0to1 (ranged->getValue());
+            const auto& range = ranged->getNormalisableRange();
+
+            if (std::abs (actual - expected) > 1.0e-5f * (range.end - range.start))
+            {
+                std::cerr << ranged->paramID << ": " << actual << " where the text says " << expected << std::endl;
+                fail ("a parameter does not hold what the accepted state says");
+            }
+        }
+
+        // Every other id/value pair is kept, as the text has it.
+        const auto saved = stateOf (*processor);
+
+        if ((int) saved.getSize() - 9 > StateBlob::maxTextBytes)
+            fail ("the save of an accepted state is more than the reader takes");
+
+        const auto savedReading = FuzzStateReading::read (saved);
+
+        if (! savedReading.has_value())
+            fail ("the plug-in's own save is not well-formed");
+
+        std::unordered_set<std::string> savedEntries;
+
+        for (const auto& child : savedReading->children)
+            savedEntries.insert (FuzzStateReading::entryKey (child));
+
+        for (const auto& child : reading->children)
+        {
+            const auto id = child.attributes.find ("id");
+
+            if (id == child.attributes.end() || child.attributes.count ("value") == 0
+                || processor->apvts.getParameter (juce::String::fromUTF8 (id->second.data(), (int) id->second.size())) != nullptr)
+                continue;
+
+            if (savedEntries.count (FuzzStateReading::entryKey (child)) == 0)
+                fail ("an id/value pair of an accepted state is not in its save");
+        }
+
+        // The save restores into a processor set differently, and saves back byte for byte.
+        restore (*other, startingStates[(start + 1) % numStartingStates]);
+        restore (*other, saved);
+
+        if (! sameBytes (stateOf (*other), saved))
+            fail ("the save of an accepted state does not restore into a processor set differently");
+
+        checkAudio (*processor);
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<PluginProcessor> processor;
-    juce::MemoryBlock defaultState;
+    std::unique_ptr<PluginProcessor> processor, other;
+    std::array<juce::MemoryBlock, numStartingStates> startingStates;
     std::unique_ptr<StateChangeCounter> counter;
 
-    /** Whether the processor's state is known to be the default one (true after the start-up check). */
-    bool stateIsDefault = true;
+    /** The starting state the processor is known to hold (numStartingStates: none known). */
+    size_t current = 0;
+    size_t chosen = 0;
 };
 
 Process& getProcess()
@@ -165,46 +306,46 @@ juce::AudioProcessor& FuzzHarness::getProcessor()
     return *getProcess().processor;
 }
 
-const juce::MemoryBlock& FuzzHarness::getDefaultState()
-{
-    return getProcess().defaultState;
-}
-
-void FuzzHarness::startFromDefaultState (juce::AudioProcessor& processor)
+void FuzzHarness::startFromStateChosenBy (juce::AudioProcessor& processor, const uint8_t* data, size_t size)
 {
     auto& process = getProcess();
 
-    if (! process.stateIsDefault)
+    // FNV-1a over the input: any change of it may choose another start, and a find replays.
+    juce::uint32 hash = 2166136261u;
+
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+
+    process.chosen = hash % numStartingStates;
+
+    if (process.current != process.chosen)
     {
-        const auto& defaults = process.defaultState;
-        processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
-        process.stateIsDefault = true;
+        restore (processor, process.startingStates[process.chosen]);
+        process.current = process.chosen;
     }
 
     process.counter->changes = 0;
 }
 
-void FuzzHarness::checkProcessorAfterInput (juce::AudioProcessor& processor)
+void FuzzHarness::checkProcessorAfterInput (juce::AudioProcessor&, const juce::MemoryBlock& stateBlob)
 {
     auto& process = getProcess();
 
-    // Nothing reached the state (the input was refused whole): it is still the default one.
+    // Nothing reached the state (the input was refused whole): it is still the starting one.
     if (process.counter->changes == 0)
         return;
 
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    process.stateIsDefault = sameBytes (state, process.defaultState);
-
-    if (! process.stateIsDefault)
-        checkRoundTripAndAudio (processor, state);
+    process.current = numStartingStates;
+    process.checkAccepted (stateBlob, process.chosen);
 }
 
-void FuzzHarness::writeSeed (const juce::File& folder, const juce::String& fileName)
+void FuzzHarness::writeSeeds (const juce::File& folder, const juce::String& extension)
 {
     if (folder == juce::File() || ! folder.createDirectory())
         return;
 
-    const auto& state = getDefaultState();
-    folder.getChildFile (fileName).replaceWithData (state.getData(), state.getSize());
+    const auto& states = getProcess().startingStates;
+
+    for (size_t i = 0; i < states.size(); ++i)
+        folder.getChildFile ("start-" + juce::String (i) + extension).replaceWithData (states[i].getData(), states[i].getSize());
 }

@@ -2,8 +2,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** What every fuzz target does with one input once the plug-in has taken it: the processor must
-    not crash, must hand back a state that restores to itself, and must keep its audio finite.
+/** What every fuzz target does with one input once the plug-in has taken it.
+
+    Each input is restored over one of a few starting states with different settings (chosen from
+    the input's bytes, so that a find replays), not over the defaults, so that a parameter that
+    went to its default cannot pass for one that kept its value. After the input:
+    - refused (nothing reached the state): the state is still the starting one;
+    - accepted: the input's text is well-formed as an independent reading of it sees it (close tags
+      name the element they close, one root, closed, nothing after it but white space and comments,
+      no typed "base64:" attribute), every parameter holds what the text's last child naming it says
+      (its legal value; its default when the text names none or its value is not finite), every
+      other child's id/value pair is in the saved state, the saved state stays within the reader's
+      limit, restores into a second processor set differently and saves back byte for byte, and the
+      audio stays finite.
 
     A violated property aborts, so libFuzzer records the input as a crash. */
 namespace FuzzHarness
@@ -12,22 +23,15 @@ namespace FuzzHarness
     processor's user data goes to a temporary folder. */
 juce::AudioProcessor& getProcessor();
 
-/** The state of a fresh processor (every input starts from it). */
-const juce::MemoryBlock& getDefaultState();
+/** Puts the processor into the starting state the input's bytes choose (unless it is there already:
+    most inputs are refused whole, and a restore is the costliest step of an input) and starts
+    counting the changes that reach the state. */
+void startFromStateChosenBy (juce::AudioProcessor& processor, const uint8_t* data, size_t size);
 
-/** Puts the processor back to the default state before an input, unless the previous input left it
-    there (most inputs are refused whole, and a restore is the costliest step of an input), and
-    starts counting the changes that reach the state. */
-void startFromDefaultState (juce::AudioProcessor& processor);
+/** Checks the properties above; stateBlob is the blob the processor was handed (empty when the
+    input never reached it). */
+void checkProcessorAfterInput (juce::AudioProcessor& processor, const juce::MemoryBlock& stateBlob);
 
-/** Checks the properties above on the processor after it has taken an input. When nothing reached
-    the state (no change of the parameter tree, no announced parameter change: the input was
-    refused whole), the state is still the default one and is not even read back; a state read back
-    byte for byte as the default one (restored exactly the default) is not checked further either.
-    The default state's round trip and audio were checked once when the process started, and so was
-    the counting itself (a parameter change and a restore are both counted). */
-void checkProcessorAfterInput (juce::AudioProcessor& processor);
-
-/** Writes the default state into folder as a starting input, when the folder is given. */
-void writeSeed (const juce::File& folder, const juce::String& fileName);
+/** Writes the starting states into folder as starting inputs, when the folder is given. */
+void writeSeeds (const juce::File& folder, const juce::String& extension);
 } // namespace FuzzHarness

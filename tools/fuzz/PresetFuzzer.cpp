@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     presetFile().getParentDirectory().createDirectory();
 
     if (const auto* seedFolder = std::getenv ("SKYLOOP_FUZZ_SEED_DIR"))
-        FuzzHarness::writeSeed (juce::File (seedFolder), "default-preset" + Globals::PresetExtention);
+        FuzzHarness::writeSeeds (juce::File (seedFolder), Globals::PresetExtention);
 
     return 0;
 }
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzHarness::getProcessor();
-    FuzzHarness::startFromDefaultState (processor);
+    FuzzHarness::startFromStateChosenBy (processor, data, size);
 
     if (! writePresetFile (data, size))
         return 0;
@@ -77,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (PresetManager::readPresetFile (presetFile(), content))
         processor.setStateInformation (content.getData(), (int) content.getSize());
 
-    FuzzHarness::checkProcessorAfterInput (processor);
+    FuzzHarness::checkProcessorAfterInput (processor, content);
     return 0;
 }

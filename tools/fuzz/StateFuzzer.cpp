@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     FuzzHarness::getProcessor();
 
     if (const auto* seedFolder = std::getenv ("SKYLOOP_FUZZ_SEED_DIR"))
-        FuzzHarness::writeSeed (juce::File (seedFolder), "default-state.bin");
+        FuzzHarness::writeSeeds (juce::File (seedFolder), ".bin");
 
     return 0;
 }
@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzHarness::getProcessor();
-    FuzzHarness::startFromDefaultState (processor);
+    FuzzHarness::startFromStateChosenBy (processor, data, size);
 
     processor.setStateInformation (data, (int) size);
-    FuzzHarness::checkProcessorAfterInput (processor);
+    FuzzHarness::checkProcessorAfterInput (processor, juce::MemoryBlock (data, size));
     return 0;
 }

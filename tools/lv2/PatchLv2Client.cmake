@@ -1,0 +1,51 @@
+# JUCE 7.0.5's LV2 wrapper (juce_LV2_Client.cpp, in its state retrieve) decodes the stored
+# StateString with MemoryBlock::fromBase64Encoding, which allocates whatever byte count the string's
+# prefix claims before anything of ours runs: a negative count throws std::bad_alloc out of the
+# host's state call (jalv aborts), a huge one takes gigabytes. The wrapper is compiled into our LV2
+# binary, so the build compiles a copy of it in which that one call decodes through
+# StateBlob::fromBase64Text, which refuses such a prefix (the state then counts as refused). The
+# configure step stops when the call is not found (another JUCE version), so the patch is never
+# lost silently; with a JUCE that checks the prefix itself this file can go.
+if(NOT TARGET juce_audio_plugin_client_LV2)
+    return()
+endif()
+
+get_target_property(skyloop_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+set(skyloop_lv2_wrapper "${skyloop_lv2_sources}")
+list(FILTER skyloop_lv2_wrapper INCLUDE REGEX "/juce_audio_plugin_client_LV2\\.cpp$")
+
+if(NOT skyloop_lv2_wrapper)
+    message(FATAL_ERROR "JUCE's LV2 wrapper source was not found among ${skyloop_lv2_sources}")
+endif()
+
+get_filename_component(skyloop_lv2_client_dir "${skyloop_lv2_wrapper}" DIRECTORY)
+set(skyloop_lv2_original "${skyloop_lv2_client_dir}/LV2/juce_LV2_Client.cpp")
+file(READ "${skyloop_lv2_original}" skyloop_lv2_text)
+
+# Each replaced text must be found exactly as JUCE 7.0.5 has it (the texts hold ';', so no list).
+function(skyloop_patch_lv2_client from to)
+    string(FIND "${skyloop_lv2_text}" "${from}" at)
+
+    if(at EQUAL -1)
+        message(FATAL_ERROR "tools/lv2/PatchLv2Client.cmake: '${from}' not found in ${skyloop_lv2_original}")
+    endif()
+
+    string(REPLACE "${from}" "${to}" patched "${skyloop_lv2_text}")
+    set(skyloop_lv2_text "${patched}" PARENT_SCOPE)
+endfunction()
+
+skyloop_patch_lv2_client("#include \"JuceLV2Defines.h\"\n"
+    "#include \"JuceLV2Defines.h\"\n#include \"processor/StateBlob.h\" // patched in by tools/lv2/PatchLv2Client.cmake\n")
+skyloop_patch_lv2_client("        block.fromBase64Encoding (text);\n"
+    "        ::StateBlob::fromBase64Text (text, block); // patched in by tools/lv2/PatchLv2Client.cmake\n")
+
+# Written only when it changed, so a new configure run does not rebuild the wrapper.
+set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
+file(WRITE "${skyloop_lv2_patched}.new" "${skyloop_lv2_text}")
+file(COPY_FILE "${skyloop_lv2_patched}.new" "${skyloop_lv2_patched}" ONLY_IF_DIFFERENT)
+file(REMOVE "${skyloop_lv2_patched}.new")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${skyloop_lv2_original}")
+
+list(REMOVE_ITEM skyloop_lv2_sources "${skyloop_lv2_wrapper}")
+list(APPEND skyloop_lv2_sources "${skyloop_lv2_patched}")
+set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${skyloop_lv2_sources}")
