@@ -609,6 +609,22 @@ void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessor
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
 
+    // A parameter the state lacks takes its default. JUCE's tree adds its entry, but writes the value
+    // only when the parameter changes: over a processor where it already holds its default, the
+    // entry would be saved without a value, and the same state would save differently elsewhere.
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged != nullptr && ! state.getChildWithProperty (idProperty, ranged->paramID).isValid())
+        {
+            juce::ValueTree entry ("PARAM");
+            entry.setProperty (idProperty, ranged->paramID, nullptr);
+            entry.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            state.appendChild (entry, nullptr);
+        }
+    }
+
     for (auto child : state)
     {
         if (! child.hasProperty (valueProperty))

@@ -135,6 +135,11 @@ TEST (DamagedStates, MissingParameterTakesItsDefaultOverOtherSettings)
     }
 
     EXPECT_EQ (named, Globals::numParameters - 1);
+
+    // Over a processor where the parameter already holds its default, it saves the same.
+    PluginProcessor atDefaults;
+    restore (atDefaults, lacking);
+    EXPECT_EQ (stateOf (atDefaults), stateOf (processor));
 }
 
 //==============================================================================

@@ -278,8 +278,25 @@ struct Process
         restore (*other, startingStates[(start + 1) % numStartingStates]);
         restore (*other, saved);
 
-        if (! sameBytes (stateOf (*other), saved))
+        if (const auto again = stateOf (*other); ! sameBytes (again, saved))
+        {
+            // Name the first entry that differs, so that a find says what did not survive.
+            const auto first = FuzzStateReading::read (saved), second = FuzzStateReading::read (again);
+
+            if (first.has_value() && second.has_value())
+                for (size_t i = 0; i < std::max (first->children.size(), second->children.size()); ++i)
+                    if (i >= first->children.size() || i >= second->children.size()
+                        || FuzzStateReading::entryKey (first->children[i]) != FuzzStateReading::entryKey (second->children[i]))
+                    {
+                        const auto describe = [i] (const auto& reading) {
+                            return i < reading->children.size() ? juce::String (FuzzStateReading::entryKey (reading->children[i]).c_str()) : juce::String ("(none)");
+                        };
+                        std::cerr << "entry " << i << ": saved " << describe (first) << ", saved again " << describe (second) << std::endl;
+                        break;
+                    }
+
             fail ("the save of an accepted state does not restore into a processor set differently");
+        }
 
         checkAudio (*processor);
     }
