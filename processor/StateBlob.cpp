@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -627,15 +628,15 @@ void sanitiseParameterValues (juce::ValueTree& state, const juce::AudioProcessor
 
     for (auto child : state)
     {
-        if (! child.hasProperty (valueProperty))
-            continue;
-
         auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
 
         if (parameter == nullptr)
             continue;
 
-        const auto value = readNumber (child.getProperty (valueProperty));
+        // An entry that names a parameter but gives no value is a parameter the state lacks: its
+        // default, written out for the same reason as above.
+        const auto value = child.hasProperty (valueProperty) ? readNumber (child.getProperty (valueProperty))
+                                                             : std::numeric_limits<double>::quiet_NaN();
 
         if (! std::isfinite (value))
         {

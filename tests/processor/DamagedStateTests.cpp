@@ -142,6 +142,27 @@ TEST (DamagedStates, MissingParameterTakesItsDefaultOverOtherSettings)
     EXPECT_EQ (stateOf (atDefaults), stateOf (processor));
 }
 
+TEST (DamagedStates, AnEntryWithoutAValueTakesTheDefaultAndSavesTheSameEverywhere)
+{
+    // The entry names Drive but gives no value (a fuzz find): as if the state lacked Drive.
+    ScopedDocumentsFolder documents;
+    auto xml = StateBlob::read (contentOf (fixture ("state", "state-missing-param-takes-default.bin")).getData(),
+                                (int) contentOf (fixture ("state", "state-missing-param-takes-default.bin")).getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->createNewChildElement ("PARAM")->setAttribute ("id", Globals::pDriveSldr);
+    juce::MemoryBlock valueless;
+    juce::AudioProcessor::copyXmlToBinary (*xml, valueless);
+
+    PluginProcessor set, atDefaults;
+    restore (set, settingsBefore());
+    setPlainValue (set, Globals::pDriveSldr, 5.0f);
+    restore (set, valueless);
+    restore (atDefaults, valueless);
+
+    EXPECT_EQ (plainValue (set, Globals::pDriveSldr), 0.0f);
+    EXPECT_EQ (stateOf (atDefaults), stateOf (set));
+}
+
 //==============================================================================
 namespace
 {
