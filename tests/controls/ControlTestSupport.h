@@ -207,6 +207,17 @@ inline void pumpMessages()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
+/** Pumps the message loop until done() holds or about two seconds have passed (a menu's window, say,
+    which a sanitized build opens more slowly); returns done(). */
+template <typename Condition>
+bool pumpMessagesUntil (Condition done)
+{
+    for (int i = 0; i < 400 && ! done(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return done();
+}
+
 //==============================================================================
 /** The colour that marks frame i of a test strip. */
 inline juce::Colour frameColour (int index)

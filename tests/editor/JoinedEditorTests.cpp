@@ -524,8 +524,8 @@ TEST_F (JoinedEditor, MenuButtonClickLeavesTheKeyboardFocusAlone)
 
     MouseDriver mouse (*window);
     mouse.click (e.menuButton, { 5, 5 });
-    pumpMessages();
     auto& modals = *juce::ModalComponentManager::getInstance();
+    pumpMessagesUntil ([&] { return modals.getNumModalComponents() > 0; });
     ASSERT_EQ (modals.getNumModalComponents(), 1) << "the menu is shown";
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages();
