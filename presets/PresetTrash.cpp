@@ -54,7 +54,7 @@ juce::File topFolderOf (const juce::File& item, dev_t device)
     }
 }
 
-/** The path as the trash specification stores it: bytes outside the unreserved set percent-encoded,
+/** The path as the freedesktop.org trash stores it: bytes outside the unreserved set percent-encoded,
     "/" kept. */
 juce::String encodedPath (const juce::String& path)
 {

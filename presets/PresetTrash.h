@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** Moves presets and folders to the trash as the freedesktop.org trash specification describes, so
+/** Moves presets and folders to the trash as the freedesktop.org trash standard describes, so
     that a file manager can show and restore them.
 
     - An item on the same file system as the home trash goes there ($XDG_DATA_HOME/Trash, else
