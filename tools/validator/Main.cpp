@@ -10,6 +10,7 @@
 #include "ValidationReport.h"
 #include "WavFile.h"
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 
@@ -27,6 +28,10 @@ const char* const usage = R"(SkyloopValidator: checks and renders through the bu
       input and output levels and the latency.
   SkyloopValidator --format lv2|vst3 --plugin <bundle> --print-state
       Prints the state a host stores for a fresh instance.
+  SkyloopValidator --format lv2|vst3 --plugin <bundle> --print-parameters
+      Prints the parameter list as the host sees it, one tab-separated line per parameter: index,
+      identifier, name, label, steps, discrete, boolean, normalised default, and the texts at the
+      default, 0, 0.25, 0.5, 0.75 and 1.
   SkyloopValidator --generate <out.wav> [--seconds S] [--rate R]
       Writes the stereo demo signal.
   SkyloopValidator --levels <file.wav> [--min-peak-db D]
@@ -114,7 +119,7 @@ struct Options
 {
     juce::String format, pluginPath, otherPluginPath, inputPath, outputPath, generatePath, levelsPath, compareA, compareB;
     juce::StringArray groups, skippedGroups;
-    bool check = false, printState = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
+    bool check = false, printState = false, printParameters = false, requireDisplay = false, listGroups = false, useDouble = false, keepHome = false, help = false;
     double seconds = 3.0, sampleRate = 48000.0, minPeakDb = -100.0, maxDifferenceDb = -80.0;
     std::optional<double> maxRmsDifferenceDb;
     int skipSamples = 4096;
@@ -148,6 +153,8 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
             options.requireDisplay = true;
         else if (arg == "--print-state")
             options.printState = true;
+        else if (arg == "--print-parameters")
+            options.printParameters = true;
         else if (arg == "--groups" && needs (1))
             options.groups.addTokens (args[++i], ",", {});
         else if (arg == "--render" && needs (2))
@@ -420,6 +427,45 @@ int printState (PluginLoader& loader)
     return 0;
 }
 
+int printParameters (PluginLoader& loader)
+{
+    juce::String error;
+    auto plugin = loader.createInstance (48000.0, 512, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load the plug-in: " << error << std::endl;
+        return 1;
+    }
+
+    const auto number = [] (double value) {
+        char text[64];
+        std::snprintf (text, sizeof (text), "%.9g", value);
+        return juce::String (text);
+    };
+
+    for (auto* parameter : plugin->getParameters())
+    {
+        const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        const auto normalisedDefault = parameter->getDefaultValue();
+        juce::StringArray fields { juce::String (parameter->getParameterIndex()),
+                                   hosted != nullptr ? hosted->getParameterID() : juce::String(),
+                                   "\"" + parameter->getName (1024) + "\"",
+                                   "\"" + parameter->getLabel() + "\"",
+                                   juce::String (parameter->getNumSteps()),
+                                   parameter->isDiscrete() ? "1" : "0",
+                                   parameter->isBoolean() ? "1" : "0",
+                                   number (normalisedDefault) };
+
+        for (const auto value : { normalisedDefault, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+            fields.add ("\"" + parameter->getText (value, 1024) + "\"");
+
+        std::cout << fields.joinIntoString ("\t") << std::endl;
+    }
+
+    return 0;
+}
+
 int check (PluginLoader& loader, PluginLoader* otherLoader, const Options& options, const AssertionCountingLogger& logger)
 {
     ValidationReport report;
@@ -482,7 +528,7 @@ int run (const Options& options, const AssertionCountingLogger& logger)
 
     const auto format = PluginLoader::parseFormat (options.format);
 
-    const auto numActions = (options.check ? 1 : 0) + (options.printState ? 1 : 0) + (options.inputPath.isNotEmpty() ? 1 : 0);
+    const auto numActions = (options.check ? 1 : 0) + (options.printState ? 1 : 0) + (options.printParameters ? 1 : 0) + (options.inputPath.isNotEmpty() ? 1 : 0);
 
     if (! format.has_value() || options.pluginPath.isEmpty() || numActions != 1)
     {
@@ -501,6 +547,9 @@ int run (const Options& options, const AssertionCountingLogger& logger)
 
     if (options.printState)
         return printState (loader);
+
+    if (options.printParameters)
+        return printParameters (loader);
 
     if (! options.check)
         return render (loader, options);
