@@ -28,14 +28,14 @@ void fillBandHelpTable (LabelDisplay::BandHelpTable& table) noexcept
 int matrixGroupOf (int matrixIndex) noexcept
 {
     // "L" and "R" read the "Stereo" texts.
-    const auto m = juce::jlimit (0, 4, matrixIndex);
+    const auto m = juce::jlimit (0, ParameterTable::numMatrixModes - 1, matrixIndex);
     return m < 3 ? 0 : m;
 }
 } // namespace
 
 LabelDisplay::ScaleGroup LabelDisplay::scaleGroupOf (int scaleIndex) noexcept
 {
-    const auto s = juce::jlimit (0, 14, scaleIndex);
+    const auto s = juce::jlimit (0, ParameterTable::numScales - 1, scaleIndex);
     return s == 0 ? ScaleGroup::iso : s == 13 ? ScaleGroup::mix
                                   : s == 14   ? ScaleGroup::master
                                               : ScaleGroup::key;
@@ -49,9 +49,9 @@ LabelDisplay::BandHelpTable& LabelDisplay::storage()
 
 int LabelDisplay::bandHelpIndex (int band, float gainDb, int scaleIndex, int matrixIndex) noexcept
 {
-    const auto b = juce::jlimit (0, 9, band);
-    const auto half = gainDb >= 0.0f ? b + 10 : b; // exactly 0 dB counts as a boost
-    return (half * 15 + (int) scaleGroupOf (scaleIndex)) * 5 + matrixGroupOf (matrixIndex);
+    const auto b = juce::jlimit (0, ParameterTable::numBands - 1, band);
+    const auto half = gainDb >= 0.0f ? b + ParameterTable::numBands : b; // exactly 0 dB counts as a boost
+    return (half * HelpTexts::numScaleGroups + (int) scaleGroupOf (scaleIndex)) * HelpTexts::numMatrixGroups + matrixGroupOf (matrixIndex);
 }
 
 juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex, int matrixIndex)
@@ -62,7 +62,7 @@ juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex,
         return juce::String::fromUTF8 (text);
 
     const juce::String bullet (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
-    return "Band " + juce::String (juce::jlimit (0, 9, band)) + (gainDb > 0.0f ? "Boost" : "Cut")
+    return "Band " + juce::String (juce::jlimit (0, ParameterTable::numBands - 1, band)) + (gainDb > 0.0f ? "Boost" : "Cut")
            + " " + bullet + " Scale" + juce::String ((int) scaleGroupOf (scaleIndex))
            + " " + bullet + " Matrix" + juce::String (matrixGroupOf (matrixIndex));
 }

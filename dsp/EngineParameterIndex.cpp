@@ -12,42 +12,12 @@ const void* storageOf (const juce::String& id) noexcept { return id.getCharPoint
 
 EngineParameterIndex::EngineParameterIndex()
 {
-    using namespace Globals;
-
-    const auto add = [this] (const juce::String& id, Setting setting, int index = 0) {
-        entries.push_back ({ storageOf (id), &id, { setting, index } });
-    };
-
-    const auto addList = [&add] (const StringList& list, Setting setting) {
-        for (int i = 0; i < list.size(); ++i)
-            add (list.getReference (i), setting, i);
-    };
-
-    add (pScaleBox, Setting::scale);
-    add (pMainOutSldr, Setting::mainOut);
-    add (pDriveSldr, Setting::drive);
-    add (pBypassBtn, Setting::bypass);
-    add (pPhaseBtn, Setting::polarity);
-    add (pFlipEqBtn, Setting::flipEq);
-    add (pVoiSldr, Setting::voicing);
-    add (pVoiSatSldr, Setting::voicingSat);
-    add (pEqSatSldr, Setting::eqSat);
-    add (pLinkMinSldr, Setting::linkMin);
-    add (pLinkMaxSldr, Setting::linkMax);
-    add (pLinkGainSldr, Setting::linkGain);
-    addList (pDriveSatSliderArray, Setting::driveSat);
-    addList (pEqActvBtnArray, Setting::bandActive);
-    add (pEqMultiSldr, Setting::eqMulti);
-    add (pDriveMultiSldr, Setting::driveMulti);
-    addList (pDriveSatActvBtnArray, Setting::driveActive);
-    add (pMatrixMSDIBox, Setting::matrix);
-    add (pMatrixMSDISoloBtn, Setting::matrixSolo);
-    add (pInGainSldr, Setting::inGain);
-    add (pOutGainSldr, Setting::outGain);
-    addList (pMinQArray, Setting::minQ);
-    addList (pMaxQArray, Setting::maxQ);
-    addList (pEqGainArray, Setting::bandGain);
-    addList (pLinkEqBtnArray, Setting::linkEq);
+    for (size_t position = 0; position < Globals::hostParameterIds.size(); ++position)
+    {
+        const auto& id = Globals::hostParameterIds[position];
+        const auto& row = ParameterTable::rows[position];
+        entries.push_back ({ storageOf (id), &id, { row.family, row.index } });
+    }
 
     std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
         return std::less<const void*>() (a.storage, b.storage);

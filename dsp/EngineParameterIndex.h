@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/ParameterTable.h"
+
 #include <optional>
 #include <vector>
 
 /** Where a parameter identifier lands in an engine: which setting and, for the per-band and per-drive
-    settings, which one.
+    settings, which one, as the parameter table gives them.
 
     Built once, when the engine is made. find compares the identifier's storage first: the processor
     forwards the shared identifier strings themselves, so a binary search over their addresses finds
@@ -16,34 +18,8 @@
 class EngineParameterIndex
 {
 public:
-    enum class Setting
-    {
-        scale,
-        mainOut,
-        drive,
-        bypass,
-        polarity,
-        flipEq,
-        voicing,
-        voicingSat,
-        eqSat,
-        linkMin,
-        linkMax,
-        linkGain,
-        driveSat,
-        bandActive,
-        eqMulti,
-        driveMulti,
-        driveActive,
-        matrix,
-        matrixSolo,
-        inGain,
-        outGain,
-        minQ,
-        maxQ,
-        bandGain,
-        linkEq
-    };
+    /** The setting a parameter sets is its family in the parameter table. */
+    using Setting = ParameterTable::Family;
 
     struct Target
     {

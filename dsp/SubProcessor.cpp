@@ -16,9 +16,8 @@ const double voicingUp = std::pow (10.0, 18.0 / 20.0);
 const double flowDown = std::pow (10.0, -1.15);
 const double flowUp = std::pow (10.0, 1.15);
 
-constexpr float driveScale[Globals::numDrives] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
-constexpr float defaultMinQ[Globals::numBands] { 0.24f, 0.388f, 0.24f, 0.388f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
-constexpr float defaultMaxQ[Globals::numBands] { 0.71f, 1.2373f, 0.71f, 1.2373f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
+constexpr float driveScale[] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
+static_assert (std::size (driveScale) == Globals::numDrives, "one scale per drive");
 constexpr int responseOversamplerBlock = 2048;
 
 /** The pair over channels 0 and 1 (or the one channel there is); further channels pass unchanged. */
@@ -46,16 +45,13 @@ SubProcessor::ControlEnableFlags::ControlEnableFlags() noexcept
 SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
     : processorId (id), voicingStage (sharedContext), flowPath (sharedContext)
 {
-    for (size_t band = 0; band < (size_t) Globals::numBands; ++band)
-    {
-        bandActive[band] = 1.0f;
-        minQ[band] = defaultMinQ[band];
-        maxQ[band] = defaultMaxQ[band];
-        actualQ[band] = 0.707f;
-    }
+    // Every setting starts at its parameter's default, as the layout offers it to the host.
+    for (const auto& row : ParameterTable::rows)
+        if (const auto target = parameterIndex.find (Globals::hostParameterIds[(size_t) (&row - ParameterTable::rows)]))
+            storeDefault (*target, row.defaultValue);
 
-    for (auto& active : driveActive)
-        active = 1.0f;
+    for (auto& q : actualQ)
+        q = 0.707f;
 
     for (int band = 0; band < Globals::numBands; ++band)
     {
@@ -190,6 +186,7 @@ void SubProcessor::applyParameter (EngineParameterIndex::Target target, float va
 
     switch (target.setting)
     {
+        case Setting::infoDump: infoDump = value; break;
         case Setting::scale:
             scale = value;
             scaleDirty.store (true);
@@ -254,13 +251,40 @@ void SubProcessor::applyParameter (EngineParameterIndex::Target target, float va
     }
 }
 
+void SubProcessor::storeDefault (EngineParameterIndex::Target target, float value) noexcept
+{
+    using Setting = EngineParameterIndex::Setting;
+    const auto index = (size_t) target.index;
+
+    // Only the settings whose default is not 0 (the atomics' own start): the others have no
+    // block to inform before the first forwarding.
+    switch (target.setting)
+    {
+        case Setting::bandActive: bandActive[index] = value; break;
+        case Setting::driveActive: driveActive[index] = value; break;
+        case Setting::minQ: minQ[index] = value; break;
+        case Setting::maxQ: maxQ[index] = value; break;
+        default: jassert (value == 0.0f); break;
+    }
+}
+
 int SubProcessor::findControlFlag (const juce::String& id)
 {
     using namespace Globals;
-    const juce::String* names[] { &pDriveSldr, &pDriveSat1Slider, &pDriveSat2Slider, &pDriveSat3Slider,
-                                  &pDriveSat4Slider, &pDriveSat5Slider, &pDriveSat6Slider, &pEqMultiSldr,
-                                  &pDriveMultiSldr, &pVoiSldr, &pEqSatSldr, &pVoiSatSldr,
+    const juce::String* names[] { &pDriveSldr,
+                                  &pDriveSatSliderArray.getReference (0),
+                                  &pDriveSatSliderArray.getReference (1),
+                                  &pDriveSatSliderArray.getReference (2),
+                                  &pDriveSatSliderArray.getReference (3),
+                                  &pDriveSatSliderArray.getReference (4),
+                                  &pDriveSatSliderArray.getReference (5),
+                                  &pEqMultiSldr,
+                                  &pDriveMultiSldr,
+                                  &pVoiSldr,
+                                  &pEqSatSldr,
+                                  &pVoiSatSldr,
                                   &pMainOutSldr };
+    static_assert (std::size (names) == ControlEnableFlags::numControls);
 
     for (int i = 0; i < ControlEnableFlags::numControls; ++i)
         if (id.equalsIgnoreCase (*names[i]))
@@ -275,6 +299,7 @@ const juce::String& SubProcessor::controlFlagParameter (int controlIndex)
     const juce::String* names[] { &pDriveSldr, &pDriveSldr, &pDriveSldr, &pDriveSldr, &pDriveSldr,
                                   &pDriveSldr, &pDriveSldr, &pEqMultiSldr, &pDriveMultiSldr, &pVoiSldr,
                                   &pEqSatSldr, &pVoiSatSldr, &pMainOutSldr };
+    static_assert (std::size (names) == ControlEnableFlags::numControls);
     jassert (juce::isPositiveAndBelow (controlIndex, (int) ControlEnableFlags::numControls));
     return *names[juce::jlimit (0, (int) ControlEnableFlags::numControls - 1, controlIndex)];
 }

@@ -73,6 +73,7 @@ public:
             mainOut,
             numControls
         };
+        static_assert (drive6 - drive1 + 1 == Globals::numDrives, "one enable flag per drive");
 
         ControlEnableFlags() noexcept;
 
@@ -178,8 +179,8 @@ public:
     ParameterValue matrixSolo { 0.0f };
     ParameterValue inGain { 0.0f };
     ParameterValue outGain { 0.0f };
-    float voicingRangeMin = -6.0f;
-    float voicingRangeMax = 6.0f;
+    float voicingRangeMin = ParameterTable::rows[ParameterTable::positionOf (ParameterTable::Family::voicing)].start;
+    float voicingRangeMax = ParameterTable::rows[ParameterTable::positionOf (ParameterTable::Family::voicing)].end;
 
     // Band update stamps, band filters and gains.
     std::array<juce::uint64, Globals::numBands> bandUpdateTime {};
@@ -271,6 +272,9 @@ private:
 
     /** parameterChanged once the identifier is found. */
     void applyParameter (EngineParameterIndex::Target target, float value);
+
+    /** Sets the setting's stored value to its parameter's default at construction. */
+    void storeDefault (EngineParameterIndex::Target target, float value) noexcept;
 
     const EngineParameterIndex parameterIndex;
 

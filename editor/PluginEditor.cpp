@@ -3,7 +3,7 @@
 #include "editor/ClickFocusTraverser.h"
 
 #include "controls/ControlPlacement.h"
-#include "editor/LayoutBounds.h"
+#include "controls/LayoutBounds.h"
 #include "editor/NoticeDialog.h"
 #include "editor/UserGuideLocator.h"
 #include "processor/ExtraSettings.h"

@@ -4,7 +4,7 @@
 #include "editor/CornerGrip.h"
 #include "editor/DocumentOpener.h"
 #include "editor/PluginGUI.h"
-#include "editor/PrescaledImage.h"
+#include "controls/PrescaledImage.h"
 #include "editor/VersionWindowGui.h"
 #include "resources/EmbeddedFont.h"
 

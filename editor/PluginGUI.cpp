@@ -2,7 +2,7 @@
 
 #include "controls/ControlPlacement.h"
 #include "controls/ParameterTitle.h"
-#include "editor/LayoutBounds.h"
+#include "controls/LayoutBounds.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
 #include "processor/MatrixMode.h"
@@ -929,7 +929,7 @@ void PluginGUI::showBandHelp (int band, const MSlider& fader)
     if (! helpStrip.textEnabled)
         return;
 
-    helpStrip.showBandHelp (juce::jlimit (0, 9, band), v, s, m);
+    helpStrip.showBandHelp (juce::jlimit (0, Globals::numBands - 1, band), v, s, m);
 }
 
 //==============================================================================

@@ -9,7 +9,7 @@
 #include "controls/SliderLAF.h"
 #include "controls/SliderLinker.h"
 #include "editor/IOMeter.h"
-#include "editor/PrescaledImage.h"
+#include "controls/PrescaledImage.h"
 #include "editor/TemporaryDisabling.h"
 #include "pages/DriveGUI.h"
 #include "pages/EQGUI.h"

@@ -4,7 +4,7 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
-#include "editor/PrescaledImage.h"
+#include "controls/PrescaledImage.h"
 #include "pages/ExtraComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

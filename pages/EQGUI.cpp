@@ -1,7 +1,7 @@
 #include "pages/EQGUI.h"
 
 #include "controls/ControlPlacement.h"
-#include "editor/LayoutBounds.h"
+#include "controls/LayoutBounds.h"
 #include "processor/ExtraSettings.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"

@@ -4,7 +4,7 @@
 #include "controls/LabelDisplay.h"
 #include "controls/MSlider.h"
 #include "controls/SliderLAF.h"
-#include "editor/PrescaledImage.h"
+#include "controls/PrescaledImage.h"
 #include "pages/EQ_IRGUI.h"
 #include "pages/EngineSources.h"
 #include "pages/EQ_SldrGUI.h"

@@ -1,7 +1,7 @@
 #include "pages/EQ_SldrGUI.h"
 
 #include "controls/ControlPlacement.h"
-#include "editor/LayoutBounds.h"
+#include "controls/LayoutBounds.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 #include "resources/Images.h"

@@ -3,10 +3,11 @@
 #include "controls/ButtonLAF.h"
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
+#include "controls/PrescaledImage.h"
 #include "controls/SliderLAF.h"
-#include "editor/PrescaledImage.h"
 #include "pages/EngineSources.h"
 #include "pages/StateApplyWatch.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,7 +43,7 @@ class EQ_SldrGUI : public juce::AudioProcessorEditor,
                    public juce::MultiTimer
 {
 public:
-    static constexpr int numBands = 10;
+    static constexpr int numBands = ParameterTable::numBands;
     static constexpr int linkTimerId = 7;
     static constexpr int linkWindowMs = 50;
     static constexpr int linkIndexCharacter = 14;

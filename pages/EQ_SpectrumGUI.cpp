@@ -1,6 +1,6 @@
 #include "pages/EQ_SpectrumGUI.h"
 
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>

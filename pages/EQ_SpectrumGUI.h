@@ -3,6 +3,7 @@
 #include "pages/EQBarMeter.h"
 #include "pages/EngineSources.h"
 #include "pages/SpectAnalyserComponent.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,7 +46,7 @@ public:
     PluginProcessor& audioProcessor;
     /** The bars' scale: the Main engine's (wired to the processor). */
     EngineSources::ScaleIndex scaleIndex;
-    std::array<std::unique_ptr<EQBarMeter>, 10> meters;
+    std::array<std::unique_ptr<EQBarMeter>, ParameterTable::numBands> meters;
     SpectAnalyserComponent analyser;
 
 private:

@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/ParameterTable.h"
+
+#include <array>
+
 /** The constants every subsystem reads by name: product strings, parameter identifiers, EXTRA keys,
     choice lists, the band-frequency scales, the Q reset values and the band update-interval tables.
 
@@ -22,10 +26,26 @@ inline const juce::String PresetExtention { ".T226Preset" };
 inline const juce::String PluginNameInPresetFile { "T226" };
 inline const juce::String pEXTRATree { "EXTRA" };
 
-inline constexpr int numBands = 10;
-inline constexpr int numDrives = 6;
-inline constexpr int numScales = 15;
-inline constexpr int numParameters = 81;
+// The counts come from the parameter table: a list below of another length fails to compile.
+inline constexpr int numBands = ParameterTable::numBands;
+inline constexpr int numDrives = ParameterTable::numDrives;
+inline constexpr int numScales = ParameterTable::numScales;
+inline constexpr int numParameters = ParameterTable::numParameters;
+
+/** A list with one entry per band (per drive, per scale): a list of another length does not compile. */
+template <typename Element, size_t count>
+juce::Array<Element> perBand (const Element (&entries)[count])
+{
+    static_assert (count == (size_t) numBands, "one entry per band");
+    return juce::Array<Element> (entries, (int) count);
+}
+
+template <typename Element, size_t count>
+juce::Array<Element> perScale (const Element (&entries)[count])
+{
+    static_assert (count == (size_t) numScales, "one entry per scale");
+    return juce::Array<Element> (entries, (int) count);
+}
 
 /** Length of the crossfade that every switch heard during playback takes (Bypass, Polarity, Matrix):
     long enough that flipping or rerouting a loud signal gives no click, short enough to feel instant. */
@@ -33,86 +53,74 @@ inline constexpr double switchFadeSeconds = 0.0025;
 
 //==============================================================================
 // Choice names
-inline const StringList MatrixOptionsNames { "Stereo", "L", "R", "Mid", "Side" };
-inline const StringList tuneDisplayName { "ISO", "E", "F", "F#/Gb", "G", "G#/Ab", "A", "A#/Bb",
-                                          "B", "C", "C#/Db", "D", "D#/Eb", "MIX", "MASTER" };
+inline const StringList MatrixOptionsNames = juce::StringArray (ParameterTable::matrixNames, ParameterTable::numMatrixModes).strings;
+inline const StringList tuneDisplayName = juce::StringArray (ParameterTable::scaleNames, ParameterTable::numScales).strings;
 
 //==============================================================================
-// Parameter identifiers
-inline const juce::String pInfoDump { "kx_t226_infodump_btn" };
-inline const juce::String pBypassBtn { "kx_t226_bypass_btn" };
-inline const juce::String pPhaseBtn { "kx_t226_pol_btn" };
-inline const juce::String pFlipEqBtn { "kx_t226_flipeq_btn" };
-inline const juce::String pMainOutSldr { "kx_t226_mainout_sldr" };
-inline const juce::String pDriveSldr { "kx_t226_drive_sldr" };
-inline const juce::String pScaleBox { "kx_t226_scale_box" };
+// Parameter identifiers, from the parameter table
+/** Every host parameter's identifier in host order. The named identifiers and lists below are
+    copies of these strings, sharing their storage, so the engines recognise a forwarded identifier
+    by its address (see EngineParameterIndex). */
+inline const std::array<juce::String, numParameters> hostParameterIds = [] {
+    std::array<juce::String, numParameters> ids;
 
-inline const StringList pLinkEqBtnArray { "kx_t226_linkeq0_btn", "kx_t226_linkeq1_btn", "kx_t226_linkeq2_btn",
-                                          "kx_t226_linkeq3_btn", "kx_t226_linkeq4_btn", "kx_t226_linkeq5_btn",
-                                          "kx_t226_linkeq6_btn", "kx_t226_linkeq7_btn", "kx_t226_linkeq8_btn",
-                                          "kx_t226_linkeq9_btn" };
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = juce::String (ParameterTable::rows[i].id);
 
-inline const juce::String pEq1ActvBtn { "kx_t226_eq0actv_btn" };
-inline const juce::String pEq2ActvBtn { "kx_t226_eq1actv_btn" };
-inline const juce::String pEq3ActvBtn { "kx_t226_eq2actv_btn" };
-inline const juce::String pEq4ActvBtn { "kx_t226_eq3actv_btn" };
-inline const juce::String pEq5ActvBtn { "kx_t226_eq4actv_btn" };
-inline const juce::String pEq6ActvBtn { "kx_t226_eq5actv_btn" };
-inline const juce::String pEq7ActvBtn { "kx_t226_eq6actv_btn" };
-inline const juce::String pEq8ActvBtn { "kx_t226_eq7actv_btn" };
-inline const juce::String pEq9ActvBtn { "kx_t226_eq8actv_btn" };
-inline const juce::String pEq10ActvBtn { "kx_t226_eq9actv_btn" };
+    return ids;
+}();
 
-inline const juce::String pLinkMinSldr { "kx_t226_linkmin_sldr" };
-inline const juce::String pLinkMaxSldr { "kx_t226_linkmax_sldr" };
-inline const juce::String pLinkGainSldr { "kx_t226_linkgain_sldr" };
+/** The identifier of the family's parameter with the index; a family or index the table lacks does
+    not compile. */
+template <ParameterTable::Family family, int index = 0>
+const juce::String& parameterId()
+{
+    constexpr auto position = ParameterTable::positionOf (family, index);
+    static_assert (position >= 0, "no parameter of this family has this index");
+    return hostParameterIds[(size_t) position];
+}
 
-inline const juce::String pDriveSat1Slider { "kx_t226_sat1_sldr" };
-inline const juce::String pDriveSat2Slider { "kx_t226_sat2_sldr" };
-inline const juce::String pDriveSat3Slider { "kx_t226_sat3_sldr" };
-inline const juce::String pDriveSat4Slider { "kx_t226_sat4_sldr" };
-inline const juce::String pDriveSat5Slider { "kx_t226_sat5_sldr" };
-inline const juce::String pDriveSat6Slider { "kx_t226_sat6_sldr" };
+/** The identifiers of a family in index order (band 1 or drive 1 first). */
+inline StringList familyIds (ParameterTable::Family family)
+{
+    StringList ids;
 
-inline const juce::String pDriveSat1ActvBtn { "kx_t226_drvsat0actv_btn" };
-inline const juce::String pDriveSat2ActvBtn { "kx_t226_drvsat1actv_btn" };
-inline const juce::String pDriveSat3ActvBtn { "kx_t226_drvsat2actv_btn" };
-inline const juce::String pDriveSat4ActvBtn { "kx_t226_drvsat3actv_btn" };
-inline const juce::String pDriveSat5ActvBtn { "kx_t226_drvsat4actv_btn" };
-inline const juce::String pDriveSat6ActvBtn { "kx_t226_drvsat5actv_btn" };
+    for (int index = 0; index < ParameterTable::familySize (family); ++index)
+        ids.add (hostParameterIds[(size_t) ParameterTable::positionOf (family, index)]);
 
-inline const StringList pMinQArray { "kx_t226_minq0_sldr", "kx_t226_minq1_sldr", "kx_t226_minq2_sldr",
-                                     "kx_t226_minq3_sldr", "kx_t226_minq4_sldr", "kx_t226_minq5_sldr",
-                                     "kx_t226_minq6_sldr", "kx_t226_minq7_sldr", "kx_t226_minq8_sldr",
-                                     "kx_t226_minq9_sldr" };
+    return ids;
+}
 
-inline const StringList pMaxQArray { "kx_t226_maxq0_sldr", "kx_t226_maxq1_sldr", "kx_t226_maxq2_sldr",
-                                     "kx_t226_maxq3_sldr", "kx_t226_maxq4_sldr", "kx_t226_maxq5_sldr",
-                                     "kx_t226_maxq6_sldr", "kx_t226_maxq7_sldr", "kx_t226_maxq8_sldr",
-                                     "kx_t226_maxq9_sldr" };
+using Family = ParameterTable::Family;
 
-inline const StringList pEqGainArray { "kx_t226_eqgain31_sldr", "kx_t226_eqgain63_sldr", "kx_t226_eqgain125_sldr",
-                                       "kx_t226_eqgain250_sldr", "kx_t226_eqgain500_sldr", "kx_t226_eqgain1k_sldr",
-                                       "kx_t226_eqgain2k_sldr", "kx_t226_eqgain4k_sldr", "kx_t226_eqgain8k_sldr",
-                                       "kx_t226_eqgain16k_sldr" };
+inline const juce::String pInfoDump { parameterId<Family::infoDump>() };
+inline const juce::String pBypassBtn { parameterId<Family::bypass>() };
+inline const juce::String pPhaseBtn { parameterId<Family::polarity>() };
+inline const juce::String pFlipEqBtn { parameterId<Family::flipEq>() };
+inline const juce::String pMainOutSldr { parameterId<Family::mainOut>() };
+inline const juce::String pDriveSldr { parameterId<Family::drive>() };
+inline const juce::String pScaleBox { parameterId<Family::scale>() };
+inline const juce::String pLinkMinSldr { parameterId<Family::linkMin>() };
+inline const juce::String pLinkMaxSldr { parameterId<Family::linkMax>() };
+inline const juce::String pLinkGainSldr { parameterId<Family::linkGain>() };
+inline const juce::String pVoiSldr { parameterId<Family::voicing>() };
+inline const juce::String pVoiSatSldr { parameterId<Family::voicingSat>() };
+inline const juce::String pEqSatSldr { parameterId<Family::eqSat>() };
+inline const juce::String pEqMultiSldr { parameterId<Family::eqMulti>() };
+inline const juce::String pDriveMultiSldr { parameterId<Family::driveMulti>() };
+inline const juce::String pMatrixMSDIBox { parameterId<Family::matrix>() };
+inline const juce::String pMatrixMSDISoloBtn { parameterId<Family::matrixSolo>() };
+inline const juce::String pInGainSldr { parameterId<Family::inGain>() };
+inline const juce::String pOutGainSldr { parameterId<Family::outGain>() };
 
-inline const juce::String pVoiSldr { "kx_t226_voi_sldr" };
-inline const juce::String pVoiSatSldr { "kx_t226_voisat_sldr" };
-inline const juce::String pEqSatSldr { "kx_t226_eqsat_sldr" };
-inline const juce::String pEqMultiSldr { "kx_t226_eqmul_sldr" };
-inline const juce::String pDriveMultiSldr { "kx_t226_drivemulti_sldr" };
-inline const juce::String pMatrixMSDIBox { "kx_t226_msdi_box" };
-inline const juce::String pMatrixMSDISoloBtn { "kx_t226_msdisolo_btn" };
-inline const juce::String pInGainSldr { "kx_t226_ingain_sldr" };
-inline const juce::String pOutGainSldr { "kx_t226_outgain_sldr" };
-
-/** The band on/off, drive and drive on/off families as ten- and six-entry lists, for code that loops. */
-inline const StringList pEqActvBtnArray { pEq1ActvBtn, pEq2ActvBtn, pEq3ActvBtn, pEq4ActvBtn, pEq5ActvBtn,
-                                          pEq6ActvBtn, pEq7ActvBtn, pEq8ActvBtn, pEq9ActvBtn, pEq10ActvBtn };
-inline const StringList pDriveSatSliderArray { pDriveSat1Slider, pDriveSat2Slider, pDriveSat3Slider,
-                                               pDriveSat4Slider, pDriveSat5Slider, pDriveSat6Slider };
-inline const StringList pDriveSatActvBtnArray { pDriveSat1ActvBtn, pDriveSat2ActvBtn, pDriveSat3ActvBtn,
-                                                pDriveSat4ActvBtn, pDriveSat5ActvBtn, pDriveSat6ActvBtn };
+/** The per-band and per-drive families, band 1 or drive 1 first, for code that loops. */
+inline const StringList pEqGainArray = familyIds (Family::bandGain);
+inline const StringList pMinQArray = familyIds (Family::minQ);
+inline const StringList pMaxQArray = familyIds (Family::maxQ);
+inline const StringList pLinkEqBtnArray = familyIds (Family::linkEq);
+inline const StringList pEqActvBtnArray = familyIds (Family::bandActive);
+inline const StringList pDriveSatSliderArray = familyIds (Family::driveSat);
+inline const StringList pDriveSatActvBtnArray = familyIds (Family::driveActive);
 
 //==============================================================================
 // EXTRA keys
@@ -126,46 +134,44 @@ inline const juce::String pIOMeterMode { "kx_t226_iometermode_btn" };
 inline const juce::String pGraphTypeSldr { "kx_t226_graphType_sldr" };
 inline const juce::String pGraphRadioSldr { "kx_t226_graphradio_sldr" };
 
-inline const StringList pMinQBackupArray { "kx_t226_backupminq0", "kx_t226_backupminq1", "kx_t226_backupminq2",
-                                           "kx_t226_backupminq3", "kx_t226_backupminq4", "kx_t226_backupminq5",
-                                           "kx_t226_backupminq6", "kx_t226_backupminq7", "kx_t226_backupminq8",
-                                           "kx_t226_backupminq9" };
-inline const StringList pMaxQBackupArray { "kx_t226_backupmaxq0", "kx_t226_backupmaxq1", "kx_t226_backupmaxq2",
-                                           "kx_t226_backupmaxq3", "kx_t226_backupmaxq4", "kx_t226_backupmaxq5",
-                                           "kx_t226_backupmaxq6", "kx_t226_backupmaxq7", "kx_t226_backupmaxq8",
-                                           "kx_t226_backupmaxq9" };
+inline const StringList pMinQBackupArray = perBand<juce::String> ({ "kx_t226_backupminq0", "kx_t226_backupminq1", "kx_t226_backupminq2",
+                                                                    "kx_t226_backupminq3", "kx_t226_backupminq4", "kx_t226_backupminq5",
+                                                                    "kx_t226_backupminq6", "kx_t226_backupminq7", "kx_t226_backupminq8",
+                                                                    "kx_t226_backupminq9" });
+inline const StringList pMaxQBackupArray = perBand<juce::String> ({ "kx_t226_backupmaxq0", "kx_t226_backupmaxq1", "kx_t226_backupmaxq2",
+                                                                    "kx_t226_backupmaxq3", "kx_t226_backupmaxq4", "kx_t226_backupmaxq5",
+                                                                    "kx_t226_backupmaxq6", "kx_t226_backupmaxq7", "kx_t226_backupmaxq8",
+                                                                    "kx_t226_backupmaxq9" });
 
 //==============================================================================
 // Band centre frequencies in Hz, band 1 first. The values are the stored single-precision values;
 // the note tables follow the octave rule only to the digits written.
-inline const FloatTable bandFreqPointsISO { 31.25f, 62.5f, 125.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f, 16000.0f };
-inline const FloatTable bandFreqPointsE { 20.6019f, 41.2038f, 82.4075f, 164.815f, 329.63f, 659.26f, 1318.52f, 2637.04f, 5274.08f, 10548.2f };
-inline const FloatTable bandFreqPointsF { 21.83f, 43.66f, 87.32f, 174.64f, 349.28f, 698.56f, 1397.12f, 2794.24f, 5588.48f, 11177.0f };
-inline const FloatTable bandFreqPointsGb { 23.12f, 46.24f, 92.48f, 184.96f, 369.92f, 739.84f, 1479.68f, 2959.36f, 5918.72f, 11837.4f };
-inline const FloatTable bandFreqPointsG { 24.5f, 49.0f, 98.0f, 196.0f, 392.0f, 784.0f, 1568.0f, 3136.0f, 6272.0f, 12544.0f };
-inline const FloatTable bandFreqPointsAb { 25.96f, 51.92f, 103.84f, 207.68f, 415.36f, 830.72f, 1661.44f, 3322.88f, 6645.76f, 13291.5f };
-inline const FloatTable bandFreqPointsA { 27.5f, 55.0f, 110.0f, 220.0f, 440.0f, 880.0f, 1760.0f, 3520.0f, 7040.0f, 14080.0f };
-inline const FloatTable bandFreqPointsBb { 29.14f, 58.28f, 116.56f, 233.12f, 466.24f, 932.48f, 1864.96f, 3729.92f, 7459.84f, 14919.7f };
-inline const FloatTable bandFreqPointsB { 30.87f, 61.74f, 123.48f, 246.96f, 493.92f, 987.84f, 1975.68f, 3951.36f, 7902.72f, 15805.4f };
-inline const FloatTable bandFreqPointsC { 32.7f, 65.4f, 130.8f, 261.6f, 523.2f, 1046.4f, 2092.8f, 4185.6f, 8371.2f, 16742.4f };
-inline const FloatTable bandFreqPointsDb { 34.65f, 69.3f, 138.6f, 277.2f, 554.4f, 1108.8f, 2217.6f, 4435.2f, 8870.4f, 17740.8f };
-inline const FloatTable bandFreqPointsD { 36.71f, 73.42f, 146.84f, 293.68f, 587.36f, 1174.72f, 2349.44f, 4698.88f, 9397.76f, 18795.5f };
-inline const FloatTable bandFreqPointsEb { 38.89f, 77.78f, 155.56f, 311.12f, 622.24f, 1244.48f, 2488.96f, 4977.92f, 9955.84f, 19911.7f };
-inline const FloatTable bandFreqPointsPro { 40.0f, 72.0f, 130.0f, 240.0f, 440.0f, 800.0f, 1500.0f, 2600.0f, 4800.0f, 8800.0f };
-inline const FloatTable bandFreqPointsPro2 { 60.0f, 170.0f, 310.0f, 600.0f, 1000.0f, 3000.0f, 6000.0f, 12000.0f, 14000.0f, 16000.0f };
+inline const FloatTable bandFreqPointsISO = perBand<float> ({ 31.25f, 62.5f, 125.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f, 16000.0f });
+inline const FloatTable bandFreqPointsE = perBand<float> ({ 20.6019f, 41.2038f, 82.4075f, 164.815f, 329.63f, 659.26f, 1318.52f, 2637.04f, 5274.08f, 10548.2f });
+inline const FloatTable bandFreqPointsF = perBand<float> ({ 21.83f, 43.66f, 87.32f, 174.64f, 349.28f, 698.56f, 1397.12f, 2794.24f, 5588.48f, 11177.0f });
+inline const FloatTable bandFreqPointsGb = perBand<float> ({ 23.12f, 46.24f, 92.48f, 184.96f, 369.92f, 739.84f, 1479.68f, 2959.36f, 5918.72f, 11837.4f });
+inline const FloatTable bandFreqPointsG = perBand<float> ({ 24.5f, 49.0f, 98.0f, 196.0f, 392.0f, 784.0f, 1568.0f, 3136.0f, 6272.0f, 12544.0f });
+inline const FloatTable bandFreqPointsAb = perBand<float> ({ 25.96f, 51.92f, 103.84f, 207.68f, 415.36f, 830.72f, 1661.44f, 3322.88f, 6645.76f, 13291.5f });
+inline const FloatTable bandFreqPointsA = perBand<float> ({ 27.5f, 55.0f, 110.0f, 220.0f, 440.0f, 880.0f, 1760.0f, 3520.0f, 7040.0f, 14080.0f });
+inline const FloatTable bandFreqPointsBb = perBand<float> ({ 29.14f, 58.28f, 116.56f, 233.12f, 466.24f, 932.48f, 1864.96f, 3729.92f, 7459.84f, 14919.7f });
+inline const FloatTable bandFreqPointsB = perBand<float> ({ 30.87f, 61.74f, 123.48f, 246.96f, 493.92f, 987.84f, 1975.68f, 3951.36f, 7902.72f, 15805.4f });
+inline const FloatTable bandFreqPointsC = perBand<float> ({ 32.7f, 65.4f, 130.8f, 261.6f, 523.2f, 1046.4f, 2092.8f, 4185.6f, 8371.2f, 16742.4f });
+inline const FloatTable bandFreqPointsDb = perBand<float> ({ 34.65f, 69.3f, 138.6f, 277.2f, 554.4f, 1108.8f, 2217.6f, 4435.2f, 8870.4f, 17740.8f });
+inline const FloatTable bandFreqPointsD = perBand<float> ({ 36.71f, 73.42f, 146.84f, 293.68f, 587.36f, 1174.72f, 2349.44f, 4698.88f, 9397.76f, 18795.5f });
+inline const FloatTable bandFreqPointsEb = perBand<float> ({ 38.89f, 77.78f, 155.56f, 311.12f, 622.24f, 1244.48f, 2488.96f, 4977.92f, 9955.84f, 19911.7f });
+inline const FloatTable bandFreqPointsPro = perBand<float> ({ 40.0f, 72.0f, 130.0f, 240.0f, 440.0f, 800.0f, 1500.0f, 2600.0f, 4800.0f, 8800.0f });
+inline const FloatTable bandFreqPointsPro2 = perBand<float> ({ 60.0f, 170.0f, 310.0f, 600.0f, 1000.0f, 3000.0f, 6000.0f, 12000.0f, 14000.0f, 16000.0f });
 
 /** The fifteen scales in Scale-parameter index order: entry b of entry s is band b's centre under scale s.
     Complete from load on and never refilled, so readers on any thread of any instance are safe. */
-inline const juce::Array<FloatTable> scaleWraperArray {
-    bandFreqPointsISO, bandFreqPointsE, bandFreqPointsF, bandFreqPointsGb, bandFreqPointsG,
-    bandFreqPointsAb, bandFreqPointsA, bandFreqPointsBb, bandFreqPointsB, bandFreqPointsC,
-    bandFreqPointsDb, bandFreqPointsD, bandFreqPointsEb, bandFreqPointsPro, bandFreqPointsPro2
-};
+inline const juce::Array<FloatTable> scaleWraperArray = perScale<FloatTable> ({ bandFreqPointsISO, bandFreqPointsE, bandFreqPointsF, bandFreqPointsGb, bandFreqPointsG,
+                                                                                bandFreqPointsAb, bandFreqPointsA, bandFreqPointsBb, bandFreqPointsB, bandFreqPointsC,
+                                                                                bandFreqPointsDb, bandFreqPointsD, bandFreqPointsEb, bandFreqPointsPro, bandFreqPointsPro2 });
 
 //==============================================================================
 // Q reset values, band 1 first
-inline const FloatTable minQDefaultValues { 0.24f, 0.39f, 0.24f, 0.39f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
-inline const FloatTable maxQDefaultValues { 0.71f, 1.24f, 0.71f, 1.24f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
+inline const FloatTable minQDefaultValues = perBand<float> ({ 0.24f, 0.39f, 0.24f, 0.39f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f });
+inline const FloatTable maxQDefaultValues = perBand<float> ({ 0.71f, 1.24f, 0.71f, 1.24f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f });
 
 //==============================================================================
 // Band update intervals: half-open gain intervals [lo, hi) in dB as lo0, hi0, lo1, hi1, ... and the
@@ -192,14 +198,10 @@ inline const FloatTable eq9RandTimeMsRange { 27, 29 };
 inline const FloatTable eq10RandTimeGainRange { -100, 0, 0, 100 };
 inline const FloatTable eq10RandTimeMsRange { 27, 29 };
 
-inline const juce::Array<FloatTable> bandUpdateGainRanges {
-    eq1RandTimeGainRange, eq2RandTimeGainRange, eq3RandTimeGainRange, eq4RandTimeGainRange, eq5RandTimeGainRange,
-    eq6RandTimeGainRange, eq7RandTimeGainRange, eq8RandTimeGainRange, eq9RandTimeGainRange, eq10RandTimeGainRange
-};
-inline const juce::Array<FloatTable> bandUpdateMsRanges {
-    eq1RandTimeMsRange, eq2RandTimeMsRange, eq3RandTimeMsRange, eq4RandTimeMsRange, eq5RandTimeMsRange,
-    eq6RandTimeMsRange, eq7RandTimeMsRange, eq8RandTimeMsRange, eq9RandTimeMsRange, eq10RandTimeMsRange
-};
+inline const juce::Array<FloatTable> bandUpdateGainRanges = perBand<FloatTable> ({ eq1RandTimeGainRange, eq2RandTimeGainRange, eq3RandTimeGainRange, eq4RandTimeGainRange, eq5RandTimeGainRange,
+                                                                                   eq6RandTimeGainRange, eq7RandTimeGainRange, eq8RandTimeGainRange, eq9RandTimeGainRange, eq10RandTimeGainRange });
+inline const juce::Array<FloatTable> bandUpdateMsRanges = perBand<FloatTable> ({ eq1RandTimeMsRange, eq2RandTimeMsRange, eq3RandTimeMsRange, eq4RandTimeMsRange, eq5RandTimeMsRange,
+                                                                                 eq6RandTimeMsRange, eq7RandTimeMsRange, eq8RandTimeMsRange, eq9RandTimeMsRange, eq10RandTimeMsRange });
 
 /** Base spacing in ms of band (0..9)'s filter updates at the band gain gainDb: the first interval that
     holds the gain, or 30 ms when none does. Allocation-free, safe on the audio thread. */

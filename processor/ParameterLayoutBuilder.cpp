@@ -1,105 +1,72 @@
 #include "processor/ParameterLayoutBuilder.h"
 
-#include "dsp/SubProcessor.h"
-#include "processor/BandGainLaw.h"
 #include "processor/Globals.h"
 
 #include <cmath>
 
-juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayoutBuilder::create (SubProcessor& engine,
-                                                                                    juce::Array<juce::String>& parameterIds,
-                                                                                    juce::Range<float> voicingRangeDb)
+juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayoutBuilder::create (juce::Array<juce::String>& parameterIds)
 {
-    using namespace Globals;
-    using ParameterText::fixedStyle;
-    using ParameterText::generalStyle;
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto voicingRangeMin = voicingRangeDb.getStart();
-    const auto voicingRangeMax = voicingRangeDb.getEnd();
 
-    addToTree (layout, parameterIds, pInfoDump, "InfoDump", engine.infoDump);
-    addToTree (layout, parameterIds, pBypassBtn, "Bypass", engine.bypass, ParameterText::onOff);
-    addToTree (layout, parameterIds, pPhaseBtn, "Polarity Flip", engine.polarity, ParameterText::onOff);
-    addToTree (layout, parameterIds, pFlipEqBtn, "Flip Eq", engine.flipEq, ParameterText::onOff);
-
-    for (int band = 0; band < numBands; ++band)
-        addToTree (layout, parameterIds, pEqGainArray[band], "EQ " + juce::String (band + 1), engine.bandGain[(size_t) band],
-                   BandGainLaw::minDb, BandGainLaw::maxDb, BandGainLaw::stepDb, BandGainLaw::skew, BandGainLaw::symmetricSkew,
-                   fixedStyle (1));
-
+    for (size_t position = 0; position < Globals::hostParameterIds.size(); ++position)
     {
-        parameterIds.add (pScaleBox);
-        auto attributes = juce::AudioParameterChoiceAttributes().withStringFromValueFunction (
-            [] (int index, int maximumLength) { return scaleBoxToString ((float) index, maximumLength); });
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { pScaleBox, 1 }, "Scale",
-                                                                  juce::StringArray (tuneDisplayName),
-                                                                  (int) std::trunc (engine.scale.get()), attributes));
+        const auto& row = ParameterTable::rows[position];
+        const auto& id = Globals::hostParameterIds[position];
+
+        switch (row.kind)
+        {
+            case ParameterTable::Kind::toggle: addToTree (layout, parameterIds, id, row.name, row.defaultValue, textOf (row)); break;
+            case ParameterTable::Kind::floating:
+                addToTree (layout, parameterIds, id, row.name, row.defaultValue, row.start, row.end, row.interval, row.skew,
+                           row.symmetricSkew, textOf (row));
+                break;
+            case ParameterTable::Kind::choice: addChoiceToTree (layout, parameterIds, id, row); break;
+        }
     }
-
-    addToTree (layout, parameterIds, pMainOutSldr, "MainOut", engine.mainOut, -24.0f, 14.0f, 0.01f, 1.53f, false, fixedStyle (2, " dB"));
-    addToTree (layout, parameterIds, pDriveSldr, "Drive", engine.drive, 0.0f, 100.0f, 1.0f, 0.5f, false, generalStyle (" %"));
-
-    for (int band = 0; band < numBands; ++band)
-        addToTree (layout, parameterIds, pMinQArray[band], "Q" + juce::String (band + 1) + " Min", engine.minQ[(size_t) band],
-                   0.1f, 2.0f, 0.01f, 1.0f, false);
-
-    for (int band = 0; band < numBands; ++band)
-        addToTree (layout, parameterIds, pMaxQArray[band], "Q" + juce::String (band + 1) + " Max", engine.maxQ[(size_t) band],
-                   0.1f, 2.0f, 0.01f, 1.0f, false);
-
-    addToTree (layout, parameterIds, pVoiSldr, "Voicing", engine.voicing, voicingRangeMin, voicingRangeMax, 0.1f, 1.0f, false,
-               fixedStyle (1, " dB"));
-    addToTree (layout, parameterIds, pVoiSatSldr, "Voicing Sat", engine.voicingSat, 0.0f, 100.0f, 0.1f, 1.0f, false, fixedStyle (1, " %"));
-    addToTree (layout, parameterIds, pEqSatSldr, "Eq Sat", engine.eqSat, 0.0f, 100.0f, 0.1f, 1.0f, false, fixedStyle (1, " %"));
-    addToTree (layout, parameterIds, pLinkMinSldr, "Link Min", engine.linkMin, 0.1f, 2.0f, 0.0001f, 1.0f, false);
-    addToTree (layout, parameterIds, pLinkMaxSldr, "Link Max", engine.linkMax, 0.1f, 2.0f, 0.0001f, 1.0f, false);
-    addToTree (layout, parameterIds, pLinkGainSldr, "Link Gain", engine.linkGain, -14.0f, 14.0f, 0.1f, 1.0f, false, fixedStyle (1));
-
-    for (int drive = 0; drive < numDrives; ++drive)
-        addToTree (layout, parameterIds, pDriveSatSliderArray[drive], "Drive " + juce::String (drive + 1), engine.driveSat[(size_t) drive],
-                   0.0f, 100.0f, 0.1f, 1.0f, false, fixedStyle (1));
-
-    for (int drive = 0; drive < numDrives; ++drive)
-        addToTree (layout, parameterIds, pDriveSatActvBtnArray[drive], "Drive " + juce::String (drive + 1) + " Actv",
-                   engine.driveActive[(size_t) drive]);
-
-    for (int band = 0; band < numBands; ++band)
-        addToTree (layout, parameterIds, pLinkEqBtnArray[band], "LinkEQ" + juce::String (band + 1), engine.linkEq[(size_t) band],
-                   0.0f, 1.0f, 1.0f, 1.0f, false);
-
-    for (int band = 0; band < numBands; ++band)
-        addToTree (layout, parameterIds, pEqActvBtnArray[band], "EQ" + juce::String (band + 1) + " Actv", engine.bandActive[(size_t) band],
-                   ParameterText::onOff);
-
-    addToTree (layout, parameterIds, pEqMultiSldr, "Eq Multi", engine.eqMulti, -50.0f, 50.0f, 0.1f, 1.0f, false, fixedStyle (1, " %"));
-    addToTree (layout, parameterIds, pDriveMultiSldr, "Drive Multi", engine.driveMulti, -50.0f, 50.0f, 0.1f, 1.0f, false,
-               fixedStyle (1, " %"));
-
-    {
-        parameterIds.add (pMatrixMSDIBox);
-        auto attributes = juce::AudioParameterChoiceAttributes().withStringFromValueFunction (
-            [] (int index, int maximumLength) { return matrixBoxToString ((float) index, maximumLength); });
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { pMatrixMSDIBox, 1 }, "Matrix",
-                                                                  juce::StringArray (MatrixOptionsNames),
-                                                                  (int) std::trunc (engine.matrix.get()), attributes));
-    }
-
-    addToTree (layout, parameterIds, pMatrixMSDISoloBtn, "Matrix Solo", engine.matrixSolo);
-    addToTree (layout, parameterIds, pInGainSldr, "Trim IN", engine.inGain, -12.0f, 12.0f, 0.01f, 1.0f, false, fixedStyle (2, " dB"));
-    addToTree (layout, parameterIds, pOutGainSldr, "Trim OUT ", engine.outGain, -12.0f, 12.0f, 0.01f, 1.0f, false, fixedStyle (2, " dB"));
 
     return layout;
 }
 
+ParameterText::ValueToText ParameterLayoutBuilder::textOf (const ParameterTable::Row& row)
+{
+    switch (row.text)
+    {
+        case ParameterTable::Text::none: return ParameterText::empty;
+        case ParameterTable::Text::onOff: return ParameterText::onOff;
+        case ParameterTable::Text::general: return ParameterText::generalStyle (row.suffix);
+        case ParameterTable::Text::fixed: return ParameterText::fixedStyle (row.decimals, row.suffix);
+        case ParameterTable::Text::choice: break;
+    }
+
+    // A choice's text is its name (addChoiceToTree); no other row asks for it.
+    jassertfalse;
+    return ParameterText::empty;
+}
+
+void ParameterLayoutBuilder::addChoiceToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                                              juce::Array<juce::String>& parameterIds, const juce::String& parameterID,
+                                              const ParameterTable::Row& row)
+{
+    const auto& names = row.family == ParameterTable::Family::scale ? Globals::tuneDisplayName : Globals::MatrixOptionsNames;
+    jassert (row.family == ParameterTable::Family::scale || row.family == ParameterTable::Family::matrix);
+    jassert (names.size() == (int) row.end + 1);
+
+    parameterIds.add (parameterID);
+    auto attributes = juce::AudioParameterChoiceAttributes().withStringFromValueFunction (
+        [&names] (int index, int) { return ParameterText::choiceName (names, (float) index); });
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { parameterID, 1 }, row.name,
+                                                              juce::StringArray (names), (int) std::trunc (row.defaultValue),
+                                                              attributes));
+}
+
 void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                         juce::Array<juce::String>& parameterIds, const juce::String& parameterID,
-                                        juce::String name, juce::Atomic<float>& defaultSource,
+                                        juce::String name, float defaultValue,
                                         ParameterText::ValueToText valueToText, ParameterText::TextToValue textToValue)
 {
     parameterIds.add (parameterID);
 
-    const auto defaultOn = defaultSource.get() != 0.0f;
+    const auto defaultOn = defaultValue != 0.0f;
 
     auto attributes = juce::AudioParameterBoolAttributes()
                           .withStringFromValueFunction ([valueToText] (bool on, int maximumLength) { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
@@ -114,13 +81,11 @@ void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::Para
 
 void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                         juce::Array<juce::String>& parameterIds, const juce::String& parameterID,
-                                        juce::String name, juce::Atomic<float>& defaultSource, float start, float end,
+                                        juce::String name, float defaultValue, float start, float end,
                                         float interval, float skew, bool symmetricSkew, ParameterText::ValueToText valueToText,
                                         ParameterText::TextToValue textToValue)
 {
     parameterIds.add (parameterID);
-
-    const auto defaultValue = defaultSource.get();
 
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction (std::move (valueToText))

@@ -76,7 +76,7 @@ PluginProcessor::PluginProcessor()
       mainProcessor (engines->main),
       responseProcessor (engines->response),
       apvts (*this, &undoManager, Globals::PluginNameInPresetFile,
-             ParameterLayoutBuilder::create (mainProcessor, parameterIds, { voicingRangeMin, voicingRangeMax })),
+             ParameterLayoutBuilder::create (parameterIds)),
       responseCalculator (std::make_unique<IRProcessor>()),
       irProcessor (*responseCalculator),
       alignmentDelay (engines->alignmentDelay)

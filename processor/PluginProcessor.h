@@ -187,8 +187,6 @@ public:
     int compareSlot = 0;
 
     juce::Array<juce::String> parameterIds;
-    float voicingRangeMin = -6.0f;
-    float voicingRangeMax = 6.0f;
 
     juce::UndoManager undoManager;
     /** Held by a thread other than the message thread while it destroys the processor, from the

@@ -40,10 +40,10 @@ TEST (Globals, ParameterIdentifiersAreEightyOneDistinctLowerCaseKeys)
 TEST (Globals, FamiliesNumberTheirMembersAsStored)
 {
     // Band switches and drive switches number from 0 in the text, drive engines from 1, gains by ISO frequency.
-    EXPECT_EQ (Globals::pEq1ActvBtn, "kx_t226_eq0actv_btn");
-    EXPECT_EQ (Globals::pEq10ActvBtn, "kx_t226_eq9actv_btn");
-    EXPECT_EQ (Globals::pDriveSat1Slider, "kx_t226_sat1_sldr");
-    EXPECT_EQ (Globals::pDriveSat6ActvBtn, "kx_t226_drvsat5actv_btn");
+    EXPECT_EQ (Globals::pEqActvBtnArray[0], "kx_t226_eq0actv_btn");
+    EXPECT_EQ (Globals::pEqActvBtnArray[9], "kx_t226_eq9actv_btn");
+    EXPECT_EQ (Globals::pDriveSatSliderArray[0], "kx_t226_sat1_sldr");
+    EXPECT_EQ (Globals::pDriveSatActvBtnArray[5], "kx_t226_drvsat5actv_btn");
     EXPECT_EQ (Globals::pEqGainArray[5], "kx_t226_eqgain1k_sldr");
     EXPECT_EQ (Globals::pMaxQArray[9], "kx_t226_maxq9_sldr");
     EXPECT_EQ (Globals::pGraphTypeSldr, "kx_t226_graphType_sldr");

@@ -5,8 +5,9 @@ SKYLOOP_PACKAGES=tests
 source "$(dirname "$0")/build-setup.sh"
 BUILD_DIR="${SKYLOOP_TEST_BUILD_DIR:-build-tests}"
 
-# Formatting first: a file off the project's style fails the run before the long build.
+# Formatting and the include directions first: either fails the run before the long build.
 tools/check-format.sh --list
+tools/check-layers.py
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOP_LOG_ASSERTIONS=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -43,9 +43,9 @@ TEST (ConcurrencySubProcessor, ParameterChangesWhileBlocksRun)
         {
             const auto control = random.nextInt (SubProcessor::ControlEnableFlags::numControls);
             engine->controlEnableFlags.controls[(size_t) control] = random.nextInt (2);
-            engine->controlEnableFlags.minQ[(size_t) random.nextInt (10)] = random.nextInt (2);
+            engine->controlEnableFlags.minQ[(size_t) random.nextInt (Globals::numBands)] = random.nextInt (2);
             engine->parameterChanged (SubProcessor::controlFlagParameter (control), random.nextFloat() * 10.0f);
-            const auto q = engine->actualQ[(size_t) random.nextInt (10)].get();
+            const auto q = engine->actualQ[(size_t) random.nextInt (Globals::numBands)].get();
             const auto level = engine->meters.takeAndReset (0, 1) + engine->meters.takeAndReset (6, 7);
             ASSERT_TRUE (std::isfinite (q) && std::isfinite (level));
         }
@@ -83,7 +83,7 @@ TEST (ConcurrencySubProcessor, ScaleChangesDuringMeasurement)
         while (running.load())
         {
             engine->parameterChanged (Globals::pScaleBox, (float) random.nextInt (15));
-            engine->parameterChanged (Globals::pEqGainArray[random.nextInt (10)], 28.0f * random.nextFloat() - 14.0f);
+            engine->parameterChanged (Globals::pEqGainArray[random.nextInt (Globals::numBands)], 28.0f * random.nextFloat() - 14.0f);
         }
     });
 

@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+// The model is written out for ten bands and six drives, independently of the engine: a change of
+// either count is a change of the model.
+static_assert (Globals::numBands == 10 && Globals::numDrives == 6, "update the reference model for the new band or drive count");
+
 namespace skyloop::test
 {
 using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;

@@ -52,7 +52,7 @@ class EngineMatchesReference : public ::testing::TestWithParam<std::tuple<ChainC
 std::vector<std::pair<juce::String, float>> laterChanges (bool busy)
 {
     using namespace Globals;
-    return { { pEqSatSldr, busy ? 0.0f : 30.0f }, { pScaleBox, 9.0f }, { pEqGainArray[0], -9.0f }, { pEqGainArray[5], 12.0f }, { pEqGainArray[8], -2.5f }, { pEqGainArray[9], 5.5f }, { pDriveSldr, 35.0f }, { pVoiSldr, -4.0f }, { pEqMultiSldr, -40.0f }, { pDriveSat2ActvBtn, 0.0f }, { pEqActvBtnArray[3], 0.0f }, { pInGainSldr, 3.0f }, { pOutGainSldr, -2.0f }, { pMainOutSldr, -1.5f }, { pPhaseBtn, 1.0f } };
+    return { { pEqSatSldr, busy ? 0.0f : 30.0f }, { pScaleBox, 9.0f }, { pEqGainArray[0], -9.0f }, { pEqGainArray[5], 12.0f }, { pEqGainArray[8], -2.5f }, { pEqGainArray[9], 5.5f }, { pDriveSldr, 35.0f }, { pVoiSldr, -4.0f }, { pEqMultiSldr, -40.0f }, { pDriveSatActvBtnArray[1], 0.0f }, { pEqActvBtnArray[3], 0.0f }, { pInGainSldr, 3.0f }, { pOutGainSldr, -2.0f }, { pMainOutSldr, -1.5f }, { pPhaseBtn, 1.0f } };
 }
 } // namespace
 

@@ -64,8 +64,9 @@ TEST (SubProcessorSetUp, FreshEngineHasNoLatencyAndDefaultValues)
 
     const float minQ[] { 0.24f, 0.388f, 0.24f, 0.388f, 0.24f, 0.21f, 0.19f, 0.19f, 0.19f, 0.19f };
     const float maxQ[] { 0.71f, 1.2373f, 0.71f, 1.2373f, 0.71f, 0.71f, 0.57f, 0.52f, 0.27f, 0.21f };
+    static_assert (std::size (minQ) == Globals::numBands && std::size (maxQ) == Globals::numBands);
 
-    for (size_t b = 0; b < 10; ++b)
+    for (size_t b = 0; b < (size_t) Globals::numBands; ++b)
     {
         EXPECT_EQ (engine.minQ[b].get(), minQ[b]);
         EXPECT_EQ (engine.maxQ[b].get(), maxQ[b]);
@@ -74,7 +75,7 @@ TEST (SubProcessorSetUp, FreshEngineHasNoLatencyAndDefaultValues)
         EXPECT_EQ (engine.linkEq[b].get(), 0.0f);
     }
 
-    for (size_t d = 0; d < 6; ++d)
+    for (size_t d = 0; d < (size_t) Globals::numDrives; ++d)
     {
         EXPECT_EQ (engine.driveActive[d].get(), 1.0f);
         EXPECT_EQ (engine.driveSat[d].get(), 0.0f);
@@ -92,7 +93,7 @@ TEST (SubProcessorSetUp, FreshEngineHasNoLatencyAndDefaultValues)
 
     for (const auto& flag : engine.controlEnableFlags.controls)
         EXPECT_EQ (flag.load(), 1);
-    for (size_t b = 0; b < 10; ++b)
+    for (size_t b = 0; b < (size_t) Globals::numBands; ++b)
         EXPECT_EQ (engine.controlEnableFlags.minQ[b].load() + engine.controlEnableFlags.bandGain[b].load(), 2);
 
     // The gains are silent until their targets arrive.
@@ -224,15 +225,16 @@ TEST (SubProcessorSetUp, ScaleTablesAreSharedAndComplete)
 //==============================================================================
 TEST (SubProcessorLaws, DriveVolumes)
 {
-    const std::array<float, 6> full { 100, 100, 100, 100, 100, 100 };
-    const std::array<float, 6> mixed { 0, 20, 40, 60, 80, 100 };
+    const std::array<float, Globals::numDrives> full { 100, 100, 100, 100, 100, 100 };
+    const std::array<float, Globals::numDrives> mixed { 0, 20, 40, 60, 80, 100 };
 
     for (auto volume : SubProcessor::computeDriveVolumes (0.0f, 0.0f, mixed))
         EXPECT_FLOAT_EQ (volume, 0.1f);
 
     const float expected[] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
+    static_assert (std::size (expected) == Globals::numDrives);
     const auto volumes = SubProcessor::computeDriveVolumes (100.0f, 0.0f, full);
-    for (size_t k = 0; k < 6; ++k)
+    for (size_t k = 0; k < (size_t) Globals::numDrives; ++k)
         EXPECT_NEAR (volumes[k], expected[k], 1e-6);
 
     // Drive Multi spans the engine scale from 0.5 to 1.5.
@@ -310,16 +312,17 @@ struct SubProcessorParameters : ::testing::Test
 TEST_F (SubProcessorParameters, DriveLawReachesTheSaturators)
 {
     set (Globals::pDriveSldr, 100.0f);
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < Globals::numDrives; ++k)
         e->parameterChanged (Globals::pDriveSatSliderArray[k], 100.0f);
     e.block();
 
     const float expected[] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
-    for (size_t k = 0; k < 6; ++k)
+    static_assert (std::size (expected) == Globals::numDrives);
+    for (size_t k = 0; k < (size_t) Globals::numDrives; ++k)
         EXPECT_NEAR (e->driveSaturators[k]->volume, expected[k], 1e-6);
 
     // Switching drive 3 off leaves it at its floor; its neighbours keep their amounts.
-    set (Globals::pDriveSat3ActvBtn, 0.0f);
+    set (Globals::pDriveSatActvBtnArray[2], 0.0f);
     EXPECT_NEAR (e->driveSaturators[2]->volume, 0.0007f, 1e-7);
     EXPECT_NEAR (e->driveSaturators[3]->volume, 0.75f, 1e-6);
 
@@ -387,9 +390,9 @@ TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
     };
     const Case cases[] {
         { Flags::drive, &Globals::pDriveSldr, 80.0f, 0.0f },
-        { Flags::drive1, &Globals::pDriveSat1Slider, 90.0f, 0.0f },
-        { Flags::drive4, &Globals::pDriveSat4Slider, 70.0f, 0.0f },
-        { Flags::drive6, &Globals::pDriveSat6Slider, 100.0f, 0.0f },
+        { Flags::drive1, &Globals::pDriveSatSliderArray.getReference (0), 90.0f, 0.0f },
+        { Flags::drive4, &Globals::pDriveSatSliderArray.getReference (3), 70.0f, 0.0f },
+        { Flags::drive6, &Globals::pDriveSatSliderArray.getReference (5), 100.0f, 0.0f },
         { Flags::eqMulti, &Globals::pEqMultiSldr, 45.0f, 0.0f },
         { Flags::driveMulti, &Globals::pDriveMultiSldr, -35.0f, 0.0f },
         { Flags::eqSat, &Globals::pEqSatSldr, 90.0f, 0.0f },
@@ -433,7 +436,7 @@ TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
 TEST_F (SubProcessorParameters, FlagLookupIgnoresCase)
 {
     EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSldr), 0);
-    EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSat6Slider.toUpperCase()), 6);
+    EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSatSliderArray[5].toUpperCase()), 6);
     EXPECT_EQ (SubProcessor::findControlFlag (Globals::pMainOutSldr), 12);
     EXPECT_EQ (SubProcessor::findControlFlag (Globals::pBypassBtn), -1);
     EXPECT_EQ (SubProcessor::controlFlagParameter (3), Globals::pDriveSldr);
@@ -523,7 +526,7 @@ TEST (SubProcessorBands, ResponseEngineHasExactQ)
     e->parameterChanged (Globals::pEqGainArray[8], 7.0f);
     e.block();
 
-    for (size_t b = 0; b < 10; ++b)
+    for (size_t b = 0; b < (size_t) Globals::numBands; ++b)
     {
         const auto& a = *e->bandFilterA[b];
         EXPECT_EQ (a.q[0], a.q[1]);

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 #include "processor/StateBlob.h"
 #include "resources/Images.h"
 

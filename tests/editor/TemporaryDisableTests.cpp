@@ -159,7 +159,7 @@ TEST_F (TemporaryDisable, ClosingThePanelReEnablesEverything)
     EXPECT_TRUE (enabledInBothEngines (Globals::pDriveSldr));
     EXPECT_TRUE (enabledInBothEngines (Globals::pEqGainArray[4]));
     EXPECT_TRUE (enabledInBothEngines (Globals::pMinQArray[8]));
-    EXPECT_TRUE (enabledInBothEngines (Globals::pDriveSat1Slider));
+    EXPECT_TRUE (enabledInBothEngines (Globals::pDriveSatSliderArray[0]));
 }
 
 TEST_F (TemporaryDisable, EachTickReadsTheKeysOnce)

@@ -3,7 +3,7 @@
 #include "../controls/ControlTestSupport.h"
 #include "../processor/ProcessorTestSupport.h"
 #include "controls/ControlImages.h"
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 #include "pages/EQ_SldrGUI.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Images.h"

@@ -125,9 +125,9 @@ TEST_F (BandPanelFixture, ListsHoldTheTenBandsInOrder)
     ASSERT_EQ (panel.minQSliders.size(), 10);
     ASSERT_EQ (panel.maxQSliders.size(), 10);
     ASSERT_EQ (panel.gainSliders.size(), 10);
-    ASSERT_EQ (panel.linkButtons.size(), 10);
+    ASSERT_EQ (panel.linkButtons.size(), Globals::numBands);
 
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < Globals::numBands; ++k)
     {
         SCOPED_TRACE (k);
         EXPECT_EQ (panel.minQSliders[k]->getName(), Globals::pMinQArray[k]);
@@ -411,9 +411,9 @@ TEST_F (BandPanelFixture, FrequencyLabelsFollowTheScale)
         pumpMessages();
 
         const auto texts = panel.frequencyLabelTexts();
-        ASSERT_EQ (texts.size(), 10);
+        ASSERT_EQ (texts.size(), Globals::numBands);
 
-        for (int k = 0; k < 10; ++k)
+        for (int k = 0; k < Globals::numBands; ++k)
         {
             if (*c.labels[(size_t) k] == 0)
                 continue;

@@ -62,7 +62,7 @@ std::vector<Row> eqPageRows (const EQGUI& page)
         { "link-min knob", &bands.linkMinSlider, Units::grid, 1438.0, 185.0, 91.0, 32.0 },
     };
 
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < Globals::numBands; ++k)
     {
         const auto band = " " + juce::String (k + 1);
         const auto step = (double) k;
@@ -84,7 +84,7 @@ std::vector<Row> drivePageRows (const DriveGUI& page)
     const double switchX[] = { 123.0, 194.0, 266.0, 337.0, 408.5, 480.5 };
     std::vector<Row> rows;
 
-    for (size_t k = 0; k < 6; ++k)
+    for (size_t k = 0; k < (size_t) Globals::numDrives; ++k)
     {
         const auto engine = " " + juce::String ((int) k + 1);
         rows.push_back ({ "indicator" + engine, page.indicators[k].get(), Units::page, indicatorX[k], 26.0, 55.5, 38.5 });
@@ -129,7 +129,7 @@ TEST_P (PageLayout, EveryChildOfBothPagesSitsWhereTheLayoutPutsIt)
     const Row graph { "response graph", &eqPage.irPanel.graph, Units::fractions, 0.035, 0.05, 0.965, 0.95 };
     expectLayout ({ graph }, eqPage);
 
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < Globals::numBands; ++k)
     {
         SCOPED_TRACE ("frequency label " + juce::String (k + 1));
         const auto x = (94.5f + 46.5f * (float) k) * (float) scale, y = 255.0f * (float) scale;

@@ -332,7 +332,7 @@ TEST (EQGUI, QKnobsWriteTheirValuesLegibly)
     std::vector<std::pair<MSlider*, LAFs::SliderLAF*>> knobs { { &panel.linkMinSlider, &panel.linkMinLAF },
                                                                { &panel.linkMaxSlider, &panel.linkMaxLAF } };
 
-    for (size_t k = 0; k < 10; ++k)
+    for (size_t k = 0; k < (size_t) Globals::numBands; ++k)
     {
         knobs.emplace_back (panel.minQKnobs[k].get(), panel.minQLAFs[k].get());
         knobs.emplace_back (panel.maxQKnobs[k].get(), panel.maxQLAFs[k].get());
@@ -515,7 +515,7 @@ TEST (DriveGUI, IndicatorFollowsItsFaderFromAutomation)
     for (const auto& c : { Case { 50.0f, 79 }, Case { 100.0f, 157 }, Case { 0.0f, 0 } })
     {
         SCOPED_TRACE (c.value);
-        skyloop::test::setPlainValue (f.processor, Globals::pDriveSat3Slider, c.value);
+        skyloop::test::setPlainValue (f.processor, Globals::pDriveSatSliderArray[2], c.value);
         pumpMessages();
         indicator.timerCallback (ExtraComponent::timerId);
         EXPECT_EQ (indicator.currentFrame(), c.frame);
@@ -534,7 +534,7 @@ TEST (DriveGUI, IndicatorsPassClicksAndSwitchCornersToggle)
     f.mouse.click (driveSwitch, { 1, 1 });
     pumpMessages();
     EXPECT_NE (driveSwitch.getToggleState(), before);
-    EXPECT_EQ (skyloop::test::plainValue (f.processor, Globals::pDriveSat2ActvBtn) > 0.5f, driveSwitch.getToggleState());
+    EXPECT_EQ (skyloop::test::plainValue (f.processor, Globals::pDriveSatActvBtnArray[1]) > 0.5f, driveSwitch.getToggleState());
 }
 
 TEST (DriveGUI, FaderDragOverNinetyPercentOfItsHeightSweepsTheRange)

@@ -2,7 +2,7 @@
 
 #include "../controls/ControlTestSupport.h"
 #include "../processor/ProcessorTestSupport.h"
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 #include "pages/EQGUI.h"
 #include "pages/EQ_IRGUI.h"
 #include "pages/IRGraph.h"

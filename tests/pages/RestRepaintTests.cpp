@@ -103,7 +103,7 @@ TEST (DriveGUI, GaugesRepaintOnlyWhenTheirFaderMoves)
 
     EXPECT_TRUE (window.takeRepaints().empty());
 
-    setPlainValue (processor, Globals::pDriveSat4Slider, 60.0f);
+    setPlainValue (processor, Globals::pDriveSatSliderArray[3], 60.0f);
     pumpMessages();
     window.takeRepaints(); // the fader's own
     tickGauges();

@@ -80,7 +80,7 @@ TEST_F (DefaultPreset, FirstStartCreatesTheFoldersAndADefaultFromTheDefaults)
         }
     }
 
-    EXPECT_EQ (params, 81);
+    EXPECT_EQ (params, Globals::numParameters);
     ASSERT_EQ (extras.size(), 3);
     EXPECT_EQ (extras[0], Globals::pPresetName + "=Default");
     EXPECT_TRUE (extras[1].startsWith (Globals::pWindowWidth + "=931"));

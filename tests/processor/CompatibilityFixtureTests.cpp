@@ -251,7 +251,7 @@ TEST_P (CompatibilityFixture, RestoresEveryParameterAndEntryAndSavesTheSameBytes
 }
 
 INSTANTIATE_TEST_SUITE_P (EarlierBuild, CompatibilityFixture, testing::ValuesIn (fixtureCases),
-                          [] (const testing::TestParamInfo<FixtureCase>& info) { return "Case" + std::to_string (info.index); });
+                          [] (const testing::TestParamInfo<FixtureCase>& param) { return "Case" + std::to_string (param.index); });
 
 TEST (CompatibilityFixtureDefaults, AFirstInstanceCreatesTheSameDefaultPreset)
 {

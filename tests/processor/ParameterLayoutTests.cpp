@@ -1,7 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "processor/ParameterLayoutBuilder.h"
 
-#include "tools/validator/HostParameterTable.h"
+#include "processor/ParameterTable.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@ using namespace skyloop::test;
 
 namespace
 {
-using HostParameterTable::Kind;
+using ParameterTable::Kind;
 
 class ParameterLayout : public testing::Test
 {
@@ -28,16 +28,14 @@ protected:
 
 TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
 {
-    const auto& rows = HostParameterTable::rows;
     const auto& parameters = processor->getParameters();
 
-    ASSERT_EQ (HostParameterTable::numRows, 81);
-    ASSERT_EQ (parameters.size(), 81);
-    ASSERT_EQ (processor->parameterIds.size(), 81);
+    ASSERT_EQ (parameters.size(), ParameterTable::numParameters);
+    ASSERT_EQ (processor->parameterIds.size(), ParameterTable::numParameters);
 
-    for (int i = 0; i < 81; ++i)
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
     {
-        const auto& row = rows[i];
+        const auto& row = ParameterTable::rows[i];
         SCOPED_TRACE (juce::String (i) + " " + row.id);
 
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
@@ -61,15 +59,44 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         }
 
         const auto& range = p->getNormalisableRange();
-        EXPECT_FLOAT_EQ (range.start, (float) row.start);
-        EXPECT_FLOAT_EQ (range.end, (float) row.end);
-        EXPECT_FLOAT_EQ (range.interval, (float) row.interval);
-        EXPECT_FLOAT_EQ (range.skew, (float) row.skew);
+        EXPECT_EQ (range.start, row.start);
+        EXPECT_EQ (range.end, row.end);
+        EXPECT_EQ (range.interval, row.interval);
+        EXPECT_EQ (range.skew, row.skew);
         EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
+        EXPECT_EQ (p->getDefaultValue(), p->convertTo0to1 (row.defaultValue));
+        EXPECT_EQ (p->getCurrentValueAsText(), p->getText (p->getDefaultValue(), 1024)); // a fresh Default preset holds the defaults
+    }
+}
 
-        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), (float) row.defaultValue, 1e-6f);
-        EXPECT_EQ (p->getText (p->getDefaultValue(), 1024), juce::String::fromUTF8 (row.defaultText));
-        EXPECT_EQ (p->getCurrentValueAsText(), juce::String::fromUTF8 (row.defaultText)); // a fresh Default preset holds the defaults
+TEST_F (ParameterLayout, TheTableMatchesTheFrozenHostParameterList)
+{
+    // The list hosts saw from an earlier build (tests/data/compat): identifiers, names, kinds and
+    // ranges as written there, the default on the normalised scale hosts store.
+    juce::StringArray lines;
+    juce::File (SKYLOOP_TEST_DATA_DIR).getChildFile ("compat/host-parameters.tsv").readLines (lines);
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), ParameterTable::numParameters + 1);
+
+    const char* kinds[] { "float", "toggle", "choice" };
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        const auto& row = ParameterTable::rows[i];
+        const auto fields = juce::StringArray::fromTokens (lines[i + 1], "\t", "");
+        SCOPED_TRACE (lines[i + 1]);
+        ASSERT_GE (fields.size(), 11);
+
+        EXPECT_EQ (fields[1], row.id);
+        EXPECT_EQ (fields[2], "\"" + juce::String (row.name) + "\"");
+        EXPECT_EQ (fields[3], kinds[(int) row.kind]);
+        EXPECT_EQ ((float) fields[4].getDoubleValue(), row.start);
+        EXPECT_EQ ((float) fields[5].getDoubleValue(), row.end);
+        EXPECT_EQ ((float) fields[6].getDoubleValue(), row.interval);
+        EXPECT_EQ ((float) fields[7].getDoubleValue(), row.skew);
+        EXPECT_EQ (fields[8] == "1", row.symmetricSkew);
+        const juce::NormalisableRange<float> range (row.start, row.end, row.interval, row.skew, row.symmetricSkew);
+        EXPECT_EQ ((float) fields[10].getDoubleValue(), range.convertTo0to1 (range.snapToLegalValue (row.defaultValue)));
     }
 }
 
@@ -160,7 +187,7 @@ TEST_F (ParameterLayout, TypedTextIsReadAsItsLeadingNumber)
         { Globals::pInGainSldr, "-inf", 0.0f },
         { Globals::pInGainSldr, "1e999", 0.0f },
         { Globals::pMinQArray[1], "NaN", 0.39f },
-        { Globals::pEq1ActvBtn, "nan", 1.0f },
+        { Globals::pEqActvBtnArray[0], "nan", 1.0f },
         { Globals::pBypassBtn, "inf", 0.0f },
     };
 
@@ -183,7 +210,7 @@ TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
 
     EXPECT_EQ (textAt (Globals::pBypassBtn, 1.0f), "ON");
     EXPECT_EQ (textAt (Globals::pBypassBtn, 0.0f), "OFF");
-    EXPECT_EQ (textAt (Globals::pDriveSat3ActvBtn, 1.0f), "");
+    EXPECT_EQ (textAt (Globals::pDriveSatActvBtnArray[2], 1.0f), "");
     EXPECT_EQ (textAt (Globals::pMatrixMSDISoloBtn, 1.0f), "");
     EXPECT_EQ (textAt (Globals::pScaleBox, 14.0f), "MASTER");
     EXPECT_EQ (textAt (Globals::pMatrixMSDIBox, 4.0f), "Side");

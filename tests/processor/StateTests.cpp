@@ -29,7 +29,7 @@ protected:
         setPlainValue (p, Globals::pMinQArray[4], 1.37f);
         setPlainValue (p, Globals::pScaleBox, 13.0f);
         setPlainValue (p, Globals::pMatrixMSDIBox, 2.0f);
-        setPlainValue (p, Globals::pEq7ActvBtn, 0.0f);
+        setPlainValue (p, Globals::pEqActvBtnArray[6], 0.0f);
         setPlainValue (p, Globals::pLinkMinSldr, 0.4321f);
         setPlainValue (p, Globals::pOutGainSldr, -7.25f);
         setPlainValue (p, Globals::pPhaseBtn, 1.0f);
@@ -73,7 +73,7 @@ TEST_F (State, BlobHasJucesBinaryLayoutWithOneLineOfXml)
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 81 + 3); // the parameters and the Default preset's three entries
+    EXPECT_EQ (xml->getNumChildElements(), Globals::numParameters + 3); // the parameters and the Default preset's three entries
 }
 
 TEST_F (State, RoundTripRestoresEveryParameterAndEveryExtraEntry)
@@ -585,7 +585,7 @@ TEST_F (State, ExtraEntriesOfARestoredStateAreFoundWhateverTheCaseOfTheirType)
 
     // Written back into the same child, not beside it.
     processor->setEXTRAState (2, Globals::pTooltipBtn, Globals::pEXTRATree);
-    EXPECT_EQ (processor->apvts.state.getNumChildren(), 81 + 2);
+    EXPECT_EQ (processor->apvts.state.getNumChildren(), Globals::numParameters + 2);
     EXPECT_EQ (processor->getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree).toString(), "2");
 }
 
@@ -682,11 +682,11 @@ TEST_F (ModifiedState, WatchReReportsAChangedLatency)
 //==============================================================================
 TEST_F (State, ControlFlagsAreSetInBothEnginesAndReadFromMain)
 {
-    EXPECT_TRUE (processor->getParam (Globals::pDriveSat3Slider));
-    processor->setParam (Globals::pDriveSat3Slider.toUpperCase(), 0);
-    EXPECT_FALSE (processor->getParam (Globals::pDriveSat3Slider));
+    EXPECT_TRUE (processor->getParam (Globals::pDriveSatSliderArray[2]));
+    processor->setParam (Globals::pDriveSatSliderArray[2].toUpperCase(), 0);
+    EXPECT_FALSE (processor->getParam (Globals::pDriveSatSliderArray[2]));
 
-    const auto control = SubProcessor::findControlFlag (Globals::pDriveSat3Slider);
+    const auto control = SubProcessor::findControlFlag (Globals::pDriveSatSliderArray[2]);
     ASSERT_GE (control, 0);
     EXPECT_EQ (processor->responseProcessor.controlEnableFlags.controls[(size_t) control].load(), 0);
 

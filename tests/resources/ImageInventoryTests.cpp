@@ -1,4 +1,4 @@
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 #include "resources/ImageInventory.h"
 
 #include <gtest/gtest.h>

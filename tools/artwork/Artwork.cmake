@@ -43,7 +43,7 @@ target_sources(SkyloopArtworkGenerator PRIVATE
     ${SKYLOOP_ARTWORK_GENERATOR_SOURCES}
     "${SKYLOOP_ARTWORK_INVENTORY}"
     "${CMAKE_CURRENT_SOURCE_DIR}/resources/ImageInventory.h"
-    "${CMAKE_CURRENT_SOURCE_DIR}/editor/LayoutTables.h")
+    "${CMAKE_CURRENT_SOURCE_DIR}/controls/LayoutTables.h")
 target_include_directories(SkyloopArtworkGenerator PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 target_include_directories(SkyloopArtworkGenerator SYSTEM PRIVATE ${SKYLOOP_JUCE_INCLUDE_DIRS})
 target_compile_definitions(SkyloopArtworkGenerator PRIVATE ${SKYLOOP_JUCE_DEFINITIONS})

@@ -1,6 +1,6 @@
 #include "ContactSheet.h"
 
-#include "editor/LayoutBounds.h"
+#include "controls/LayoutBounds.h"
 #include "resources/ImageInventory.h"
 
 #include <cmath>

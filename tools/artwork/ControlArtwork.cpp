@@ -1,6 +1,6 @@
 #include "ControlArtwork.h"
 
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 #include "processor/BandGainLaw.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "PanelArtwork.h"
 
 #include "MeterArtwork.h"
-#include "editor/LayoutBounds.h"
+#include "controls/LayoutBounds.h"
 #include "processor/BandGainLaw.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "ControlArtwork.h"
 
 /** The large pictures: the main panel with its captions, the page screens and their markings, the help
-    strip's window and the maker's logo. Positions come from editor/LayoutTables.h. */
+    strip's window and the maker's logo. Positions come from controls/LayoutTables.h. */
 class PanelArtwork
 {
 public:

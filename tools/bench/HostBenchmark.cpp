@@ -11,7 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "tools/validator/HostParameterTable.h"
+#include "processor/ParameterTable.h"
 
 #include <lilv/lilv.h>
 
@@ -271,7 +271,7 @@ public:
     void apply (const std::vector<Value>& values)
     {
         for (const auto& value : values)
-            for (const auto& row : HostParameterTable::rows)
+            for (const auto& row : ParameterTable::rows)
                 if (juce::String (row.id) == value.id)
                     for (auto* parameter : instance->getParameters())
                         if (parameter->getName (128) == juce::String (row.name))
@@ -281,9 +281,9 @@ public:
     void run (juce::AudioBuffer<float>& block) { instance->processBlock (block, midi); }
 
 private:
-    static float normalised (const HostParameterTable::Row& row, float plain)
+    static float normalised (const ParameterTable::Row& row, float plain)
     {
-        if (row.kind != HostParameterTable::Kind::floating)
+        if (row.kind != ParameterTable::Kind::floating)
             return (float) ((plain - row.start) / (row.end - row.start));
 
         const juce::NormalisableRange<float> range ((float) row.start, (float) row.end, (float) row.interval,

@@ -86,8 +86,8 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
     for (const auto& [band, gainDb] : bandGains)
         setParameter (*processor, Globals::pEqGainArray[band], gainDb);
     setParameter (*processor, Globals::pDriveSldr, 40.0f);
-    setParameter (*processor, Globals::pDriveSat2Slider, 35.0f);
-    setParameter (*processor, Globals::pDriveSat4Slider, 20.0f);
+    setParameter (*processor, Globals::pDriveSatSliderArray[1], 35.0f);
+    setParameter (*processor, Globals::pDriveSatSliderArray[3], 20.0f);
     writeExamplePresets (*processor);
 
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
+
 /** Where every control of the editor sits, in design units. The panels place their children from these
     tables and the artwork generator draws the captions, frames and scales around the same rectangles,
     so artwork and controls line up by construction. Plain numbers only: the generator compiles this
@@ -173,6 +175,7 @@ constexpr double responseGraphFractions[] = { 0.009, 0.18, 0.966, 0.72 };
 namespace BandPanel
 {
 constexpr int numBands = 10;
+static_assert (numBands == ParameterTable::numBands, "the band panel is drawn for this many bands: lay the new one out");
 constexpr float gridOriginX = 293.0f;
 constexpr float gridOriginY = 92.0f;
 

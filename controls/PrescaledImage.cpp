@@ -1,4 +1,4 @@
-#include "editor/PrescaledImage.h"
+#include "controls/PrescaledImage.h"
 
 #include <cmath>
 #include <functional>

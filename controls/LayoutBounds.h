@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/LayoutTables.h"
+#include "controls/LayoutTables.h"
 
 #include <juce_graphics/juce_graphics.h>
 

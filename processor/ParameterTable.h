@@ -1,0 +1,287 @@
+#pragma once
+
+#include <cstddef>
+
+/** The plug-in's host parameters, one row each in the order hosts see them: identifier, display
+    name, kind, range, step, skew, default, how the value reads as text, and the family and index
+    (band k, drive k) that the engine routes it by. Everything that lists, counts or routes the
+    parameters is derived from here: the parameter layout, the identifier constants, the engine's
+    routing, the band and drive counts, the guide's reference and the validator's expectations.
+
+    Plain constexpr data with no JUCE types, so the validator, which loads the plug-in as a host does
+    and does not link it, includes it as it is. Identifiers, order, ranges and defaults are what
+    hosts have stored projects and automation by: a change to an existing row breaks users' work.
+
+    Adding a parameter: a row here (a new family needs an enumerator in Family), then the code that
+    gives it meaning (the engine's switch in SubProcessor::applyParameter, which the compiler checks
+    for every family).
+*/
+namespace ParameterTable
+{
+enum class Kind
+{
+    floating,
+    toggle,
+    choice
+};
+
+/** How a value reads as text for the host. */
+enum class Text
+{
+    none,    ///< always empty
+    onOff,   ///< "ON" / "OFF"
+    general, ///< up to six significant digits, then the suffix
+    fixed,   ///< exactly `decimals` decimals, then the suffix
+    choice   ///< the choice's name
+};
+
+/** What a parameter sets in the engine; per-band and per-drive families have one row per band or drive. */
+enum class Family
+{
+    infoDump,
+    bypass,
+    polarity,
+    flipEq,
+    bandGain,
+    scale,
+    mainOut,
+    drive,
+    minQ,
+    maxQ,
+    voicing,
+    voicingSat,
+    eqSat,
+    linkMin,
+    linkMax,
+    linkGain,
+    driveSat,
+    driveActive,
+    linkEq,
+    bandActive,
+    eqMulti,
+    driveMulti,
+    matrix,
+    matrixSolo,
+    inGain,
+    outGain
+};
+
+struct Row
+{
+    const char* id;
+    const char* name; ///< as the host shows it (Trim OUT's trailing blank included)
+    Kind kind;
+    float start, end, interval, skew; ///< the normalisable range; a choice runs 0 ... count - 1 in steps of 1
+    bool symmetricSkew;
+    float defaultValue; ///< in the parameter's own unit (on/off as 1/0, a choice's index); what the engines start with
+    Text text;
+    int decimals;       ///< for Text::fixed
+    const char* suffix; ///< after the number ("" for none)
+    Family family;
+    int index; ///< the band or drive, counted from 0; 0 for single parameters
+};
+
+//==============================================================================
+// Choice names, in index order.
+inline constexpr const char* scaleNames[] { "ISO", "E", "F", "F#/Gb", "G", "G#/Ab", "A", "A#/Bb",
+                                            "B", "C", "C#/Db", "D", "D#/Eb", "MIX", "MASTER" };
+inline constexpr const char* matrixNames[] { "Stereo", "L", "R", "Mid", "Side" };
+
+inline constexpr int numScales = (int) (sizeof (scaleNames) / sizeof (scaleNames[0]));
+inline constexpr int numMatrixModes = (int) (sizeof (matrixNames) / sizeof (matrixNames[0]));
+
+//==============================================================================
+namespace detail
+{
+// Row shapes of the table below: a switch, a band gain, a Q and a slider with its text.
+constexpr Row toggle (const char* id, const char* name, float defaultValue, Text text, Family family, int index = 0)
+{
+    return { id, name, Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, false, defaultValue, text, 0, "", family, index };
+}
+
+constexpr Row slider (const char* id, const char* name, float start, float end, float interval, float skew,
+                      float defaultValue, Text text, int decimals, const char* suffix, Family family, int index = 0)
+{
+    return { id, name, Kind::floating, start, end, interval, skew, false, defaultValue, text, decimals, suffix, family, index };
+}
+
+constexpr Row bandGain (const char* id, const char* name, int band)
+{
+    return { id, name, Kind::floating, -14.0f, 14.0f, 0.1f, 0.5f, true, 0.0f, Text::fixed, 1, "", Family::bandGain, band };
+}
+
+constexpr Row q (const char* id, const char* name, float defaultValue, Family family, int band)
+{
+    return slider (id, name, 0.1f, 2.0f, 0.01f, 1.0f, defaultValue, Text::general, 0, "", family, band);
+}
+
+constexpr Row choice (const char* id, const char* name, int count, Family family)
+{
+    return { id, name, Kind::choice, 0.0f, (float) (count - 1), 1.0f, 1.0f, false, 0.0f, Text::choice, 0, "", family, 0 };
+}
+} // namespace detail
+
+using detail::bandGain;
+using detail::choice;
+using detail::q;
+using detail::slider;
+using detail::toggle;
+
+// clang-format off
+inline constexpr Row rows[] {
+    toggle ("kx_t226_infodump_btn", "InfoDump", 0.0f, Text::none, Family::infoDump),
+    toggle ("kx_t226_bypass_btn", "Bypass", 0.0f, Text::onOff, Family::bypass),
+    toggle ("kx_t226_pol_btn", "Polarity Flip", 0.0f, Text::onOff, Family::polarity),
+    toggle ("kx_t226_flipeq_btn", "Flip Eq", 0.0f, Text::onOff, Family::flipEq),
+
+    bandGain ("kx_t226_eqgain31_sldr", "EQ 1", 0),
+    bandGain ("kx_t226_eqgain63_sldr", "EQ 2", 1),
+    bandGain ("kx_t226_eqgain125_sldr", "EQ 3", 2),
+    bandGain ("kx_t226_eqgain250_sldr", "EQ 4", 3),
+    bandGain ("kx_t226_eqgain500_sldr", "EQ 5", 4),
+    bandGain ("kx_t226_eqgain1k_sldr", "EQ 6", 5),
+    bandGain ("kx_t226_eqgain2k_sldr", "EQ 7", 6),
+    bandGain ("kx_t226_eqgain4k_sldr", "EQ 8", 7),
+    bandGain ("kx_t226_eqgain8k_sldr", "EQ 9", 8),
+    bandGain ("kx_t226_eqgain16k_sldr", "EQ 10", 9),
+
+    choice ("kx_t226_scale_box", "Scale", numScales, Family::scale),
+    slider ("kx_t226_mainout_sldr", "MainOut", -24.0f, 14.0f, 0.01f, 1.53f, 0.0f, Text::fixed, 2, " dB", Family::mainOut),
+    slider ("kx_t226_drive_sldr", "Drive", 0.0f, 100.0f, 1.0f, 0.5f, 0.0f, Text::general, 0, " %", Family::drive),
+
+    // The engines start from these unrounded Q values; hosts show them on the 0.01 grid.
+    q ("kx_t226_minq0_sldr", "Q1 Min", 0.24f, Family::minQ, 0),
+    q ("kx_t226_minq1_sldr", "Q2 Min", 0.388f, Family::minQ, 1),
+    q ("kx_t226_minq2_sldr", "Q3 Min", 0.24f, Family::minQ, 2),
+    q ("kx_t226_minq3_sldr", "Q4 Min", 0.388f, Family::minQ, 3),
+    q ("kx_t226_minq4_sldr", "Q5 Min", 0.24f, Family::minQ, 4),
+    q ("kx_t226_minq5_sldr", "Q6 Min", 0.21f, Family::minQ, 5),
+    q ("kx_t226_minq6_sldr", "Q7 Min", 0.19f, Family::minQ, 6),
+    q ("kx_t226_minq7_sldr", "Q8 Min", 0.19f, Family::minQ, 7),
+    q ("kx_t226_minq8_sldr", "Q9 Min", 0.19f, Family::minQ, 8),
+    q ("kx_t226_minq9_sldr", "Q10 Min", 0.19f, Family::minQ, 9),
+
+    q ("kx_t226_maxq0_sldr", "Q1 Max", 0.71f, Family::maxQ, 0),
+    q ("kx_t226_maxq1_sldr", "Q2 Max", 1.2373f, Family::maxQ, 1),
+    q ("kx_t226_maxq2_sldr", "Q3 Max", 0.71f, Family::maxQ, 2),
+    q ("kx_t226_maxq3_sldr", "Q4 Max", 1.2373f, Family::maxQ, 3),
+    q ("kx_t226_maxq4_sldr", "Q5 Max", 0.71f, Family::maxQ, 4),
+    q ("kx_t226_maxq5_sldr", "Q6 Max", 0.71f, Family::maxQ, 5),
+    q ("kx_t226_maxq6_sldr", "Q7 Max", 0.57f, Family::maxQ, 6),
+    q ("kx_t226_maxq7_sldr", "Q8 Max", 0.52f, Family::maxQ, 7),
+    q ("kx_t226_maxq8_sldr", "Q9 Max", 0.27f, Family::maxQ, 8),
+    q ("kx_t226_maxq9_sldr", "Q10 Max", 0.21f, Family::maxQ, 9),
+
+    slider ("kx_t226_voi_sldr", "Voicing", -6.0f, 6.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " dB", Family::voicing),
+    slider ("kx_t226_voisat_sldr", "Voicing Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::voicingSat),
+    slider ("kx_t226_eqsat_sldr", "Eq Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::eqSat),
+    // The link range starts below its range: hosts read the range's start.
+    slider ("kx_t226_linkmin_sldr", "Link Min", 0.1f, 2.0f, 0.0001f, 1.0f, 0.0f, Text::general, 0, "", Family::linkMin),
+    slider ("kx_t226_linkmax_sldr", "Link Max", 0.1f, 2.0f, 0.0001f, 1.0f, 0.0f, Text::general, 0, "", Family::linkMax),
+    slider ("kx_t226_linkgain_sldr", "Link Gain", -14.0f, 14.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::linkGain),
+
+    slider ("kx_t226_sat1_sldr", "Drive 1", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 0),
+    slider ("kx_t226_sat2_sldr", "Drive 2", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 1),
+    slider ("kx_t226_sat3_sldr", "Drive 3", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 2),
+    slider ("kx_t226_sat4_sldr", "Drive 4", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 3),
+    slider ("kx_t226_sat5_sldr", "Drive 5", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 4),
+    slider ("kx_t226_sat6_sldr", "Drive 6", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 5),
+
+    toggle ("kx_t226_drvsat0actv_btn", "Drive 1 Actv", 1.0f, Text::none, Family::driveActive, 0),
+    toggle ("kx_t226_drvsat1actv_btn", "Drive 2 Actv", 1.0f, Text::none, Family::driveActive, 1),
+    toggle ("kx_t226_drvsat2actv_btn", "Drive 3 Actv", 1.0f, Text::none, Family::driveActive, 2),
+    toggle ("kx_t226_drvsat3actv_btn", "Drive 4 Actv", 1.0f, Text::none, Family::driveActive, 3),
+    toggle ("kx_t226_drvsat4actv_btn", "Drive 5 Actv", 1.0f, Text::none, Family::driveActive, 4),
+    toggle ("kx_t226_drvsat5actv_btn", "Drive 6 Actv", 1.0f, Text::none, Family::driveActive, 5),
+
+    // The link switches are two-step sliders for hosts ("0" / "1"), not toggles.
+    slider ("kx_t226_linkeq0_btn", "LinkEQ1", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 0),
+    slider ("kx_t226_linkeq1_btn", "LinkEQ2", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 1),
+    slider ("kx_t226_linkeq2_btn", "LinkEQ3", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 2),
+    slider ("kx_t226_linkeq3_btn", "LinkEQ4", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 3),
+    slider ("kx_t226_linkeq4_btn", "LinkEQ5", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 4),
+    slider ("kx_t226_linkeq5_btn", "LinkEQ6", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 5),
+    slider ("kx_t226_linkeq6_btn", "LinkEQ7", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 6),
+    slider ("kx_t226_linkeq7_btn", "LinkEQ8", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 7),
+    slider ("kx_t226_linkeq8_btn", "LinkEQ9", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 8),
+    slider ("kx_t226_linkeq9_btn", "LinkEQ10", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 9),
+
+    toggle ("kx_t226_eq0actv_btn", "EQ1 Actv", 1.0f, Text::onOff, Family::bandActive, 0),
+    toggle ("kx_t226_eq1actv_btn", "EQ2 Actv", 1.0f, Text::onOff, Family::bandActive, 1),
+    toggle ("kx_t226_eq2actv_btn", "EQ3 Actv", 1.0f, Text::onOff, Family::bandActive, 2),
+    toggle ("kx_t226_eq3actv_btn", "EQ4 Actv", 1.0f, Text::onOff, Family::bandActive, 3),
+    toggle ("kx_t226_eq4actv_btn", "EQ5 Actv", 1.0f, Text::onOff, Family::bandActive, 4),
+    toggle ("kx_t226_eq5actv_btn", "EQ6 Actv", 1.0f, Text::onOff, Family::bandActive, 5),
+    toggle ("kx_t226_eq6actv_btn", "EQ7 Actv", 1.0f, Text::onOff, Family::bandActive, 6),
+    toggle ("kx_t226_eq7actv_btn", "EQ8 Actv", 1.0f, Text::onOff, Family::bandActive, 7),
+    toggle ("kx_t226_eq8actv_btn", "EQ9 Actv", 1.0f, Text::onOff, Family::bandActive, 8),
+    toggle ("kx_t226_eq9actv_btn", "EQ10 Actv", 1.0f, Text::onOff, Family::bandActive, 9),
+
+    slider ("kx_t226_eqmul_sldr", "Eq Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::eqMulti),
+    slider ("kx_t226_drivemulti_sldr", "Drive Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::driveMulti),
+    choice ("kx_t226_msdi_box", "Matrix", numMatrixModes, Family::matrix),
+    toggle ("kx_t226_msdisolo_btn", "Matrix Solo", 0.0f, Text::none, Family::matrixSolo),
+    slider ("kx_t226_ingain_sldr", "Trim IN", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, " dB", Family::inGain),
+    slider ("kx_t226_outgain_sldr", "Trim OUT ", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, " dB", Family::outGain),
+};
+// clang-format on
+
+//==============================================================================
+// Counts and look-ups, all evaluated by the compiler.
+
+inline constexpr int numParameters = (int) (sizeof (rows) / sizeof (rows[0]));
+
+/** How many rows the family has. */
+constexpr int familySize (Family family)
+{
+    int count = 0;
+
+    for (const auto& row : rows)
+        count += row.family == family ? 1 : 0;
+
+    return count;
+}
+
+/** The host-order position of the family's row with the index; -1 when there is none. */
+constexpr int positionOf (Family family, int index = 0)
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (rows[i].family == family && rows[i].index == index)
+            return i;
+
+    return -1;
+}
+
+/** The family's rows carry the indices 0 ... size - 1, each once. */
+constexpr bool isIndexedFromZero (Family family)
+{
+    for (int index = 0; index < familySize (family); ++index)
+        if (positionOf (family, index) < 0)
+            return false;
+
+    return true;
+}
+
+/** The identifier of the family's row with the index, found by the compiler (a missing row fails
+    to compile). */
+template <Family family, int index = 0>
+constexpr const char* idOf()
+{
+    constexpr auto position = positionOf (family, index);
+    static_assert (position >= 0, "no parameter of this family has this index");
+    return rows[position].id;
+}
+
+inline constexpr int numBands = familySize (Family::bandGain);
+inline constexpr int numDrives = familySize (Family::driveSat);
+
+// Every per-band family has one row per band, every per-drive family one per drive, and every
+// single parameter exactly one row.
+static_assert (familySize (Family::minQ) == numBands && familySize (Family::maxQ) == numBands
+               && familySize (Family::linkEq) == numBands && familySize (Family::bandActive) == numBands);
+static_assert (familySize (Family::driveActive) == numDrives);
+static_assert (isIndexedFromZero (Family::bandGain) && isIndexedFromZero (Family::minQ) && isIndexedFromZero (Family::maxQ)
+               && isIndexedFromZero (Family::linkEq) && isIndexedFromZero (Family::bandActive)
+               && isIndexedFromZero (Family::driveSat) && isIndexedFromZero (Family::driveActive));
+static_assert (familySize (Family::scale) == 1 && familySize (Family::matrix) == 1 && familySize (Family::bypass) == 1);
+} // namespace ParameterTable
