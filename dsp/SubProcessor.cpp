@@ -258,14 +258,16 @@ void SubProcessor::storeDefault (EngineParameterIndex::Target target, float valu
 
     // Only the settings whose default is not 0 (the atomics' own start): the others have no
     // block to inform before the first forwarding.
-    switch (target.setting)
-    {
-        case Setting::bandActive: bandActive[index] = value; break;
-        case Setting::driveActive: driveActive[index] = value; break;
-        case Setting::minQ: minQ[index] = value; break;
-        case Setting::maxQ: maxQ[index] = value; break;
-        default: jassert (value == 0.0f); break;
-    }
+    if (target.setting == Setting::bandActive)
+        bandActive[index] = value;
+    else if (target.setting == Setting::driveActive)
+        driveActive[index] = value;
+    else if (target.setting == Setting::minQ)
+        minQ[index] = value;
+    else if (target.setting == Setting::maxQ)
+        maxQ[index] = value;
+    else
+        jassert (value == 0.0f);
 }
 
 int SubProcessor::findControlFlag (const juce::String& id)
