@@ -2,6 +2,7 @@
 
 #include "pages/EQBarMeter.h"
 #include "pages/EngineSources.h"
+#include "pages/SightWatcher.h"
 #include "pages/SpectAnalyserComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,5 +50,8 @@ public:
     SpectAnalyserComponent analyser;
 
 private:
+    /** Wakes the analyser from its out-of-sight rest when the bars show again. */
+    SightWatcher analyserWake { *this, [this] { analyser.cameIntoSight(); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQ_SpectrumGUI)
 };
