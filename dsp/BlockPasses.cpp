@@ -314,3 +314,72 @@ bool BlockPasses::allWithinFloatRange (const juce::AudioBuffer<double>& buffer, 
 
     return true;
 }
+
+bool BlockPasses::widenCheckingFinite (const float* source, double* destination, int numSamples) noexcept
+{
+    // x - x is 0 for a finite x and NaN for NaN and Inf; the NaNs are or-ed together, so the loop has
+    // no branch per sample.
+    int i = 0;
+    auto allFiniteSoFar = true;
+
+#if SKYLOOP_X86_VECTORS
+    auto anyNaN = _mm_setzero_pd();
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm_loadu_ps (source + i);
+        const auto low = _mm_cvtps_pd (x);
+        const auto high = _mm_cvtps_pd (_mm_movehl_ps (x, x));
+        _mm_storeu_pd (destination + i, low);
+        _mm_storeu_pd (destination + i + 2, high);
+        anyNaN = _mm_or_pd (anyNaN, _mm_or_pd (_mm_cmpunord_pd (_mm_sub_pd (low, low), low),
+                                               _mm_cmpunord_pd (_mm_sub_pd (high, high), high)));
+    }
+
+    allFiniteSoFar = _mm_movemask_pd (anyNaN) == 0;
+#endif
+
+    for (; i < numSamples; ++i)
+    {
+        destination[i] = static_cast<double> (source[i]);
+        allFiniteSoFar = allFiniteSoFar & std::isfinite (source[i]);
+    }
+
+    return allFiniteSoFar;
+}
+
+void BlockPasses::narrow (const double* source, float* destination, int numSamples) noexcept
+{
+    int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto low = _mm_cvtpd_ps (_mm_loadu_pd (source + i));
+        const auto high = _mm_cvtpd_ps (_mm_loadu_pd (source + i + 2));
+        _mm_storeu_ps (destination + i, _mm_movelh_ps (low, high));
+    }
+#endif
+
+    for (; i < numSamples; ++i)
+        destination[i] = static_cast<float> (source[i]);
+}
+
+void BlockPasses::averageToFloat (const double* left, const double* right, float* destination, int numSamples) noexcept
+{
+    int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+    const auto half = _mm_set1_pd (0.5);
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto low = _mm_mul_pd (_mm_add_pd (_mm_loadu_pd (left + i), _mm_loadu_pd (right + i)), half);
+        const auto high = _mm_mul_pd (_mm_add_pd (_mm_loadu_pd (left + i + 2), _mm_loadu_pd (right + i + 2)), half);
+        _mm_storeu_ps (destination + i, _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)));
+    }
+#endif
+
+    for (; i < numSamples; ++i)
+        destination[i] = static_cast<float> ((left[i] + right[i]) * 0.5);
+}

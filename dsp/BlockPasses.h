@@ -53,4 +53,14 @@ public:
     /** True when every sample of the first numChannels channels is a number no larger in magnitude than
         the largest float (NaN, Inf and finite doubles beyond float range give false). */
     static bool allWithinFloatRange (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** destination[i] := source[i] as a double; true when every sample is finite (for a float, the
+        same as lying within float range). */
+    static bool widenCheckingFinite (const float* source, double* destination, int numSamples) noexcept;
+
+    /** destination[i] := source[i] rounded to float, as static_cast rounds. */
+    static void narrow (const double* source, float* destination, int numSamples) noexcept;
+
+    /** destination[i] := (left[i] + right[i]) * 0.5 rounded to float (the analyser's mono view). */
+    static void averageToFloat (const double* left, const double* right, float* destination, int numSamples) noexcept;
 };

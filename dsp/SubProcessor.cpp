@@ -529,7 +529,13 @@ void SubProcessor::runBandUpdates() noexcept
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
-        const auto interval = static_cast<double> (Globals::bandUpdateIntervalMs (band, bandGain[k].get()));
+        const auto gainDb = bandGain[k].get();
+        auto& cached = bandIntervals[k];
+
+        if (! (cached.gainDb == gainDb))
+            cached = { gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)) };
+
+        const auto interval = cached.intervalMs;
         const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
 
         if (elapsed >= (1.0 + static_cast<double> (jitter[k])) * interval)

@@ -184,6 +184,14 @@ public:
 
     // Band update stamps, band filters and gains.
     std::array<juce::uint64, Globals::numBands> bandUpdateTime {};
+    /** Each band's update interval (ms) for the gain it was last worked out for: the table is searched
+        again only when the band's gain moved. */
+    struct CachedInterval
+    {
+        float gainDb = std::numeric_limits<float>::quiet_NaN(); ///< NaN: not worked out yet
+        double intervalMs = 0.0;
+    };
+    std::array<CachedInterval, Globals::numBands> bandIntervals {};
     std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterA;
     std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterB;
     std::unique_ptr<MasterGain> mainOutGain, inputTrim, outputTrim;

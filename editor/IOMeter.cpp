@@ -3,6 +3,7 @@
 #include "resources/Images.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -177,8 +178,19 @@ IOMeter::Picture IOMeter::currentPicture() const
     const auto holdFrame = frameIndexFor (holdValue, numFrames);
 
     // The marker is drawn only above the bar: below it, any frame draws the same (nothing).
-    return { meterMode, barFrame, holdFrame > barFrame ? holdFrame : -1, juce::String ((double) holdValue, 1),
+    return { meterMode, barFrame, holdFrame > barFrame ? holdFrame : -1, readOutText (holdValue),
              holdValue >= holdReadoutRedDb, getLocalBounds() };
+}
+
+const juce::String& IOMeter::readOutText (float holdValue) const
+{
+    if (! std::equal_to<float>() (holdValue, readOutValue))
+    {
+        readOutValue = holdValue;
+        readOutCache = juce::String ((double) holdValue, 1);
+    }
+
+    return readOutCache;
 }
 
 void IOMeter::paint (juce::Graphics& g)

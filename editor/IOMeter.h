@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <limits>
 
 /** One vertical level meter of the main panel: polls an RMS and a peak level source every 50 ms, runs
     each through a fast bar ballistic and a slow hold ballistic, and draws the selected pair as a
@@ -106,6 +107,12 @@ private:
     };
 
     Picture currentPicture() const;
+
+    /** The hold read-out's text for a value; formatted only when the value differs from the last one
+        asked for (a meter at rest asks for the same value on every poll). */
+    const juce::String& readOutText (float holdValue) const;
+    mutable float readOutValue = std::numeric_limits<float>::quiet_NaN();
+    mutable juce::String readOutCache;
     void follow (Ramp&, float level, int& releasing, int holdTimerId, int holdMs, int skipSteps);
 
     Picture lastPicture;

@@ -71,6 +71,22 @@ DriveGUI::~DriveGUI()
         indicator->stopTimer (ExtraComponent::timerId);
 }
 
+void DriveGUI::visibilityChanged()
+{
+    for (auto& indicator : indicators)
+    {
+        if (isVisible())
+        {
+            indicator->timerCallback (ExtraComponent::timerId);
+            indicator->startTimer (ExtraComponent::timerId, ExtraComponent::intervalMs);
+        }
+        else
+        {
+            indicator->stopTimer (ExtraComponent::timerId);
+        }
+    }
+}
+
 float DriveGUI::driveLevelSource (int engine) const
 {
     return (float) (faders[(size_t) engine]->getValue() / 100.0);

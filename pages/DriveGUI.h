@@ -38,6 +38,11 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** The gauges follow their faders only while the page is shown: hidden, their timers stop (six
+        wake-ups of the message thread every 60 ms for a picture nobody sees); shown again, each
+        catches up at once and polls again. */
+    void visibilityChanged() override;
     void buttonClicked (juce::Button*) override {}
     void sliderValueChanged (juce::Slider*) override {}
     void timerCallback (int) override {}

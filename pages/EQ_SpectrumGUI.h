@@ -2,6 +2,7 @@
 
 #include "pages/EQBarMeter.h"
 #include "pages/EngineSources.h"
+#include "pages/SightWatcher.h"
 #include "pages/SpectAnalyserComponent.h"
 #include "processor/ParameterTable.h"
 
@@ -50,5 +51,8 @@ public:
     SpectAnalyserComponent analyser;
 
 private:
+    /** Wakes the analyser from its out-of-sight rest when the bars show again. */
+    SightWatcher analyserWake { *this, [this] { analyser.cameIntoSight(); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQ_SpectrumGUI)
 };

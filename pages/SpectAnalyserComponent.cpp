@@ -20,10 +20,21 @@ void SpectAnalyserComponent::tick()
     if (inSight != nullptr && ! inSight())
     {
         producer.discardStaleBlocks();
+
+        if (getTimerInterval() != outOfSightIntervalMs)
+            startTimer (outOfSightIntervalMs);
+
         return;
     }
 
     update();
+    cameIntoSight();
+}
+
+void SpectAnalyserComponent::cameIntoSight()
+{
+    if (getTimerInterval() != intervalMs)
+        startTimer (intervalMs);
 }
 
 void SpectAnalyserComponent::update()

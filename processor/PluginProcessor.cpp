@@ -97,6 +97,10 @@ PluginProcessor::PluginProcessor()
     for (const auto& id : parameterIds)
         apvts.addParameterListener (id, this);
 
+    // JUCE's wrappers ask for it in every block; a look-up by name there cost more than the
+    // processor's own per-block work outside the engine.
+    bypassParameter = apvts.getParameter (Globals::pBypassBtn);
+
     // JUCE's LV2 build step constructs the plug-in to write its metadata; that is no reason to create
     // presets in the build user's documents folder.
     if (! wrapperTypeName.equalsIgnoreCase ("AAX") && ! PlatformPaths::isBuildHelperProcess())
@@ -137,7 +141,7 @@ const juce::String PluginProcessor::getName() const
 
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
-    return apvts.getParameter (Globals::pBypassBtn);
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
@@ -456,11 +460,23 @@ void PluginProcessor::renderInPieces (juce::AudioBuffer<SampleType>& buffer, Ren
         }
         else
         {
+            // A float holds no number beyond float range: the widening's own finite check serves.
             auto piece = makeView (doubleBuffer, numChannels, 0, length);
-            copyConverting (hostPiece, piece, numChannels, length);
-            silenceUnlessWithinFloatRange (piece);
+            auto allFinite = true;
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                allFinite = BlockPasses::widenCheckingFinite (hostPiece.getReadPointer (channel),
+                                                              piece.getWritePointer (channel), length)
+                            && allFinite;
+
+            if (! allFinite)
+                for (int channel = 0; channel < numChannels; ++channel)
+                    juce::FloatVectorOperations::clear (piece.getWritePointer (channel), length);
+
             render (piece);
-            copyConverting (piece, hostPiece, numChannels, length);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                BlockPasses::narrow (piece.getReadPointer (channel), hostPiece.getWritePointer (channel), length);
         }
     }
 }
@@ -688,10 +704,7 @@ void PluginProcessor::processFIFO (const juce::AudioBuffer<double>& buffer, int 
 
     if (numInputChannels >= 2 && buffer.getNumChannels() >= 2)
     {
-        const auto* right = buffer.getReadPointer (1);
-
-        for (int i = 0; i < length; ++i)
-            out[i] = static_cast<float> ((left[i] + right[i]) * 0.5);
+        BlockPasses::averageToFloat (left, buffer.getReadPointer (1), out, length);
     }
     else
     {

@@ -221,6 +221,10 @@ public:
     StateRestoreTracker stateRestores;
 
 private:
+    /** The Bypass parameter, found once: the tree never replaces its parameters. */
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+
+private:
     //==============================================================================
     /** Runs render over the block in pieces no longer than the prepared size, in double precision:
         a float block passes through the prepared double buffer, a double block is worked in place.

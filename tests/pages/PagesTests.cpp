@@ -522,6 +522,26 @@ TEST (DriveGUI, IndicatorFollowsItsFaderFromAutomation)
     }
 }
 
+// A hidden page's gauges do not poll (each poll wakes the message thread); shown again, a gauge
+// shows its fader's value at once, before its first tick, and polls at its interval again.
+TEST (DriveGUI, IndicatorsRestWhileThePageIsHidden)
+{
+    PageFixture<DriveGUI> f;
+    auto& indicator = *f.page->indicators[2];
+
+    f.page->setVisible (false);
+
+    for (const auto* gauge : { f.page->indicators.front().get(), f.page->indicators.back().get() })
+        EXPECT_FALSE (gauge->isTimerRunning (ExtraComponent::timerId));
+
+    skyloop::test::setPlainValue (f.processor, Globals::pDriveSat3Slider, 100.0f);
+    pumpMessages();
+    f.page->setVisible (true);
+
+    EXPECT_EQ (indicator.currentFrame(), 157);
+    EXPECT_EQ (indicator.getTimerInterval (ExtraComponent::timerId), ExtraComponent::intervalMs);
+}
+
 TEST (DriveGUI, IndicatorsPassClicksAndSwitchCornersToggle)
 {
     PageFixture<DriveGUI> f;

@@ -279,3 +279,31 @@ TEST (EQ_SpectrumGUI, AnalyserRestsWhileTheBarsAreOutOfSight)
     EXPECT_EQ (analyser.getProducer().windowsTransformed, transformed + 1);
     EXPECT_GT (panel.bandLevelSource (6), 0.3f);
 }
+
+/** Out of sight the analyser's ticks come once a second (each wakes the message thread); as soon as
+    the bars show again (the panel or a parent made visible) they come every 16 ms, without a tick
+    having to notice first. */
+TEST (EQ_SpectrumGUI, AnalyserTicksSeldomOutOfSightAndOftenOnceShown)
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    skyloop::test::TestWindow window ({ 0, 0, 642, 306 });
+    juce::Component page;
+    window.addAndMakeVisible (page);
+    EQ_SpectrumGUI panel (processor);
+    page.addAndMakeVisible (panel);
+    auto& analyser = panel.analyser;
+    EXPECT_EQ (analyser.getTickIntervalMs(), SpectAnalyserComponent::intervalMs);
+
+    for (auto* hidden : { static_cast<juce::Component*> (&panel), &page })
+    {
+        hidden->setVisible (false);
+        analyser.tick();
+        EXPECT_EQ (analyser.getTickIntervalMs(), SpectAnalyserComponent::outOfSightIntervalMs);
+
+        hidden->setVisible (true);
+        EXPECT_EQ (analyser.getTickIntervalMs(), SpectAnalyserComponent::intervalMs);
+    }
+}

@@ -4,7 +4,9 @@
 // at the defaults and at a busy setting, in blocks of 32, 64, 512 and 2048 samples.
 //
 //     SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]
+//                      [--blocks=32,64] [--settings=defaults]
 //
+// --blocks and --settings keep only the cases named (for a profiler run of one case).
 // Each case plays the given seconds of stereo noise; rounds alternate over every case and each case
 // keeps its cheapest round (a preemption only makes a round dearer). Prints ms of thread CPU time per
 // second of audio.
@@ -381,18 +383,25 @@ int main (int argc, char** argv)
 
     if (lv2 == juce::File() && vst3 == juce::File())
     {
-        std::cerr << "usage: SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]\n";
+        std::cerr << "usage: SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]"
+                     " [--blocks=32,64,512,2048] [--settings=defaults,busy]\n";
         return 2;
     }
 
     const auto allSettings = settings();
     std::vector<Case> cases;
 
+    auto listed = [&args] (const juce::String& option, const juce::String& item) {
+        return ! args.containsOption (option)
+               || juce::StringArray::fromTokens (args.getValueForOption (option), ",", {}).contains (item);
+    };
+
     for (const auto* format : { "LV2", "VST3" })
         if ((juce::String (format) == "LV2" ? lv2 : vst3) != juce::File())
             for (const auto& setting : allSettings)
                 for (const auto block : blockSizes)
-                    cases.push_back ({ format, &setting, block });
+                    if (listed ("--blocks", juce::String (block)) && listed ("--settings", setting.name))
+                        cases.push_back ({ format, &setting, block });
 
     const auto input = noise (juce::roundToInt (sampleRate) + 4096);
 

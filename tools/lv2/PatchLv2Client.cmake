@@ -5,7 +5,8 @@
 # binary, so the build compiles a copy of it in which that one call decodes through
 # StateBlob::fromBase64Text, which refuses such a prefix (the state then counts as refused). The
 # configure step stops when the call is not found (another JUCE version), so the patch is never
-# lost silently; with a JUCE that checks the prefix itself this file can go.
+# lost silently; with a JUCE that checks the prefix itself this file can go (keeping the bypass
+# patch below).
 if(NOT TARGET juce_audio_plugin_client_LV2)
     return()
 endif()
@@ -38,6 +39,13 @@ skyloop_patch_lv2_client("#include \"JuceLV2Defines.h\"\n"
     "#include \"JuceLV2Defines.h\"\n#include \"processor/StateBlob.h\" // patched in by tools/lv2/PatchLv2Client.cmake\n")
 skyloop_patch_lv2_client("        block.fromBase64Encoding (text);\n"
     "        ::StateBlob::fromBase64Text (text, block); // patched in by tools/lv2/PatchLv2Client.cmake\n")
+
+# The wrapper sets the bypass parameter from the host's "enabled" port in every block; each set
+# notified every listener and made the wrapper send the unchanged value back to the host as a
+# patch:Set message, also in every block. Set only when the port's value differs from the
+# parameter's, the parameter takes the same values at the same blocks.
+skyloop_patch_lv2_client("                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n"
+    "                    if (param->getValue() != (isEnabled ? 0.0f : 1.0f)) // patched in by tools/lv2/PatchLv2Client.cmake\n                        param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n")
 
 # Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")

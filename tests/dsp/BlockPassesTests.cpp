@@ -1,0 +1,103 @@
+#include "dsp/BlockPasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+template <typename T>
+bool sameBits (T a, T b)
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+/** Values that round when narrowed, the ends of float range and both zeros. */
+std::vector<double> awkwardDoubles (int numSamples)
+{
+    const double pool[] { 1.0 / 3.0, -2.0 / 3.0, 0.1, 1.0e-40, -0.0, 3.4028234e38, -1.0e30, 0.7071067811865476, 123456.789 };
+    std::vector<double> values ((size_t) numSamples);
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = pool[i % std::size (pool)] * (1.0 + 0.001 * (double) i);
+
+    return values;
+}
+
+struct WidenCase
+{
+    const char* name;
+    float bad; ///< placed at badAt; 0 places nothing
+};
+
+const WidenCase widenCases[] { { "all finite", 0.0f },
+                               { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                               { "+Inf", std::numeric_limits<float>::infinity() },
+                               { "-Inf", -std::numeric_limits<float>::infinity() } };
+} // namespace
+
+// The host's float block is widened for the chain with one pass that also finds non-finite input,
+// and narrowed back after it: the same values as a per-sample static_cast and std::isfinite, in
+// the vector part and in the tail, wherever the bad sample lies.
+TEST (BlockPasses, WidenFindsNonFiniteAnywhereAndKeepsEveryValue)
+{
+    for (const auto& c : widenCases)
+    {
+        for (int numSamples = 0; numSamples <= 11; ++numSamples)
+        {
+            for (int badAt = 0; badAt < juce::jmax (1, numSamples); ++badAt)
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", " << numSamples << " samples, bad at " << badAt);
+                std::vector<float> input ((size_t) numSamples);
+
+                for (int i = 0; i < numSamples; ++i)
+                    input[(size_t) i] = 0.37f * (float) (i + 1) * (i % 2 == 0 ? 1.0f : -1.0f);
+
+                const auto placed = c.bad != 0.0f && numSamples > 0;
+
+                if (placed)
+                    input[(size_t) badAt] = c.bad;
+
+                std::vector<double> widened ((size_t) numSamples + 1, 42.0);
+                const auto finite = BlockPasses::widenCheckingFinite (input.data(), widened.data(), numSamples);
+
+                EXPECT_EQ (finite, ! placed);
+
+                for (int i = 0; i < numSamples; ++i)
+                    EXPECT_TRUE (sameBits (widened[(size_t) i], static_cast<double> (input[(size_t) i])) || std::isnan (input[(size_t) i]))
+                        << "at " << i;
+
+                EXPECT_EQ (widened[(size_t) numSamples], 42.0) << "wrote past the end";
+            }
+        }
+    }
+}
+
+TEST (BlockPasses, NarrowAndAverageRoundAsStaticCast)
+{
+    for (int numSamples = 0; numSamples <= 13; ++numSamples)
+    {
+        SCOPED_TRACE (testing::Message() << numSamples << " samples");
+        const auto left = awkwardDoubles (numSamples);
+        auto right = awkwardDoubles (numSamples);
+
+        for (auto& x : right)
+            x = -0.5 * x + 1.0e-9;
+
+        std::vector<float> narrowed ((size_t) numSamples + 1, 42.0f), averaged ((size_t) numSamples + 1, 42.0f);
+        BlockPasses::narrow (left.data(), narrowed.data(), numSamples);
+        BlockPasses::averageToFloat (left.data(), right.data(), averaged.data(), numSamples);
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            EXPECT_TRUE (sameBits (narrowed[i], static_cast<float> (left[i]))) << "narrow at " << i;
+            EXPECT_TRUE (sameBits (averaged[i], static_cast<float> ((left[i] + right[i]) * 0.5))) << "average at " << i;
+        }
+
+        EXPECT_EQ (narrowed[(size_t) numSamples], 42.0f) << "narrow wrote past the end";
+        EXPECT_EQ (averaged[(size_t) numSamples], 42.0f) << "average wrote past the end";
+    }
+}
