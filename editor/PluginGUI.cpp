@@ -433,11 +433,12 @@ juce::Rectangle<int> PluginGUI::getPresetBrowserArea() const
 void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r, juce::Rectangle<int> caption)
 {
     // The value box stays on its control and inside the window (the knob row reaches past the
-    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames), and
-    // above a caption written inside the control (the trims': the box then shows over the frame).
+    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames). A
+    // control with its caption inside (the trims) shows the box over its caption: its knob is too
+    // small for a box beside it, and a box over the knob would hide what the user grabs.
     auto area = r.getIntersection (getLocalBounds());
     if (! caption.isEmpty())
-        area.setBottom (juce::jmin (area.getBottom(), caption.getY()));
+        area = area.getIntersection (caption);
     laf.valueBoxArea = area - r.getPosition();
     ControlPlacement::place (s, laf, r);
 }
