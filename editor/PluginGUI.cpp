@@ -202,7 +202,7 @@ std::vector<PluginGUI::KnobRow> PluginGUI::makeKnobTable()
 PluginGUI::~PluginGUI()
 {
     stopTimer (0);
-    stopListeningToPages();
+    listenToPages (false);
 
     // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
     temporaryDisabling.enableAll (temporarilyDisableableControls());
@@ -271,22 +271,26 @@ PluginGUI::BrowserLinks PluginGUI::linksOfOwnBrowser()
     return l;
 }
 
-void PluginGUI::stopListeningToPages()
+void PluginGUI::listenToPages (bool listen)
 {
-    if (pages.graphTypeSelector != nullptr)
-        pages.graphTypeSelector->removeListener (this);
+    juce::Array<juce::Slider*> heard { pages.graphTypeSelector };
+    heard.addArray (pages.gainSliders);
+    heard.addArray (pages.driveFaders);
 
-    for (auto* s : pages.gainSliders)
-        s->removeListener (this);
-
-    for (auto* s : pages.driveFaders)
-        s->removeListener (this);
+    for (auto* s : heard)
+        if (s != nullptr)
+        {
+            if (listen)
+                s->addListener (this);
+            else
+                s->removeListener (this);
+        }
 }
 
 void PluginGUI::attachPages (PageLinks links)
 {
     // Pages joined before are taken out and no longer heard.
-    stopListeningToPages();
+    listenToPages (false);
 
     for (auto* page : { pages.drivePage, pages.eqPage })
         if (page != nullptr)
@@ -299,14 +303,7 @@ void PluginGUI::attachPages (PageLinks links)
         if (page != nullptr)
             addAndMakeVisible (page, 0);
 
-    if (pages.graphTypeSelector != nullptr)
-        pages.graphTypeSelector->addListener (this);
-
-    for (auto* s : pages.gainSliders)
-        s->addListener (this);
-
-    for (auto* s : pages.driveFaders)
-        s->addListener (this);
+    listenToPages (true);
 
     rebuildHelpTable();
     nameControlsForScreenReaders();

@@ -307,7 +307,8 @@ private:
     juce::Point<int> lastPointer;
 
 private:
-    void stopListeningToPages();
+    /** Starts or stops hearing the joined pages' graph-type selector, band gain faders and drive faders. */
+    void listenToPages (bool listen);
     /** Gives every control of the panel, of the joined pages and of the browser the title a screen
         reader speaks (its parameter's or its function's name). */
     void nameControlsForScreenReaders();

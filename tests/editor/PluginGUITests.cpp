@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "TestSnapshot.h"
 
 #include "controls/ImageDrawing.h"
 #include "editor/LayoutTables.h"
@@ -13,19 +14,7 @@ namespace
 {
 juce::Rectangle<int> rect (int x, int y, int w, int h) { return { x, y, w, h }; }
 
-/** Same size and every pixel equal. */
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+const auto samePixels = TestSnapshot::samePixels;
 
 /** The summed difference of two images of one size, over every channel of every pixel. */
 double pixelDistance (const juce::Image& a, const juce::Image& b)
