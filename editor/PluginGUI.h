@@ -282,7 +282,7 @@ private:
     std::vector<ButtonRow> makeButtonTable();
     std::vector<KnobRow> makeKnobTable();
 
-    /** The panel's buttons and knobs, each declared once here (their rows read the members above). */
+    /** The panel's buttons and knobs, one row each: all the panel knows of a control besides its member. */
     const std::vector<ButtonRow> buttonTable;
     const std::vector<KnobRow> knobTable;
 

@@ -151,7 +151,7 @@ private:
     };
 
     std::vector<ButtonRow> makeButtonTable();
-    /** The browser's buttons, each declared once here. */
+    /** The browser's buttons, one row each: all the browser knows of a button besides its member. */
     const std::vector<ButtonRow> buttonTable;
 
 public:
