@@ -69,13 +69,8 @@ public:
     void changeImageOfLAF (ButtonTypes, int value);
 
     //==============================================================================
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override {}
     void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
 
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool, bool) override;
     void timerCallback (int timerID) override;

@@ -499,6 +499,10 @@ juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& slider)
     if (! valueBoxArea.isEmpty())
         layout.textBoxBounds = layout.textBoxBounds.constrainedWithin (valueBoxArea);
 
+    // A box made lower to fit its area (a trim's caption strip) keeps its text inside it.
+    if (layout.textBoxBounds.getHeight() < boxHeight)
+        valueFont.setHeight ((float) layout.textBoxBounds.getHeight());
+
     return layout;
 }
 

@@ -30,86 +30,77 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       outputMeter (IOMeter::LevelSource (MeterLevelSource::outputRms (p)), IOMeter::LevelSource (MeterLevelSource::outputPeak (p))),
       trimLinker (p.stateRestores, trimInKnob, trimOutKnob),
       helpStrip (p, LabelDisplay::HelpStripMode),
+      buttonTable (makeButtonTable()),
+      knobTable (makeKnobTable()),
       infoDumpAttachment (p.apvts, Globals::pInfoDump, infoDumpButton),
-      mainOutAttachment (p.apvts, Globals::pMainOutSldr, mainOutKnob),
-      driveAttachment (p.apvts, Globals::pDriveSldr, driveKnob),
-      bypassAttachment (p.apvts, Globals::pBypassBtn, bypassButton),
-      polarityAttachment (p.apvts, Globals::pPhaseBtn, polarityButton),
-      voicingAttachment (p.apvts, Globals::pVoiSldr, voicingKnob),
-      voiSatAttachment (p.apvts, Globals::pVoiSatSldr, voiSatKnob),
-      eqSatAttachment (p.apvts, Globals::pEqSatSldr, eqSatKnob),
-      eqMultiAttachment (p.apvts, Globals::pEqMultiSldr, eqMultiKnob),
-      driveMultiAttachment (p.apvts, Globals::pDriveMultiSldr, driveMultiKnob),
-      soloAttachment (p.apvts, Globals::pMatrixMSDISoloBtn, soloButton),
-      trimInAttachment (p.apvts, Globals::pInGainSldr, trimInKnob),
-      trimOutAttachment (p.apvts, Globals::pOutGainSldr, trimOutKnob),
-      flipEqAttachment (p.apvts, Globals::pFlipEqBtn, flipEqButton),
       stateWatch (p.stateRestores)
 {
-    bypassButton.setName (Globals::pBypassBtn);
-    polarityButton.setName (Globals::pPhaseBtn);
-    flipEqButton.setName (Globals::pFlipEqBtn);
-    eqMultiKnob.setName (Globals::pEqMultiSldr);
-    driveMultiKnob.setName (Globals::pDriveMultiSldr);
-    driveKnob.setName (Globals::pDriveSldr);
-    voicingKnob.setName (Globals::pVoiSldr);
-    eqSatKnob.setName (Globals::pEqSatSldr);
-    voiSatKnob.setName (Globals::pVoiSatSldr);
-    mainOutKnob.setName (Globals::pMainOutSldr);
-    soloButton.setName (Globals::pMatrixMSDISoloBtn);
-    trimInKnob.setName (Globals::pInGainSldr);
-    trimOutKnob.setName (Globals::pOutGainSldr);
-    tooltipSwitch.setName (Globals::pTooltipBtn);
+    // The attachments come before the panel's own listeners: JUCE calls the later listener first, so a
+    // click reaches the panel while the parameter still holds the old value (the Flip EQ rule needs it).
+    for (const auto& row : buttonTable)
+        if (row.parameterID != nullptr)
+        {
+            buttonAttachments.push_back (std::make_unique<ButtonAttachment> (p.apvts, *row.parameterID, row.button));
+            row.button.setName (*row.parameterID);
+        }
+
+    for (const auto& row : knobTable)
+        if (row.parameterID != nullptr)
+        {
+            knobAttachments.push_back (std::make_unique<SliderAttachment> (p.apvts, *row.parameterID, row.knob));
+            row.knob.setName (*row.parameterID);
+        }
+
+    tooltipSwitch.setName (Globals::pTooltipBtn); // after the EXTRA entry that stores it
 
     // The hidden button only carries the "state changed" clicks to its parameter.
     infoDumpButton.setClickingTogglesState (true);
 
     addMouseListener (this, true);
 
-    setupSlider (eqMultiKnob, eqMultiLAF, juce::dontSendNotification);
-    setupSlider (driveMultiKnob, driveMultiLAF, juce::dontSendNotification);
+    // From back to front (the pages lie behind everything, the browser in front of everything): the
+    // meters, then the buttons (Flip EQ's frame overlaps Power's and Scale step's by a pixel), the
+    // knobs, the drop-downs over their step buttons, Solo inside the matrix header, the help strip.
+    const auto stereo = hasStereoInput();
+    const auto setUpButtons = [this, stereo] (bool inMatrixHeader) {
+        for (const auto& row : buttonTable)
+            if ((row.placement == Placement::matrixHeader) == inMatrixHeader && (stereo || row.placement == Placement::panel))
+                setupButton (row.button, row.look);
+    };
+    const auto setUpDropDown = [this] (MComboBox& box, float columns, const auto& items, const juce::String& parameterID) {
+        box.gridColumns = columns;
+        for (int i = 0; i < items.size(); ++i)
+            box.addItem (items[i], i + 1);
+        box.addListener (this);
+        addAndMakeVisible (box);
+        return std::make_unique<MComboBoxAttachment> (audioProcessor.apvts, parameterID, box);
+    };
 
-    setupButton (scaleStepButton, scaleStepLAF);
+    addAndMakeVisible (inputMeter);
+    addAndMakeVisible (outputMeter);
+    setUpButtons (false);
 
-    scaleBox.gridColumns = 2.0f;
-    for (int i = 0; i < Globals::tuneDisplayName.size(); ++i)
-        scaleBox.addItem (Globals::tuneDisplayName[i], i + 1);
-    scaleBox.addListener (this);
-    addAndMakeVisible (scaleBox);
-    scaleAttachment = std::make_unique<MComboBoxAttachment> (audioProcessor.apvts, Globals::pScaleBox, scaleBox);
+    for (const auto& row : knobTable)
+        setupSlider (row.knob, row.look, juce::dontSendNotification);
 
-    setupSlider (mainOutKnob, mainOutLAF, juce::dontSendNotification);
-    setupSlider (driveKnob, driveLAF, juce::dontSendNotification);
-    setupSlider (voicingKnob, voicingLAF, juce::dontSendNotification);
-    setupSlider (voiSatKnob, voiSatLAF, juce::dontSendNotification);
-    setupSlider (eqSatKnob, eqSatLAF, juce::dontSendNotification);
+    panelSwitch.wheelEnabled = false;
+    scaleAttachment = setUpDropDown (scaleBox, 2.0f, Globals::tuneDisplayName, Globals::pScaleBox);
+
+    if (stereo)
+        matrixAttachment = setUpDropDown (matrixBox, 1.0f, Globals::MatrixOptionsNames, Globals::pMatrixMSDIBox);
+
+    setUpButtons (true);
+    addAndMakeVisible (helpStrip);
 
     // PAGES: both pages share the page area, behind every other control.
     attachPages (linksOfOwnPages());
     audioProcessor.graphTypeMirror.store ((float) eqPage.graphTypeSelector.getValue());
 
-    if (hasStereoInput())
-    {
-        setupButton (matrixStepButton, matrixStepLAF);
-        matrixBox.gridColumns = 1.0f;
-        for (int i = 0; i < Globals::MatrixOptionsNames.size(); ++i)
-            matrixBox.addItem (Globals::MatrixOptionsNames[i], i + 1);
-        matrixBox.addListener (this);
-        addAndMakeVisible (matrixBox);
-        matrixAttachment = std::make_unique<MComboBoxAttachment> (audioProcessor.apvts, Globals::pMatrixMSDIBox, matrixBox);
-        setupButton (soloButton, soloLAF);
+    if (stereo)
         comboBoxChanged (&matrixBox);
-    }
 
-    setupButton (powerButton, powerLAF);
-    setupButton (bypassButton, bypassLAF);
     buttonClicked (&bypassButton);
 
-    setupButton (polarityButton, polarityLAF);
-    setupButton (flipEqButton, flipEqLAF);
-
-    setupSlider (panelSwitch, panelSwitchLAF, juce::dontSendNotification);
-    panelSwitch.wheelEnabled = false;
     {
         auto page = ExtraSettings::storedStateMinusOne (audioProcessor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
         page = page == 1 ? 1 : 0; // anything but the drive page opens the EQ page
@@ -118,43 +109,22 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     startTimer (0, timerIntervalMs);
 
-    addAndMakeVisible (inputMeter);
-    addAndMakeVisible (outputMeter);
-
     {
         const auto on = ExtraSettings::meterModeOn (audioProcessor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
-        meterModeButtonIn.setToggleState (on, juce::sendNotification);
-        meterModeButtonOut.setToggleState (on, juce::sendNotification);
+        meterModeButtonIn.setToggleState (on, juce::dontSendNotification);
+        meterModeButtonOut.setToggleState (on, juce::dontSendNotification);
         inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
-        inputMeter.repaint();
-        outputMeter.repaint();
     }
-
-    setupButton (meterModeButtonIn, meterModeLAFIn);
-    setupButton (meterModeButtonOut, meterModeLAFOut);
-
-    setupSlider (trimInKnob, trimInLAF, juce::dontSendNotification);
-    setupSlider (trimOutKnob, trimOutLAF, juce::dontSendNotification);
 
     checkComponents();
 
-    setupButton (abCompareButton, abCompareLAF);
-    setupButton (abCopyButton, abCopyLAF);
     abCompareButton.setToggleState (audioProcessor.compareSlot != 0, juce::dontSendNotification);
     abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, audioProcessor.compareSlot);
 
-    setupButton (saveSizeButton, saveSizeLAF);
-
-    {
-        tooltipOn.store (ExtraSettings::helpSwitchOn (audioProcessor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree)) ? 1.0f : 0.0f);
-        addAndMakeVisible (helpStrip);
-    }
-
-    setupButton (tooltipSwitch, tooltipLAF);
+    tooltipOn.store (ExtraSettings::helpSwitchOn (audioProcessor.getEXTRAState (Globals::pTooltipBtn, Globals::pEXTRATree)) ? 1.0f : 0.0f);
     tooltipSwitch.setToggleState (tooltipOn.load() != 0.0f, juce::dontSendNotification);
     helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
 
-    // PAGES: the panel already listens to the band gain faders and the drive faders (attachPages).
     // BROWSER: in front of everything, so that it covers the pages while it is open.
     presetManager.presetChangedCallback = [this] (int n) { presetChanged (n); };
     attachBrowser (linksOfOwnBrowser());
@@ -180,10 +150,59 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     };
 }
 
+std::vector<PluginGUI::ButtonRow> PluginGUI::makeButtonTable()
+{
+    using L = LabelDisplay;
+    const auto fixed = [] (L::TooltipEnum t) { return [t] { return HelpEntry { t }; }; };
+    const auto scale = [this] { return scaleHelp(); };
+    const auto matrix = [this] { return matrixHelp(); };
+    const auto* noParameter = static_cast<const juce::String*> (nullptr);
+    const auto plain = Placement::panel, stereoOnly = Placement::stereoOnly, inHeader = Placement::matrixHeader;
+
+    // button, look, parameter, screen-reader title (without a parameter), rectangle, help, placement
+    return {
+        { bypassButton, bypassLAF, &Globals::pBypassBtn, nullptr, Layout::bypassButton, {}, plain },
+        { polarityButton, polarityLAF, &Globals::pPhaseBtn, nullptr, Layout::polarityButton, {}, plain },
+        { powerButton, powerLAF, noParameter, "Power", Layout::powerButton, fixed (L::PowerTooltip), plain },
+        { scaleStepButton, scaleStepLAF, noParameter, "Next scale", Layout::scaleStepButton, scale, plain },
+        { flipEqButton, flipEqLAF, &Globals::pFlipEqBtn, nullptr, Layout::flipEqButton, fixed (L::FlipEqTooltip), plain },
+        { matrixStepButton, matrixStepLAF, noParameter, "Next matrix mode", Layout::matrixStepButton, matrix, stereoOnly },
+        { soloButton, soloLAF, &Globals::pMatrixMSDISoloBtn, nullptr, Layout::soloButton, {}, inHeader },
+        { meterModeButtonIn, meterModeLAFIn, noParameter, "Input meter mode", Layout::meterModeButtonIn, {}, plain, Group::hiddenWhileBypassed },
+        { meterModeButtonOut, meterModeLAFOut, noParameter, "Output meter mode", Layout::meterModeButtonOut, {}, plain, Group::hiddenWhileBypassed },
+        { abCompareButton, abCompareLAF, noParameter, "A/B compare", Layout::abCompareButton, {}, plain },
+        { abCopyButton, abCopyLAF, noParameter, "Copy to other slot", Layout::abCopyButton, {}, plain },
+        { saveSizeButton, saveSizeLAF, noParameter, "Save window size", Layout::saveSizeButton, {}, plain },
+        { tooltipSwitch, tooltipLAF, noParameter, "Help", Layout::tooltipSwitch, {}, plain },
+    };
+}
+
+std::vector<PluginGUI::KnobRow> PluginGUI::makeKnobTable()
+{
+    using L = LabelDisplay;
+    const auto fixed = [] (L::TooltipEnum t) { return [t] { return HelpEntry { t }; }; };
+    const auto mainKnob = Group::temporarilyDisableable;
+    const auto trim = Group::hiddenWhileBypassed;
+
+    // knob, look, parameter (null: none), screen-reader title (without a parameter), rectangle, help, group
+    return {
+        { eqMultiKnob, eqMultiLAF, &Globals::pEqMultiSldr, nullptr, Layout::eqMultiKnob, fixed (L::EqMultiTooltip), mainKnob },
+        { driveMultiKnob, driveMultiLAF, &Globals::pDriveMultiSldr, nullptr, Layout::driveMultiKnob, fixed (L::DriveMultiTooltip), mainKnob },
+        { driveKnob, driveLAF, &Globals::pDriveSldr, nullptr, Layout::driveKnob, fixed (L::DriveTooltip), mainKnob },
+        { voicingKnob, voicingLAF, &Globals::pVoiSldr, nullptr, Layout::voicingKnob, fixed (L::VoicingTooltip), mainKnob },
+        { eqSatKnob, eqSatLAF, &Globals::pEqSatSldr, nullptr, Layout::eqSatKnob, fixed (L::DensityTooltip), mainKnob },
+        { voiSatKnob, voiSatLAF, &Globals::pVoiSatSldr, nullptr, Layout::voiSatKnob, fixed (L::PlacementTooltip), mainKnob },
+        { mainOutKnob, mainOutLAF, &Globals::pMainOutSldr, nullptr, Layout::mainOutKnob, fixed (L::MainOutTooltip), mainKnob },
+        { panelSwitch, panelSwitchLAF, nullptr, "Page", Layout::panelSwitch, [this] { return pageSwitchHelp(); }, Group::none },
+        { trimInKnob, trimInLAF, &Globals::pInGainSldr, nullptr, Layout::trimInKnob, fixed (L::TrimInTooltip), trim },
+        { trimOutKnob, trimOutLAF, &Globals::pOutGainSldr, nullptr, Layout::trimOutKnob, fixed (L::TrimOutTooltip), trim },
+    };
+}
+
 PluginGUI::~PluginGUI()
 {
     stopTimer (0);
-    stopListeningToPages();
+    listenToPages (false);
 
     // Nothing may stay switched off in the engines once the panel that could switch it on is gone.
     temporaryDisabling.enableAll (temporarilyDisableableControls());
@@ -252,22 +271,26 @@ PluginGUI::BrowserLinks PluginGUI::linksOfOwnBrowser()
     return l;
 }
 
-void PluginGUI::stopListeningToPages()
+void PluginGUI::listenToPages (bool listen)
 {
-    if (pages.graphTypeSelector != nullptr)
-        pages.graphTypeSelector->removeListener (this);
+    juce::Array<juce::Slider*> heard { pages.graphTypeSelector };
+    heard.addArray (pages.gainSliders);
+    heard.addArray (pages.driveFaders);
 
-    for (auto* s : pages.gainSliders)
-        s->removeListener (this);
-
-    for (auto* s : pages.driveFaders)
-        s->removeListener (this);
+    for (auto* s : heard)
+        if (s != nullptr)
+        {
+            if (listen)
+                s->addListener (this);
+            else
+                s->removeListener (this);
+        }
 }
 
 void PluginGUI::attachPages (PageLinks links)
 {
     // Pages joined before are taken out and no longer heard.
-    stopListeningToPages();
+    listenToPages (false);
 
     for (auto* page : { pages.drivePage, pages.eqPage })
         if (page != nullptr)
@@ -280,14 +303,7 @@ void PluginGUI::attachPages (PageLinks links)
         if (page != nullptr)
             addAndMakeVisible (page, 0);
 
-    if (pages.graphTypeSelector != nullptr)
-        pages.graphTypeSelector->addListener (this);
-
-    for (auto* s : pages.gainSliders)
-        s->addListener (this);
-
-    for (auto* s : pages.driveFaders)
-        s->addListener (this);
+    listenToPages (true);
 
     rebuildHelpTable();
     nameControlsForScreenReaders();
@@ -333,19 +349,17 @@ void PluginGUI::nameControlsForScreenReaders()
             ParameterTitle::apply (*control, audioProcessor.apvts, parameterID);
 
     // The panel's own settings and commands.
+    for (const auto& row : buttonTable)
+        if (row.title != nullptr)
+            row.button.setTitle (row.title);
+
+    for (const auto& row : knobTable)
+        if (row.title != nullptr)
+            row.knob.setTitle (row.title);
+
     const std::pair<juce::Component*, const char*> functions[] = {
-        { &powerButton, "Power" },
-        { &scaleStepButton, "Next scale" },
-        { &matrixStepButton, "Next matrix mode" },
-        { &panelSwitch, "Page" },
-        { &meterModeButtonIn, "Input meter mode" },
-        { &meterModeButtonOut, "Output meter mode" },
         { &inputMeter, "Input meter" },
         { &outputMeter, "Output meter" },
-        { &abCompareButton, "A/B compare" },
-        { &abCopyButton, "Copy to other slot" },
-        { &saveSizeButton, "Save window size" },
-        { &tooltipSwitch, "Help" },
         { pages.graphTypeSelector, "Graph type" },
         { pages.qLinkCaption, "Q link" },
         { pages.minQCaption, "Qmin" },
@@ -416,11 +430,12 @@ juce::Rectangle<int> PluginGUI::getPresetBrowserArea() const
 void PluginGUI::placeSlider (juce::Slider& s, LAFs::SliderLAF& laf, juce::Rectangle<int> r, juce::Rectangle<int> caption)
 {
     // The value box stays on its control and inside the window (the knob row reaches past the
-    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames), and
-    // above a caption written inside the control (the trims': the box then shows over the frame).
+    // bottom edge, and a box as wide as the layout rule makes it would leave the trims' frames). A
+    // control with its caption inside (the trims) shows the box over its caption: its knob is too
+    // small for a box beside it, and a box over the knob would hide what the user grabs.
     auto area = r.getIntersection (getLocalBounds());
     if (! caption.isEmpty())
-        area.setBottom (juce::jmin (area.getBottom(), caption.getY()));
+        area = area.getIntersection (caption);
     laf.valueBoxArea = area - r.getPosition();
     ControlPlacement::place (s, laf, r);
 }
@@ -457,34 +472,19 @@ void PluginGUI::resized()
     if (pages.drivePage != nullptr)
         pages.drivePage->setBounds (place (Layout::page));
 
-    ControlPlacement::place (bypassButton, bypassLAF, place (Layout::bypassButton));
-    ControlPlacement::place (powerButton, powerLAF, place (Layout::powerButton));
-    ControlPlacement::place (polarityButton, polarityLAF, place (Layout::polarityButton));
-    ControlPlacement::place (flipEqButton, flipEqLAF, place (Layout::flipEqButton));
-    ControlPlacement::place (scaleStepButton, scaleStepLAF, place (Layout::scaleStepButton));
+    for (const auto& row : buttonTable)
+        ControlPlacement::place (row.button, row.look, place (row.bounds));
+
+    // A trim writes its caption inside its own rectangle, below its frame.
+    for (const auto& row : knobTable)
+        placeSlider (row.knob, row.look, place (row.bounds),
+                     row.look.sliderType == LAFs::SliderLAF::TrimKnob ? place (Layout::trimCaption (row.bounds)) : juce::Rectangle<int>());
+
     scaleBox.setBounds (place ({ Layout::scaleBoxX, Layout::scaleBoxY, Layout::scaleBoxW, Layout::scaleBoxHeight (scaleBox.numItems()) }));
-    placeSlider (eqMultiKnob, eqMultiLAF, place (Layout::eqMultiKnob));
-    placeSlider (driveMultiKnob, driveMultiLAF, place (Layout::driveMultiKnob));
-    placeSlider (driveKnob, driveLAF, place (Layout::driveKnob));
-    placeSlider (voicingKnob, voicingLAF, place (Layout::voicingKnob));
-    placeSlider (eqSatKnob, eqSatLAF, place (Layout::eqSatKnob));
-    placeSlider (voiSatKnob, voiSatLAF, place (Layout::voiSatKnob));
-    placeSlider (mainOutKnob, mainOutLAF, place (Layout::mainOutKnob));
-    placeSlider (panelSwitch, panelSwitchLAF, place (Layout::panelSwitch));
-    ControlPlacement::place (matrixStepButton, matrixStepLAF, place (Layout::matrixStepButton));
     matrixBox.setBounds (place ({ Layout::matrixBoxX, Layout::matrixBoxY, Layout::matrixBoxW, Layout::matrixBoxHeight (matrixBox.numItems()) }));
-    ControlPlacement::place (soloButton, soloLAF, place (Layout::soloButton));
     inputMeter.setBounds (place (Layout::inputMeter));
     outputMeter.setBounds (place (Layout::outputMeter));
-    ControlPlacement::place (meterModeButtonIn, meterModeLAFIn, place (Layout::meterModeButtonIn));
-    ControlPlacement::place (meterModeButtonOut, meterModeLAFOut, place (Layout::meterModeButtonOut));
-    placeSlider (trimInKnob, trimInLAF, place (Layout::trimInKnob), place (Layout::trimCaption (Layout::trimInKnob)));
-    placeSlider (trimOutKnob, trimOutLAF, place (Layout::trimOutKnob), place (Layout::trimCaption (Layout::trimOutKnob)));
-    ControlPlacement::place (abCompareButton, abCompareLAF, place (Layout::abCompareButton));
-    ControlPlacement::place (abCopyButton, abCopyLAF, place (Layout::abCopyButton));
-    ControlPlacement::place (saveSizeButton, saveSizeLAF, place (Layout::saveSizeButton));
     helpStrip.setBounds (place (Layout::helpStrip));
-    ControlPlacement::place (tooltipSwitch, tooltipLAF, place (Layout::tooltipSwitch));
     keepMatrixTextClearOfSolo();
 }
 
@@ -707,9 +707,16 @@ void PluginGUI::checkComponents()
     if (pages.drivePage != nullptr)
         pages.drivePage->setVisible (page == 1.0 && ! bypassed);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &meterModeButtonIn,
-                                                             &meterModeButtonOut, &trimInKnob, &trimOutKnob })
-        c->setVisible (! bypassed);
+    inputMeter.setVisible (! bypassed);
+    outputMeter.setVisible (! bypassed);
+
+    for (const auto& row : buttonTable)
+        if (row.group == Group::hiddenWhileBypassed)
+            row.button.setVisible (! bypassed);
+
+    for (const auto& row : knobTable)
+        if (row.group == Group::hiddenWhileBypassed)
+            row.knob.setVisible (! bypassed);
 }
 
 void PluginGUI::saveCurrentPluginWindowSize()
@@ -827,21 +834,15 @@ void PluginGUI::rebuildHelpTable()
     for (int k = 0; k < pages.driveFaders.size(); ++k)
         add (pages.driveFaders[k], fixed ((L::TooltipEnum) (L::Drive1Tooltip + k)));
 
-    add (&eqMultiKnob, fixed (L::EqMultiTooltip));
-    add (&driveMultiKnob, fixed (L::DriveMultiTooltip));
-    add (&driveKnob, fixed (L::DriveTooltip));
-    add (&voicingKnob, fixed (L::VoicingTooltip));
-    add (&eqSatKnob, fixed (L::DensityTooltip));
-    add (&voiSatKnob, fixed (L::PlacementTooltip));
-    add (&mainOutKnob, fixed (L::MainOutTooltip));
-    add (&trimInKnob, fixed (L::TrimInTooltip));
-    add (&trimOutKnob, fixed (L::TrimOutTooltip));
-    add (&powerButton, fixed (L::PowerTooltip));
-    add (&flipEqButton, fixed (L::FlipEqTooltip));
+    for (const auto& row : knobTable)
+        if (row.help != nullptr)
+            add (&row.knob, row.help);
 
-    add (&panelSwitch, [this] { return pageSwitchHelp(); });
+    for (const auto& row : buttonTable)
+        if (row.help != nullptr)
+            add (&row.button, row.help);
+
     add (&matrixBox, [this] { return matrixHelp(); });
-    add (&matrixStepButton, [this] { return matrixHelp(); });
 
     for (auto* b : pages.linkButtons)
         add (b, fixed (L::QLinkButtonTooltip));
@@ -853,7 +854,6 @@ void PluginGUI::rebuildHelpTable()
         add (b, fixed (L::BandOnOffTooltip));
 
     add (&scaleBox, [this] { return scaleHelp(); });
-    add (&scaleStepButton, [this] { return scaleHelp(); });
     add (pages.graphTypeSelector, [this] { return graphTypeHelp(); });
 }
 
@@ -935,12 +935,14 @@ void PluginGUI::showBandHelp (int band, const MSlider& fader)
 //==============================================================================
 juce::Array<juce::Component*> PluginGUI::temporarilyDisableableControls()
 {
-    juce::Array<juce::Component*> controls { &driveKnob };
+    juce::Array<juce::Component*> controls;
+
+    for (const auto& row : knobTable)
+        if (row.group == Group::temporarilyDisableable)
+            controls.add (&row.knob);
 
     for (auto* fader : pages.driveFaders)
         controls.add (fader);
 
-    controls.addArray (juce::Array<juce::Component*> { &eqMultiKnob, &driveMultiKnob, &voicingKnob, &eqSatKnob,
-                                                       &voiSatKnob, &mainOutKnob });
     return controls;
 }

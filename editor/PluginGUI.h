@@ -9,6 +9,7 @@
 #include "controls/SliderLAF.h"
 #include "controls/SliderLinker.h"
 #include "editor/IOMeter.h"
+#include "controls/LayoutTables.h"
 #include "controls/PrescaledImage.h"
 #include "editor/TemporaryDisabling.h"
 #include "pages/DriveGUI.h"
@@ -112,12 +113,9 @@ public:
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override {}
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
@@ -230,22 +228,71 @@ public:
     /** The help switch (0 or 1); kept per instance. */
     std::atomic<float> tooltipOn { 1.0f };
 
+private:
+    //==============================================================================
+    /** What the help strip shows for a control: a help text, or the band help of a band gain fader. */
+    struct HelpEntry
+    {
+        LabelDisplay::TooltipEnum tooltip = LabelDisplay::NoTooltip; ///< NoTooltip: nothing to show
+        int band = -1;                                               ///< >= 0: the band help of that band
+    };
+
+    /** The rules besides binding, placing and help that a control of the tables follows. */
+    enum class Group
+    {
+        none,
+        temporarilyDisableable, ///< Alt + Command held over it switches it off for a while
+        hiddenWhileBypassed     ///< hidden with the meters while the plug-in is bypassed
+    };
+
+    /** Where a button of the table is set up. */
+    enum class Placement
+    {
+        panel,
+        stereoOnly,  ///< only with a stereo input
+        matrixHeader ///< only with a stereo input, in front of the matrix drop-down's header
+    };
+
+    /** One button of the panel: the constructor binds, names and sets it up, resized() places it,
+        the help table, the screen readers and the bypass rule read it, all from this row. */
+    struct ButtonRow
+    {
+        MToggleButton& button;
+        LAFs::ButtonLAF& look;
+        const juce::String* parameterID; ///< null: bound to no parameter
+        const char* title;               ///< what a screen reader calls it when it has no parameter
+        LayoutTables::UnitRect bounds;
+        std::function<HelpEntry()> help; ///< null: no hover help
+        Placement placement;
+        Group group = Group::none;
+    };
+
+    /** One knob of the panel (the page switch included), as ButtonRow is for the buttons. */
+    struct KnobRow
+    {
+        MSlider& knob;
+        LAFs::SliderLAF& look;
+        const juce::String* parameterID;
+        const char* title;
+        LayoutTables::UnitRect bounds;
+        std::function<HelpEntry()> help;
+        Group group;
+    };
+
+    std::vector<ButtonRow> makeButtonTable();
+    std::vector<KnobRow> makeKnobTable();
+
+    /** The panel's buttons and knobs, one row each: all the panel knows of a control besides its member. */
+    const std::vector<ButtonRow> buttonTable;
+    const std::vector<KnobRow> knobTable;
+
+public:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     ButtonAttachment infoDumpAttachment;
-    SliderAttachment mainOutAttachment;
-    SliderAttachment driveAttachment;
-    ButtonAttachment bypassAttachment;
-    ButtonAttachment polarityAttachment;
-    SliderAttachment voicingAttachment;
-    SliderAttachment voiSatAttachment;
-    SliderAttachment eqSatAttachment;
-    SliderAttachment eqMultiAttachment;
-    SliderAttachment driveMultiAttachment;
-    ButtonAttachment soloAttachment;
-    SliderAttachment trimInAttachment;
-    SliderAttachment trimOutAttachment;
-    ButtonAttachment flipEqAttachment;
+    /** The bindings of the tables' rows that have a parameter. */
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<SliderAttachment>> knobAttachments;
     std::unique_ptr<MComboBoxAttachment> scaleAttachment;
     std::unique_ptr<MComboBoxAttachment> matrixAttachment;
 
@@ -257,7 +304,8 @@ private:
     juce::Point<int> lastPointer;
 
 private:
-    void stopListeningToPages();
+    /** Starts or stops hearing the joined pages' graph-type selector, band gain faders and drive faders. */
+    void listenToPages (bool listen);
     /** Gives every control of the panel, of the joined pages and of the browser the title a screen
         reader speaks (its parameter's or its function's name). */
     void nameControlsForScreenReaders();
@@ -268,13 +316,6 @@ private:
     void switchCompareSlot();
     void keepMatrixTextClearOfSolo();
     void showBandHelp (int band, const MSlider&);
-
-    /** What the help strip shows for a control: a help text, or the band help of a band gain fader. */
-    struct HelpEntry
-    {
-        LabelDisplay::TooltipEnum tooltip = LabelDisplay::NoTooltip; ///< NoTooltip: nothing to show
-        int band = -1;                                               ///< >= 0: the band help of that band
-    };
 
     /** A row of the hover help table. Most controls have a fixed entry; the drop-downs, the graph-type
         selector and the page switch have the entry of their current choice, read when the pointer

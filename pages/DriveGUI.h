@@ -29,13 +29,6 @@ public:
     explicit DriveGUI (PluginProcessor& p);
     ~DriveGUI() override;
 
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
-    void mouseDown (const juce::MouseEvent&) override {}
-    void mouseDrag (const juce::MouseEvent&) override {}
-    void mouseUp (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     void resized() override;
 

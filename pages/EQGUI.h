@@ -35,13 +35,9 @@ public:
     explicit EQGUI (PluginProcessor& p);
     ~EQGUI() override;
 
-    void mouseMove (const juce::MouseEvent&) override {}
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override {}
-    void mouseUp (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;

@@ -52,13 +52,7 @@ public:
     explicit EQ_SldrGUI (PluginProcessor& p);
     ~EQ_SldrGUI() override;
 
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override {}
-    void mouseUp (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;

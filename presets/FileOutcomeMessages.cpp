@@ -22,6 +22,16 @@ juce::String FileOutcomeMessages::describe (PresetFileStore::Outcome outcome, bo
     return juce::String (copying ? "Copy" : "Move") + " failed. Check permissions or disk.";
 }
 
+juce::String FileOutcomeMessages::folderNameTaken()
+{
+    return "A folder with the same name already exists here.";
+}
+
+juce::String FileOutcomeMessages::someFilesFailed (bool copying)
+{
+    return juce::String ("Some files could not be ") + (copying ? "copied." : "moved.");
+}
+
 juce::String FileOutcomeMessages::nameTooLong()
 {
     return "That name is too long for the disk: names are limited to 255 bytes on most disks, and many letters "

@@ -13,6 +13,10 @@ public:
     static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
     /** The notice for a preset (a favourite, a stored name) that lies outside the presets root. */
     static juce::String unavailable();
+    /** A folder moved or copied onto a name its new parent already holds. */
+    static juce::String folderNameTaken();
+    /** Some of several dropped files could not be copied (or moved). */
+    static juce::String someFilesFailed (bool copying);
     /** A name longer than the disk takes. */
     static juce::String nameTooLong();
     /** What stayed behind after a move across disks (paths relative to the old folder), as lines to

@@ -17,6 +17,12 @@
 
 namespace
 {
+/** The browser's design size: the rectangle the main panel gives it, in design units. */
+constexpr double designWidth = 465.5;
+constexpr double designHeight = 244.5;
+constexpr double nameRowHeight = 20.0;
+constexpr int bottomSlots = 6;
+
 bool isEnabledUpwards (const juce::Component& c)
 {
     for (auto* p = &c; p != nullptr; p = p->getParentComponent())
@@ -29,7 +35,8 @@ bool isEnabledUpwards (const juce::Component& c)
 
 //==============================================================================
 MPresetManager::MPresetManager (PluginProcessor& p)
-    : processor (p),
+    : buttonTable (makeButtonTable()),
+      processor (p),
       keyboard (presetTree, presetList, listModel,
                 { [this] { saveCurrentPreset(); }, [this] { itemActions.cutSelected(); }, [this] { itemActions.pasteIntoCurrentFolder(); },
                   [this] { setPMVisibility (false); repaint(); }, [this] (int offset) { loadPresetWithOffset (offset); },
@@ -98,49 +105,27 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     presetList.onKeyPress = [this] (const juce::KeyPress& k) { return keyboard.listKey (k); };
     presetTree.onKeyPress = [this] (const juce::KeyPress& k) { return keyboard.treeKey (k); };
 
-    const std::pair<MToggleButton*, LAFs::ButtonLAF*> buttons[] = {
-        { &newFolderButton, &newFolderLAF },
-        { &deleteButton, &deleteLAF },
-        { &renameButton, &renameLAF },
-        { &closeButton, &closeLAF },
-        { &prevPresetButton, &prevPresetLAF },
-        { &nextPresetButton, &nextPresetLAF },
-        { &presetNameBox, &nameBoxLAF },
-        { &saveButton, &saveLAF },
-        { &saveAsButton, &saveAsLAF },
-    };
-
-    for (auto [button, laf] : buttons)
+    for (const auto& row : buttonTable)
     {
-        button->setLookAndFeel (laf);
-        button->setClickingTogglesState (true);
-        addAndMakeVisible (*button);
-        button->addListener (this);
+        row.button.setLookAndFeel (&row.look);
+        row.button.setClickingTogglesState (true);
+        addAndMakeVisible (row.button);
+        row.button.addListener (this);
+        row.button.onClick = row.onClick;
+
+        if (row.text != nullptr)
+            row.button.setButtonText (row.text);
+
+        // What a screen reader says for the controls without a text of their own.
+        if (row.title != nullptr)
+            row.button.setTitle (row.title);
     }
 
-    newFolderButton.setButtonText ("New Folder");
-    deleteButton.setButtonText ("Delete");
-    renameButton.setButtonText ("Rename");
-    closeButton.setButtonText ("Close");
-    saveButton.setButtonText ("Save");
-    saveAsButton.setButtonText ("Save as");
-
-    // What a screen reader says for the controls without a text of their own, and for the name box
-    // (its title says what it is, its value the preset's name).
-    prevPresetButton.setTitle ("Previous preset");
-    nextPresetButton.setTitle ("Next preset");
-    presetNameBox.setTitle ("Preset");
+    // The name box's value is the preset's name.
     presetNameBox.accessibleValue = [this] { return presetNameBox.getButtonText(); };
     presetList.setTitle ("Presets");
     presetTree.setTitle ("Folders");
 
-    newFolderButton.onClick = [this] { itemActions.createNewFolder(); };
-    deleteButton.onClick = [this] { itemActions.deleteButtonClicked(); };
-    renameButton.onClick = [this] { itemActions.renameButtonClicked(); };
-    closeButton.onClick = [this] { setPMVisibility (false); };
-    presetNameBox.onClick = [this] { nameBoxClicked(); };
-    saveButton.onClick = [this] { saveButtonClicked(); };
-    saveAsButton.onClick = [this] { saveAsButtonClicked(); };
     cutButton.onClick = [this] { itemActions.cutSelected(); };
     pasteButton.onClick = [this] { itemActions.pasteIntoCurrentFolder(); };
 
@@ -192,6 +177,23 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     processor.redDotShown = processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
 }
 
+std::vector<MPresetManager::ButtonRow> MPresetManager::makeButtonTable()
+{
+    // The arrows act through buttonClicked (one listener for both).
+    // button, look, text, screen-reader title, click, bottom slot (-1: name row), name row x and width
+    return {
+        { newFolderButton, newFolderLAF, "New Folder", nullptr, [this] { itemActions.createNewFolder(); }, 0 },
+        { deleteButton, deleteLAF, "Delete", nullptr, [this] { itemActions.deleteButtonClicked(); }, 4 },
+        { renameButton, renameLAF, "Rename", nullptr, [this] { itemActions.renameButtonClicked(); }, 3 },
+        { closeButton, closeLAF, "Close", nullptr, [this] { setPMVisibility (false); }, 5 },
+        { prevPresetButton, prevPresetLAF, nullptr, "Previous preset", {}, -1, 105.0, 15.0 },
+        { nextPresetButton, nextPresetLAF, nullptr, "Next preset", {}, -1, 345.0, 15.0 },
+        { presetNameBox, nameBoxLAF, nullptr, "Preset", [this] { nameBoxClicked(); }, -1, 120.0, 225.0 },
+        { saveButton, saveLAF, "Save", nullptr, [this] { saveButtonClicked(); }, 1 },
+        { saveAsButton, saveAsLAF, "Save as", nullptr, [this] { saveAsButtonClicked(); }, 2 },
+    };
+}
+
 MPresetManager::~MPresetManager()
 {
     for (auto& box : openMessageBoxes)
@@ -218,9 +220,8 @@ MPresetManager::~MPresetManager()
     listModel.settingsFile = nullptr;
     favoritesSettings.reset();
 
-    for (auto* b : { &newFolderButton, &deleteButton, &renameButton, &closeButton, &prevPresetButton,
-                     &nextPresetButton, &presetNameBox, &saveButton, &saveAsButton })
-        b->setLookAndFeel (nullptr);
+    for (const auto& row : buttonTable)
+        row.button.setLookAndFeel (nullptr);
 
     for (auto* panel : { &saveAsPanel, &renamePanel })
         panel->nameEditor.setLookAndFeel (nullptr);
@@ -300,11 +301,9 @@ void MPresetManager::resized()
     const auto W = (double) getWidth();
     const auto H = (double) getHeight();
 
-    ControlPlacement::place (presetNameBox, nameBoxLAF, { (int) (W * 120.0 / 465.5), 0, (int) (W * 225.0 / 465.5), (int) (H * 20.0 / 244.5) });
-    const auto arrowW = (int) (W * 15.0 / 465.5);
-    const auto arrowH = (int) (H * 20.0 / 244.5);
-    ControlPlacement::place (prevPresetButton, prevPresetLAF, { (int) (W * 105.0 / 465.5), 0, arrowW, arrowH });
-    ControlPlacement::place (nextPresetButton, nextPresetLAF, { (int) (W * 345.0 / 465.5), 0, arrowW, arrowH });
+    for (const auto& row : buttonTable)
+        if (row.bottomSlot < 0)
+            ControlPlacement::place (row.button, row.look, { (int) (W * row.nameRowX / designWidth), 0, (int) (W * row.nameRowW / designWidth), (int) (H * nameRowHeight / designHeight) });
 
     const juce::Rectangle<int> panelArea ((int) (0.1 * W), (int) (0.3 * H), (int) (0.8 * W), (int) (0.4 * H));
 
@@ -336,24 +335,24 @@ void MPresetManager::resized()
     presetList.setRowHeight (juce::jmax (1, (int) (0.08 * H)));
     presetList.updateContent();
 
-    MToggleButton* bottom[] = { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton };
-    LAFs::ButtonLAF* lafs[] = { &newFolderLAF, &saveLAF, &saveAsLAF, &renameLAF, &deleteLAF, &closeLAF };
-    const auto slotWidth = getWidth() / 6;
+    const auto slotWidth = getWidth() / bottomSlots;
 
-    for (int k = 0; k < 6; ++k)
-        ControlPlacement::place (*bottom[k], *lafs[k], { (int) ((float) k * ((float) getWidth() / 6.0f)), getHeight() - N, slotWidth, N });
+    for (const auto& row : buttonTable)
+        if (row.bottomSlot >= 0)
+            ControlPlacement::place (row.button, row.look, { (int) ((float) row.bottomSlot * ((float) getWidth() / (float) bottomSlots)), getHeight() - N, slotWidth, N });
 }
 
 void MPresetManager::setPMVisibility (bool visible)
 {
     for (juce::Component* c : { (juce::Component*) &presetTree, (juce::Component*) &presetList,
-                                (juce::Component*) &newFolderButton, (juce::Component*) &saveButton,
-                                (juce::Component*) &saveAsButton, (juce::Component*) &renameButton,
-                                (juce::Component*) &deleteButton, (juce::Component*) &closeButton,
                                 (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel,
                                 (juce::Component*) &renameInfoPanel, (juce::Component*) &saveAsPanel,
                                 (juce::Component*) &renamePanel })
         c->setVisible (visible);
+
+    for (const auto& row : buttonTable)
+        if (row.bottomSlot >= 0)
+            row.button.setVisible (visible);
 
     backdropAlpha = visible ? 0.7f : 0.0f;
 

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PluginProcessor;
 class MTreeViewItem;
@@ -132,6 +133,28 @@ public:
     juce::TextButton cutButton { "Cut" };
     juce::TextButton pasteButton { "Paste" };
 
+private:
+    /** One button of the browser: the constructor sets it up, resized() places it and the browser's
+        visibility shows it, all from this row. */
+    struct ButtonRow
+    {
+        MToggleButton& button;
+        LAFs::ButtonLAF& look;
+        const char* text;  ///< what it shows (null: its look draws it)
+        const char* title; ///< what a screen reader calls it when it shows no text (null: its text)
+        std::function<void()> onClick;
+        /** 0 ... 5: its slot in the row of buttons along the bottom, shown while the browser is open;
+            -1: in the name row along the top, always shown. */
+        int bottomSlot;
+        /** In the name row: its left edge and width in the browser's design units. */
+        double nameRowX = 0.0, nameRowW = 0.0;
+    };
+
+    std::vector<ButtonRow> makeButtonTable();
+    /** The browser's buttons, one row each: all the browser knows of a button besides its member. */
+    const std::vector<ButtonRow> buttonTable;
+
+public:
     PluginProcessor& processor;
     float backdropAlpha = 0.0f;
     WarningInlinePanel overwritePanel, deletePanel, renameInfoPanel;

@@ -81,10 +81,34 @@ MTreeView* MTreeViewItem::getMTreeView() const
 
 void MTreeViewItem::warn (const juce::String& title, const juce::String& message) const
 {
-    if (auto* view = getMTreeView())
+    warnThrough (getMTreeView(), title, message);
+}
+
+void MTreeViewItem::warnThrough (MTreeView* view, const juce::String& title, const juce::String& message)
+{
+    if (view != nullptr)
         view->warn (title, message);
     else
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+void MTreeViewItem::showFolderAfterFileDrop (bool rebuildWholeTree, int failures, const juce::String& title, bool copying)
+{
+    // The refresh may delete this item: what follows it works on copies.
+    const auto target = folder;
+    const auto callback = onFolderSelected;
+    auto* view = getMTreeView();
+
+    if (rebuildWholeTree)
+        refreshWholeTreeAndSelect (target);
+    else
+        refreshEntireTreeAsyncSelect (target);
+
+    if (callback)
+        callback (target);
+
+    if (failures > 0)
+        warnThrough (view, title, FileOutcomeMessages::someFilesFailed (copying));
 }
 
 void MTreeViewItem::reportMove (const juce::File& from, const juce::File& to) const
@@ -599,7 +623,7 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 
         if (outcome == PresetFileStore::Outcome::taken)
         {
-            warn (title, "A folder with the same name already exists here.");
+            warn (title, FileOutcomeMessages::folderNameTaken());
             return;
         }
 
@@ -639,24 +663,7 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
                 reportMove (f, destination);
         }
 
-        const auto target = folder;
-        const auto callback = onFolderSelected;
-        auto* view = getMTreeView();
-        refreshEntireTreeAsyncSelect (target);
-
-        if (callback)
-            callback (target);
-
-        if (failures > 0)
-        {
-            const auto title = copy ? juce::String ("Copy Preset") : juce::String ("Move Preset");
-            const auto message = juce::String ("Some files could not be ") + (copy ? "copied." : "moved.");
-
-            if (view != nullptr)
-                view->warn (title, message);
-            else
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-        }
+        showFolderAfterFileDrop (false, failures, copy ? "Copy Preset" : "Move Preset", copy);
     }
 }
 
@@ -696,20 +703,5 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
             ++failures;
     }
 
-    const auto target = folder;
-    const auto callback = onFolderSelected;
-    auto* view = getMTreeView();
-    refreshWholeTreeAndSelect (target);
-
-    if (callback)
-        callback (target);
-
-    if (failures > 0)
-    {
-        if (view != nullptr)
-            view->warn ("Import Preset", "Some files could not be copied.");
-        else
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import Preset",
-                                                    "Some files could not be copied.");
-    }
+    showFolderAfterFileDrop (true, failures, "Import Preset", true);
 }

@@ -99,6 +99,11 @@ protected:
     /** Whether this item's folder exists and really lies inside the presets root. */
     bool isDropTargetInsideRoot() const;
     void warn (const juce::String& title, const juce::String& message) const;
+    /** The same through a view that may be null (then JUCE's asynchronous alert). */
+    static void warnThrough (MTreeView* view, const juce::String& title, const juce::String& message);
+    /** After files were dropped here: refreshes the tree (the whole of it, or later), tells the folder's
+        listener and reports the files that failed. This item may be deleted by the refresh. */
+    void showFolderAfterFileDrop (bool rebuildWholeTree, int failures, const juce::String& title, bool copying);
     bool folderExists() const;
     /** Tells the owner view that a preset or folder moved (its onMoved). */
     void reportMove (const juce::File& from, const juce::File& to) const;

@@ -134,25 +134,6 @@ int createTemporary (const juce::File& target, juce::File& temporary)
     return -1;
 }
 
-bool writeAll (int fd, const char* bytes, size_t left)
-{
-    while (left > 0)
-    {
-        const auto written = ::write (fd, bytes, left);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        bytes += written;
-        left -= (size_t) written;
-    }
-
-    return true;
-}
-
 /** Reads up to size bytes, fewer only at the end of the file; -1 on an error. */
 ssize_t readUpTo (int fd, char* bytes, size_t size)
 {
@@ -267,7 +248,7 @@ juce::File writeVerifiedTemporary (const juce::File& target, const ByteSource& s
     for (;;)
     {
         const auto n = source.next (buffer, chunkBytes);
-        ok = n >= 0 && writeAll (out.fd, buffer, (size_t) n);
+        ok = n >= 0 && PresetFileStore::writeAll (out.fd, buffer, (size_t) n);
 
         if (! ok || n == 0)
             break;
@@ -720,6 +701,25 @@ PresetFileStore::ReadOutcome PresetFileStore::read (const juce::File& file, juce
         destination.reset();
 
     return outcome;
+}
+
+bool PresetFileStore::writeAll (int fd, const char* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (fd, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        size -= (size_t) written;
+    }
+
+    return true;
 }
 
 PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, const juce::MemoryBlock& data)

@@ -99,6 +99,9 @@ public:
     /** Reads a whole regular file of at most maxBytes (at most maxBytes + 1 bytes are ever read). */
     static ReadOutcome read (const juce::File& file, juce::MemoryBlock& destination,
                              juce::int64 maxBytes);
+    /** Writes every byte to an open file descriptor, again where a write was interrupted; false on
+        any failure. */
+    static bool writeAll (int fd, const char* bytes, size_t size);
     /** Writes a new file that must not exist yet: a hidden temporary file beside it is written,
         flushed, read back and compared, then takes the name without replacing anything. */
     static Outcome writeNew (const juce::File& target, const juce::MemoryBlock& data);

@@ -89,24 +89,7 @@ juce::String deletionDate()
 /** Writes and flushes the whole text into a new file (created exclusively); false on any failure. */
 bool writeNewFile (int fd, const juce::String& text)
 {
-    const auto* bytes = text.toRawUTF8();
-    auto left = text.getNumBytesAsUTF8();
-
-    while (left > 0)
-    {
-        const auto written = ::write (fd, bytes, left);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        bytes += written;
-        left -= (size_t) written;
-    }
-
-    return ::fsync (fd) == 0;
+    return PresetFileStore::writeAll (fd, text.toRawUTF8(), text.getNumBytesAsUTF8()) && ::fsync (fd) == 0;
 }
 } // namespace
 

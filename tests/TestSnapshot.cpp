@@ -19,4 +19,17 @@ bool TestSnapshot::write (const juce::Image& image, const juce::String& name)
     const auto folder = TestRunFolder::snapshots();
     return folder != juce::File() && folder.createDirectory() && folder.getChildFile (name).replaceWithData (png.getData(), png.getDataSize());
 }
+
+bool TestSnapshot::samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
 } // namespace skyloop::test

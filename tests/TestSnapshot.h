@@ -13,5 +13,8 @@ struct TestSnapshot
         where to keep them). True when the PNG decodes to the image's size and the file was written:
         a run beside this one may be writing a file of the same name, so the file is never read back. */
     static bool write (const juce::Image& image, const juce::String& name);
+
+    /** Whether two pictures are valid, of one size, and equal in every pixel. */
+    static bool samePixels (const juce::Image& a, const juce::Image& b);
 };
 } // namespace skyloop::test

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
+#include "TestSnapshot.h"
 
+#include "controls/ImageDrawing.h"
 #include "controls/LayoutTables.h"
 #include "processor/StateBlob.h"
 #include "resources/Images.h"
@@ -12,19 +14,7 @@ namespace
 {
 juce::Rectangle<int> rect (int x, int y, int w, int h) { return { x, y, w, h }; }
 
-/** Same size and every pixel equal. */
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+const auto samePixels = TestSnapshot::samePixels;
 
 /** The summed difference of two images of one size, over every channel of every pixel. */
 double pixelDistance (const juce::Image& a, const juce::Image& b)
@@ -592,22 +582,25 @@ TEST_F (PanelLayout, ValueBoxesStayOnTheirControlsInsideTheWindowAndOffTheCaptio
     auto& gui = openPanel();
     namespace L = LayoutTables::MainPanel;
 
-    // Each knob with the caption the artwork writes for it (the trims' inside their own rectangles).
+    // Each knob with the caption the artwork writes for it (the trims' inside their own rectangles). A
+    // trim's knob is too small for a box beside it: its box shows over its caption instead (a box over
+    // the knob would hide what the user grabs), and nowhere else.
     const struct
     {
         MSlider* slider;
         LAFs::SliderLAF* laf;
         LayoutTables::UnitRect caption;
+        bool boxOnCaption;
     } sliders[] = {
-        { &gui.eqMultiKnob, &gui.eqMultiLAF, L::knobCaption (L::eqMultiKnob) },
-        { &gui.driveMultiKnob, &gui.driveMultiLAF, L::knobCaption (L::driveMultiKnob) },
-        { &gui.driveKnob, &gui.driveLAF, L::knobCaption (L::driveKnob) },
-        { &gui.voicingKnob, &gui.voicingLAF, L::knobCaption (L::voicingKnob) },
-        { &gui.eqSatKnob, &gui.eqSatLAF, L::knobCaption (L::eqSatKnob) },
-        { &gui.voiSatKnob, &gui.voiSatLAF, L::knobCaption (L::voiSatKnob) },
-        { &gui.mainOutKnob, &gui.mainOutLAF, L::knobCaption (L::mainOutKnob) },
-        { &gui.trimInKnob, &gui.trimInLAF, L::trimCaption (L::trimInKnob) },
-        { &gui.trimOutKnob, &gui.trimOutLAF, L::trimCaption (L::trimOutKnob) },
+        { &gui.eqMultiKnob, &gui.eqMultiLAF, L::knobCaption (L::eqMultiKnob), false },
+        { &gui.driveMultiKnob, &gui.driveMultiLAF, L::knobCaption (L::driveMultiKnob), false },
+        { &gui.driveKnob, &gui.driveLAF, L::knobCaption (L::driveKnob), false },
+        { &gui.voicingKnob, &gui.voicingLAF, L::knobCaption (L::voicingKnob), false },
+        { &gui.eqSatKnob, &gui.eqSatLAF, L::knobCaption (L::eqSatKnob), false },
+        { &gui.voiSatKnob, &gui.voiSatLAF, L::knobCaption (L::voiSatKnob), false },
+        { &gui.mainOutKnob, &gui.mainOutLAF, L::knobCaption (L::mainOutKnob), false },
+        { &gui.trimInKnob, &gui.trimInLAF, L::trimCaption (L::trimInKnob), true },
+        { &gui.trimOutKnob, &gui.trimOutLAF, L::trimCaption (L::trimOutKnob), true },
     };
 
     for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1862, 978 } })
@@ -615,7 +608,7 @@ TEST_F (PanelLayout, ValueBoxesStayOnTheirControlsInsideTheWindowAndOffTheCaptio
         gui.setSize (size.x, size.y);
         const auto sx = (float) size.x / LayoutTables::editorWidth, sy = (float) size.y / LayoutTables::editorHeight;
 
-        for (const auto& [slider, laf, caption] : sliders)
+        for (const auto& [slider, laf, caption, boxOnCaption] : sliders)
         {
             SCOPED_TRACE (size.toString() + " " + slider->getName());
             ASSERT_NE (laf->valueBox, nullptr);
@@ -624,7 +617,11 @@ TEST_F (PanelLayout, ValueBoxesStayOnTheirControlsInsideTheWindowAndOffTheCaptio
             EXPECT_TRUE (slider->getBounds().contains (box)) << box.toString();
 
             const juce::Rectangle<float> captionArea (caption.x * sx, caption.y * sy, caption.w * sx, caption.h * sy);
-            EXPECT_FALSE (box.toFloat().intersects (captionArea)) << box.toString() << " covers " << captionArea.toString();
+
+            if (boxOnCaption)
+                EXPECT_TRUE (captionArea.expanded (1.0f).contains (box.toFloat())) << box.toString() << " leaves " << captionArea.toString();
+            else
+                EXPECT_FALSE (box.toFloat().intersects (captionArea)) << box.toString() << " covers " << captionArea.toString();
         }
     }
 }
@@ -732,6 +729,47 @@ TEST_F (PanelBehaviour, EveryKnobTurnsWherePressedOnItsDrawingAfterHover)
                 EXPECT_FALSE (knob.laf->valueBox->isBeingEdited()) << "the press opened the value box's editor";
                 mouse.leaveWindow();
             }
+        }
+    }
+}
+
+/** A knob's value box, when it shows, covers nothing the knob draws (its ring and face at any
+    position), so the user always sees the part he grabs. */
+TEST_F (PanelBehaviour, NoValueBoxCoversItsKnobsDrawing)
+{
+    auto& gui = openPanel();
+
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1862, 978 } })
+    {
+        window->setSize (size.x, size.y);
+        gui.setSize (size.x, size.y);
+        (void) gui.createComponentSnapshot (gui.getLocalBounds()); // the frames and boxes are placed as drawn
+
+        for (const auto& knob : panelKnobs (gui))
+        {
+            SCOPED_TRACE (size.toString() + " " + knob.slider->getName());
+            const auto& laf = *knob.laf;
+            ASSERT_NE (laf.valueBox, nullptr);
+            ASSERT_GE (laf.frames.size(), 2);
+
+            // The strip's first, middle and last frames, each where the knob draws it.
+            juce::Image drawing (juce::Image::ARGB, knob.slider->getWidth(), knob.slider->getHeight(), true);
+            {
+                juce::Graphics g (drawing);
+                for (const auto index : { 0, laf.frames.size() / 2, laf.frames.size() - 1 })
+                    ImageDrawing::drawStretched (g, laf.frames[index], laf.frameBounds);
+            }
+
+            const auto box = laf.valueBox->getBounds().getIntersection (drawing.getBounds());
+            ASSERT_FALSE (box.isEmpty());
+            EXPECT_GE (box.getHeight(), 10) << "the value stays legible";
+            int coveredPixels = 0;
+
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    coveredPixels += drawing.getPixelAt (x, y).getAlpha() > 0x80 ? 1 : 0;
+
+            EXPECT_EQ (coveredPixels, 0) << "box " << box.toString() << " over the frame at " << laf.frameBounds.toString();
         }
     }
 }

@@ -534,7 +534,7 @@ TEST (DriveGUI, IndicatorsRestWhileThePageIsHidden)
     for (const auto* gauge : { f.page->indicators.front().get(), f.page->indicators.back().get() })
         EXPECT_FALSE (gauge->isTimerRunning (ExtraComponent::timerId));
 
-    skyloop::test::setPlainValue (f.processor, Globals::pDriveSat3Slider, 100.0f);
+    skyloop::test::setPlainValue (f.processor, Globals::pDriveSatSliderArray[2], 100.0f);
     pumpMessages();
     f.page->setVisible (true);
 

@@ -1,4 +1,5 @@
 #include "BrowserTestSupport.h"
+#include "PresetFileTestSupport.h"
 #include "ScopedTmpfs.h"
 
 #include <sys/stat.h>
@@ -7,31 +8,6 @@ using namespace skyloop::test;
 
 namespace
 {
-juce::DragAndDropTarget::SourceDetails dragOf (const juce::String& kind, const juce::File& file)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("kind", kind);
-
-    if (kind == "dir")
-        o->setProperty ("path", file.getFullPathName());
-    else
-        o->setProperty ("paths", juce::Array<juce::var> { file.getFullPathName() });
-
-    return { juce::var (o), nullptr, {} };
-}
-
-/** Everything in a folder, hidden files too (what a failed copy left would show here). */
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-        names.add (f.getFileName());
-
-    names.removeString (".filler");
-    return names;
-}
-
 class BrowserOnRealDisks : public BrowserFixture
 {
 protected:
@@ -126,11 +102,11 @@ TEST_P (BrowserOntoAFullDisk, NothingIsLostNothingIsLeftAndTheFailureIsReported)
             break;
         case Bringing::dragPreset:
         case Bringing::shiftDragPreset:
-            dropWithShift (itemFor (full.get()), dragOf ("files", source), c.how == Bringing::shiftDragPreset);
+            dropWithShift (itemFor (full.get()), detailsOf (filesDrag (source)), c.how == Bringing::shiftDragPreset);
             break;
         case Bringing::dragFolder:
         case Bringing::shiftDragFolder:
-            dropWithShift (itemFor (full.get()), dragOf ("dir", source), c.how == Bringing::shiftDragFolder);
+            dropWithShift (itemFor (full.get()), detailsOf (dirDrag (source)), c.how == Bringing::shiftDragFolder);
             break;
         case Bringing::importPreset:
             itemFor (full.get()).filesDropped ({ source.getFullPathName() }, 0);
@@ -262,7 +238,7 @@ TEST_F (BrowserOnRealDisks, ShiftCopyingAFolderOntoAFolderItLinksToIsRefusedBefo
     b.createDirectory();
     ASSERT_TRUE (b.createSymbolicLink (a.getChildFile ("ToB"), true));
 
-    dropWithShift (itemFor (b), dragOf ("dir", a), true);
+    dropWithShift (itemFor (b), detailsOf (dirDrag (a)), true);
     EXPECT_TRUE (hasMessage ("Copy Folder", "Cannot copy a folder into itself or its subfolder."));
     EXPECT_EQ (namesIn (b), juce::StringArray());
 }
@@ -286,7 +262,7 @@ TEST_F (BrowserOnRealDisks, FavIsRefusedAsAFolderNameInEveryWay)
     browser->itemActions.pasteIntoCurrentFolder();
     EXPECT_TRUE (hasMessage ("Paste Folder", "FAV names the favourites: please choose another folder name."));
 
-    dropWithShift (itemFor (presets()), dragOf ("dir", elsewhere.getChildFile ("FAV")), true);
+    dropWithShift (itemFor (presets()), detailsOf (dirDrag (elsewhere.getChildFile ("FAV"))), true);
     EXPECT_TRUE (hasMessage ("Copy Folder", "FAV names the favourites: please choose another folder name."));
 
     EXPECT_TRUE (folder.getChildFile ("P.T226Preset").existsAsFile());

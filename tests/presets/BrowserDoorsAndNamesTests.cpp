@@ -6,27 +6,6 @@ using namespace skyloop::test;
 
 namespace
 {
-juce::DragAndDropTarget::SourceDetails detailsOf (const juce::var& description)
-{
-    return { description, nullptr, {} };
-}
-
-juce::var dirDrag (const juce::File& folder)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("kind", "dir");
-    o->setProperty ("path", folder.getFullPathName());
-    return juce::var (o);
-}
-
-juce::var filesDrag (const juce::File& file)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("kind", "files");
-    o->setProperty ("paths", juce::Array<juce::var> { file.getFullPathName() });
-    return juce::var (o);
-}
-
 /** The browser with an "Elsewhere" folder beside the presets root (outside it). */
 class BrowserDoors : public BrowserFixture
 {

@@ -7,27 +7,6 @@ using namespace skyloop::test;
 
 namespace
 {
-juce::DragAndDropTarget::SourceDetails detailsOf (const juce::var& description)
-{
-    return { description, nullptr, {} };
-}
-
-juce::var dirDrag (const juce::File& folder)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("kind", "dir");
-    o->setProperty ("path", folder.getFullPathName());
-    return juce::var (o);
-}
-
-juce::var filesDrag (const juce::File& file)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("kind", "files");
-    o->setProperty ("paths", juce::Array<juce::var> { file.getFullPathName() });
-    return juce::var (o);
-}
-
 using BrowserDragAndDrop = BrowserFixture;
 } // namespace
 

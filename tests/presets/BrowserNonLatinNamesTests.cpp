@@ -24,15 +24,7 @@ juce::String boxedName()
     return boxed;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+const auto samePixels = TestSnapshot::samePixels;
 
 /** The folder's tree item as the tree paints it, on a row wide enough for the whole name. */
 juce::Image drawnTreeItem (MTreeViewItem* root, const juce::File& folder)

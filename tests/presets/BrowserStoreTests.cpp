@@ -1,4 +1,5 @@
 #include "BrowserTestSupport.h"
+#include "PresetFileTestSupport.h"
 #include "ScopedTmpfs.h"
 
 #include "presets/FileOutcomeMessages.h"
@@ -9,17 +10,6 @@ using namespace skyloop::test;
 
 namespace
 {
-/** A name of the given number of three-byte characters (Japanese). */
-juce::String japaneseName (int characters)
-{
-    juce::String name;
-
-    for (int i = 0; i < characters; ++i)
-        name << juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
-
-    return name;
-}
-
 using BrowserTrash = BrowserFixture;
 using BrowserLongNames = BrowserFixture;
 using BrowserTwoInstances = BrowserFixture;

@@ -115,4 +115,28 @@ protected:
     std::vector<std::pair<juce::String, juce::String>> messages;
     juce::File chooserAnswer;
 };
+//==============================================================================
+// What the tree's own drags carry: a folder, or a list of files.
+
+inline juce::var dirDrag (const juce::File& folder)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("kind", "dir");
+    o->setProperty ("path", folder.getFullPathName());
+    return juce::var (o);
+}
+
+inline juce::var filesDrag (const juce::File& file)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("kind", "files");
+    o->setProperty ("paths", juce::Array<juce::var> { file.getFullPathName() });
+    return juce::var (o);
+}
+
+inline juce::DragAndDropTarget::SourceDetails detailsOf (const juce::var& description)
+{
+    return { description, nullptr, {} };
+}
+
 } // namespace skyloop::test

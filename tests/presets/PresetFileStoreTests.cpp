@@ -1,4 +1,4 @@
-#include "../processor/ProcessorTestSupport.h"
+#include "PresetFileTestSupport.h"
 #include "ScopedTmpfs.h"
 
 #include "presets/PresetFileStore.h"
@@ -12,36 +12,7 @@ using Outcome = PresetFileStore::Outcome;
 
 namespace
 {
-juce::MemoryBlock bytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
-
-juce::File writeFile (const juce::File& f, const juce::String& text)
-{
-    f.getParentDirectory().createDirectory();
-    EXPECT_TRUE (f.replaceWithText (text));
-    return f;
-}
-
-/** Names of everything in a folder, hidden ones too (left-overs of a failed copy show here). */
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                juce::File::FollowSymlinks::no))
-        names.add (f.getFileName());
-
-    names.removeString (".filler");
-    names.sort (false);
-    return names;
-}
-
-class PresetFileStoreTest : public testing::Test
-{
-protected:
-    juce::File here() const { return documents.get(); }
-    ScopedDocumentsFolder documents;
-};
-
+using PresetFileStoreTest = DocumentsFolderTest;
 using PresetFileStoreMoves = PresetFileStoreTest;
 using PresetFileStoreReading = PresetFileStoreTest;
 using PresetFileStoreLinks = PresetFileStoreTest;

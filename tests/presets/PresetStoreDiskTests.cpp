@@ -1,4 +1,4 @@
-#include "../processor/ProcessorTestSupport.h"
+#include "PresetFileTestSupport.h"
 #include "ScopedFaultFs.h"
 #include "ScopedTmpfs.h"
 
@@ -15,46 +15,7 @@ using Outcome = PresetFileStore::Outcome;
 
 namespace
 {
-juce::MemoryBlock bytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
-
-juce::File writeFile (const juce::File& f, const juce::String& text)
-{
-    f.getParentDirectory().createDirectory();
-    EXPECT_TRUE (f.replaceWithText (text));
-    return f;
-}
-
-/** Everything in a folder, hidden files too, sorted (left-overs of a failed write show here). */
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-        names.add (f.getFileName());
-
-    names.removeString (".filler");
-    names.sort (false);
-    return names;
-}
-
-/** A name of the given number of three-byte characters (Japanese). */
-juce::String japaneseName (int characters)
-{
-    juce::String name;
-
-    for (int i = 0; i < characters; ++i)
-        name << juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
-
-    return name;
-}
-
-class PresetStoreDiskTest : public testing::Test
-{
-protected:
-    juce::File here() const { return documents.get(); }
-    ScopedDocumentsFolder documents;
-};
-
+using PresetStoreDiskTest = DocumentsFolderTest;
 using PresetStoreFaults = PresetStoreDiskTest;
 using PresetStoreOtherDisk = PresetStoreDiskTest;
 using PresetStoreNames = PresetStoreDiskTest;

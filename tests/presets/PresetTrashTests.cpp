@@ -1,4 +1,4 @@
-#include "../processor/ProcessorTestSupport.h"
+#include "PresetFileTestSupport.h"
 #include "ScopedTmpfs.h"
 
 #include "presets/PresetTrash.h"
@@ -11,25 +11,6 @@ using Outcome = PresetTrash::Outcome;
 
 namespace
 {
-juce::File writeFile (const juce::File& f, const juce::String& text)
-{
-    f.getParentDirectory().createDirectory();
-    EXPECT_TRUE (f.replaceWithText (text));
-    return f;
-}
-
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-        names.add (f.getFileName());
-
-    names.removeString (".filler");
-    names.sort (false);
-    return names;
-}
-
 /** The Path line of a .trashinfo file, after checking the rest of its shape. */
 juce::String trashedPath (const juce::File& info)
 {

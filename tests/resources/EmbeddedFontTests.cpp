@@ -1,4 +1,5 @@
 #include "resources/EmbeddedFont.h"
+#include "TestSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -123,15 +124,7 @@ juce::Image headerText (bool laidOutAfresh)
     return image;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+const auto samePixels = skyloop::test::TestSnapshot::samePixels;
 
 TEST (EmbeddedFont, TextLaidOutWithTheFaceBeforeIsLaidOutAgain)
 {
