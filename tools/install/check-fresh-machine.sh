@@ -67,7 +67,8 @@ in_root find /root -name '*.pdf' | grep . || echo "(none)"
 start() { # <log> <program> [arguments]: runs it in the root in the background and keeps its id
     local log="$1"
     shift
-    in_root "$@" > "$check/$log" 2>&1 &
+    # chroot and env exec the program, so the id is the program's own (a function would fork).
+    chroot "$root" env HOME=/root DISPLAY="$display" "$@" > "$check/$log" 2>&1 &
     started+=("$!")
 }
 start xvfb.log Xvfb "$display" -screen 0 1920x1080x24
