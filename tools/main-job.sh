@@ -22,7 +22,7 @@ cmake --build "$BUILD_DIR" --parallel "${SKYLOOP_BUILD_JOBS:-$(nproc)}"
 echo "== Installing ($SCOPE)"
 SUDO=""
 if [ "$SCOPE" = "system" ] && [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO cmake --install "$BUILD_DIR"
+$SUDO cmake --install "$BUILD_DIR" --strip
 
 # Where the install put the bundles: the folders the build's cache names (relative ones lie below the
 # prefix).

@@ -69,7 +69,7 @@ juce::Image snapshot (juce::Component& c, float scale)
 }
 } // namespace
 
-juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float scale)
+juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float scale, const std::vector<EditorCallouts::Callout>& callouts)
 {
     ensureHeadlessDisplay();
     juce::StringArray failed;
@@ -101,8 +101,18 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
             panel.helpStrip.sendChangedComponent (help);
             pumpMessages (100);
 
-            if (! writePng (snapshot (*editor, scale), folder.getChildFile (fileName)))
+            const auto picture = snapshot (*editor, scale);
+            if (! writePng (picture, folder.getChildFile (fileName)))
                 failed.add (fileName);
+
+            // The markers are placed from the editor as it stands now, the picture's own layout.
+            const auto name = juce::File::createFileWithoutCheckingPath (fileName).getFileNameWithoutExtension();
+            if (const auto marked = EditorCallouts::forPicture (callouts, name); ! marked.empty())
+            {
+                const auto numberedName = name + "-numbered.png";
+                if (! writePng (EditorCallouts::draw (picture, scale, *editor, marked, failed), folder.getChildFile (numberedName)))
+                    failed.add (numberedName);
+            }
         };
 
         panel.panelSwitch.setValue (0, juce::sendNotificationSync);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tools/guide/EditorCallouts.h"
+
 #include <functional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,9 +20,10 @@ class EditorScreenshots
 {
 public:
     /** Writes eq-page.png, response-view.png, drive-page.png, preset-browser.png and about-box.png
-        into the folder, at the given scale of the design size. Returns the names of the files it
-        could not write (empty on success). */
-    static juce::StringArray writeAll (const juce::File& folder, float scale);
+        into the folder, at the given scale of the design size, and for each of them that has
+        callouts a copy with their numbered markers, <name>-numbered.png. Returns what it could not
+        write or mark (empty on success). */
+    static juce::StringArray writeAll (const juce::File& folder, float scale, const std::vector<EditorCallouts::Callout>& callouts);
 
     /** The editor on its EQ page after setUp has set the processor's parameters, written as a PNG. */
     static bool writeWithSettings (const juce::File& file, float scale, const std::function<void (PluginProcessor&)>& setUp);

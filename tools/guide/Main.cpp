@@ -1,8 +1,9 @@
 // SkyloopGuideTool: what the user guide needs from the plug-in itself, produced at build time.
 //
 //   SkyloopGuideTool --out <folder> --notes <parameter-notes.tsv>
-//       writes the editor pictures, the signal-flow diagram, the parameter reference rows, the
-//       lists the guide's check reads (parameter names, help-strip texts) and the desktop icon
+//       writes the editor pictures (with numbered copies for the callouts in callouts.tsv beside the
+//       notes, and their lists), the signal-flow diagram, the parameter reference rows, the lists the
+//       guide's check reads (parameter names, help-strip texts) and the desktop icon
 //   SkyloopGuideTool --search-folders <LV2|VST3|Standalone> <module file>
 //       prints the folders the editor's menu searches for a guide, in order, when the plug-in of that
 //       format was loaded from that file (the install check compares them with an install)
@@ -16,6 +17,7 @@
 #include "processor/PluginProcessor.h"
 #include "tools/guide/AppIcon.h"
 #include "tools/guide/DrivePlots.h"
+#include "tools/guide/EditorCallouts.h"
 #include "tools/guide/EditorScreenshots.h"
 #include "tools/guide/GuideFacts.h"
 #include "tools/guide/LawPlots.h"
@@ -97,8 +99,20 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
             return fail ("could not write " + iconFile.getFullPathName());
     }
 
-    if (const auto failed = EditorScreenshots::writeAll (out, 1.5f); ! failed.isEmpty())
+    const auto calloutsFile = notes.getSiblingFile ("callouts.tsv");
+    juce::StringArray calloutProblems;
+    const auto callouts = EditorCallouts::read (calloutsFile, calloutProblems);
+    if (callouts.empty())
+        calloutProblems.add ("no callouts in " + calloutsFile.getFullPathName());
+    if (! calloutProblems.isEmpty())
+        return fail (calloutProblems.joinIntoString ("; "));
+
+    if (const auto failed = EditorScreenshots::writeAll (out, 1.5f, callouts); ! failed.isEmpty())
         return fail ("could not write " + failed.joinIntoString (", "));
+
+    for (const auto* picture : { "eq-page", "drive-page", "preset-browser" })
+        out.getChildFile (juce::String ("callouts-") + picture + ".html")
+            .replaceWithText (EditorCallouts::html (EditorCallouts::forPicture (callouts, picture)), false, false, "\n");
 
     // The recipes: each one's settings on a real processor, its table and its picture.
     {

@@ -34,7 +34,9 @@ if(DEFINED PERFORMANCE_DOC AND EXISTS "${PERFORMANCE_DOC}")
     string(REPLACE "<!-- ${at}CPU_ROWS${at} -->" "${cpu_rows}" html "${html}")
 endif()
 
-foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html RECIPES:recipes.html)
+foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html RECIPES:recipes.html
+                     CALLOUTS_EQ_PAGE:callouts-eq-page.html CALLOUTS_DRIVE_PAGE:callouts-drive-page.html
+                     CALLOUTS_PRESET_BROWSER:callouts-preset-browser.html)
     string(REPLACE ":" ";" part "${part}")
     list(GET part 0 placeholder)
     list(GET part 1 file)

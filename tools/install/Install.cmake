@@ -72,6 +72,47 @@ if(TARGET T226Skyloop_Standalone)
             COMPONENT plugins)
 endif()
 
+# Stripping: the bundles are installed as folders and the program under a new name, which
+# install(TARGETS) cannot do, so CMake's own --strip would pass them by. Their symbol tables (and in a
+# build with debug information, that too: about 90 MB of a 104 MB binary) serve no host and no user. `cmake --install --strip` and CPack (CPACK_STRIP_FILES) set
+# CMAKE_INSTALL_DO_STRIP; the exported entry points live in the dynamic symbol table, which strip keeps.
+if(CMAKE_STRIP)
+    set(strip_targets)
+    foreach(entry IN ITEMS "LV2|${SKYLOOP_INSTALL_LV2_DIR}/T226 Skyloop.lv2"
+                           "VST3|${SKYLOOP_INSTALL_VST3_DIR}/T226 Skyloop.vst3"
+                           "Standalone|bin/${SKYLOOP_PROGRAM_NAME}")
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 0 format)
+        list(GET entry 1 path)
+        if(TARGET T226Skyloop_${format})
+            list(APPEND strip_targets "${path}")
+        endif()
+    endforeach()
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            set(paths \"${strip_targets}\")
+            foreach(path IN LISTS paths)
+                if(NOT IS_ABSOLUTE \"\${path}\")
+                    set(path \"\${CMAKE_INSTALL_PREFIX}/\${path}\")
+                endif()
+                set(path \"\$ENV{DESTDIR}\${path}\")
+                if(IS_DIRECTORY \"\${path}\")
+                    file(GLOB_RECURSE binaries \"\${path}/*.so\")
+                else()
+                    set(binaries \"\${path}\")
+                endif()
+                foreach(binary IN LISTS binaries)
+                    message(STATUS \"Stripping: \${binary}\")
+                    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\" RESULT_VARIABLE stripped)
+                    if(NOT stripped EQUAL 0)
+                        message(FATAL_ERROR \"could not strip \${binary}\")
+                    endif()
+                endforeach()
+            endforeach()
+        endif()
+        " COMPONENT plugins)
+endif()
+
 # The guides beside the installed Standalone, its icon and its desktop entry (made with the guide).
 if(TARGET SkyloopGuide AND TARGET T226Skyloop_Standalone)
     get_target_property(SKYLOOP_GUIDE_FILES SkyloopGuide SKYLOOP_GUIDE_FILES)
@@ -110,9 +151,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# JUCE opens its X11 libraries at run time (dlopen), where dpkg-shlibdeps cannot see them: without
+# libX11 and libXext no editor opens, the others add cursors, screens and scaling.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
 # xdg-open opens the guides from the menu; the system's sans-serif serves the Standalone's own windows,
 # and the Noto and Symbola faces draw the scripts the embedded face lacks (preset names).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libxcursor1, libxinerama1, libxrandr2, libxrender1, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jalv, ardour")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/install/CPackProjectConfig.cmake")
 file(WRITE "${CPACK_PROJECT_CONFIG_FILE}" "

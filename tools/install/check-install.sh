@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ctest Install.Layout: installs the build into a temporary root (DESTDIR; nothing outside it is
 # touched) and checks that every format finds both user guides where the editor's menu looks, with no
-# copy in the documents folder, and that the desktop entry names the installed program and its icon.
+# copy in the documents folder, that the desktop entry names the installed program and its icon, and
+# that an install with --strip (as the packages are made) leaves no symbol table or debug information
+# in the plug-ins and the program.
 #   check-install.sh <build folder> <SkyloopGuideTool> <scope: user|system>
 set -uo pipefail
 
@@ -18,7 +20,7 @@ guides=("T226 Skyloop User Guide-EN.pdf" "T226 Skyloop User Guide-EN_D.pdf")
 # A prefix of the test's own; the user scope's plug-in folders lie below the home folder, which
 # DESTDIR moves into the temporary root too.
 prefix="/opt/skyloop-install-check"
-if ! DESTDIR="$root" cmake --install "$build" --prefix "$prefix" > "$root.log" 2>&1; then
+if ! DESTDIR="$root" cmake --install "$build" --prefix "$prefix" --strip > "$root.log" 2>&1; then
     cat "$root.log"; rm -f "$root.log"
     echo "FAIL: cmake --install failed"; exit 1
 fi
@@ -39,6 +41,13 @@ else
     [[ "$lv2" == "$root$prefix/lib/lv2/"* ]] || fail "the LV2 bundle is not in <prefix>/lib/lv2: ${lv2#$root}"
     [[ "$vst3" == "$root$prefix/lib/vst3/"* ]] || fail "the VST3 bundle is not in <prefix>/lib/vst3: ${vst3#$root}"
 fi
+
+for binary in "$lv2" "$vst3" "$program"; do
+    [ -f "$binary" ] || continue
+    if readelf -S --wide "$binary" | grep -qE ' \.(symtab|debug_info) '; then
+        fail "not stripped: ${binary#$root}"
+    fi
+done
 
 # An empty documents folder: the menu must find the guides in what was installed.
 documents="$root/documents"
