@@ -9,20 +9,28 @@ BrowserKeyboard::BrowserKeyboard (MTreeView& t, MListBox& l, MListBoxModel& m, A
 
 bool BrowserKeyboard::browserKey (const juce::KeyPress& key)
 {
-    return commandKey (key);
-}
+    if (cutOrPasteKey (key))
+        return true;
 
-bool BrowserKeyboard::commandKey (const juce::KeyPress& key)
-{
     if (! key.getModifiers().isCommandDown())
         return false;
 
     // The key code, not the text: with Ctrl held, X11 reports the control character (0x13 for S).
+    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) != 'S')
+        return false;
+
+    actions.save();
+    return true;
+}
+
+bool BrowserKeyboard::cutOrPasteKey (const juce::KeyPress& key)
+{
+    if (! key.getModifiers().isCommandDown())
+        return false;
+
     const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
-    if (c == 'S')
-        actions.save();
-    else if (c == 'X')
+    if (c == 'X')
         actions.cut();
     else if (c == 'V')
         actions.paste();
@@ -34,9 +42,8 @@ bool BrowserKeyboard::commandKey (const juce::KeyPress& key)
 
 bool BrowserKeyboard::treeKey (const juce::KeyPress& key)
 {
-    // The tree and the list keep every other key, but save, cut and paste work where the user is: a
-    // click in the list or the tree moves the keyboard there.
-    if (commandKey (key))
+    // The tree and the list keep every other key, but cut and paste are where the user is.
+    if (cutOrPasteKey (key))
         return true;
 
     if (tree.getRootItem() == nullptr || key.getModifiers().isAnyModifierKeyDown())
@@ -83,7 +90,7 @@ bool BrowserKeyboard::treeKey (const juce::KeyPress& key)
 
 bool BrowserKeyboard::listKey (const juce::KeyPress& key)
 {
-    if (commandKey (key))
+    if (cutOrPasteKey (key))
         return true;
 
     const auto code = key.getKeyCode();

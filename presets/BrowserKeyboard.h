@@ -9,7 +9,7 @@
 #include <functional>
 
 /** The preset browser's keys: Command+S saves, Command+X and Command+V cut and paste wherever the
-    keys arrive (the panel, the tree or the list), the tree walks its folders and hands over to the list with Right, the list steps
+    keys arrive, the tree walks its folders and hands over to the list with Right, the list steps
     through the presets, loading each, Left returns to the tree and Return closes the browser.
     What a key does to presets goes through the actions the browser hands in. Message thread only. */
 class BrowserKeyboard
@@ -33,8 +33,7 @@ public:
     bool listKey (const juce::KeyPress& key);
 
 private:
-    /** Command+S, Command+X and Command+V, the same in all three places. */
-    bool commandKey (const juce::KeyPress& key);
+    bool cutOrPasteKey (const juce::KeyPress& key);
 
     MTreeView& tree;
     MListBox& list;

@@ -120,59 +120,6 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
     EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
 }
 
-TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetAfterAClickInTheListOrTreeOrFromThePanel)
-{
-    // A click in the list or the tree moves the keyboard there; Ctrl+S must save from each place.
-    enum class Place
-    {
-        list,
-        tree,
-        panel
-    };
-    const auto target = writePreset ("Target");
-    skyloop::test::MouseDriver mouse (*window);
-
-    for (const auto place : { Place::list, Place::tree, Place::panel })
-    {
-        SCOPED_TRACE ((int) place);
-        gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-        browser->setPMVisibility (true);
-        showFolder (presets());
-        selectRow (target);
-        juce::Component* keyboardHolder = nullptr;
-
-        if (place == Place::list)
-        {
-            keyboardHolder = &browser->presetList;
-            const auto row = browser->listModel.indexOfFile (target);
-            mouse.click (browser->presetList, browser->presetList.getRowPosition (row, true).getCentre());
-        }
-        else if (place == Place::tree)
-        {
-            // Below the last folder: the tree takes the keyboard and the list keeps its selection.
-            keyboardHolder = &browser->presetTree;
-            mouse.click (browser->presetTree, browser->presetTree.getLocalBounds().getBottomLeft() + juce::Point<int> { 20, -4 });
-        }
-        else
-        {
-            // The panel's buttons take no focus from a click; the panel holds it as after one.
-            keyboardHolder = browser.get();
-            browser->renameButton.grabKeyboardFocus();
-        }
-
-        ASSERT_TRUE (keyboardHolder->hasKeyboardFocus (true));
-        ASSERT_EQ (browser->selectedPreset(), target);
-        gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
-
-        EXPECT_TRUE (window->getPeer()->handleKeyPress (commandS));
-
-        EXPECT_FALSE (browser->overwritePanel.isVisible());
-        gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-        browser->loadPresetIntoProcessor (target);
-        EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
-    }
-}
-
 TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndUnmodified)
 {
     browser->loadPresetIntoProcessor (writePreset ("Warm"));

@@ -177,18 +177,16 @@ TEST_F (BrowserList, ExternalChangesShowWhenTheFolderIsShownAgain)
     EXPECT_EQ (browser->listModel.getNumRows(), rowsBefore + 1);
 }
 
-TEST_F (BrowserList, TheBrowserShortcutsWorkInTheListAndTreeTooAndPlainLettersDoNothing)
+TEST_F (BrowserList, OnlyCutAndPasteOfTheBrowserShortcutsWorkInTheListAndTree)
 {
     auto selected = writePreset ("Keep");
     const auto dest = presets().getChildFile ("Dest");
     dest.createDirectory();
     showFolder (presets());
     selectRow (selected);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    const auto before = selected.getLastModificationTime();
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-    browser->loadPresetIntoProcessor (selected);
-    EXPECT_NEAR (gainParam().get(), 5.0f, 0.01f);
+    EXPECT_EQ (selected.getLastModificationTime(), before);
 
     // As X11 delivers them: the letter's key code, the control character as text.
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0x18)));
