@@ -50,10 +50,7 @@ TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
 
 TEST_F (BrowserDragAndDrop, TheCurrentPresetIsFollowedWhenADropMovesIt)
 {
-    const auto p = writePreset ("P");
-    const auto q = writePreset ("A/Q");
-    const auto dest = presets().getChildFile ("Dest");
-    dest.createDirectory();
+    const auto [p, q, dest] = writePresetsToMove();
 
     browser->loadPresetIntoProcessor (p);
     itemFor (dest).itemDropped (detailsOf (filesDrag (p)), 0);

@@ -10,7 +10,19 @@ namespace
 /** Ctrl+S as X11 delivers it: the key code of the letter, the control character as text. */
 const juce::KeyPress commandS ('s', juce::ModifierKeys::commandModifier, 0x13);
 
-using BrowserSaving = BrowserFixture;
+struct BrowserSaving : BrowserFixture
+{
+    /** Opens the browser on the presets root with the preset selected and clicks Save, which asks
+        whether to overwrite it. */
+    void askToSaveOver (const juce::File& preset)
+    {
+        browser->setPMVisibility (true);
+        showAndSelect (preset);
+        browser->saveButton.triggerClick();
+        skyloop::test::pumpMessages();
+    }
+};
+
 using BrowserRenaming = BrowserFixture;
 using BrowserDeleting = BrowserFixture;
 using BrowserNewFolder = BrowserFixture;
@@ -22,12 +34,7 @@ TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
 {
     const auto target = writePreset ("Target");
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (target);
-
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askToSaveOver (target);
     ASSERT_TRUE (browser->overwritePanel.isVisible());
     EXPECT_EQ (browser->overwritePanel.message, "Overwrite the preset 'Target'?");
 
@@ -65,11 +72,7 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
     const auto named = writePreset ("Named");
     const auto other = writePreset ("Other");
     const auto otherBefore = contentOf (other);
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (named);
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askToSaveOver (named);
 
     selectRow (other);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
@@ -88,8 +91,7 @@ TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
     const auto target = writePreset ("Full/Target");
     full.fill();
     const auto before = contentOf (target);
-    showFolder (full.get());
-    selectRow (target);
+    showAndSelect (target);
     processor->redDotShown = true;
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
 
@@ -105,8 +107,7 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
 {
     const auto target = writePreset ("Target");
     browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (target);
+    showAndSelect (target);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
     browser->renameButton.grabKeyboardFocus(); // as after a click on it: the key goes up to the browser
 
@@ -126,11 +127,7 @@ TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndU
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
     processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
     processor->redDotShown = true;
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (presets().getChildFile ("Default.T226Preset"));
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askToSaveOver (presets().getChildFile ("Default.T226Preset"));
     browser->overwritePanel.checkButton.triggerClick();
     skyloop::test::pumpMessages();
     ASSERT_EQ (storedName(), "Default");
@@ -146,11 +143,7 @@ TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
     const auto named = writePreset ("Named");
     const auto selected = writePreset ("Selected");
     const auto namedBefore = contentOf (named);
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (named);
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askToSaveOver (named);
     selectRow (selected);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
 
@@ -172,8 +165,7 @@ TEST_F (BrowserSaving, CommandSWithoutSelectionWritesNothing)
 TEST_F (BrowserSaving, ASelectionIsClearedWhenTheListNoLongerShowsItsFile)
 {
     const auto b = writePreset ("B");
-    showFolder (presets());
-    selectRow (b);
+    showAndSelect (b);
     const auto rowOfB = browser->presetList.getSelectedRow();
     b.deleteFile();
     writePreset ("A"); // takes B's row number once the folder is listed again
@@ -190,8 +182,7 @@ TEST_F (BrowserSaving, ASelectionIsClearedWhenTheListNoLongerShowsItsFile)
 TEST_F (BrowserSaving, AfterWritingTheSaveDialogsFileIsLoadedListedAndUnmodified)
 {
     const auto vanished = writePreset ("Vanished");
-    showFolder (presets());
-    selectRow (vanished);
+    showAndSelect (vanished);
     vanished.deleteFile();
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (6.0f));
     processor->redDotShown = true;
@@ -267,8 +258,7 @@ TEST_F (BrowserSaving, SaveAsIntoAVanishedFolderOrAFailingWriteIsReported)
 TEST_F (BrowserSaving, TheSaveDialogAppendsTheExtensionKeepingDots)
 {
     const auto vanished = writePreset ("Vanished");
-    showFolder (presets());
-    selectRow (vanished);
+    showAndSelect (vanished);
     vanished.deleteFile();
     chooserAnswer = presets().getChildFile ("My.Pad");
 
@@ -283,8 +273,7 @@ TEST_F (BrowserSaving, TheSaveDialogNeverOverwritesAFileItDidNotAskAbout)
     const auto existing = writePreset ("Pad");
     const auto before = contentOf (existing);
     const auto vanished = writePreset ("Vanished");
-    showFolder (presets());
-    selectRow (vanished);
+    showAndSelect (vanished);
     vanished.deleteFile();
     chooserAnswer = presets().getChildFile ("Pad");
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
@@ -301,8 +290,7 @@ TEST_F (BrowserRenaming, RenamesAPresetKeepingItFavouriteAndCurrent)
     const auto old = writePreset ("Old");
     browser->listModel.setFavorite (old);
     browser->loadPresetIntoProcessor (old);
-    showFolder (presets());
-    selectRow (old);
+    showAndSelect (old);
 
     browser->renameButton.triggerClick();
     skyloop::test::pumpMessages();
@@ -323,16 +311,14 @@ TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
 {
     const auto a = writePreset ("A");
     const auto b = writePreset ("B");
-    showFolder (presets());
-    selectRow (a);
+    showAndSelect (a);
     browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit ("B");
     EXPECT_EQ (lastMessage(), "A file with that name already exists.");
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_TRUE (b.existsAsFile());
 
-    showFolder (presets());
-    selectRow (presets().getChildFile ("Default.T226Preset"));
+    showAndSelect (presets().getChildFile ("Default.T226Preset"));
     browser->renameButton.triggerClick();
     skyloop::test::pumpMessages();
     EXPECT_TRUE (browser->renameInfoPanel.isVisible());
@@ -344,8 +330,7 @@ TEST_F (BrowserRenaming, TheAnswerActsOnThePresetTheQuestionNamed)
 {
     const auto named = writePreset ("Named");
     const auto other = writePreset ("Other");
-    showFolder (presets());
-    selectRow (named);
+    showAndSelect (named);
     browser->itemActions.beginRenameSelectedFile();
     selectRow (other);
     browser->renamePanel.onSubmit ("Renamed");
@@ -374,8 +359,7 @@ TEST_F (BrowserRenaming, RenamesTheListedFolderAndReportsAClash)
 TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
 {
     const auto a = writePreset ("A");
-    showFolder (presets());
-    selectRow (a);
+    showAndSelect (a);
     browser->itemActions.beginRenameSelectedFile();
     browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
     EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
@@ -387,8 +371,7 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
 {
     const auto victim = writePreset ("Victim");
     const auto other = writePreset ("Other");
-    showFolder (presets());
-    selectRow (victim);
+    showAndSelect (victim);
     browser->deleteButton.triggerClick();
     skyloop::test::pumpMessages();
     EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Victim'?");
@@ -401,8 +384,7 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
 
     const auto defaultPreset = presets().getChildFile ("Default.T226Preset");
     ASSERT_TRUE (defaultPreset.existsAsFile());
-    showFolder (presets());
-    selectRow (defaultPreset);
+    showAndSelect (defaultPreset);
     browser->deleteButton.triggerClick();
     skyloop::test::pumpMessages();
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
@@ -459,8 +441,7 @@ TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
     const auto p = writePreset ("P");
     const auto dest = presets().getChildFile ("Dest");
     dest.createDirectory();
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     browser->itemActions.cutSelected();
     EXPECT_TRUE (browser->pasteButton.isEnabled());
 
@@ -487,8 +468,7 @@ TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNo
     const auto taken = dest.getChildFile ("P.T226Preset");
     ASSERT_TRUE (documents.get().getChildFile ("not yet written").createSymbolicLink (taken, true));
 
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     browser->itemActions.cutSelected();
     showFolder (dest);
     browser->itemActions.pasteIntoCurrentFolder();
@@ -500,15 +480,11 @@ TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNo
 
 TEST_F (BrowserCutPaste, TheCurrentPresetIsFollowedWhereverItMoves)
 {
-    const auto p = writePreset ("P");
-    const auto q = writePreset ("A/Q");
-    const auto dest = presets().getChildFile ("Dest");
-    dest.createDirectory();
+    const auto [p, q, dest] = writePresetsToMove();
 
     browser->loadPresetIntoProcessor (p);
     processor->redDotShown = true; // modified after the load
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     browser->itemActions.cutSelected();
     showFolder (dest);
     browser->itemActions.pasteIntoCurrentFolder();

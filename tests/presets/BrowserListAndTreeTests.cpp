@@ -182,8 +182,7 @@ TEST_F (BrowserList, OnlyCutAndPasteOfTheBrowserShortcutsWorkInTheListAndTree)
     auto selected = writePreset ("Keep");
     const auto dest = presets().getChildFile ("Dest");
     dest.createDirectory();
-    showFolder (presets());
-    selectRow (selected);
+    showAndSelect (selected);
     const auto before = selected.getLastModificationTime();
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
     EXPECT_EQ (selected.getLastModificationTime(), before);

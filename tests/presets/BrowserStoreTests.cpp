@@ -19,8 +19,7 @@ TEST_F (BrowserTrash, ADeletedPresetGoesToTheTrashWithItsRestoreInformation)
 {
     const auto victim = writePreset ("Victim");
     const auto before = victim.loadFileAsString();
-    showFolder (presets());
-    selectRow (victim);
+    showAndSelect (victim);
     browser->deleteButton.triggerClick();
     browser->deletePanel.checkButton.triggerClick();
     skyloop::test::pumpMessages();
@@ -41,8 +40,7 @@ TEST_F (BrowserTrash, WhenNoTrashCanTakeItTheUserIsAskedBeforeItIsDeletedForGood
     writePreset ("Old/Inside");
 
     // A preset: asked again, and "no" keeps it.
-    showFolder (presets());
-    selectRow (preset);
+    showAndSelect (preset);
     browser->deleteButton.triggerClick();
     browser->deletePanel.checkButton.triggerClick();
     skyloop::test::pumpMessages();
@@ -95,8 +93,7 @@ TEST_F (BrowserLongNames, AFullLengthNameSavesAndALongerOneIsRefusedClearly)
 TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWasListed)
 {
     const auto warm = writePreset ("Warm");
-    showFolder (presets());
-    selectRow (warm);
+    showAndSelect (warm);
     gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
 
     // Another instance renames "Warm" and saves a new "Warm" of its own.

@@ -15,10 +15,17 @@ using Outcome = PresetFileStore::Outcome;
 
 namespace
 {
-using PresetStoreDiskTest = DocumentsFolderTest;
-using PresetStoreFaults = PresetStoreDiskTest;
-using PresetStoreOtherDisk = PresetStoreDiskTest;
-using PresetStoreNames = PresetStoreDiskTest;
+using PresetStoreFaults = DocumentsFolderTest;
+using PresetStoreNames = DocumentsFolderTest;
+
+/** Moves onto another disk: a small tmpfs beside the documents folder (the test is skipped where it
+    can't be mounted). */
+struct PresetStoreOtherDisk : DocumentsFolderTest
+{
+    void SetUp() override { SKIP_WITHOUT_TMPFS (other); }
+
+    ScopedTmpfs other { here().getChildFile ("other"), 1024 };
+};
 } // namespace
 
 //==============================================================================
@@ -198,9 +205,6 @@ TEST_F (PresetStoreNames, NamesAreLimitedInBytesAndAFullLengthNameSaves)
 //==============================================================================
 TEST_F (PresetStoreOtherDisk, AFolderMovedToAnotherDiskLosesOnlyWhatWasCopied)
 {
-    ScopedTmpfs other (here().getChildFile ("other"), 1024);
-    SKIP_WITHOUT_TMPFS (other);
-
     // The copy leaves a FIFO and a dangling link out on purpose: they are not in the copy, so they
     // must stay where they were, with their folders.
     const auto folder = here().getChildFile ("F");
@@ -228,8 +232,6 @@ TEST_F (PresetStoreOtherDisk, AFileWrittenWhileItsFolderMovesStaysWithItsFolder)
     // copy, so it must stay (with its folder) where that program put it.
     ScopedFaultFs source (here().getChildFile ("fuse"), { "grow-after-read=Busy.T226Preset" });
     SKIP_WITHOUT_FAULTFS (source);
-    ScopedTmpfs other (here().getChildFile ("other"), 1024);
-    SKIP_WITHOUT_TMPFS (other);
 
     const auto folder = source.get().getChildFile ("F");
     writeFile (folder.getChildFile ("A.T226Preset"), "a");
@@ -249,8 +251,6 @@ TEST_F (PresetStoreOtherDisk, AMoveThatCouldNotRemoveItsSourceSaysSoAndKeepsTheC
     // The source disk refuses to remove hidden files; the copy on the other disk is whole.
     ScopedFaultFs source (here().getChildFile ("fuse"), { "keep-hidden" });
     SKIP_WITHOUT_FAULTFS (source);
-    ScopedTmpfs other (here().getChildFile ("other"), 1024);
-    SKIP_WITHOUT_TMPFS (other);
 
     const auto file = writeFile (source.get().getChildFile (".Hidden.T226Preset"), "file");
     const auto folder = source.get().getChildFile ("F");
