@@ -21,6 +21,17 @@ struct BrowserSaving : BrowserFixture
         browser->saveButton.triggerClick();
         skyloop::test::pumpMessages();
     }
+
+    /** The browser closed after saving the preset with the gain the test set (7 dB): it is the current
+        preset, and loading it again brings that gain back. */
+    void expectSavedAndClosed (const juce::File& preset)
+    {
+        EXPECT_FALSE (browser->isOpen());
+        EXPECT_EQ (storedName(), preset.getFileNameWithoutExtension());
+        gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+        browser->loadPresetIntoProcessor (preset);
+        EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+    }
 };
 
 using BrowserRenaming = BrowserFixture;
@@ -40,12 +51,7 @@ TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
 
     browser->overwritePanel.checkButton.triggerClick();
     skyloop::test::pumpMessages();
-    EXPECT_FALSE (browser->isOpen());
-    EXPECT_EQ (storedName(), "Target");
-
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-    browser->loadPresetIntoProcessor (target);
-    EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+    expectSavedAndClosed (target);
 }
 
 TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
@@ -114,11 +120,7 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
     EXPECT_TRUE (window->getPeer()->handleKeyPress (commandS));
 
     EXPECT_FALSE (browser->overwritePanel.isVisible());
-    EXPECT_FALSE (browser->isOpen());
-    EXPECT_EQ (storedName(), "Target");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-    browser->loadPresetIntoProcessor (target);
-    EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+    expectSavedAndClosed (target);
 }
 
 TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndUnmodified)

@@ -16,6 +16,13 @@ using Outcome = PresetFileStore::Outcome;
 namespace
 {
 using PresetStoreFaults = DocumentsFolderTest;
+
+/** A disk that breaks one thing: what breaks, and the faults that make the test file system break it. */
+struct FaultCase
+{
+    const char* what;
+    juce::StringArray faults;
+};
 using PresetStoreNames = DocumentsFolderTest;
 
 /** Moves onto another disk: a small tmpfs beside the documents folder (the test is skipped where it
@@ -77,12 +84,7 @@ TEST_F (PresetStoreFaults, WithoutNoReplaceRenameOrHardLinksNamesAreClaimedAndNe
 // replaced in place, as the Default preset is), is seen by a disk that breaks exactly that half.
 TEST_F (PresetStoreFaults, EveryHalfOfTheWriteGuardIsSeenByADiskThatBreaksIt)
 {
-    struct Case
-    {
-        const char* what;
-        juce::StringArray faults;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         { "fsync fails after every write succeeded", { "fail-fsync" } },
         { "the file changes between its write and the read-back", { "alter-written" } },
     };
@@ -114,12 +116,7 @@ TEST_F (PresetStoreFaults, ANameTakenAfterTheFreeNameCheckIsNeverReplaced)
 {
     // The first file created on the disk (the writer's temporary file) makes the target appear, as
     // another instance saving under the same name would.
-    struct Case
-    {
-        const char* what;
-        juce::StringArray faults;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         { "no-replace rename", { "appear=P.T226Preset" } },
         { "claimed name", { "appear=P.T226Preset", "no-noreplace", "no-link" } },
     };
