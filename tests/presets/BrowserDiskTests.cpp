@@ -278,7 +278,7 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     browser->showFavorites();
     ASSERT_EQ (browser->listModel.indexOfFile (outside), 0);
 
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    setGain (5.0f);
     selectRow (outside);
     EXPECT_FALSE (browser->applyPresetFile (outside));
     EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0x13)));

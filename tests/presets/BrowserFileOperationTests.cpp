@@ -28,7 +28,7 @@ struct BrowserSaving : BrowserFixture
     {
         EXPECT_FALSE (browser->isOpen());
         EXPECT_EQ (storedName(), preset.getFileNameWithoutExtension());
-        gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+        setGain (0.0f);
         browser->loadPresetIntoProcessor (preset);
         EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
     }
@@ -44,7 +44,7 @@ using BrowserCutPaste = BrowserFixture;
 TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
 {
     const auto target = writePreset ("Target");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
     askToSaveOver (target);
     ASSERT_TRUE (browser->overwritePanel.isVisible());
     EXPECT_EQ (browser->overwritePanel.message, "Overwrite the preset 'Target'?");
@@ -66,7 +66,7 @@ TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
     EXPECT_FALSE (browser->overwritePanel.crossButton.isVisible());
 
     selectRow (target); // selected after the notice: the notice named no preset
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
     browser->overwritePanel.checkButton.triggerClick();
     skyloop::test::pumpMessages();
     EXPECT_FALSE (browser->overwritePanel.isVisible());
@@ -81,7 +81,7 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
     askToSaveOver (named);
 
     selectRow (other);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
     browser->overwritePanel.checkButton.triggerClick();
     skyloop::test::pumpMessages();
 
@@ -99,7 +99,7 @@ TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
     const auto before = contentOf (target);
     showAndSelect (target);
     processor->redDotShown = true;
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
 
     EXPECT_TRUE (browser->keyPressed (commandS));
 
@@ -114,7 +114,7 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
     const auto target = writePreset ("Target");
     browser->setPMVisibility (true);
     showAndSelect (target);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
     browser->renameButton.grabKeyboardFocus(); // as after a click on it: the key goes up to the browser
 
     EXPECT_TRUE (window->getPeer()->handleKeyPress (commandS));
@@ -126,7 +126,7 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
 TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndUnmodified)
 {
     browser->loadPresetIntoProcessor (writePreset ("Warm"));
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
     processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
     processor->redDotShown = true;
     askToSaveOver (presets().getChildFile ("Default.T226Preset"));
@@ -147,7 +147,7 @@ TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
     const auto namedBefore = contentOf (named);
     askToSaveOver (named);
     selectRow (selected);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
 
     EXPECT_TRUE (browser->keyPressed (commandS));
 
@@ -186,7 +186,7 @@ TEST_F (BrowserSaving, AfterWritingTheSaveDialogsFileIsLoadedListedAndUnmodified
     const auto vanished = writePreset ("Vanished");
     showAndSelect (vanished);
     vanished.deleteFile();
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (6.0f));
+    setGain (6.0f);
     processor->redDotShown = true;
     chooserAnswer = presets().getChildFile ("Chosen");
 
@@ -200,7 +200,7 @@ TEST_F (BrowserSaving, AfterWritingTheSaveDialogsFileIsLoadedListedAndUnmodified
     EXPECT_NEAR (gainParam().get(), 6.0f, 0.01f);
 
     // The file holds the state it was written from, stored as unmodified.
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    setGain (0.0f);
     browser->loadPresetIntoProcessor (written);
     EXPECT_NEAR (gainParam().get(), 6.0f, 0.01f);
     EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
@@ -278,7 +278,7 @@ TEST_F (BrowserSaving, TheSaveDialogNeverOverwritesAFileItDidNotAskAbout)
     showAndSelect (vanished);
     vanished.deleteFile();
     chooserAnswer = presets().getChildFile ("Pad");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
 
     browser->saveCurrentPreset();
 

@@ -94,7 +94,7 @@ TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWa
 {
     const auto warm = writePreset ("Warm");
     showAndSelect (warm);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    setGain (5.0f);
 
     // Another instance renames "Warm" and saves a new "Warm" of its own.
     ASSERT_TRUE (warm.moveFileTo (presets().getChildFile ("Warm old.T226Preset")));
@@ -117,7 +117,7 @@ TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWa
     // Listed again after that save: the next Ctrl+S asks nothing.
     juce::MemoryBlock ours, now;
     ASSERT_TRUE (warm.loadFileAsData (ours));
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (3.0f));
+    setGain (3.0f);
     selectRow (warm);
     browser->saveCurrentPreset();
     EXPECT_FALSE (browser->overwritePanel.isVisible()) << browser->overwritePanel.message;

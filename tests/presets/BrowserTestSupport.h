@@ -93,6 +93,9 @@ protected:
         return *dynamic_cast<juce::AudioParameterFloat*> (processor->apvts.getParameter (Globals::pEqGainArray[0]));
     }
 
+    /** Sets the first band's gain in dB as a host would (the edit a preset save keeps). */
+    void setGain (float gainDb) { gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (gainDb)); }
+
     juce::String storedName() const
     {
         return processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
