@@ -214,8 +214,7 @@ TEST_F (BrowserOnRealDisks, AFolderReachedThroughALinkOutsideIsNeverDeletedOrRen
     const auto behind = presets().getChildFile ("Link/Behind");
 
     showFolder (behind);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_FALSE (browser->deletePanel.isVisible());
 
     browser->itemActions.deleteTarget = behind; // even a question asked earlier can't reach it
@@ -283,8 +282,7 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     EXPECT_FALSE (browser->applyPresetFile (outside));
     EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0x13)));
     browser->deleteButton.setEnabled (true);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     browser->itemActions.deleteTarget = outside;
     browser->itemActions.deleteTargetIsFolder = false;
     browser->itemActions.deleteConfirmed();
@@ -302,16 +300,14 @@ TEST_F (BrowserOnRealDisks, OnlyTheRootsExactDefaultIsProtected)
     for (const auto& [file, renamed] : { std::pair { lower, "Lower" }, std::pair { inSub, "Sub Default" } })
     {
         showAndSelect (file);
-        browser->renameButton.triggerClick();
-        skyloop::test::pumpMessages();
+        click (browser->renameButton);
         EXPECT_FALSE (browser->renameInfoPanel.isVisible()) << file.getFullPathName();
         browser->itemActions.renameSubmit (renamed);
         EXPECT_TRUE (file.getSiblingFile (juce::String (renamed) + Globals::PresetExtention).existsAsFile());
     }
 
     showAndSelect (presets().getChildFile ("Default.T226Preset"));
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
 }
 
@@ -326,14 +322,12 @@ TEST_F (BrowserOnRealDisks, ArrowsStepPastADamagedPresetReportingItOnce)
     showFolder (presets());
     browser->loadPresetIntoProcessor (presets().getChildFile ("A.T226Preset"));
     messages.clear();
-    browser->nextPresetButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->nextPresetButton);
     EXPECT_EQ (browser->currentPresetFile, d);
     EXPECT_EQ (messages.size(), 1u);
     EXPECT_EQ (lastMessage(), "The file is not a preset of this plug-in.");
 
-    browser->prevPresetButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->prevPresetButton);
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("A.T226Preset"));
 }
 

@@ -155,8 +155,7 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->loadPresetIntoProcessor (warm);
     browser->listModel.setFavorite (warm);
     processor->redDotShown = true;
-    browser->presetNameBox.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->presetNameBox);
     browser->resized();
     skyloop::test::pumpMessages();
 

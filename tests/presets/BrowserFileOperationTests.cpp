@@ -18,8 +18,15 @@ struct BrowserSaving : BrowserFixture
     {
         browser->setPMVisibility (true);
         showAndSelect (preset);
-        browser->saveButton.triggerClick();
-        skyloop::test::pumpMessages();
+        click (browser->saveButton);
+    }
+
+    /** Asks to save over named, then selects other and changes the gain while the question stands. */
+    void askThenSelect (const juce::File& named, const juce::File& other)
+    {
+        askToSaveOver (named);
+        selectRow (other);
+        setGain (7.0f);
     }
 
     /** The browser closed after saving the preset with the gain the test set (7 dB): it is the current
@@ -34,7 +41,16 @@ struct BrowserSaving : BrowserFixture
     }
 };
 
-using BrowserRenaming = BrowserFixture;
+struct BrowserRenaming : BrowserFixture
+{
+    /** Renames the selected item through the rename question, answering with the name given. */
+    void renameSelectionTo (const juce::String& name)
+    {
+        browser->itemActions.beginRenameSelectedFile();
+        browser->renamePanel.onSubmit (name);
+    }
+};
+
 using BrowserDeleting = BrowserFixture;
 using BrowserNewFolder = BrowserFixture;
 using BrowserCutPaste = BrowserFixture;
@@ -49,8 +65,7 @@ TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
     ASSERT_TRUE (browser->overwritePanel.isVisible());
     EXPECT_EQ (browser->overwritePanel.message, "Overwrite the preset 'Target'?");
 
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.checkButton);
     expectSavedAndClosed (target);
 }
 
@@ -60,15 +75,13 @@ TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
     const auto before = contentOf (target);
     browser->setPMVisibility (true);
     showFolder (presets());
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->saveButton);
     EXPECT_EQ (browser->overwritePanel.message, "Pick a preset to save!");
     EXPECT_FALSE (browser->overwritePanel.crossButton.isVisible());
 
     selectRow (target); // selected after the notice: the notice named no preset
     setGain (7.0f);
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.checkButton);
     EXPECT_FALSE (browser->overwritePanel.isVisible());
     EXPECT_EQ (contentOf (target), before);
 }
@@ -78,12 +91,8 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
     const auto named = writePreset ("Named");
     const auto other = writePreset ("Other");
     const auto otherBefore = contentOf (other);
-    askToSaveOver (named);
-
-    selectRow (other);
-    setGain (7.0f);
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askThenSelect (named, other);
+    click (browser->overwritePanel.checkButton);
 
     EXPECT_EQ (contentOf (other), otherBefore);
     EXPECT_EQ (storedName(), "Named");
@@ -130,8 +139,7 @@ TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndU
     processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
     processor->redDotShown = true;
     askToSaveOver (presets().getChildFile ("Default.T226Preset"));
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.checkButton);
     ASSERT_EQ (storedName(), "Default");
 
     PluginProcessor next; // loads the Default preset as every new instance does
@@ -145,9 +153,7 @@ TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
     const auto named = writePreset ("Named");
     const auto selected = writePreset ("Selected");
     const auto namedBefore = contentOf (named);
-    askToSaveOver (named);
-    selectRow (selected);
-    setGain (7.0f);
+    askThenSelect (named, selected);
 
     EXPECT_TRUE (browser->keyPressed (commandS));
 
@@ -294,8 +300,7 @@ TEST_F (BrowserRenaming, RenamesAPresetKeepingItFavouriteAndCurrent)
     browser->loadPresetIntoProcessor (old);
     showAndSelect (old);
 
-    browser->renameButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->renameButton);
     ASSERT_TRUE (browser->renamePanel.isVisible());
     EXPECT_EQ (browser->renamePanel.nameEditor.getText(), "Old");
     browser->renamePanel.onSubmit ("New");
@@ -314,15 +319,13 @@ TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
     const auto a = writePreset ("A");
     const auto b = writePreset ("B");
     showAndSelect (a);
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit ("B");
+    renameSelectionTo ("B");
     EXPECT_EQ (lastMessage(), "A file with that name already exists.");
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_TRUE (b.existsAsFile());
 
     showAndSelect (presets().getChildFile ("Default.T226Preset"));
-    browser->renameButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->renameButton);
     EXPECT_TRUE (browser->renameInfoPanel.isVisible());
     EXPECT_EQ (browser->renameInfoPanel.message, "Cannot rename the Default Preset!");
     EXPECT_FALSE (browser->renamePanel.isVisible());
@@ -348,12 +351,10 @@ TEST_F (BrowserRenaming, RenamesTheListedFolderAndReportsAClash)
     folder.createDirectory();
     presets().getChildFile ("Keys").createDirectory();
     browser->rebuildTree (folder);
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit ("Keys");
+    renameSelectionTo ("Keys");
     EXPECT_EQ (lastMessage(), "A folder with that name already exists.");
 
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit ("Perc");
+    renameSelectionTo ("Perc");
     EXPECT_TRUE (presets().getChildFile ("Perc").isDirectory());
     EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Perc"));
 }
@@ -362,8 +363,7 @@ TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
 {
     const auto a = writePreset ("A");
     showAndSelect (a);
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
+    renameSelectionTo (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
     EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
     EXPECT_TRUE (a.existsAsFile());
 }
@@ -374,12 +374,10 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
     const auto victim = writePreset ("Victim");
     const auto other = writePreset ("Other");
     showAndSelect (victim);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Victim'?");
     selectRow (other);
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (victim.exists());
     EXPECT_TRUE (other.existsAsFile());
     EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
@@ -387,11 +385,9 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
     const auto defaultPreset = presets().getChildFile ("Default.T226Preset");
     ASSERT_TRUE (defaultPreset.existsAsFile());
     showAndSelect (defaultPreset);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_TRUE (defaultPreset.existsAsFile());
 }
 
@@ -400,11 +396,9 @@ TEST_F (BrowserDeleting, DeletesTheListedFolderAndListsItsParent)
     const auto folder = presets().getChildFile ("Old/Inner");
     writePreset ("Old/Inner/P");
     browser->rebuildTree (folder);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Delete folder 'Inner'?");
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (folder.exists());
     EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Old"));
 }
@@ -415,8 +409,7 @@ TEST_F (BrowserNewFolder, TakesTheNextFreeNumberAndOffersARename)
     presets().getChildFile ("New Folder").createDirectory();
     presets().getChildFile ("New Folder (2)").createDirectory();
     showFolder (presets());
-    browser->newFolderButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->newFolderButton);
 
     const auto created = presets().getChildFile ("New Folder (3)");
     EXPECT_TRUE (created.isDirectory());

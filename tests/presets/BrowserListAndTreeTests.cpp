@@ -328,15 +328,13 @@ TEST_F (BrowserLoading, NameBoxOpensAtTheCurrentPresetAndClosesAgain)
 {
     const auto warm = writePreset ("Guitars/Warm");
     browser->loadPresetIntoProcessor (warm);
-    browser->presetNameBox.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->presetNameBox);
     EXPECT_TRUE (browser->isOpen());
     EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.7f);
     EXPECT_EQ (browser->listModel.currentDirectory, warm.getParentDirectory());
     EXPECT_EQ (browser->selectedPreset(), warm);
 
-    browser->presetNameBox.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->presetNameBox);
     EXPECT_FALSE (browser->isOpen());
     EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.0f);
 }

@@ -21,8 +21,7 @@ TEST_F (BrowserTrash, ADeletedPresetGoesToTheTrashWithItsRestoreInformation)
     const auto before = victim.loadFileAsString();
     showAndSelect (victim);
     browser->deleteButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
 
     EXPECT_FALSE (victim.exists());
     EXPECT_EQ (trash().getChildFile ("files/Victim.T226Preset").loadFileAsString(), before);
@@ -42,35 +41,29 @@ TEST_F (BrowserTrash, WhenNoTrashCanTakeItTheUserIsAskedBeforeItIsDeletedForGood
     // A preset: asked again, and "no" keeps it.
     showAndSelect (preset);
     browser->deleteButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_TRUE (preset.existsAsFile());
     EXPECT_TRUE (browser->deletePanel.isVisible());
     EXPECT_FALSE (browser->deletePanel.infoOnly);
     EXPECT_EQ (browser->deletePanel.message, "No trash can take 'Keep Me'. Delete it permanently?");
-    browser->deletePanel.crossButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.crossButton);
     EXPECT_TRUE (preset.existsAsFile());
 
     // A new delete asks about the trash first again; "yes" to both deletes it.
     selectRow (preset);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Keep Me'?");
     browser->deletePanel.checkButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (preset.exists());
 
     // A folder the same way.
     browser->rebuildTree (folder);
     browser->deleteButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_EQ (browser->deletePanel.message, "No trash can take 'Old'. Delete it permanently?");
     EXPECT_TRUE (folder.getChildFile ("Inside.T226Preset").existsAsFile());
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (folder.exists());
     EXPECT_TRUE (messages.empty());
 }
@@ -106,12 +99,10 @@ TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWa
     EXPECT_EQ (browser->overwritePanel.message, "'Warm' was changed on disk since it was listed. Overwrite it anyway?");
 
     // "No" keeps the other's file; "yes" overwrites it.
-    browser->overwritePanel.crossButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.crossButton);
     EXPECT_EQ (warm.loadFileAsString(), "the other instance's preset");
     browser->saveCurrentPreset();
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.checkButton);
     EXPECT_NE (warm.loadFileAsString(), "the other instance's preset");
 
     // Listed again after that save: the next Ctrl+S asks nothing.

@@ -114,6 +114,13 @@ protected:
         browser->presetList.selectRow (row);
     }
 
+    /** Clicks a button and lets what the click starts (a question, a move) happen. */
+    static void click (juce::Button& button)
+    {
+        button.triggerClick();
+        skyloop::test::pumpMessages();
+    }
+
     /** Shows the file's folder in the list and selects the file's row, as two clicks would. */
     void showAndSelect (const juce::File& file)
     {

@@ -124,8 +124,7 @@ TEST_F (BrowserTreeListing, OpeningTheEditorListsOnlyTheRootAndAnArrowKeepsTheTr
     auto* b = MTreeViewItem::findItemFor (browser->presetsRootItem, presets().getChildFile ("A/B"));
     ASSERT_NE (b, nullptr);
     b->setOpen (false);
-    browser->nextPresetButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->nextPresetButton);
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("Second.T226Preset"));
     EXPECT_EQ (browser->presetsRootItem, rootItem);
     EXPECT_FALSE (b->isOpen());

@@ -405,6 +405,8 @@ int render (PluginLoader& loader, const Options& options)
     std::cout << "input:    " << inLevels.toString() << std::endl;
     std::cout << "output:   " << outLevels.toString() << std::endl;
 
+    juce::String error;
+
     if (! WavFile::write (absoluteFile (options.outputPath), output, sampleRate, error))
     {
         std::cerr << error << std::endl;
