@@ -10,7 +10,16 @@ using namespace skyloop::test;
 
 namespace
 {
-using BrowserTrash = BrowserFixture;
+struct BrowserTrash : BrowserFixture
+{
+    /** Deletes the selected item: a click on Delete, then yes to its question. */
+    void deleteSelection()
+    {
+        browser->deleteButton.triggerClick();
+        click (browser->deletePanel.checkButton);
+    }
+};
+
 using BrowserLongNames = BrowserFixture;
 using BrowserTwoInstances = BrowserFixture;
 } // namespace
@@ -20,8 +29,7 @@ TEST_F (BrowserTrash, ADeletedPresetGoesToTheTrashWithItsRestoreInformation)
     const auto victim = writePreset ("Victim");
     const auto before = victim.loadFileAsString();
     showAndSelect (victim);
-    browser->deleteButton.triggerClick();
-    click (browser->deletePanel.checkButton);
+    deleteSelection();
 
     EXPECT_FALSE (victim.exists());
     EXPECT_EQ (trash().getChildFile ("files/Victim.T226Preset").loadFileAsString(), before);
@@ -40,8 +48,7 @@ TEST_F (BrowserTrash, WhenNoTrashCanTakeItTheUserIsAskedBeforeItIsDeletedForGood
 
     // A preset: asked again, and "no" keeps it.
     showAndSelect (preset);
-    browser->deleteButton.triggerClick();
-    click (browser->deletePanel.checkButton);
+    deleteSelection();
     EXPECT_TRUE (preset.existsAsFile());
     EXPECT_TRUE (browser->deletePanel.isVisible());
     EXPECT_FALSE (browser->deletePanel.infoOnly);
@@ -59,8 +66,7 @@ TEST_F (BrowserTrash, WhenNoTrashCanTakeItTheUserIsAskedBeforeItIsDeletedForGood
 
     // A folder the same way.
     browser->rebuildTree (folder);
-    browser->deleteButton.triggerClick();
-    click (browser->deletePanel.checkButton);
+    deleteSelection();
     EXPECT_EQ (browser->deletePanel.message, "No trash can take 'Old'. Delete it permanently?");
     EXPECT_TRUE (folder.getChildFile ("Inside.T226Preset").existsAsFile());
     click (browser->deletePanel.checkButton);
