@@ -9,6 +9,7 @@
 #include "processor/ParameterLayoutBuilder.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
+#include "processor/StateUpgrade.h"
 #include "dsp/BlockPasses.h"
 
 #include <thread>
@@ -772,6 +773,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! newState.isValid())
         return;
 
+    // Another version's state is first brought into the form this version reads.
+    StateUpgrade::thisBuild().upgrade (newState);
     StateBlob::sanitiseParameterValues (newState, apvts);
 
     // Whatever is applied must save into a blob that restores again, with room for what the
