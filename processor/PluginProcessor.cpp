@@ -236,6 +236,7 @@ void PluginProcessor::timerCallback (int timerID)
     if (timerID == fifoTimerId)
     {
         feedAnalyser();
+        bandGainFlip.applyPending(); // flips the host automated on its own thread
 
         // Host automation writes every parameter change into the tree through the undo manager;
         // closing a transaction on every tick lets the manager drop old ones, so its history stays
@@ -750,6 +751,10 @@ void PluginProcessor::mixMidAndSide (const juce::AudioBuffer<double>& mid, const
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A flip the host set on its own thread is carried out before the save, not after it: a host
+    // that saves right after automating Flip Eq stores the gains it will hear.
+    bandGainFlip.applyPending();
+
     const juce::ScopedLock guard (stateLock);
 
     if (auto xml = apvts.copyState().createXml())
@@ -783,6 +788,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (StateBlob::largestSaveBytes (newState, apvts) > StateBlob::maxTextBytes)
         return;
 
+    // Parameter changes on this thread now come from the state (the Flip Eq rule leaves them alone).
+    const StateRestoreTracker::SweepScope sweeping (stateRestores);
     apvts.replaceState (newState);
 }
 
