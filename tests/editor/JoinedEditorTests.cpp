@@ -401,7 +401,7 @@ TEST_F (JoinedEditor, AStateThatLacksParametersSetsThemToTheirDefaultsThroughEve
         setParameter (Globals::pMinQArray[4], 1.37f);
         setParameter (Globals::pScaleBox, 13.0f);
         setParameter (Globals::pMatrixMSDIBox, 2.0f);
-        setParameter (Globals::pEq7ActvBtn, 0.0f);
+        setParameter (Globals::pEqActvBtnArray[6], 0.0f);
         setParameter (Globals::pOutGainSldr, -7.25f);
         setParameter (Globals::pPhaseBtn, 1.0f);
         setParameter (Globals::pMainOutSldr, -12.0f);
