@@ -47,6 +47,14 @@ skyloop_patch_lv2_client("        block.fromBase64Encoding (text);\n"
 skyloop_patch_lv2_client("                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n"
     "                    if (param->getValue() != (isEnabled ? 0.0f : 1.0f)) // patched in by tools/lv2/PatchLv2Client.cmake\n                        param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n")
 
+# The wrapper's flag that drops the parameter callbacks caused by the host's own value (set while the
+# host's value is applied on the audio thread) was one plain bool for every thread: a gesture or
+# value the plug-in sends from the message thread meanwhile (Flip EQ mirroring the band gains) read
+# it unsynchronised and could be dropped too. One flag per thread keeps exactly the host's own
+# callbacks out, which all run on the thread that applies the host's value.
+skyloop_patch_lv2_client("    bool ignoreCallbacks = false;\n"
+    "    static inline thread_local bool ignoreCallbacks = false; // patched in by tools/lv2/PatchLv2Client.cmake\n")
+
 # Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
 file(WRITE "${skyloop_lv2_patched}.new" "${skyloop_lv2_text}")
