@@ -157,14 +157,12 @@ struct WideRun
     bool gliding[maxGroups];
     unsigned stepped[maxGroups]; ///< bit p: position p is stepped (some lane moves, and it has its own glide)
     bool snapFree[maxGroups];    ///< no lane of a stepped position comes within its snap distance in this block
-    bool shareA1;                ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
-    bool shareA2;                ///< every filter's a2 glides as its b2 does (a peak at 0 dB)
+    bool shareA1;                ///< in stepped vectors a1 glides as b1 does (a peak design): one glide serves both
+    bool shareA2;                ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
     int perVector;               ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
 
     int groupOf (int slot) const noexcept { return slot % groups; }
-    /** The position whose glide position p follows: itself, or its shared partner. */
-    int glideOf (int p) const noexcept { return p == 3 && shareA1 ? 1 : (p == 4 && shareA2 ? 2 : p); }
     int laneOf (int slot, int section) const noexcept { return 2 * (slot / groups) + section; }
 };
 
@@ -225,17 +223,6 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
                     moving |= static_cast<unsigned> (moves) << p;
                 }
 
-                // Two positions with equal working value, target and rate glide identically.
-                const auto glidesAlike = [&filter, targets] (int first, int second) {
-                    const auto& s = filter.smoothers[(size_t) smootherOfSlot[first]];
-                    const auto& r = filter.smoothers[(size_t) smootherOfSlot[second]];
-                    return sameBits (s.current, r.current) && sameBits (targets[first], targets[second])
-                           && sameBits (s.k, r.k) && sameBits (s.kMin, r.kMin);
-                };
-
-                run.shareA1 = run.shareA1 && glidesAlike (1, 3);
-                run.shareA2 = run.shareA2 && glidesAlike (2, 4);
-
                 run.state1[g][lane] = filter.state[0];
                 run.state2[g][lane] = filter.state[1];
             }
@@ -273,6 +260,18 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
                     run.k[g][p][lane] = smoother.k;
                     run.kMin[g][p][lane] = smoother.kMin;
                 }
+
+                // Two positions with equal working value, target and rate glide identically. Only
+                // stepped vectors use the shares, so settled ones are not asked.
+                const auto glidesAlike = [&filter] (int first, int second) {
+                    const auto& s = filter.smoothers[(size_t) smootherOfSlot[first]];
+                    const auto& r = filter.smoothers[(size_t) smootherOfSlot[second]];
+                    return sameBits (s.current, r.current) && sameBits (filter.coefficients[first], filter.coefficients[second])
+                           && sameBits (s.k, r.k) && sameBits (s.kMin, r.kMin);
+                };
+
+                run.shareA1 = run.shareA1 && glidesAlike (1, 3);
+                run.shareA2 = run.shareA2 && glidesAlike (2, 4);
             }
         }
     }
@@ -405,7 +404,7 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
             {
   #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
-                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][run.glideOf (p)][lane];
+                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p][lane];
             }
 
             // Snapped to zero in the run (snapStateToZero's rule).
@@ -481,10 +480,17 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
                     c[g][p] = masked ? _mm512_mask_blend_pd (inside, c[g][p], v) : v;
                 }
+
+                // A shared position takes its partner's new value (only stepped vectors move).
+                if (shareA1)
+                    c[g][3] = c[g][1];
+
+                if (shareA2)
+                    c[g][4] = c[g][2];
             }
 
-            const auto a1 = shareA1 ? c[g][1] : c[g][3];
-            const auto a2 = shareA2 ? c[g][2] : c[g][4];
+            const auto a1 = c[g][3];
+            const auto a2 = c[g][4];
             auto y = _mm512_add_pd (_mm512_mul_pd (c[g][0], x), s1[g]);
             const auto next1 = _mm512_sub_pd (_mm512_add_pd (s2[g], _mm512_mul_pd (c[g][1], x)), _mm512_mul_pd (a1, y));
             const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (a2, y));
@@ -608,10 +614,17 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 
                     c[g][p] = masked ? _mm256_blendv_pd (c[g][p], v, inside) : v;
                 }
+
+                // A shared position takes its partner's new value (only stepped vectors move).
+                if (shareA1)
+                    c[g][3] = c[g][1];
+
+                if (shareA2)
+                    c[g][4] = c[g][2];
             }
 
-            const auto a1 = shareA1 ? c[g][1] : c[g][3];
-            const auto a2 = shareA2 ? c[g][2] : c[g][4];
+            const auto a1 = c[g][3];
+            const auto a2 = c[g][4];
             auto y = _mm256_add_pd (_mm256_mul_pd (c[g][0], x), s1[g]);
             const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
             const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (a2, y));
@@ -679,7 +692,15 @@ void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* c
 {
     WideRun run;
     makeWideRun (run, filters, numFilters, quad ? 4 : 2);
-    markSnapFreeVectors (run, numSamples);
+
+    // Settled filters (the common case between band updates) need no glide decisions at all.
+    auto anyStepped = 0u;
+
+    for (int g = 0; g < run.groups; ++g)
+        anyStepped |= run.stepped[g];
+
+    if (anyStepped != 0)
+        markSnapFreeVectors (run, numSamples);
 
     if (quad)
     {
