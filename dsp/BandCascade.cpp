@@ -155,11 +155,11 @@ struct WideRun
     alignas (64) double state2[maxGroups][8];
     alignas (64) double slotOfLane[maxGroups][8];
     bool gliding[maxGroups];
-    unsigned stepped[maxGroups]; ///< bit p: position p is stepped (some lane moves, and it has its own glide)
-    bool snapFree[maxGroups];    ///< no lane of a stepped position comes within its snap distance in this block
-    bool shareA1;                ///< in stepped vectors a1 glides as b1 does (a peak design): one glide serves both
-    bool shareA2;                ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
-    int perVector;               ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
+    unsigned steppedAnywhere; ///< bit p: position p is stepped (some lane moves, and it has its own glide)
+    bool snapFree[maxGroups]; ///< no lane of a stepped position comes within its snap distance in this block
+    bool shareA1;             ///< in stepped vectors a1 glides as b1 does (a peak design): one glide serves both
+    bool shareA2;             ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
+    int perVector;            ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
 
     int groupOf (int slot) const noexcept { return slot % groups; }
@@ -179,6 +179,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
     run.pad = perVector * run.groups - numFilters;
     run.shareA1 = true;
     run.shareA2 = true;
+    run.steppedAnywhere = 0;
 
     for (int g = 0; g < run.groups; ++g)
     {
@@ -229,7 +230,7 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
         }
 
         run.gliding[g] = moving != 0;
-        run.stepped[g] = moving;
+        run.steppedAnywhere |= moving;
 
         if (moving == 0)
             continue;
@@ -279,11 +280,10 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
     // A shared position is not stepped: it reads its partner's glide.
     const auto shared = (run.shareA1 ? 1u << 3 : 0u) | (run.shareA2 ? 1u << 4 : 0u);
 
+    run.steppedAnywhere &= ~shared;
+
     for (int g = 0; g < run.groups; ++g)
-    {
-        run.stepped[g] &= ~shared;
         run.snapFree[g] = false;
-    }
 }
 
 /** A lower bound of the factor by which numSteps glide steps at rate k (0 <= k < 1) can shrink the
@@ -330,7 +330,7 @@ __attribute__ ((target ("avx"))) void markSnapFreeVectors (WideRun& run, int num
 
     for (int g = 0; g < run.groups; ++g)
         for (int p = 0; p < 5; ++p)
-            if ((run.stepped[g] & (1u << p)) != 0)
+            if (run.gliding[g] && (run.steppedAnywhere & (1u << p)) != 0)
                 for (int h = 0; h < vectorsPerGroup; ++h)
                 {
                     const auto k = _mm256_load_pd (run.k[g][p] + 4 * h);
@@ -354,7 +354,7 @@ __attribute__ ((target ("avx"))) void markSnapFreeVectors (WideRun& run, int num
 
     for (int g = 0; g < run.groups; ++g)
     {
-        const auto stepped = run.stepped[g];
+        const auto stepped = run.gliding[g] ? run.steppedAnywhere : 0u;
         auto qualifies = stepped != 0;
 
         for (int p = 0; p < 5 && qualifies; ++p)
@@ -425,6 +425,9 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     constexpr int lastSlot = 4 * groups - 1;
     const auto shareA1 = run.shareA1;
     const auto shareA2 = run.shareA2;
+    // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
+    // value, and a mask that does not change within the block keeps the step free of branches.
+    const auto stepped = run.steppedAnywhere;
     const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
     __mmask8 dummies[static_cast<size_t> (groups)];
 
@@ -457,9 +460,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
                     continue;
             }
 
-            const auto stepped = run.stepped[g];
-
-            if (stepped != 0)
+            if (run.gliding[g])
             {
                 const auto snapFree = run.snapFree[g];
 
@@ -568,6 +569,9 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     const auto signMask = _mm256_set1_pd (-0.0);
     const auto shareA1 = run.shareA1;
     const auto shareA2 = run.shareA2;
+    // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
+    // value, and a mask that does not change within the block keeps the step free of branches.
+    const auto stepped = run.steppedAnywhere;
 
     for (int n = from; n < end; ++n)
     {
@@ -591,9 +595,7 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
                     continue;
             }
 
-            const auto stepped = run.stepped[g];
-
-            if (stepped != 0)
+            if (run.gliding[g])
             {
                 const auto snapFree = run.snapFree[g];
 
@@ -694,12 +696,7 @@ void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* c
     makeWideRun (run, filters, numFilters, quad ? 4 : 2);
 
     // Settled filters (the common case between band updates) need no glide decisions at all.
-    auto anyStepped = 0u;
-
-    for (int g = 0; g < run.groups; ++g)
-        anyStepped |= run.stepped[g];
-
-    if (anyStepped != 0)
+    if (run.steppedAnywhere != 0)
         markSnapFreeVectors (run, numSamples);
 
     if (quad)
