@@ -1,5 +1,6 @@
 // CPU milliseconds spent by the Main engine per second of stereo audio, for the default and a busy
-// setting, at several rates and block sizes, and for a long stretch of digital silence after noise
+// setting, at several rates and block sizes (at 48 kHz also with the band updates on the audio's own
+// clock, as often as while a host plays), and for a long stretch of digital silence after noise
 // (which would reveal denormal slow-downs). Run: SkyloopBench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -37,8 +38,18 @@ void mainChain (benchmark::State& state)
     const auto rate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto setting = static_cast<Setting> (state.range (2));
+    const auto audioClock = state.range (3) != 0;
 
     skyloop::test::Engine engine (Globals::Main, rate, blockSize, 2);
+
+    // The band updates follow a millisecond clock. A benchmark runs hundreds of times faster than
+    // the audio plays, so on the wall clock the updates (every 12 to 29 ms of a host's playback)
+    // come seconds of audio apart and the Q glides rest; on the audio's own clock they come as
+    // often as while a host plays.
+    juce::int64 samplesPlayed = 0;
+
+    if (audioClock)
+        engine->millisecondCounter = [&samplesPlayed, rate] { return static_cast<juce::uint32> (static_cast<double> (samplesPlayed) * 1000.0 / rate); };
 
     if (setting == busy)
         skyloop::test::send (*engine, skyloop::test::busyParameterValues());
@@ -61,6 +72,7 @@ void mainChain (benchmark::State& state)
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
         engine->process (block);
+        samplesPlayed += blockSize;
     }
 
     for (auto _ : state)
@@ -71,6 +83,7 @@ void mainChain (benchmark::State& state)
                 block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
 
             engine->process (block);
+            samplesPlayed += blockSize;
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
     }
@@ -118,8 +131,9 @@ void silenceAfterNoise (benchmark::State& state)
 } // namespace
 
 BENCHMARK (mainChain)
-    ->ArgNames ({ "rate", "block", "busy" })
-    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 }, { defaults, busy } })
+    ->ArgNames ({ "rate", "block", "busy", "audioClock" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 }, { defaults, busy }, { 0 } })
+    ->ArgsProduct ({ { 48000 }, { 32, 64, 512, 2048 }, { defaults, busy }, { 1 } })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK (silenceAfterNoise)->ArgNames ({ "busy" })->Arg (defaults)->Arg (busy)->Unit (benchmark::kMillisecond)->Iterations (2);
