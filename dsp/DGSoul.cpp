@@ -28,38 +28,29 @@ void DGSoul::update (float x)
 {
     controlValue.store (x);
 
+    // Up to 0 the amounts and the trim move with t (0 at the control's minimum, 1 at 0); above 0 they
+    // hold the curve's end values.
+    struct Curve
+    {
+        float amountA, amountB, amountBAtMin, trimDbPerT, trimDbAtMin, trimDbAbove;
+    };
+
+    const auto curve = lightMode ? Curve { lightAmountA, lightAmountB, 0.01f, 1.6f, 0.1f, 1.7f }
+                                 : Curve { heavyAmountA, heavyAmountB, 0.2f, 2.4f, 1.8f, 4.2f };
     const auto t = (x - controlMin) / (0.0f - controlMin);
     float amountA, amountB;
 
-    if (lightMode)
+    if (x <= 0.0f)
     {
-        if (x <= 0.0f)
-        {
-            amountA = t * lightAmountA;
-            amountB = t * (lightAmountB - 0.01f) + 0.01f;
-            outputDb = -(1.6f * t + 0.1f);
-        }
-        else
-        {
-            amountA = lightAmountA;
-            amountB = lightAmountB;
-            outputDb = -1.7f;
-        }
+        amountA = t * curve.amountA;
+        amountB = t * (curve.amountB - curve.amountBAtMin) + curve.amountBAtMin;
+        outputDb = -(curve.trimDbPerT * t + curve.trimDbAtMin);
     }
     else
     {
-        if (x <= 0.0f)
-        {
-            amountA = t * heavyAmountA;
-            amountB = t * (heavyAmountB - 0.2f) + 0.2f;
-            outputDb = -(2.4f * t + 1.8f);
-        }
-        else
-        {
-            amountA = heavyAmountA;
-            amountB = heavyAmountB;
-            outputDb = -4.2f;
-        }
+        amountA = curve.amountA;
+        amountB = curve.amountB;
+        outputDb = -curve.trimDbAbove;
     }
 
     satA.setVolume (amountA);

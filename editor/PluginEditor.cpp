@@ -9,6 +9,7 @@
 #include "processor/ExtraSettings.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateUpgrade.h"
 #include "processor/StateBlob.h"
 
 #include <cmath>
@@ -64,8 +65,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     startTimer (0, timerIntervalMs);
 
-    // The state always carries the version of the last editor that opened it.
-    audioProcessor.setEXTRAState (versionWindow.versionText, Globals::pVersion, Globals::pEXTRATree);
+    // The state carries the version of the last editor that opened it, unless it came from a newer
+    // version: that one must find its own state again.
+    const auto stored = audioProcessor.getEXTRAState (Globals::pVersion, Globals::pEXTRATree);
+    audioProcessor.setEXTRAState (StateUpgrade::thisBuild().versionToRecord (stored), Globals::pVersion, Globals::pEXTRATree);
 
     addMouseListener (this, true);
 }

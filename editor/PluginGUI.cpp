@@ -533,26 +533,6 @@ void PluginGUI::buttonClicked (juce::Button* b)
         checkComponents();
         repaint();
     }
-    else if (b == &flipEqButton)
-    {
-        const auto loading = browser.presetLoading != nullptr && *browser.presetLoading;
-
-        // A restored state brings its own band gains: negating them would corrupt it. While a state is
-        // being applied, a click that brings the button to the parameter's value is the restored Flip
-        // Eq arriving through the attachment. A user's click reaches this listener before the
-        // attachment (JUCE calls the later listener first), so the parameter still differs then.
-        const auto* flipParameter = audioProcessor.apvts.getParameter (Globals::pFlipEqBtn);
-        const auto flipParameterOn = flipParameter != nullptr && flipParameter->getValue() >= 0.5f;
-        const auto restoredValueArriving = isApplyingState() && flipEqButton.getToggleState() == flipParameterOn;
-
-        if (flipSuppressed == 0 && ! loading && ! restoredValueArriving)
-            for (auto* gain : pages.gainSliders)
-                gain->setValue (-gain->getValue(), juce::sendNotificationAsync);
-
-        if (browser.presetLoading != nullptr)
-            *browser.presetLoading = false;
-        flipSuppressed = 0;
-    }
 
     if (b == &meterModeButtonIn || b == &meterModeButtonOut)
     {
@@ -601,8 +581,6 @@ void PluginGUI::buttonClicked (juce::Button* b)
 
 void PluginGUI::switchCompareSlot()
 {
-    flipSuppressed = 1;
-
     const auto toB = abCompareButton.getToggleState();
     abCopyLAF.changeImageOfLAF (LAFs::ButtonLAF::AbCopyButton, toB ? 1 : 0);
 
@@ -763,8 +741,6 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
         stepBox (scaleBox, e.mods);
     else if (e.eventComponent == &matrixStepButton)
         stepBox (matrixBox, e.mods);
-    else if (e.eventComponent == &flipEqButton)
-        flipSuppressed = 0;
 }
 
 void PluginGUI::stepBox (MComboBox& box, const juce::ModifierKeys& mods)

@@ -29,7 +29,7 @@ class PluginProcessor;
 /** The main panel: fills the editor window and owns every control of the front panel, the page area
     (EQ page and drive page) and the preset browser area. It binds the controls to their parameters,
     keeps the editor-only settings (page, meter mode, help switch, window size) in the state's EXTRA
-    entries, runs the A/B compare, the EQ flip, the hover help and the temporary disabling of controls
+    entries, runs the A/B compare, the hover help and the temporary disabling of controls
     (Alt + Command, which is Ctrl off macOS, held over a control), and lays everything out on the
     931 x 489 design canvas scaled to its size.
 
@@ -133,7 +133,7 @@ public:
 
     /** True from the moment a state starts replacing the processor's state (host restore, preset load,
         A/B switch), on any thread, until the changes it caused have been delivered to the controls.
-        The EQ flip must not act on the restored values meanwhile. */
+        Rules that react to control changes must not act on the restored values meanwhile. */
     bool isApplyingState() const noexcept { return stateWatch.isApplying(); }
 
     /** The page area and the browser rectangle in the panel's pixels at its current size. */
@@ -223,8 +223,6 @@ public:
     LAFs::ButtonLAF tooltipLAF { LAFs::ButtonLAF::TooltipSwitch, false };
     MToggleButton tooltipSwitch;
 
-    /** Non-zero: the next flip-EQ click does not negate the band gains (set by an A/B switch). */
-    int flipSuppressed = 0;
     /** The help switch (0 or 1); kept per instance. */
     std::atomic<float> tooltipOn { 1.0f };
 

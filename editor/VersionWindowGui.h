@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/Globals.h"
+
 class PluginProcessor;
 
 /** The about box: a dark rounded panel with the logo, product name and version, build date, maker,
@@ -27,7 +29,7 @@ public:
     static inline const juce::String makerWebAddress { juce::URL (makerSiteUrl).getDomain() };
 
     juce::HyperlinkButton linkButton;
-    juce::String versionText { "1.0.3" };
+    juce::String versionText { Globals::ProductVersion };
     juce::String buildDate;
     juce::String buildYear;
     /** 1 while the box is requested open (written by the editor). */

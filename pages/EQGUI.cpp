@@ -46,15 +46,8 @@ EQGUI::EQGUI (PluginProcessor& p)
     addAndMakeVisible (maxQReadout);
     addAndMakeVisible (currentQReadout);
 
-    for (int k = 0; k < sliderPanel.minQSliders.size(); ++k)
-    {
-        sliderPanel.minQSliders[k]->addListener (this);
-        sliderPanel.maxQSliders[k]->addListener (this);
-        sliderPanel.gainSliders[k]->addListener (this);
-    }
-
-    sliderPanel.linkMinSlider.addListener (this);
-    sliderPanel.linkMaxSlider.addListener (this);
+    for (auto* slider : followedSliders())
+        slider->addListener (this);
 
     for (auto [caption, laf] : { std::pair<juce::TextButton*, LAFs::ButtonLAF*> { &minQCaption, &minQCaptionLAF },
                                  std::pair<juce::TextButton*, LAFs::ButtonLAF*> { &maxQCaption, &maxQCaptionLAF } })
@@ -72,19 +65,23 @@ EQGUI::~EQGUI()
     removeMouseListener (this);
     graphTypeSelector.removeListener (this);
 
-    for (int k = 0; k < sliderPanel.minQSliders.size(); ++k)
-    {
-        sliderPanel.minQSliders[k]->removeListener (this);
-        sliderPanel.maxQSliders[k]->removeListener (this);
-        sliderPanel.gainSliders[k]->removeListener (this);
-    }
-
-    sliderPanel.linkMinSlider.removeListener (this);
-    sliderPanel.linkMaxSlider.removeListener (this);
+    for (auto* slider : followedSliders())
+        slider->removeListener (this);
 
     graphTypeSelector.setLookAndFeel (nullptr);
     minQCaption.setLookAndFeel (nullptr);
     maxQCaption.setLookAndFeel (nullptr);
+}
+
+juce::Array<MSlider*> EQGUI::followedSliders()
+{
+    juce::Array<MSlider*> sliders;
+
+    for (auto* group : { &sliderPanel.minQSliders, &sliderPanel.maxQSliders, &sliderPanel.gainSliders })
+        sliders.addArray (*group);
+
+    sliders.add (&sliderPanel.linkMinSlider, &sliderPanel.linkMaxSlider);
+    return sliders;
 }
 
 int EQGUI::graphTypeFromStored (const juce::var& stored)

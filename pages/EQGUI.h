@@ -82,5 +82,8 @@ public:
     int currentBandPosition = 0;
 
 private:
+    /** The band panel's sliders this page listens to: every band's Q and gain sliders, both link sliders. */
+    juce::Array<MSlider*> followedSliders();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQGUI)
 };

@@ -65,26 +65,6 @@ void MTreeView::componentMovedOrResized (juce::Component& content, bool, bool wa
     }
 }
 
-void MTreeView::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
-    g.fillAll (juce::Colour (0xff555555).withAlpha ((juce::uint8) 0x80));
-}
-
-void MTreeView::paintOverChildren (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffd3d3d3).withAlpha ((juce::uint8) 0x80));
-    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth() * 1.1f, (float) getHeight()), 1.0f);
-}
-
-bool MTreeView::keyPressed (const juce::KeyPress& key)
-{
-    if (onKeyPress)
-        onKeyPress (key);
-
-    return true;
-}
-
 void MTreeView::warn (const juce::String& title, const juce::String& message) const
 {
     if (onWarning)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/BrowserPane.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,26 +13,21 @@ class PresetFileStore;
 /** The preset browser's folder tree: JUCE's tree view (rows, selection, mouse, drag highlights and
     drop targets) with the browser's own look and keyboard rule.
 
-    - It paints a fixed translucent background and an outline whose right edge lies outside the view.
-    - Every key goes to onKeyPress and counts as handled, so keys typed in the tree never reach the
-      browser's own shortcuts.
+    - It is a browser pane: its look, and every key to onKeyPress (handled, so keys typed in the tree
+      never reach the browser's own shortcuts).
     - The indentation is 8 pixels until the owner sets one; the look-and-feel is not asked.
     - The content is as wide as the widest open row's width + 50 (at least the visible width); unlike
       JUCE's own rule, the rows' indentation is not added, so indented folders don't give the tree a
       horizontal scroll bar as long as their widths fit.
     - Items report failures through warn(), which the owner can redirect (tests capture it).
     Message thread only. */
-class MTreeView : public juce::TreeView,
+class MTreeView : public BrowserPane<juce::TreeView>,
                   private juce::ComponentListener,
                   private juce::AsyncUpdater
 {
 public:
     MTreeView();
     ~MTreeView() override;
-
-    void paint (juce::Graphics& g) override;
-    void paintOverChildren (juce::Graphics& g) override;
-    bool keyPressed (const juce::KeyPress& key) override;
 
     /** Opens or closes the first selected item when it may hold sub-folders; false otherwise. */
     bool toggleOpenSelectedItem();
@@ -40,7 +37,6 @@ public:
     /** Shows an asynchronous warning with one "OK" button, or hands it to onWarning when set. */
     void warn (const juce::String& title, const juce::String& message) const;
 
-    std::function<bool (const juce::KeyPress&)> onKeyPress;
     std::function<void (const juce::String& title, const juce::String& message)> onWarning;
     /** Called after a drop has moved a preset or a folder (the browser follows its current preset). */
     std::function<void (const juce::File& from, const juce::File& to)> onMoved;

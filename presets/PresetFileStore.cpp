@@ -365,10 +365,21 @@ Outcome renameNoReplace (const juce::File& from, const juce::File& target, bool 
     return claimAndRename (from, target, isFolder);
 }
 
-/** Gives a verified temporary file its final name without ever replacing what is there. */
-Outcome publish (const juce::File& temporary, const juce::File& target)
+/** Writes the bytes to a verified temporary file beside target, then gives it target's name without
+    ever replacing what is there; a temporary that could not take the name is removed. */
+Outcome publish (const juce::File& target, const ByteSource& source)
 {
-    return renameNoReplace (temporary, target, false);
+    const auto temporary = writeVerifiedTemporary (target, source);
+
+    if (temporary == juce::File())
+        return Outcome::failed;
+
+    const auto outcome = renameNoReplace (temporary, target, false);
+
+    if (outcome != Outcome::done)
+        ::unlink (raw (temporary));
+
+    return outcome;
 }
 
 bool isTaken (const juce::File& target)
@@ -730,17 +741,7 @@ PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, co
     if (isTaken (target))
         return Outcome::taken;
 
-    const auto temporary = writeVerifiedTemporary (target, sourceOf (data));
-
-    if (temporary == juce::File())
-        return Outcome::failed;
-
-    const auto outcome = publish (temporary, target);
-
-    if (outcome != Outcome::done)
-        ::unlink (raw (temporary));
-
-    return outcome;
+    return publish (target, sourceOf (data));
 }
 
 bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryBlock& data)
@@ -774,17 +775,7 @@ Outcome copyFileVerified (const juce::File& source, const juce::File& target)
     if (in.fd < 0)
         return Outcome::failed;
 
-    const auto temporary = writeVerifiedTemporary (target, sourceOf (in.fd));
-
-    if (temporary == juce::File())
-        return Outcome::failed;
-
-    const auto outcome = publish (temporary, target);
-
-    if (outcome != Outcome::done)
-        ::unlink (raw (temporary));
-
-    return outcome;
+    return publish (target, sourceOf (in.fd));
 }
 } // namespace
 

@@ -25,6 +25,8 @@ inline const juce::String CompanyFolderName { "Korvane Lumet" };
 inline const juce::String PresetExtention { ".T226Preset" };
 inline const juce::String PluginNameInPresetFile { "T226" };
 inline const juce::String pEXTRATree { "EXTRA" };
+/** The version the about box shows and a state records (StateUpgrade reads it back). */
+inline const juce::String ProductVersion { "1.0.3" };
 
 // The counts come from the parameter table: a list below of another length fails to compile.
 inline constexpr int numBands = ParameterTable::numBands;

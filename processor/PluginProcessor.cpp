@@ -9,6 +9,7 @@
 #include "processor/ParameterLayoutBuilder.h"
 #include "processor/PlatformPaths.h"
 #include "processor/StateBlob.h"
+#include "processor/StateUpgrade.h"
 #include "dsp/BlockPasses.h"
 
 #include <thread>
@@ -239,6 +240,7 @@ void PluginProcessor::timerCallback (int timerID)
     if (timerID == fifoTimerId)
     {
         feedAnalyser();
+        bandGainFlip.applyPending(); // flips the host automated on its own thread
 
         // Host automation writes every parameter change into the tree through the undo manager;
         // closing a transaction on every tick lets the manager drop old ones, so its history stays
@@ -762,6 +764,10 @@ void PluginProcessor::mixMidAndSide (const juce::AudioBuffer<double>& mid, const
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A flip the host set on its own thread is carried out before the save, not after it: a host
+    // that saves right after automating Flip Eq stores the gains it will hear.
+    bandGainFlip.applyPending();
+
     const juce::ScopedLock guard (stateLock);
 
     if (auto xml = apvts.copyState().createXml())
@@ -785,6 +791,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! newState.isValid())
         return;
 
+    // Another version's state is first brought into the form this version reads.
+    StateUpgrade::thisBuild().upgrade (newState);
     StateBlob::sanitiseParameterValues (newState, apvts);
 
     // Whatever is applied must save into a blob that restores again, with room for what the
@@ -793,6 +801,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (StateBlob::largestSaveBytes (newState, apvts) > StateBlob::maxTextBytes)
         return;
 
+    // Parameter changes on this thread now come from the state (the Flip Eq rule leaves them alone).
+    const StateRestoreTracker::SweepScope sweeping (stateRestores);
     apvts.replaceState (newState);
 }
 

@@ -5,6 +5,7 @@
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
 #include "presets/TemporarySweep.h"
+#include "processor/BandGainFlip.h"
 #include "processor/Globals.h"
 #include "processor/MatrixCrossfade.h"
 #include "processor/MatrixMode.h"
@@ -219,6 +220,9 @@ public:
 
     /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
     StateRestoreTracker stateRestores;
+
+    /** Mirrors the band gains when Flip Eq changes, with or without an editor. */
+    BandGainFlip bandGainFlip { apvts, stateRestores };
 
 private:
     /** The Bypass parameter, found once: the tree never replaces its parameters. */

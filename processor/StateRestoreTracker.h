@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 /** Tells whether a whole state is being applied to the processor's parameters.
 
@@ -46,7 +47,28 @@ public:
         Scope& operator= (const Scope&) = delete;
     };
 
+    /** Marks the calling thread, for the Scope's lifetime, as the one that sweeps a state into the
+        parameters (the parameter tree's replaceState, which sets every parameter on this thread).
+        Taken under the processor's state lock, so one thread at a time. */
+    class SweepScope
+    {
+    public:
+        explicit SweepScope (StateRestoreTracker& t) noexcept : tracker (t) { tracker.sweepingThread.store (std::this_thread::get_id()); }
+        ~SweepScope() { tracker.sweepingThread.store (std::thread::id()); }
+
+    private:
+        StateRestoreTracker& tracker;
+        SweepScope (const SweepScope&) = delete;
+        SweepScope& operator= (const SweepScope&) = delete;
+    };
+
+    /** True on the thread that is sweeping a state into the parameters: a parameter change seen
+        there came from the state, not from the user or the host's automation. */
+    bool isSweepingOnThisThread() const noexcept { return sweepingThread.load() == std::this_thread::get_id(); }
+
 private:
+    std::atomic<std::thread::id> sweepingThread {};
+
     struct Counters
     {
         std::atomic<std::uint64_t> begun { 0 }, finished { 0 }, settled { 0 };

@@ -40,6 +40,19 @@ std::array<juce::Point<int>, 4> innerCorners (juce::Rectangle<int> local)
 class ControlPlacementTest : public ::testing::TestWithParam<PlacementCase>
 {
 };
+
+/** Places the control at each of the case's two bounds in turn and hands the bounds and a snapshot
+    of the placed control to check. */
+template <typename Control, typename LookAndFeel, typename Check>
+void placeAtEach (const PlacementCase& boundsPair, Control& control, LookAndFeel& laf, Check&& check)
+{
+    for (const auto bounds : { boundsPair.first, boundsPair.second })
+    {
+        SCOPED_TRACE (bounds.toString());
+        ControlPlacement::place (control, laf, bounds);
+        check (bounds, control.createComponentSnapshot (control.getLocalBounds(), true, 1.0f));
+    }
+}
 } // namespace
 
 TEST_P (ControlPlacementTest, ButtonImageAndTextFillTheButtonItWasPlacedAt)
@@ -52,19 +65,14 @@ TEST_P (ControlPlacementTest, ButtonImageAndTextFillTheButtonItWasPlacedAt)
     button.setLookAndFeel (&laf);
     window.addAndMakeVisible (button);
 
-    for (const auto bounds : { GetParam().first, GetParam().second })
-    {
-        SCOPED_TRACE (bounds.toString());
-        ControlPlacement::place (button, laf, bounds);
-        const auto image = button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
-
+    placeAtEach (GetParam(), button, laf, [&] (juce::Rectangle<int> bounds, const juce::Image& image) {
         EXPECT_EQ (button.getBounds(), bounds);
         EXPECT_EQ (laf.imageBounds, button.getLocalBounds().toFloat());
         EXPECT_EQ (laf.textArea, juce::Point<float> ((float) bounds.getWidth(), (float) bounds.getHeight()));
         EXPECT_EQ (laf.attachedButton.getComponent(), &button);
         for (const auto p : innerCorners (button.getLocalBounds()))
             EXPECT_EQ (frameIndexOf (image.getPixelAt (p.x, p.y)), 0) << p.toString();
-    }
+    });
 
     button.setLookAndFeel (nullptr);
 }
@@ -80,12 +88,7 @@ TEST_P (ControlPlacementTest, SliderFrameSpansTheSliderItWasPlacedAt)
     slider.setLookAndFeel (&laf);
     window.addAndMakeVisible (slider);
 
-    for (const auto bounds : { GetParam().first, GetParam().second })
-    {
-        SCOPED_TRACE (bounds.toString());
-        ControlPlacement::place (slider, laf, bounds);
-        const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
-
+    placeAtEach (GetParam(), slider, laf, [&] (juce::Rectangle<int> bounds, const juce::Image& image) {
         // The main knob's frames are square: the frame is as wide and as high as the slider is wide.
         const auto w = (float) bounds.getWidth();
         EXPECT_EQ (slider.getBounds(), bounds);
@@ -94,7 +97,7 @@ TEST_P (ControlPlacementTest, SliderFrameSpansTheSliderItWasPlacedAt)
         const auto drawn = slider.getLocalBounds().withHeight (juce::jmin (bounds.getWidth(), bounds.getHeight()));
         for (const auto p : innerCorners (drawn))
             EXPECT_EQ (frameIndexOf (image.getPixelAt (p.x, p.y)), 0) << p.toString();
-    }
+    });
 
     slider.setLookAndFeel (nullptr);
 }

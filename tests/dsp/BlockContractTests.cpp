@@ -34,6 +34,28 @@ void renderEachChannel (Block& block, juce::AudioBuffer<double>& b)
         block.renderBlock (b.getWritePointer (c), b.getNumSamples(), c);
 }
 
+/** What an adapter shares: the block, its reset, and a process that runs the block on the buffer (an
+    adapter whose chain renders the block otherwise gives its own process). Exact unless it says. */
+template <typename Block>
+struct AdapterOf
+{
+    static constexpr double tolerance = 0.0;
+    Block block;
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b) { block.process (b); }
+};
+
+/** The same for a block built on the saturators' shared context. */
+template <typename Block>
+struct SaturatingAdapterOf
+{
+    static constexpr double tolerance = 0.0;
+    stk::Stk context;
+    Block block { context };
+    void reset() { block.reset(); }
+    void process (juce::AudioBuffer<double>& b) { block.process (b); }
+};
+
 struct BandAdapter
 {
     // The filter zeroes state values below 1e-8 at the end of every block, so block boundaries may
@@ -58,40 +80,29 @@ struct BandAdapter
     void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
-struct GainAdapter
+struct GainAdapter : AdapterOf<MasterGain>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Gain";
-    MasterGain block;
     void prepare()
     {
         block.setTarget (0.7);
         block.current = 0.7;
     }
-    void reset() { block.reset(); }
-    void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
-struct DelayAdapter
+struct DelayAdapter : AdapterOf<MDelayLine2>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Delay";
-    MDelayLine2 block;
     void prepare()
     {
         block.setDelay (37);
         block.prepare (spec);
     }
-    void reset() { block.reset(); }
-    void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
-struct SaturatorAdapter
+struct SaturatorAdapter : SaturatingAdapterOf<R_515>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Saturator";
-    stk::Stk context;
-    R_515 block { context };
     void prepare()
     {
         block.prepare (spec.sampleRate);
@@ -100,16 +111,12 @@ struct SaturatorAdapter
         block.setVolume (0.8f);
         settle (block);
     }
-    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { renderEachChannel (block, b); }
 };
 
-struct SoulAdapter
+struct SoulAdapter : SaturatingAdapterOf<DGSoul>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Soul";
-    stk::Stk context;
-    DGSoul block { context };
     void prepare()
     {
         block.prepare (spec, -6.0f);
@@ -117,16 +124,11 @@ struct SoulAdapter
         settle (block.satA);
         settle (block.satB);
     }
-    void reset() { block.reset(); }
-    void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
-struct MainSatAdapter
+struct MainSatAdapter : SaturatingAdapterOf<V57MainSat>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "MainSat";
-    stk::Stk context;
-    V57MainSat block { context };
     void prepare()
     {
         block.prepare (spec);
@@ -134,17 +136,13 @@ struct MainSatAdapter
         settle (block.firstSat);
         settle (block.secondSat);
     }
-    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b) { renderEachChannel (block, b); }
 };
 
 // The chain renders the voicing stage's members itself; here its saturators run in the chain's order.
-struct VoicingAdapter
+struct VoicingAdapter : SaturatingAdapterOf<Voicing>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Voicing";
-    stk::Stk context;
-    Voicing block { context };
     void prepare()
     {
         block.prepare (spec, -6.0f);
@@ -153,7 +151,6 @@ struct VoicingAdapter
         for (auto* sat : { &block.soul.satA, &block.soul.satB, &block.mainSat.firstSat, &block.mainSat.secondSat })
             settle (*sat);
     }
-    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b)
     {
         block.soul.process (b);
@@ -162,12 +159,9 @@ struct VoicingAdapter
 };
 
 // The parallel path's saturators, including the sine-stage cross pair whose DC filters hold state.
-struct FlowAdapter
+struct FlowAdapter : SaturatingAdapterOf<SubFlow>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Flow";
-    stk::Stk context;
-    SubFlow block { context };
     std::vector<double> driven = std::vector<double> (1024), reference = std::vector<double> (1024);
     void prepare()
     {
@@ -179,7 +173,6 @@ struct FlowAdapter
                            &block.referenceFirst, &block.drivenFirst, &block.referenceSecond, &block.drivenSecond })
             settle (*sat);
     }
-    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b)
     {
         block.soul.process (b);
@@ -191,13 +184,10 @@ struct FlowAdapter
     }
 };
 
-struct FirOversamplerAdapter
+struct FirOversamplerAdapter : AdapterOf<OverSampling>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "FirOversampler";
-    OverSampling block;
     void prepare() { block.prepare (spec); }
-    void reset() { block.reset(); }
     void process (juce::AudioBuffer<double>& b)
     {
         juce::dsp::AudioBlock<double> io (b);
@@ -206,14 +196,10 @@ struct FirOversamplerAdapter
     }
 };
 
-struct AlignerAdapter
+struct AlignerAdapter : AdapterOf<DryPathAligner>
 {
-    static constexpr double tolerance = 0.0;
     static constexpr const char* name = "Aligner";
-    DryPathAligner block;
     void prepare() { block.prepare ((int) spec.numChannels, (int) spec.maximumBlockSize); }
-    void reset() { block.reset(); }
-    void process (juce::AudioBuffer<double>& b) { block.process (b); }
 };
 
 juce::AudioBuffer<double> testSignal (juce::int64 seed = 8)

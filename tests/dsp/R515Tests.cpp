@@ -180,24 +180,31 @@ TEST_F (Saturator, DcCornerBelongsToEachSaturator)
 }
 
 // The block render is the fast path of the chain; it must give exactly the samples of the
-// sample-by-sample render, during the mix ramp and after it, for every stage and odd lengths.
+// sample-by-sample render, during the mix ramp and after it, for every stage and odd lengths. Each
+// case compares two saturators prepared alike at 44.1 kHz: its stage, a 25 Hz DC corner, a 60 % mix.
 class SaturatorBlockRender : public ::testing::TestWithParam<std::tuple<int, int>>
 {
+protected:
+    SaturatorBlockRender()
+    {
+        for (auto* sat : { &first, &second })
+        {
+            sat->prepare (44100.0);
+            sat->setStageType (std::get<0> (GetParam()));
+            sat->setDCBlockerCutoff (25.0f);
+            sat->setVolume (0.6f);
+        }
+    }
+
+    const int blockLength = std::get<1> (GetParam());
+    stk::Stk context;
+    R_515 first { context }, second { context };
 };
 
 TEST_P (SaturatorBlockRender, EqualsSampleBySampleRender)
 {
-    const auto [stage, blockLength] = GetParam();
-    stk::Stk context;
-    R_515 fast (context), slow (context);
-
-    for (auto* sat : { &fast, &slow })
-    {
-        sat->prepare (44100.0);
-        sat->setStageType (stage);
-        sat->setDCBlockerCutoff (25.0f);
-        sat->setVolume (0.6f);
-    }
+    auto& fast = first;
+    auto& slow = second;
 
     juce::Random random (99);
     std::vector<double> a (5000), b;
@@ -235,17 +242,8 @@ INSTANTIATE_TEST_SUITE_P (StagesAndLengths, SaturatorBlockRender,
 // left the right channel's ramp behind the left's, and with both ramps together, moving and settled.
 TEST_P (SaturatorBlockRender, StereoEqualsEachChannelAlone)
 {
-    const auto [stage, blockLength] = GetParam();
-    stk::Stk context;
-    R_515 stereo (context), single (context);
-
-    for (auto* sat : { &stereo, &single })
-    {
-        sat->prepare (44100.0);
-        sat->setStageType (stage);
-        sat->setDCBlockerCutoff (25.0f);
-        sat->setVolume (0.6f);
-    }
+    auto& stereo = first;
+    auto& single = second;
 
     juce::Random random (7);
     std::vector<double> left (9000), right (9000);

@@ -2,7 +2,10 @@
 
 #include "controls/HelpTexts.h"
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <thread>
 
 // The main panel with its own EQ page, drive page and preset browser, as the editor shows them.
 
@@ -365,9 +368,80 @@ TEST_F (JoinedEditor, PresetLoadedInTheBrowserUpdatesTheNameBoxAndTheEditorReapp
     // The page handler stored the re-applied view, so the state carries it on.
     EXPECT_EQ ((int) extra (Globals::pGraphTypeSldr), 2);
 
-    // The load's flip suppression ends with the panel's next tick.
+    // The load's mark ends with the panel's next tick.
     e.mainPanel.timerCallback (0);
     EXPECT_FALSE (browser.presetLoading);
+}
+
+TEST_F (JoinedEditor, AStateThatLacksParametersSetsThemToTheirDefaultsThroughEveryDoor)
+{
+    // One fixture names three parameters; it is applied through each way a whole state arrives,
+    // each time over other settings, so that "took its default" and "kept its value" differ.
+    const auto fixture = juce::File (SKYLOOP_TEST_DATA_DIR).getChildFile ("state/lacks-parameters.T226Preset");
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (fixture.loadFileAsData (blob));
+
+    std::map<juce::String, float> expected;
+    for (const auto& id : processor->parameterIds)
+        expected[id] = processor->apvts.getParameter (id)->convertFrom0to1 (processor->apvts.getParameter (id)->getDefaultValue());
+    expected[Globals::pDriveSldr] = 12.0f;
+    expected[Globals::pFlipEqBtn] = 1.0f;
+    expected[Globals::pEqGainArray[2]] = -6.0f; // as stored: the restore brings its own flip
+    expected.erase (Globals::pInfoDump);        // the panel toggles it to make the host save
+
+    auto& e = openEditor();
+    auto& browser = e.mainPanel.presetManager;
+
+    const auto changeSettings = [this] {
+        setParameter (Globals::pFlipEqBtn, 0.0f);
+        pumpMessages();
+        setParameter (Globals::pDriveSldr, 37.0f);
+        setParameter (Globals::pEqGainArray[2], 4.0f);
+        setParameter (Globals::pEqGainArray[7], -5.5f);
+        setParameter (Globals::pMinQArray[4], 1.37f);
+        setParameter (Globals::pScaleBox, 13.0f);
+        setParameter (Globals::pMatrixMSDIBox, 2.0f);
+        setParameter (Globals::pEqActvBtnArray[6], 0.0f);
+        setParameter (Globals::pOutGainSldr, -7.25f);
+        setParameter (Globals::pPhaseBtn, 1.0f);
+        setParameter (Globals::pMainOutSldr, -12.0f);
+        pumpMessages(); // the Q rules push max Q up after min Q asynchronously
+    };
+
+    const auto presetFile = [this, &blob] (const juce::String& name) {
+        const auto file = documents.presets().getChildFile (name + Globals::PresetExtention);
+        EXPECT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
+        return file;
+    };
+
+    const std::pair<const char*, std::function<void()>> doors[] = {
+        { "host restore", [&] { processor->setStateInformation (blob.getData(), (int) blob.getSize()); } },
+        { "host restore on the host's thread", [&] {
+             std::thread ([&] { processor->setStateInformation (blob.getData(), (int) blob.getSize()); }).join();
+         } },
+        { "preset", [&] { browser.loadPresetIntoProcessor (presetFile ("Lacks")); } },
+        { "A/B slot", [&] {
+             (e.mainPanel.abCompareButton.getToggleState() ? processor->compareStateSlot0 : processor->compareStateSlot1) = blob;
+             e.mainPanel.abCompareButton.triggerClick();
+         } },
+        { "Default preset", [&] {
+             presetFile ("Default");
+             processor->presetManager.loadDefaultPreset (*processor);
+         } },
+    };
+
+    for (const auto& [name, apply] : doors)
+    {
+        SCOPED_TRACE (name);
+        changeSettings();
+        apply();
+        pumpMessages();
+        processor->timerCallback (PluginProcessor::fifoTimerId);
+        paint();
+
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (parameter (id), value, 1.0e-4f) << id;
+    }
 }
 
 TEST_F (JoinedEditor, CompareSwitchMakesTheBrowserFollowThePresetOfTheLoadedSlot)

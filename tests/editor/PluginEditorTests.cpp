@@ -173,6 +173,14 @@ TEST_F (EditorWindow, OnADisplaySmallerThanTheDesignTheWindowKeepsTheDesignSize)
     EXPECT_FALSE (fixed.isResizable());
 }
 
+TEST_F (EditorWindow, OpeningKeepsTheVersionOfAStateFromANewerVersion)
+{
+    // That version reads its own entries back without upgrading them once the state returns to it.
+    setExtra ("9.1.0", Globals::pVersion);
+    openEditor();
+    EXPECT_EQ (extra (Globals::pVersion).toString(), "9.1.0");
+}
+
 TEST_F (EditorWindow, OpeningWritesTheVersionAndLayoutIsOnTheCanvas)
 {
     setExtra ("0.9", Globals::pVersion);

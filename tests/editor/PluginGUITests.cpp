@@ -307,11 +307,11 @@ TEST_F (PanelBehaviour, CompareSwitchRestoresEachSlotWithoutNegatingItsGains)
     EXPECT_EQ (processor->compareSlot, 1);
     EXPECT_FLOAT_EQ (parameter (gain1), 2.0f);
 
-    // B differs from A in its gain and in Flip Eq.
-    setParameter (gain1, -4.0f);
+    // B differs from A in its gain and in Flip Eq (flipped first: the flip mirrors the gain it finds).
     setParameter (Globals::pFlipEqBtn, 1.0f);
     pumpMessages();
-    ASSERT_FLOAT_EQ (parameter (gain1), -4.0f) << "the switch left the flip suppressed";
+    setParameter (gain1, -4.0f);
+    ASSERT_FLOAT_EQ (parameter (gain1), -4.0f);
 
     mouse.click (gui.abCompareButton, { 5, 5 }); // to A
     pumpMessages();
@@ -529,7 +529,7 @@ TEST_F (PanelBehaviour, PageSwitchShowsTheDrivePageAndStoresIt)
     EXPECT_FALSE (processor->extraStateChanged) << "the page is stored without prompting the host";
 }
 
-TEST_F (PanelBehaviour, PresetLoadSuppressesTheFlipUntilTheNextTick)
+TEST_F (PanelBehaviour, PresetLoadingMarkEndsWithTheNextTick)
 {
     auto& gui = openPanel();
     bool presetLoading = false;
@@ -537,22 +537,30 @@ TEST_F (PanelBehaviour, PresetLoadSuppressesTheFlipUntilTheNextTick)
     links.presetLoading = &presetLoading;
     gui.attachBrowser (links);
 
-    setParameter (Globals::pEqGainArray[1], 5.0f);
-
-    // The browser sets the flag just before the preset's state arrives; the preset's Flip Eq keeps its gains.
-    presetLoading = true;
-    gui.flipEqButton.setToggleState (true, juce::sendNotificationSync);
-    pumpMessages();
-    EXPECT_FLOAT_EQ (parameter (Globals::pEqGainArray[1]), 5.0f);
-    EXPECT_FALSE (presetLoading) << "the flip click clears it";
-
     presetLoading = true;
     gui.timerCallback (0);
-    EXPECT_FALSE (presetLoading) << "so does the next tick";
+    EXPECT_FALSE (presetLoading);
+}
 
-    gui.flipEqButton.setToggleState (false, juce::sendNotificationSync);
+TEST_F (PanelBehaviour, FlipEqFromTheHostMirrorsTheGainsExactlyOnceWithThePanelOpen)
+{
+    // The processor mirrors the gains; the panel's button follows the parameter and adds nothing,
+    // whether the host sets Flip Eq on the message thread or on its own.
+    auto& gui = openPanel();
+    const auto gain2 = Globals::pEqGainArray[1];
+    setParameter (gain2, 5.0f);
+
+    setParameter (Globals::pFlipEqBtn, 1.0f);
     pumpMessages();
-    EXPECT_FLOAT_EQ (parameter (Globals::pEqGainArray[1]), -5.0f);
+    EXPECT_TRUE (gui.flipEqButton.getToggleState());
+    EXPECT_FLOAT_EQ (parameter (gain2), -5.0f);
+
+    std::thread ([this] { setParameter (Globals::pFlipEqBtn, 0.0f); }).join();
+    pumpMessages();
+    processor->timerCallback (PluginProcessor::fifoTimerId);
+    pumpMessages();
+    EXPECT_FALSE (gui.flipEqButton.getToggleState());
+    EXPECT_FLOAT_EQ (parameter (gain2), 5.0f);
 }
 
 TEST_F (PanelBehaviour, CompareSwitchPointsTheBrowserAtThePresetNamedInTheLoadedState)

@@ -33,6 +33,21 @@ struct GraphFixture : testing::Test
     IRGraph graph;
     std::vector<double> data;
 };
+
+/** The response panel of a processor that measures alike in every run, with documents of its own. */
+struct ResponsePanel
+{
+    /** Lays the panel out at the given width and prepares the processor at 44.1 kHz. */
+    void prepareAtWidth (int width)
+    {
+        panel.setBounds (0, 0, width, 220);
+        processor.prepare (44100.0, 512);
+    }
+
+    skyloop::test::ScopedDocumentsFolder documents;
+    skyloop::test::DeterministicProcessor processor;
+    EQ_IRGUI panel { *processor };
+};
 } // namespace
 
 TEST_F (GraphFixture, FlatZeroDecibelsLiesOnTheMiddleRowAndTheRangeHeadsForTwoDecibels)
@@ -276,17 +291,15 @@ TEST (EQ_IRGUI, MeasuresTheResponseChainOfAKnownEqSetting)
     copy the last finished measurement left. */
 TEST (EQ_IRGUI, PlotsTheLastMeasurementNotTheWorkingBuffers)
 {
-    skyloop::test::ScopedDocumentsFolder documents;
-    skyloop::test::DeterministicProcessor processor;
-    EQ_IRGUI panel (*processor);
-    panel.setBounds (0, 0, 600, 220);
-    processor.prepare (44100.0, 512);
+    ResponsePanel response;
+    auto& panel = response.panel;
+    response.prepareAtWidth (600);
     panel.timerCallback (EQ_IRGUI::measureTimerId);
     const auto measured = panel.responseDataSource();
     ASSERT_EQ (measured.size(), 1024u);
 
     // The buffers as a preparation in progress may leave them: resized and not yet filled.
-    processor->irProcessor.fftOutput.clear();
+    response.processor->irProcessor.fftOutput.clear();
     EXPECT_EQ (panel.responseDataSource(), measured);
     panel.graph.updateCalculation();
     EXPECT_GT (panel.graph.curvePath.getBounds().getWidth(), 0.0f);
@@ -354,15 +367,13 @@ TEST_F (GraphFixture, AxisLabelsTruncateTowardsZeroFromBottomToTop)
     included, below the first bin) held above or below the curve reads about 0 dB. */
 TEST (EQ_IRGUI, AFlatResponseReadsZeroDecibelsEverywhere)
 {
-    skyloop::test::ScopedDocumentsFolder documents;
-    skyloop::test::DeterministicProcessor processor;
-    EQ_IRGUI panel (*processor);
-    panel.setBounds (0, 0, 620, 220);
-    processor.prepare (44100.0, 512);
+    ResponsePanel response;
+    auto& panel = response.panel;
+    response.prepareAtWidth (620);
 
     for (int i = 0; i < 20; ++i)
     {
-        processor.clockMs += 100;
+        response.processor.clockMs += 100;
         panel.timerCallback (EQ_IRGUI::measureTimerId);
         panel.graph.updateCalculation();
     }

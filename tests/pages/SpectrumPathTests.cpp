@@ -21,6 +21,24 @@ void pushSine (Fifo& fifo, double frequencyHz, double rate, float amplitude, int
 
 /** Pushes enough samples for the window to be filled by complete, readable blocks. */
 constexpr int windowFill = PathProducer::fftSize + Fifo::blockLength + 1;
+
+/** A processor prepared as a host does, and its spectrum panel on a page of a shown window. */
+struct ShownSpectrumPanel
+{
+    ShownSpectrumPanel()
+    {
+        processor.setRateAndBufferSizeDetails (44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+        window.addAndMakeVisible (page);
+        page.addAndMakeVisible (panel);
+    }
+
+    skyloop::test::ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    skyloop::test::TestWindow window { { 0, 0, 642, 306 } };
+    juce::Component page;
+    EQ_SpectrumGUI panel { processor };
+};
 } // namespace
 
 TEST (PathProducer, UnpreparedFifoAndZeroRateAreHarmless)
@@ -253,31 +271,24 @@ TEST (EQ_SpectrumGUI, KnownOutputLightsTheMatchingBand)
     blocks that can still reach its window; back in sight its first tick transforms the newest audio. */
 TEST (EQ_SpectrumGUI, AnalyserRestsWhileTheBarsAreOutOfSight)
 {
-    skyloop::test::ScopedDocumentsFolder documents;
-    PluginProcessor processor;
-    processor.setRateAndBufferSizeDetails (44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    skyloop::test::TestWindow window ({ 0, 0, 642, 306 });
-    juce::Component page;
-    window.addAndMakeVisible (page);
-    EQ_SpectrumGUI panel (processor);
-    page.addAndMakeVisible (panel);
-    auto& analyser = panel.analyser;
+    ShownSpectrumPanel shown;
+    auto& analyser = shown.panel.analyser;
+    auto& fifo = shown.processor.postFifo;
     const auto transformed = analyser.getProducer().windowsTransformed;
 
-    for (auto* hidden : { static_cast<juce::Component*> (&panel), &page })
+    for (auto* hidden : { static_cast<juce::Component*> (&shown.panel), &shown.page })
     {
         hidden->setVisible (false);
-        pushSine (processor.postFifo, 1000.0, 44100.0, 0.1f, 40 * 512);
+        pushSine (fifo, 1000.0, 44100.0, 0.1f, 40 * 512);
         analyser.tick();
         EXPECT_EQ (analyser.getProducer().windowsTransformed, transformed);
-        EXPECT_LE (processor.postFifo.getNumCompleteBlocksAvailable(), PathProducer::blocksPerWindow);
+        EXPECT_LE (fifo.getNumCompleteBlocksAvailable(), PathProducer::blocksPerWindow);
         hidden->setVisible (true);
     }
 
     analyser.tick();
     EXPECT_EQ (analyser.getProducer().windowsTransformed, transformed + 1);
-    EXPECT_GT (panel.bandLevelSource (6), 0.3f);
+    EXPECT_GT (shown.panel.bandLevelSource (6), 0.3f);
 }
 
 /** Out of sight the analyser's ticks come once a second (each wakes the message thread); as soon as
@@ -285,19 +296,11 @@ TEST (EQ_SpectrumGUI, AnalyserRestsWhileTheBarsAreOutOfSight)
     having to notice first. */
 TEST (EQ_SpectrumGUI, AnalyserTicksSeldomOutOfSightAndOftenOnceShown)
 {
-    skyloop::test::ScopedDocumentsFolder documents;
-    PluginProcessor processor;
-    processor.setRateAndBufferSizeDetails (44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    skyloop::test::TestWindow window ({ 0, 0, 642, 306 });
-    juce::Component page;
-    window.addAndMakeVisible (page);
-    EQ_SpectrumGUI panel (processor);
-    page.addAndMakeVisible (panel);
-    auto& analyser = panel.analyser;
+    ShownSpectrumPanel shown;
+    auto& analyser = shown.panel.analyser;
     EXPECT_EQ (analyser.getTickIntervalMs(), SpectAnalyserComponent::intervalMs);
 
-    for (auto* hidden : { static_cast<juce::Component*> (&panel), &page })
+    for (auto* hidden : { static_cast<juce::Component*> (&shown.panel), &shown.page })
     {
         hidden->setVisible (false);
         analyser.tick();

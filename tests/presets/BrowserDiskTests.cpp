@@ -91,8 +91,7 @@ TEST_P (BrowserOntoAFullDisk, NothingIsLostNothingIsLeftAndTheFailureIsReported)
                 showFolder (source);
             else
             {
-                showFolder (presets());
-                selectRow (source);
+                showAndSelect (source);
             }
 
             browser->itemActions.cutSelected();
@@ -136,8 +135,7 @@ TEST_F (BrowserOnRealDisks, APasteOntoAnotherDiskMovesEveryByte)
     const auto p = writePreset ("P");
     const auto before = contentOf (p);
 
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0x18)));
     showFolder (other.get());
     EXPECT_TRUE (browser->presetTree.keyPressed (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0x16)));
@@ -158,8 +156,7 @@ TEST_F (BrowserOnRealDisks, ASaveThatFailsAfterOpeningIsReportedAndKeepsTheFile)
     full.fill();
 
     processor->redDotShown = true;
-    showFolder (full.get());
-    selectRow (target);
+    showAndSelect (target);
     browser->saveCurrentPreset();
 
     EXPECT_TRUE (hasMessage ("Error whilst saving", "Couldn't overwrite the selected preset!"));
@@ -217,8 +214,7 @@ TEST_F (BrowserOnRealDisks, AFolderReachedThroughALinkOutsideIsNeverDeletedOrRen
     const auto behind = presets().getChildFile ("Link/Behind");
 
     showFolder (behind);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_FALSE (browser->deletePanel.isVisible());
 
     browser->itemActions.deleteTarget = behind; // even a question asked earlier can't reach it
@@ -281,13 +277,12 @@ TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDelete
     browser->showFavorites();
     ASSERT_EQ (browser->listModel.indexOfFile (outside), 0);
 
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    setGain (5.0f);
     selectRow (outside);
     EXPECT_FALSE (browser->applyPresetFile (outside));
     EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0x13)));
     browser->deleteButton.setEnabled (true);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     browser->itemActions.deleteTarget = outside;
     browser->itemActions.deleteTargetIsFolder = false;
     browser->itemActions.deleteConfirmed();
@@ -304,19 +299,15 @@ TEST_F (BrowserOnRealDisks, OnlyTheRootsExactDefaultIsProtected)
 
     for (const auto& [file, renamed] : { std::pair { lower, "Lower" }, std::pair { inSub, "Sub Default" } })
     {
-        showFolder (file.getParentDirectory());
-        selectRow (file);
-        browser->renameButton.triggerClick();
-        skyloop::test::pumpMessages();
+        showAndSelect (file);
+        click (browser->renameButton);
         EXPECT_FALSE (browser->renameInfoPanel.isVisible()) << file.getFullPathName();
         browser->itemActions.renameSubmit (renamed);
         EXPECT_TRUE (file.getSiblingFile (juce::String (renamed) + Globals::PresetExtention).existsAsFile());
     }
 
-    showFolder (presets());
-    selectRow (presets().getChildFile ("Default.T226Preset"));
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    showAndSelect (presets().getChildFile ("Default.T226Preset"));
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
 }
 
@@ -331,35 +322,37 @@ TEST_F (BrowserOnRealDisks, ArrowsStepPastADamagedPresetReportingItOnce)
     showFolder (presets());
     browser->loadPresetIntoProcessor (presets().getChildFile ("A.T226Preset"));
     messages.clear();
-    browser->nextPresetButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->nextPresetButton);
     EXPECT_EQ (browser->currentPresetFile, d);
     EXPECT_EQ (messages.size(), 1u);
     EXPECT_EQ (lastMessage(), "The file is not a preset of this plug-in.");
 
-    browser->prevPresetButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->prevPresetButton);
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("A.T226Preset"));
 }
 
 TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheirFolderIsFirstListed)
 {
-    const auto stale = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (7));
-    stale.getParentDirectory().createDirectory();
-    stale.replaceWithText ("half a preset");
-    stale.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    // What a save that crashed an hour ago left in "Sub", and the browser of an editor opened on it.
+    const auto leftByACrash = [this] (juce::uint32 number) {
+        const auto file = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (number));
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("half a preset");
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+        return file;
+    };
+    const auto openEditorOn = [this] (const juce::File& folder) {
+        browser.reset();
+        makeBrowser();
+        showFolder (folder);
+    };
 
-    browser.reset();
-    makeBrowser();
-    showFolder (stale.getParentDirectory());
+    const auto stale = leftByACrash (7);
+    openEditorOn (stale.getParentDirectory());
     EXPECT_FALSE (stale.exists());
 
     // Each folder once while the plug-in is loaded: no editor open or listing walks it again.
-    const auto later = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (8));
-    later.replaceWithText ("half a preset");
-    later.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
-    browser.reset();
-    makeBrowser();
-    showFolder (later.getParentDirectory());
+    const auto later = leftByACrash (8);
+    openEditorOn (later.getParentDirectory());
     EXPECT_TRUE (later.exists());
 }

@@ -178,8 +178,7 @@ TEST_F (BrowserNames, APresetPastesIntoAFolderThatDiffersOnlyInLetterCase)
     ASSERT_TRUE (lower.createDirectory());
     ASSERT_NE (lower, snare.getParentDirectory());
 
-    showFolder (snare.getParentDirectory());
-    selectRow (snare);
+    showAndSelect (snare);
     browser->itemActions.cutSelected();
     showFolder (lower);
     browser->itemActions.pasteIntoCurrentFolder();

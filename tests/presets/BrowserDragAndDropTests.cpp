@@ -50,10 +50,7 @@ TEST_F (BrowserDragAndDrop, DroppingAPresetMovesItAndShowsTheTarget)
 
 TEST_F (BrowserDragAndDrop, TheCurrentPresetIsFollowedWhenADropMovesIt)
 {
-    const auto p = writePreset ("P");
-    const auto q = writePreset ("A/Q");
-    const auto dest = presets().getChildFile ("Dest");
-    dest.createDirectory();
+    const auto [p, q, dest] = writePresetsToMove();
 
     browser->loadPresetIntoProcessor (p);
     itemFor (dest).itemDropped (detailsOf (filesDrag (p)), 0);
@@ -158,8 +155,7 @@ TEST_F (BrowserDragAndDrop, SnapshotOfTheOpenBrowser)
     browser->loadPresetIntoProcessor (warm);
     browser->listModel.setFavorite (warm);
     processor->redDotShown = true;
-    browser->presetNameBox.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->presetNameBox);
     browser->resized();
     skyloop::test::pumpMessages();
 

@@ -10,8 +10,47 @@ namespace
 /** Ctrl+S as X11 delivers it: the key code of the letter, the control character as text. */
 const juce::KeyPress commandS ('s', juce::ModifierKeys::commandModifier, 0x13);
 
-using BrowserSaving = BrowserFixture;
-using BrowserRenaming = BrowserFixture;
+struct BrowserSaving : BrowserFixture
+{
+    /** Opens the browser on the presets root with the preset selected and clicks Save, which asks
+        whether to overwrite it. */
+    void askToSaveOver (const juce::File& preset)
+    {
+        browser->setPMVisibility (true);
+        showAndSelect (preset);
+        click (browser->saveButton);
+    }
+
+    /** Asks to save over named, then selects other and changes the gain while the question stands. */
+    void askThenSelect (const juce::File& named, const juce::File& other)
+    {
+        askToSaveOver (named);
+        selectRow (other);
+        setGain (7.0f);
+    }
+
+    /** The browser closed after saving the preset with the gain the test set (7 dB): it is the current
+        preset, and loading it again brings that gain back. */
+    void expectSavedAndClosed (const juce::File& preset)
+    {
+        EXPECT_FALSE (browser->isOpen());
+        EXPECT_EQ (storedName(), preset.getFileNameWithoutExtension());
+        setGain (0.0f);
+        browser->loadPresetIntoProcessor (preset);
+        EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+    }
+};
+
+struct BrowserRenaming : BrowserFixture
+{
+    /** Renames the selected item through the rename question, answering with the name given. */
+    void renameSelectionTo (const juce::String& name)
+    {
+        browser->itemActions.beginRenameSelectedFile();
+        browser->renamePanel.onSubmit (name);
+    }
+};
+
 using BrowserDeleting = BrowserFixture;
 using BrowserNewFolder = BrowserFixture;
 using BrowserCutPaste = BrowserFixture;
@@ -21,24 +60,13 @@ using BrowserCutPaste = BrowserFixture;
 TEST_F (BrowserSaving, SaveAsksThenOverwritesTheNamedPresetAndCloses)
 {
     const auto target = writePreset ("Target");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (target);
-
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    setGain (7.0f);
+    askToSaveOver (target);
     ASSERT_TRUE (browser->overwritePanel.isVisible());
     EXPECT_EQ (browser->overwritePanel.message, "Overwrite the preset 'Target'?");
 
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
-    EXPECT_FALSE (browser->isOpen());
-    EXPECT_EQ (storedName(), "Target");
-
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-    browser->loadPresetIntoProcessor (target);
-    EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+    click (browser->overwritePanel.checkButton);
+    expectSavedAndClosed (target);
 }
 
 TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
@@ -47,15 +75,13 @@ TEST_F (BrowserSaving, WithoutSelectionSaveOnlyInformsAndWritesNothing)
     const auto before = contentOf (target);
     browser->setPMVisibility (true);
     showFolder (presets());
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->saveButton);
     EXPECT_EQ (browser->overwritePanel.message, "Pick a preset to save!");
     EXPECT_FALSE (browser->overwritePanel.crossButton.isVisible());
 
     selectRow (target); // selected after the notice: the notice named no preset
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    setGain (7.0f);
+    click (browser->overwritePanel.checkButton);
     EXPECT_FALSE (browser->overwritePanel.isVisible());
     EXPECT_EQ (contentOf (target), before);
 }
@@ -65,16 +91,8 @@ TEST_F (BrowserSaving, TheQuestionActsOnThePresetItNamed)
     const auto named = writePreset ("Named");
     const auto other = writePreset ("Other");
     const auto otherBefore = contentOf (other);
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (named);
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
-
-    selectRow (other);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askThenSelect (named, other);
+    click (browser->overwritePanel.checkButton);
 
     EXPECT_EQ (contentOf (other), otherBefore);
     EXPECT_EQ (storedName(), "Named");
@@ -88,10 +106,9 @@ TEST_F (BrowserSaving, AFailedOverwriteIsReportedAndKeepsTheOldFileAndTheDot)
     const auto target = writePreset ("Full/Target");
     full.fill();
     const auto before = contentOf (target);
-    showFolder (full.get());
-    selectRow (target);
+    showAndSelect (target);
     processor->redDotShown = true;
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
 
     EXPECT_TRUE (browser->keyPressed (commandS));
 
@@ -105,34 +122,24 @@ TEST_F (BrowserSaving, CommandSOverwritesTheSelectedPresetWithoutAsking)
 {
     const auto target = writePreset ("Target");
     browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (target);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    showAndSelect (target);
+    setGain (7.0f);
     browser->renameButton.grabKeyboardFocus(); // as after a click on it: the key goes up to the browser
 
     EXPECT_TRUE (window->getPeer()->handleKeyPress (commandS));
 
     EXPECT_FALSE (browser->overwritePanel.isVisible());
-    EXPECT_FALSE (browser->isOpen());
-    EXPECT_EQ (storedName(), "Target");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
-    browser->loadPresetIntoProcessor (target);
-    EXPECT_NEAR (gainParam().get(), 7.0f, 0.01f);
+    expectSavedAndClosed (target);
 }
 
 TEST_F (BrowserSaving, ADefaultSavedOverStartsTheNextInstanceUnderItsOwnNameAndUnmodified)
 {
     browser->loadPresetIntoProcessor (writePreset ("Warm"));
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
     processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
     processor->redDotShown = true;
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (presets().getChildFile ("Default.T226Preset"));
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    askToSaveOver (presets().getChildFile ("Default.T226Preset"));
+    click (browser->overwritePanel.checkButton);
     ASSERT_EQ (storedName(), "Default");
 
     PluginProcessor next; // loads the Default preset as every new instance does
@@ -146,13 +153,7 @@ TEST_F (BrowserSaving, CommandSSavesTheSelectionEvenWhileAQuestionNamesAnother)
     const auto named = writePreset ("Named");
     const auto selected = writePreset ("Selected");
     const auto namedBefore = contentOf (named);
-    browser->setPMVisibility (true);
-    showFolder (presets());
-    selectRow (named);
-    browser->saveButton.triggerClick();
-    skyloop::test::pumpMessages();
-    selectRow (selected);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    askThenSelect (named, selected);
 
     EXPECT_TRUE (browser->keyPressed (commandS));
 
@@ -172,8 +173,7 @@ TEST_F (BrowserSaving, CommandSWithoutSelectionWritesNothing)
 TEST_F (BrowserSaving, ASelectionIsClearedWhenTheListNoLongerShowsItsFile)
 {
     const auto b = writePreset ("B");
-    showFolder (presets());
-    selectRow (b);
+    showAndSelect (b);
     const auto rowOfB = browser->presetList.getSelectedRow();
     b.deleteFile();
     writePreset ("A"); // takes B's row number once the folder is listed again
@@ -190,10 +190,9 @@ TEST_F (BrowserSaving, ASelectionIsClearedWhenTheListNoLongerShowsItsFile)
 TEST_F (BrowserSaving, AfterWritingTheSaveDialogsFileIsLoadedListedAndUnmodified)
 {
     const auto vanished = writePreset ("Vanished");
-    showFolder (presets());
-    selectRow (vanished);
+    showAndSelect (vanished);
     vanished.deleteFile();
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (6.0f));
+    setGain (6.0f);
     processor->redDotShown = true;
     chooserAnswer = presets().getChildFile ("Chosen");
 
@@ -207,7 +206,7 @@ TEST_F (BrowserSaving, AfterWritingTheSaveDialogsFileIsLoadedListedAndUnmodified
     EXPECT_NEAR (gainParam().get(), 6.0f, 0.01f);
 
     // The file holds the state it was written from, stored as unmodified.
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    setGain (0.0f);
     browser->loadPresetIntoProcessor (written);
     EXPECT_NEAR (gainParam().get(), 6.0f, 0.01f);
     EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
@@ -267,8 +266,7 @@ TEST_F (BrowserSaving, SaveAsIntoAVanishedFolderOrAFailingWriteIsReported)
 TEST_F (BrowserSaving, TheSaveDialogAppendsTheExtensionKeepingDots)
 {
     const auto vanished = writePreset ("Vanished");
-    showFolder (presets());
-    selectRow (vanished);
+    showAndSelect (vanished);
     vanished.deleteFile();
     chooserAnswer = presets().getChildFile ("My.Pad");
 
@@ -283,11 +281,10 @@ TEST_F (BrowserSaving, TheSaveDialogNeverOverwritesAFileItDidNotAskAbout)
     const auto existing = writePreset ("Pad");
     const auto before = contentOf (existing);
     const auto vanished = writePreset ("Vanished");
-    showFolder (presets());
-    selectRow (vanished);
+    showAndSelect (vanished);
     vanished.deleteFile();
     chooserAnswer = presets().getChildFile ("Pad");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (7.0f));
+    setGain (7.0f);
 
     browser->saveCurrentPreset();
 
@@ -301,11 +298,9 @@ TEST_F (BrowserRenaming, RenamesAPresetKeepingItFavouriteAndCurrent)
     const auto old = writePreset ("Old");
     browser->listModel.setFavorite (old);
     browser->loadPresetIntoProcessor (old);
-    showFolder (presets());
-    selectRow (old);
+    showAndSelect (old);
 
-    browser->renameButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->renameButton);
     ASSERT_TRUE (browser->renamePanel.isVisible());
     EXPECT_EQ (browser->renamePanel.nameEditor.getText(), "Old");
     browser->renamePanel.onSubmit ("New");
@@ -323,18 +318,14 @@ TEST_F (BrowserRenaming, ANameTakenOrTheDefaultPresetIsRefused)
 {
     const auto a = writePreset ("A");
     const auto b = writePreset ("B");
-    showFolder (presets());
-    selectRow (a);
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit ("B");
+    showAndSelect (a);
+    renameSelectionTo ("B");
     EXPECT_EQ (lastMessage(), "A file with that name already exists.");
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_TRUE (b.existsAsFile());
 
-    showFolder (presets());
-    selectRow (presets().getChildFile ("Default.T226Preset"));
-    browser->renameButton.triggerClick();
-    skyloop::test::pumpMessages();
+    showAndSelect (presets().getChildFile ("Default.T226Preset"));
+    click (browser->renameButton);
     EXPECT_TRUE (browser->renameInfoPanel.isVisible());
     EXPECT_EQ (browser->renameInfoPanel.message, "Cannot rename the Default Preset!");
     EXPECT_FALSE (browser->renamePanel.isVisible());
@@ -344,8 +335,7 @@ TEST_F (BrowserRenaming, TheAnswerActsOnThePresetTheQuestionNamed)
 {
     const auto named = writePreset ("Named");
     const auto other = writePreset ("Other");
-    showFolder (presets());
-    selectRow (named);
+    showAndSelect (named);
     browser->itemActions.beginRenameSelectedFile();
     selectRow (other);
     browser->renamePanel.onSubmit ("Renamed");
@@ -361,12 +351,10 @@ TEST_F (BrowserRenaming, RenamesTheListedFolderAndReportsAClash)
     folder.createDirectory();
     presets().getChildFile ("Keys").createDirectory();
     browser->rebuildTree (folder);
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit ("Keys");
+    renameSelectionTo ("Keys");
     EXPECT_EQ (lastMessage(), "A folder with that name already exists.");
 
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit ("Perc");
+    renameSelectionTo ("Perc");
     EXPECT_TRUE (presets().getChildFile ("Perc").isDirectory());
     EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Perc"));
 }
@@ -374,10 +362,8 @@ TEST_F (BrowserRenaming, RenamesTheListedFolderAndReportsAClash)
 TEST_F (BrowserRenaming, ARenameThatCannotMoveIsReported)
 {
     const auto a = writePreset ("A");
-    showFolder (presets());
-    selectRow (a);
-    browser->itemActions.beginRenameSelectedFile();
-    browser->renamePanel.onSubmit (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
+    showAndSelect (a);
+    renameSelectionTo (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 126));
     EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
     EXPECT_TRUE (a.existsAsFile());
 }
@@ -387,27 +373,21 @@ TEST_F (BrowserDeleting, DeletesTheNamedPresetButNeverTheDefault)
 {
     const auto victim = writePreset ("Victim");
     const auto other = writePreset ("Other");
-    showFolder (presets());
-    selectRow (victim);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    showAndSelect (victim);
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Victim'?");
     selectRow (other);
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (victim.exists());
     EXPECT_TRUE (other.existsAsFile());
     EXPECT_EQ (browser->presetList.getSelectedRow(), -1);
 
     const auto defaultPreset = presets().getChildFile ("Default.T226Preset");
     ASSERT_TRUE (defaultPreset.existsAsFile());
-    showFolder (presets());
-    selectRow (defaultPreset);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    showAndSelect (defaultPreset);
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_TRUE (defaultPreset.existsAsFile());
 }
 
@@ -416,11 +396,9 @@ TEST_F (BrowserDeleting, DeletesTheListedFolderAndListsItsParent)
     const auto folder = presets().getChildFile ("Old/Inner");
     writePreset ("Old/Inner/P");
     browser->rebuildTree (folder);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Delete folder 'Inner'?");
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (folder.exists());
     EXPECT_EQ (browser->listModel.currentDirectory, presets().getChildFile ("Old"));
 }
@@ -431,8 +409,7 @@ TEST_F (BrowserNewFolder, TakesTheNextFreeNumberAndOffersARename)
     presets().getChildFile ("New Folder").createDirectory();
     presets().getChildFile ("New Folder (2)").createDirectory();
     showFolder (presets());
-    browser->newFolderButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->newFolderButton);
 
     const auto created = presets().getChildFile ("New Folder (3)");
     EXPECT_TRUE (created.isDirectory());
@@ -459,8 +436,7 @@ TEST_F (BrowserCutPaste, MovesAPresetIntoTheListedFolder)
     const auto p = writePreset ("P");
     const auto dest = presets().getChildFile ("Dest");
     dest.createDirectory();
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     browser->itemActions.cutSelected();
     EXPECT_TRUE (browser->pasteButton.isEnabled());
 
@@ -487,8 +463,7 @@ TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNo
     const auto taken = dest.getChildFile ("P.T226Preset");
     ASSERT_TRUE (documents.get().getChildFile ("not yet written").createSymbolicLink (taken, true));
 
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     browser->itemActions.cutSelected();
     showFolder (dest);
     browser->itemActions.pasteIntoCurrentFolder();
@@ -500,15 +475,11 @@ TEST_F (BrowserCutPaste, APasteNeverReplacesWhatHoldsTheNameEvenALinkThatLeadsNo
 
 TEST_F (BrowserCutPaste, TheCurrentPresetIsFollowedWhereverItMoves)
 {
-    const auto p = writePreset ("P");
-    const auto q = writePreset ("A/Q");
-    const auto dest = presets().getChildFile ("Dest");
-    dest.createDirectory();
+    const auto [p, q, dest] = writePresetsToMove();
 
     browser->loadPresetIntoProcessor (p);
     processor->redDotShown = true; // modified after the load
-    showFolder (presets());
-    selectRow (p);
+    showAndSelect (p);
     browser->itemActions.cutSelected();
     showFolder (dest);
     browser->itemActions.pasteIntoCurrentFolder();

@@ -110,9 +110,9 @@ TEST_F (BrowserList, InTheFolderViewAStarClickChangesNothingButTheStar)
 TEST_F (BrowserList, ADoubleClickLoadsThePresetAndClosesTheBrowser)
 {
     const auto warm = writePreset ("Warm");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (4.0f));
+    setGain (4.0f);
     writePreset ("Other");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    setGain (0.0f);
     browser->setPMVisibility (true);
     showFolder (presets());
     const auto row = browser->listModel.indexOfFile (presets().getChildFile ("Other.T226Preset"));
@@ -182,8 +182,7 @@ TEST_F (BrowserList, OnlyCutAndPasteOfTheBrowserShortcutsWorkInTheListAndTree)
     auto selected = writePreset ("Keep");
     const auto dest = presets().getChildFile ("Dest");
     dest.createDirectory();
-    showFolder (presets());
-    selectRow (selected);
+    showAndSelect (selected);
     const auto before = selected.getLastModificationTime();
     EXPECT_TRUE (browser->presetList.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
     EXPECT_EQ (selected.getLastModificationTime(), before);
@@ -288,9 +287,9 @@ TEST_F (BrowserTree, FindItemComparesPathsExactly)
 //==============================================================================
 TEST_F (BrowserLoading, ClickingAPresetLoadsItAndRecordsItsPathInTheState)
 {
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    setGain (5.0f);
     const auto warm = writePreset ("Guitars/Warm");
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (0.0f));
+    setGain (0.0f);
     int callbacks = 0;
     browser->presetChangedCallback = [&] (int v) { callbacks += v; };
 
@@ -329,15 +328,13 @@ TEST_F (BrowserLoading, NameBoxOpensAtTheCurrentPresetAndClosesAgain)
 {
     const auto warm = writePreset ("Guitars/Warm");
     browser->loadPresetIntoProcessor (warm);
-    browser->presetNameBox.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->presetNameBox);
     EXPECT_TRUE (browser->isOpen());
     EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.7f);
     EXPECT_EQ (browser->listModel.currentDirectory, warm.getParentDirectory());
     EXPECT_EQ (browser->selectedPreset(), warm);
 
-    browser->presetNameBox.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->presetNameBox);
     EXPECT_FALSE (browser->isOpen());
     EXPECT_FLOAT_EQ (browser->backdropAlpha, 0.0f);
 }
@@ -375,7 +372,7 @@ TEST_P (BrowserBadPresets, AreReportedAndTheStateStays)
 
     const auto good = writePreset ("Good");
     browser->loadPresetIntoProcessor (good);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (3.0f));
+    setGain (3.0f);
     const auto bad = presets().getChildFile (juce::String ("Bad") + Globals::PresetExtention);
     c.make (bad);
     showFolder (presets());
@@ -439,10 +436,10 @@ TEST_F (BrowserLoading, WithRealTimersTheDotIgnoresTheLoadAndShowsALaterChange)
 
     processor->startTimer (PluginProcessor::modifiedTimerId, PluginProcessor::modifiedTimerIntervalMs);
     browser->loadPresetIntoProcessor (writePreset ("P"));
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (3.0f)); // inside the paused second
+    setGain (3.0f); // inside the paused second
     EXPECT_FALSE (runUntil ([this] { return processor->redDotShown; }, 2500));
 
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    setGain (5.0f);
     EXPECT_TRUE (runUntil ([this] { return processor->redDotShown; }, 5000));
     EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "1");
 }

@@ -44,8 +44,7 @@ TEST_F (BrowserPanels, ReturnSubmitsTheUntrimmedTextAndEscapeCancels)
     EXPECT_FALSE (panel.isVisible()); // no cancel callable: the panel hides itself
 
     panel.onCancel = [&] { cancelled = true; };
-    panel.crossButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (panel.crossButton);
     EXPECT_TRUE (cancelled);
 }
 
@@ -53,12 +52,10 @@ TEST_F (BrowserPanels, SaveAsAndRenameButtonsCloseAnOpenNamePanel)
 {
     browser->presetNameBox.triggerClick(); // opens with every panel hidden
     skyloop::test::pumpMessages();
-    browser->saveAsButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->saveAsButton);
     ASSERT_TRUE (browser->saveAsPanel.isVisible());
     EXPECT_EQ (browser->saveAsPanel.nameEditor.getText(), "New Preset");
-    browser->saveAsButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->saveAsButton);
     EXPECT_FALSE (browser->saveAsPanel.isVisible());
 }
 

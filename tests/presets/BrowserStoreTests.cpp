@@ -10,7 +10,16 @@ using namespace skyloop::test;
 
 namespace
 {
-using BrowserTrash = BrowserFixture;
+struct BrowserTrash : BrowserFixture
+{
+    /** Deletes the selected item: a click on Delete, then yes to its question. */
+    void deleteSelection()
+    {
+        browser->deleteButton.triggerClick();
+        click (browser->deletePanel.checkButton);
+    }
+};
+
 using BrowserLongNames = BrowserFixture;
 using BrowserTwoInstances = BrowserFixture;
 } // namespace
@@ -19,11 +28,8 @@ TEST_F (BrowserTrash, ADeletedPresetGoesToTheTrashWithItsRestoreInformation)
 {
     const auto victim = writePreset ("Victim");
     const auto before = victim.loadFileAsString();
-    showFolder (presets());
-    selectRow (victim);
-    browser->deleteButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    showAndSelect (victim);
+    deleteSelection();
 
     EXPECT_FALSE (victim.exists());
     EXPECT_EQ (trash().getChildFile ("files/Victim.T226Preset").loadFileAsString(), before);
@@ -41,38 +47,29 @@ TEST_F (BrowserTrash, WhenNoTrashCanTakeItTheUserIsAskedBeforeItIsDeletedForGood
     writePreset ("Old/Inside");
 
     // A preset: asked again, and "no" keeps it.
-    showFolder (presets());
-    selectRow (preset);
-    browser->deleteButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    showAndSelect (preset);
+    deleteSelection();
     EXPECT_TRUE (preset.existsAsFile());
     EXPECT_TRUE (browser->deletePanel.isVisible());
     EXPECT_FALSE (browser->deletePanel.infoOnly);
     EXPECT_EQ (browser->deletePanel.message, "No trash can take 'Keep Me'. Delete it permanently?");
-    browser->deletePanel.crossButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.crossButton);
     EXPECT_TRUE (preset.existsAsFile());
 
     // A new delete asks about the trash first again; "yes" to both deletes it.
     selectRow (preset);
-    browser->deleteButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deleteButton);
     EXPECT_EQ (browser->deletePanel.message, "Delete preset 'Keep Me'?");
     browser->deletePanel.checkButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (preset.exists());
 
     // A folder the same way.
     browser->rebuildTree (folder);
-    browser->deleteButton.triggerClick();
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    deleteSelection();
     EXPECT_EQ (browser->deletePanel.message, "No trash can take 'Old'. Delete it permanently?");
     EXPECT_TRUE (folder.getChildFile ("Inside.T226Preset").existsAsFile());
-    browser->deletePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->deletePanel.checkButton);
     EXPECT_FALSE (folder.exists());
     EXPECT_TRUE (messages.empty());
 }
@@ -95,9 +92,8 @@ TEST_F (BrowserLongNames, AFullLengthNameSavesAndALongerOneIsRefusedClearly)
 TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWasListed)
 {
     const auto warm = writePreset ("Warm");
-    showFolder (presets());
-    selectRow (warm);
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (5.0f));
+    showAndSelect (warm);
+    setGain (5.0f);
 
     // Another instance renames "Warm" and saves a new "Warm" of its own.
     ASSERT_TRUE (warm.moveFileTo (presets().getChildFile ("Warm old.T226Preset")));
@@ -109,18 +105,16 @@ TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWa
     EXPECT_EQ (browser->overwritePanel.message, "'Warm' was changed on disk since it was listed. Overwrite it anyway?");
 
     // "No" keeps the other's file; "yes" overwrites it.
-    browser->overwritePanel.crossButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.crossButton);
     EXPECT_EQ (warm.loadFileAsString(), "the other instance's preset");
     browser->saveCurrentPreset();
-    browser->overwritePanel.checkButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->overwritePanel.checkButton);
     EXPECT_NE (warm.loadFileAsString(), "the other instance's preset");
 
     // Listed again after that save: the next Ctrl+S asks nothing.
     juce::MemoryBlock ours, now;
     ASSERT_TRUE (warm.loadFileAsData (ours));
-    gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (3.0f));
+    setGain (3.0f);
     selectRow (warm);
     browser->saveCurrentPreset();
     EXPECT_FALSE (browser->overwritePanel.isVisible()) << browser->overwritePanel.message;

@@ -74,10 +74,27 @@ protected:
         return file;
     }
 
+    /** What the tests that follow the current preset move: P in the root, Q in the folder A, and the
+        empty folder Dest they go into. */
+    struct PresetsToMove
+    {
+        juce::File p, q, dest;
+    };
+
+    PresetsToMove writePresetsToMove()
+    {
+        PresetsToMove written { writePreset ("P"), writePreset ("A/Q"), presets().getChildFile ("Dest") };
+        written.dest.createDirectory();
+        return written;
+    }
+
     juce::AudioParameterFloat& gainParam() const
     {
         return *dynamic_cast<juce::AudioParameterFloat*> (processor->apvts.getParameter (Globals::pEqGainArray[0]));
     }
+
+    /** Sets the first band's gain in dB as a host would (the edit a preset save keeps). */
+    void setGain (float gainDb) { gainParam().setValueNotifyingHost (gainParam().convertTo0to1 (gainDb)); }
 
     juce::String storedName() const
     {
@@ -95,6 +112,20 @@ protected:
         const auto row = browser->listModel.indexOfFile (file);
         ASSERT_GE (row, 0) << file.getFullPathName();
         browser->presetList.selectRow (row);
+    }
+
+    /** Clicks a button and lets what the click starts (a question, a move) happen. */
+    static void click (juce::Button& button)
+    {
+        button.triggerClick();
+        skyloop::test::pumpMessages();
+    }
+
+    /** Shows the file's folder in the list and selects the file's row, as two clicks would. */
+    void showAndSelect (const juce::File& file)
+    {
+        showFolder (file.getParentDirectory());
+        selectRow (file);
     }
 
     /** The tree row of a folder, in a freshly rebuilt tree. */

@@ -31,6 +31,16 @@ void listedFolders (MTreeViewItem& item, juce::StringArray& folders)
             listedFolders (*sub, folders);
 }
 
+/** No folder is listed by two rows below item (a link loop or two links to one folder would). */
+void expectEachFolderListedOnce (MTreeViewItem& item)
+{
+    juce::StringArray folders;
+    listedFolders (item, folders);
+    auto unique = folders;
+    unique.removeDuplicates (false);
+    EXPECT_EQ (folders.size(), unique.size()) << folders.joinIntoString ("\n");
+}
+
 juce::StringArray subFolderNames (juce::TreeViewItem& item)
 {
     juce::StringArray names;
@@ -67,11 +77,7 @@ TEST_F (BrowserTreeListing, SiblingLinksToEachOtherListEachFolderOnce)
     const auto rows = openEverything (*browser->presetsRootItem, 5000);
     EXPECT_EQ (rows, 1 + 1 + 7 * (1 + 1 + 6));
 
-    juce::StringArray folders;
-    listedFolders (*browser->presetsRootItem, folders);
-    auto unique = folders;
-    unique.removeDuplicates (false);
-    EXPECT_EQ (folders.size(), unique.size()) << folders.joinIntoString ("\n");
+    expectEachFolderListedOnce (*browser->presetsRootItem);
 }
 
 TEST_F (BrowserTreeListing, TwoLinksToOneFolderOutsideTheRootListItOnce)
@@ -89,11 +95,7 @@ TEST_F (BrowserTreeListing, TwoLinksToOneFolderOutsideTheRootListItOnce)
     // Root, three link rows, Big's 20 sub-folders with one each below: Big listed once.
     EXPECT_EQ (rows, 1 + 3 + 20 * 2);
 
-    juce::StringArray folders;
-    listedFolders (*browser->presetsRootItem, folders);
-    auto unique = folders;
-    unique.removeDuplicates (false);
-    EXPECT_EQ (folders.size(), unique.size()) << folders.joinIntoString ("\n");
+    expectEachFolderListedOnce (*browser->presetsRootItem);
 }
 
 TEST_F (BrowserTreeListing, OpeningTheEditorListsOnlyTheRootAndAnArrowKeepsTheTree)
@@ -122,8 +124,7 @@ TEST_F (BrowserTreeListing, OpeningTheEditorListsOnlyTheRootAndAnArrowKeepsTheTr
     auto* b = MTreeViewItem::findItemFor (browser->presetsRootItem, presets().getChildFile ("A/B"));
     ASSERT_NE (b, nullptr);
     b->setOpen (false);
-    browser->nextPresetButton.triggerClick();
-    skyloop::test::pumpMessages();
+    click (browser->nextPresetButton);
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("Second.T226Preset"));
     EXPECT_EQ (browser->presetsRootItem, rootItem);
     EXPECT_FALSE (b->isOpen());

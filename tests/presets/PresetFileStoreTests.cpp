@@ -12,10 +12,9 @@ using Outcome = PresetFileStore::Outcome;
 
 namespace
 {
-using PresetFileStoreTest = DocumentsFolderTest;
-using PresetFileStoreMoves = PresetFileStoreTest;
-using PresetFileStoreReading = PresetFileStoreTest;
-using PresetFileStoreLinks = PresetFileStoreTest;
+using PresetFileStoreMoves = DocumentsFolderTest;
+using PresetFileStoreReading = DocumentsFolderTest;
+using PresetFileStoreLinks = DocumentsFolderTest;
 } // namespace
 
 //==============================================================================

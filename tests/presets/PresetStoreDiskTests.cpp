@@ -15,10 +15,24 @@ using Outcome = PresetFileStore::Outcome;
 
 namespace
 {
-using PresetStoreDiskTest = DocumentsFolderTest;
-using PresetStoreFaults = PresetStoreDiskTest;
-using PresetStoreOtherDisk = PresetStoreDiskTest;
-using PresetStoreNames = PresetStoreDiskTest;
+using PresetStoreFaults = DocumentsFolderTest;
+
+/** A disk that breaks one thing: what breaks, and the faults that make the test file system break it. */
+struct FaultCase
+{
+    const char* what;
+    juce::StringArray faults;
+};
+using PresetStoreNames = DocumentsFolderTest;
+
+/** Moves onto another disk: a small tmpfs beside the documents folder (the test is skipped where it
+    can't be mounted). */
+struct PresetStoreOtherDisk : DocumentsFolderTest
+{
+    void SetUp() override { SKIP_WITHOUT_TMPFS (other); }
+
+    ScopedTmpfs other { here().getChildFile ("other"), 1024 };
+};
 } // namespace
 
 //==============================================================================
@@ -70,12 +84,7 @@ TEST_F (PresetStoreFaults, WithoutNoReplaceRenameOrHardLinksNamesAreClaimedAndNe
 // replaced in place, as the Default preset is), is seen by a disk that breaks exactly that half.
 TEST_F (PresetStoreFaults, EveryHalfOfTheWriteGuardIsSeenByADiskThatBreaksIt)
 {
-    struct Case
-    {
-        const char* what;
-        juce::StringArray faults;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         { "fsync fails after every write succeeded", { "fail-fsync" } },
         { "the file changes between its write and the read-back", { "alter-written" } },
     };
@@ -107,12 +116,7 @@ TEST_F (PresetStoreFaults, ANameTakenAfterTheFreeNameCheckIsNeverReplaced)
 {
     // The first file created on the disk (the writer's temporary file) makes the target appear, as
     // another instance saving under the same name would.
-    struct Case
-    {
-        const char* what;
-        juce::StringArray faults;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         { "no-replace rename", { "appear=P.T226Preset" } },
         { "claimed name", { "appear=P.T226Preset", "no-noreplace", "no-link" } },
     };
@@ -198,9 +202,6 @@ TEST_F (PresetStoreNames, NamesAreLimitedInBytesAndAFullLengthNameSaves)
 //==============================================================================
 TEST_F (PresetStoreOtherDisk, AFolderMovedToAnotherDiskLosesOnlyWhatWasCopied)
 {
-    ScopedTmpfs other (here().getChildFile ("other"), 1024);
-    SKIP_WITHOUT_TMPFS (other);
-
     // The copy leaves a FIFO and a dangling link out on purpose: they are not in the copy, so they
     // must stay where they were, with their folders.
     const auto folder = here().getChildFile ("F");
@@ -228,8 +229,6 @@ TEST_F (PresetStoreOtherDisk, AFileWrittenWhileItsFolderMovesStaysWithItsFolder)
     // copy, so it must stay (with its folder) where that program put it.
     ScopedFaultFs source (here().getChildFile ("fuse"), { "grow-after-read=Busy.T226Preset" });
     SKIP_WITHOUT_FAULTFS (source);
-    ScopedTmpfs other (here().getChildFile ("other"), 1024);
-    SKIP_WITHOUT_TMPFS (other);
 
     const auto folder = source.get().getChildFile ("F");
     writeFile (folder.getChildFile ("A.T226Preset"), "a");
@@ -249,8 +248,6 @@ TEST_F (PresetStoreOtherDisk, AMoveThatCouldNotRemoveItsSourceSaysSoAndKeepsTheC
     // The source disk refuses to remove hidden files; the copy on the other disk is whole.
     ScopedFaultFs source (here().getChildFile ("fuse"), { "keep-hidden" });
     SKIP_WITHOUT_FAULTFS (source);
-    ScopedTmpfs other (here().getChildFile ("other"), 1024);
-    SKIP_WITHOUT_TMPFS (other);
 
     const auto file = writeFile (source.get().getChildFile (".Hidden.T226Preset"), "file");
     const auto folder = source.get().getChildFile ("F");

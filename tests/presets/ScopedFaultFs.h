@@ -2,10 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <gtest/gtest.h>
+#include "SkipUnlessMounted.h"
 
 #include <csignal>
-#include <iostream>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -127,9 +126,4 @@ private:
 } // namespace skyloop::test
 
 /** Skips only the calling test when the FUSE file system could not be mounted, and says so. */
-#define SKIP_WITHOUT_FAULTFS(fs)                                                                    \
- if (! (fs).isMounted())                                                                            \
- {                                                                                                  \
-  std::cout << "[ SKIPPED  ] the FUSE test file system is unavailable (" << (fs).whyNot() << ")\n"; \
-  GTEST_SKIP() << "the FUSE test file system is unavailable: " << (fs).whyNot();                    \
- }
+#define SKIP_WITHOUT_FAULTFS(fs) SKIP_UNLESS_MOUNTED (fs, "the FUSE test file system is unavailable")

@@ -2,12 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-#include <gtest/gtest.h>
+#include "SkipUnlessMounted.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -64,10 +63,5 @@ private:
 };
 } // namespace skyloop::test
 
-/** Skips only the calling test when the tmpfs could not be mounted, and says so in the output. */
-#define SKIP_WITHOUT_TMPFS(fs)                                                                     \
- if (! (fs).isMounted())                                                                           \
- {                                                                                                 \
-  std::cout << "[ SKIPPED  ] mounting a tmpfs was refused (" << (fs).whyNot() << "): not root?\n"; \
-  GTEST_SKIP() << "mounting a tmpfs was refused: " << (fs).whyNot();                               \
- }
+/** Skips only the calling test when the tmpfs could not be mounted (not root?), and says so. */
+#define SKIP_WITHOUT_TMPFS(fs) SKIP_UNLESS_MOUNTED (fs, "mounting a tmpfs was refused")

@@ -65,13 +65,6 @@ std::vector<double> channelOf (const juce::AudioBuffer<double>& signal, int chan
     return { data, data + signal.getNumSamples() };
 }
 
-std::vector<double> negated (std::vector<double> values)
-{
-    for (auto& v : values)
-        v = -v;
-    return values;
-}
-
 void expectSamplesEqual (const std::vector<double>& actual, const std::vector<double>& expected, double tolerance = 1e-12)
 {
     ASSERT_EQ (actual.size(), expected.size());
@@ -90,6 +83,23 @@ void expectSamplesEqual (const std::vector<double>& actual, const std::vector<do
     }
 
     EXPECT_LE (worst, tolerance) << "at sample " << worstIndex << ": " << actual[worstIndex] << " vs " << expected[worstIndex];
+}
+
+/** Expects left and right to be what the matrix decodes from mid and side: mid + side, mid - side. */
+void expectDecodedFrom (const std::vector<double>& left, const std::vector<double>& right, const std::vector<double>& mid,
+                        const std::vector<double>& side)
+{
+    ASSERT_EQ (mid.size(), side.size());
+    std::vector<double> expectedLeft (mid), expectedRight (mid);
+
+    for (size_t i = 0; i < mid.size(); ++i)
+    {
+        expectedLeft[i] += side[i];
+        expectedRight[i] -= side[i];
+    }
+
+    expectSamplesEqual (left, expectedLeft);
+    expectSamplesEqual (right, expectedRight);
 }
 
 /** Mid and side of a stereo signal as the matrix forms them (the mid rounded to float). */
@@ -228,42 +238,14 @@ TEST_P (MatrixRouting, ChainReceivesItsPartAndTheRestStaysAligned)
         {
             const auto processedMid = channelOf (run (reference, midOf (input)), 0);
             const auto drySide = channelOf (sideOf (phaseAligned (input)), 0);
-            std::vector<double> expectedLeft (processedMid), expectedRight (processedMid);
-
-            if (! c.solo)
-                for (size_t i = 0; i < processedMid.size(); ++i)
-                {
-                    expectedLeft[i] += drySide[i];
-                    expectedRight[i] -= drySide[i];
-                }
-
-            expectSamplesEqual (left, expectedLeft);
-            expectSamplesEqual (right, expectedRight);
+            expectDecodedFrom (left, right, processedMid, c.solo ? std::vector<double> (drySide.size(), 0.0) : drySide);
             break;
         }
         case 4: // Side
         {
             const auto processedSide = channelOf (run (reference, sideOf (input)), 0);
             const auto dryMid = channelOf (midOf (phaseAligned (input)), 0);
-
-            if (c.solo)
-            {
-                expectSamplesEqual (left, processedSide);
-                expectSamplesEqual (right, negated (processedSide));
-            }
-            else
-            {
-                std::vector<double> expectedLeft (dryMid), expectedRight (dryMid);
-
-                for (size_t i = 0; i < dryMid.size(); ++i)
-                {
-                    expectedLeft[i] += processedSide[i];
-                    expectedRight[i] -= processedSide[i];
-                }
-
-                expectSamplesEqual (left, expectedLeft);
-                expectSamplesEqual (right, expectedRight);
-            }
+            expectDecodedFrom (left, right, c.solo ? std::vector<double> (dryMid.size(), 0.0) : dryMid, processedSide);
             break;
         }
         default: FAIL();

@@ -9,12 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include "pages/PathProducer.h"
-#include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ScopedDocumentsFolder.h"
+
+#include "BenchmarkSupport.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace
@@ -24,25 +25,14 @@ struct StereoProcessor
 {
     explicit StereoProcessor (int blockSize)
     {
-        documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("SkyloopAudioThreadBench", {}, false);
-        documents.createDirectory();
-        setenv (PlatformPaths::documentsOverrideVariable, documents.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<PluginProcessor>();
         processor->setPlayConfigDetails (2, 2, 48000.0, blockSize);
         processor->prepareToPlay (48000.0, blockSize);
     }
 
-    ~StereoProcessor()
-    {
-        processor->releaseResources();
-        processor.reset();
-        unsetenv (PlatformPaths::documentsOverrideVariable);
-        documents.deleteRecursively();
-    }
+    ~StereoProcessor() { processor->releaseResources(); }
 
-    juce::File documents;
-    std::unique_ptr<PluginProcessor> processor;
+    skyloop::test::ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
 };
 
 /** The editor's reading of the processor: the analyser timer's feed and both paths, then the meters. */
@@ -109,9 +99,7 @@ void pluginAudioThread (benchmark::State& state)
     if (reader.joinable())
         reader.join();
 
-    state.counters["ms_cpu_per_s"] = benchmark::Counter (numBlocks * blockSize / 48000.0 / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    skyloop::bench::reportCost (state, numBlocks * blockSize / 48000.0);
 }
 } // namespace
 

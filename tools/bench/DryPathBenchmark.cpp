@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/DryPathAligner.h"
+#include "BenchmarkSupport.h"
 
 namespace
 {
@@ -18,18 +19,13 @@ void dryPathAligner (benchmark::State& state)
     aligner.prepare (2, blockSize);
     juce::AudioBuffer<double> block (2, blockSize);
     juce::Random random (226);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            block.setSample (c, i, 0.25 * (2.0 * random.nextDouble() - 1.0));
+    skyloop::bench::fillNoise (block, random, 0.25);
 
     for (auto _ : state)
         for (int b = 0; b < blocks; ++b)
             aligner.process (block);
 
-    state.counters["ms_cpu_per_s"] = benchmark::Counter (blocks * blockSize / rate / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    skyloop::bench::reportCost (state, blocks * blockSize / rate);
 }
 } // namespace
 

@@ -9,10 +9,8 @@
 
 #include "controls/ControlTestSupport.h"
 #include "editor/PluginEditor.h"
-#include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
-
-#include <cstdlib>
+#include "processor/ScopedDocumentsFolder.h"
 
 namespace
 {
@@ -47,10 +45,6 @@ struct EditorOnView
 {
     EditorOnView (int view, int width, int height)
     {
-        documents = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("SkyloopBenchDocuments", {}, false);
-        documents.createDirectory();
-        setenv (PlatformPaths::documentsOverrideVariable, documents.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<PluginProcessor>();
         processor->setRateAndBufferSizeDetails (44100.0, 512);
         processor->prepareToPlay (44100.0, 512);
         processor->setEXTRAState (view == 3 ? 1 : view + 1, Globals::pGraphTypeSldr, Globals::pEXTRATree);
@@ -70,17 +64,9 @@ struct EditorOnView
             ir.graph.updateCalculation();
     }
 
-    ~EditorOnView()
-    {
-        editor.reset();
-        window.reset();
-        processor.reset();
-        unsetenv (PlatformPaths::documentsOverrideVariable);
-        documents.deleteRecursively();
-    }
-
-    juce::File documents;
-    std::unique_ptr<PluginProcessor> processor;
+    // Taken down in reverse: the editor, its window, the processor, then the documents folder.
+    skyloop::test::ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
     std::unique_ptr<CountingWindow> window;
     std::unique_ptr<PluginEditor> editor;
 };

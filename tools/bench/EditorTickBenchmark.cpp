@@ -8,10 +8,8 @@
 #include "pages/EQ_IRGUI.h"
 #include "pages/EQ_SpectrumGUI.h"
 #include "pages/PathProducer.h"
-#include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
-
-#include <cstdlib>
+#include "processor/ScopedDocumentsFolder.h"
 
 namespace
 {
@@ -22,23 +20,12 @@ struct PreparedProcessor
 {
     PreparedProcessor()
     {
-        documents = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("SkyloopBenchDocuments", {}, false);
-        documents.createDirectory();
-        setenv (PlatformPaths::documentsOverrideVariable, documents.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<PluginProcessor>();
         processor->setRateAndBufferSizeDetails (44100.0, 512);
         processor->prepareToPlay (44100.0, 512);
     }
 
-    ~PreparedProcessor()
-    {
-        processor.reset();
-        unsetenv (PlatformPaths::documentsOverrideVariable);
-        documents.deleteRecursively();
-    }
-
-    juce::File documents;
-    std::unique_ptr<PluginProcessor> processor;
+    skyloop::test::ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
 };
 
 void fillWithNoise (Fifo& fifo, juce::Random& random, int samples)

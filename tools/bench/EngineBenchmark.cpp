@@ -7,9 +7,13 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/EngineTestHelpers.h"
+#include "BenchmarkSupport.h"
 
 namespace
 {
+using skyloop::bench::fillNoise;
+using skyloop::bench::reportCost;
+
 enum Setting
 {
     defaults = 0,
@@ -17,21 +21,6 @@ enum Setting
 };
 
 constexpr double secondsPerIteration = 1.0;
-
-void fillNoise (juce::AudioBuffer<double>& buffer, juce::Random& random, double amplitude)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, amplitude * (2.0 * random.nextDouble() - 1.0));
-}
-
-/** Reports milliseconds of CPU per second of audio as the counter "ms_cpu_per_s". */
-void reportCost (benchmark::State& state, double audioSecondsPerIteration)
-{
-    state.counters["ms_cpu_per_s"] = benchmark::Counter (audioSecondsPerIteration / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
-}
 
 void mainChain (benchmark::State& state)
 {

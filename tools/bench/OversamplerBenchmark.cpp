@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/HalfBandOversampler.h"
+#include "BenchmarkSupport.h"
 
 namespace
 {
@@ -17,10 +18,7 @@ void runOversampler (benchmark::State& state, Oversampler& oversampler)
     oversampler.initProcessing ((size_t) blockSize);
     juce::AudioBuffer<double> input (2, blockSize), block (2, blockSize);
     juce::Random random (226);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            input.setSample (c, i, 0.25 * (2.0 * random.nextDouble() - 1.0));
+    skyloop::bench::fillNoise (input, random, 0.25);
 
     for (auto _ : state)
         for (int b = 0; b < blocks; ++b)
@@ -33,9 +31,7 @@ void runOversampler (benchmark::State& state, Oversampler& oversampler)
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
-    state.counters["ms_cpu_per_s"] = benchmark::Counter (blocks * blockSize / rate / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    skyloop::bench::reportCost (state, blocks * blockSize / rate);
 }
 
 void oversamplerJuce (benchmark::State& state)

@@ -10,8 +10,7 @@
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
-
-#include <cstdlib>
+#include "processor/ScopedDocumentsFolder.h"
 
 namespace
 {
@@ -24,11 +23,6 @@ struct Library
 {
     Library (int inFolder, int inRoot)
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("skyloop-bench", {}, false);
-        folder.createDirectory();
-        setenv (PlatformPaths::documentsOverrideVariable, folder.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<PluginProcessor>();
-
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         const auto root = PlatformPaths::presetsFolder();
@@ -43,15 +37,9 @@ struct Library
             root.getChildFile ("Root " + juce::String ((i * 7919) % inRoot) + Globals::PresetExtention).replaceWithData (state.getData(), state.getSize());
     }
 
-    ~Library()
-    {
-        processor.reset();
-        folder.deleteRecursively();
-        unsetenv (PlatformPaths::documentsOverrideVariable);
-    }
-
-    juce::File folder, many;
-    std::unique_ptr<PluginProcessor> processor;
+    skyloop::test::ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
+    juce::File many;
 };
 
 MTreeViewItem* itemOf (MPresetManager& browser, const juce::File& folder)

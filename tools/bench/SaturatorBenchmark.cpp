@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/R515.h"
+#include "BenchmarkSupport.h"
 
 #include <vector>
 
@@ -63,9 +64,7 @@ void saturator (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    state.counters["ms_cpu_per_s"] = benchmark::Counter (blocks * blockSize / rate / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    skyloop::bench::reportCost (state, blocks * blockSize / rate);
 }
 } // namespace
 

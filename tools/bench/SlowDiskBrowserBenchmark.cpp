@@ -11,10 +11,10 @@
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ScopedDocumentsFolder.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <thread>
@@ -44,11 +44,6 @@ struct NestedLibrary
 {
     NestedLibrary()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("skyloop-slowdisk", {}, false);
-        folder.createDirectory();
-        setenv (PlatformPaths::documentsOverrideVariable, folder.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<PluginProcessor>();
-
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         const auto root = PlatformPaths::presetsFolder();
@@ -70,15 +65,9 @@ struct NestedLibrary
         browser.loadPresetIntoProcessor (current);
     }
 
-    ~NestedLibrary()
-    {
-        processor.reset();
-        folder.deleteRecursively();
-        unsetenv (PlatformPaths::documentsOverrideVariable);
-    }
-
-    juce::File folder, current;
-    std::unique_ptr<PluginProcessor> processor;
+    skyloop::test::ScopedDocumentsFolder documents;
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
+    juce::File current;
 };
 
 void report (benchmark::State& state, long readsBefore)
@@ -86,20 +75,30 @@ void report (benchmark::State& state, long readsBefore)
     state.counters["dirReads/iter"] = benchmark::Counter ((double) (directoryReads - readsBefore) / (double) state.iterations());
 }
 
-void editorOpenWith500NestedFolders (benchmark::State& state)
+/** The editor builds the browser (closed); with openBrowser, a click on the name box then opens it at
+    the current preset. */
+void editorOpen (benchmark::State& state, bool openBrowser)
 {
     NestedLibrary lib;
     const auto before = directoryReads.load();
 
     for (auto _ : state)
     {
-        // The editor builds the browser (closed).
         MPresetManager browser (*lib.processor);
         browser.setBounds (0, 0, 466, 245);
+
+        if (openBrowser)
+            browser.presetNameBox.onClick();
+
         benchmark::DoNotOptimize (browser.listModel.getNumRows());
     }
 
     report (state, before);
+}
+
+void editorOpenWith500NestedFolders (benchmark::State& state)
+{
+    editorOpen (state, false);
 }
 
 void browserOpenWith500NestedFolders (benchmark::State& state)
@@ -129,18 +128,7 @@ void browserOpenWith500NestedFolders (benchmark::State& state)
 
 void editorAndBrowserOpenWith500NestedFolders (benchmark::State& state)
 {
-    NestedLibrary lib;
-    const auto before = directoryReads.load();
-
-    for (auto _ : state)
-    {
-        MPresetManager browser (*lib.processor);
-        browser.setBounds (0, 0, 466, 245);
-        browser.presetNameBox.onClick();
-        benchmark::DoNotOptimize (browser.listModel.getNumRows());
-    }
-
-    report (state, before);
+    editorOpen (state, true);
 }
 
 void arrowStepWith500NestedFolders (benchmark::State& state)

@@ -16,10 +16,10 @@
 // Exit status: 1 when any output sample is not finite, or when --require-ratio is given and the worst
 // block exceeds it; timing never fails the default run (CI runs a few hundred settings as a smoke run).
 
-#include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
 
 #include "dsp/EngineTestHelpers.h"
+#include "processor/ScopedDocumentsFolder.h"
 
 #include <juce_events/juce_events.h>
 
@@ -310,12 +310,6 @@ int main (int argc, char** argv)
     const auto options = parse (argc, argv);
 
     // A private documents folder: the plug-in writes its Default preset there, never into the user's.
-    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("skyloop-worst-case", {}, false);
-    documents.createDirectory();
-    setenv (PlatformPaths::documentsOverrideVariable, documents.getFullPathName().toRawUTF8(), 1);
-
-    const auto status = run (options);
-    documents.deleteRecursively();
-    return status;
+    skyloop::test::ScopedDocumentsFolder documents;
+    return run (options);
 }

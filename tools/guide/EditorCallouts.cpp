@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/Globals.h"
+#include "tools/guide/TabSeparatedFile.h"
 
 #include <functional>
 #include <map>
@@ -127,20 +128,14 @@ std::vector<EditorCallouts::Callout> EditorCallouts::read (const juce::File& tsv
                                                  { "below", Place::below },
                                                  { "centre", Place::centre } };
     std::vector<Callout> callouts;
-    juce::StringArray lines;
-    tsv.readLines (lines);
 
-    for (const auto& line : lines)
+    for (const auto& fields : TabSeparatedFile::readRows (tsv))
     {
-        if (line.trim().isEmpty() || line.trim().startsWith ("//"))
-            continue;
-
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
         const auto place = fields.size() == 5 ? places.find (fields[2].trim()) : places.end();
 
         if (place == places.end())
         {
-            problems.add ("callouts: cannot read \"" + line + "\"");
+            problems.add ("callouts: cannot read \"" + fields.joinIntoString ("\t") + "\"");
             continue;
         }
 

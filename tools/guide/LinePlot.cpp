@@ -1,15 +1,11 @@
 #include "tools/guide/LinePlot.h"
 
 #include "tools/guide/GuideFacts.h"
+#include "tools/guide/GuidePalette.h"
 
 namespace
 {
-constexpr const char* background = "#1d2126";
-constexpr const char* gridColour = "#3a424b";
-constexpr const char* axisColour = "#8fa3b8";
-constexpr const char* textColour = "#e4e8ec";
-constexpr const char* fontFamily = "Skyloop Sans, DejaVu Sans, sans-serif";
-constexpr const char* palette[] { "#5fb3d9", "#8fc8e8", "#f2f2f2", "#f3c46a", "#e0a33a", "#d9675f", "#9ad97f" };
+using namespace GuidePalette;
 
 juce::String escapeXml (const juce::String& text)
 {

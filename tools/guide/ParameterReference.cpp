@@ -1,6 +1,7 @@
 #include "tools/guide/ParameterReference.h"
 
 #include "processor/PluginProcessor.h"
+#include "tools/guide/TabSeparatedFile.h"
 
 #include <map>
 #include <sstream>
@@ -76,15 +77,10 @@ juce::String withUnit (const juce::String& text, const juce::String& unit)
 std::map<juce::String, juce::String> ParameterReference::units (const juce::File& notesFile)
 {
     std::map<juce::String, juce::String> result;
-    juce::StringArray lines;
-    notesFile.readLines (lines);
 
-    for (const auto& line : lines)
-    {
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        if (! line.trim().startsWith ("//") && fields.size() > 2)
+    for (const auto& fields : TabSeparatedFile::readRows (notesFile))
+        if (fields.size() > 2)
             result[fields[0].trim()] = fields[1].trim();
-    }
 
     return result;
 }
@@ -94,16 +90,12 @@ ParameterReference::Result ParameterReference::build (const juce::File& notesFil
     std::map<juce::String, juce::String> notes, units;
     std::map<juce::String, bool> noteUsed;
 
-    juce::StringArray lines;
-    notesFile.readLines (lines);
-
-    for (const auto& line : lines)
+    for (const auto& fields : TabSeparatedFile::readRows (notesFile))
     {
-        if (line.trim().isEmpty() || line.trim().startsWith ("//") || ! line.containsChar ('\t'))
+        if (fields.size() < 2)
             continue;
 
         // name<TAB>effect, or name<TAB>unit<TAB>effect
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
         const auto key = fields[0].trim();
         notes[key] = fields[fields.size() - 1].trim();
         units[key] = fields.size() > 2 ? fields[1].trim() : juce::String();

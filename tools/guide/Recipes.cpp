@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "tools/guide/ParameterReference.h"
+#include "tools/guide/TabSeparatedFile.h"
 
 #include <optional>
 
@@ -37,15 +38,9 @@ std::optional<float> normalised (juce::RangedAudioParameter& p, const juce::Stri
 std::vector<Recipes::Recipe> Recipes::read (const juce::File& file)
 {
     std::vector<Recipe> recipes;
-    juce::StringArray lines;
-    file.readLines (lines);
 
-    for (const auto& line : lines)
+    for (const auto& fields : TabSeparatedFile::readRows (file))
     {
-        if (line.trim().isEmpty() || line.trim().startsWith ("//"))
-            continue;
-
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
         if (fields.size() < 3)
             continue;
 

@@ -1,19 +1,13 @@
 #include "tools/guide/SignalFlowDiagram.h"
 
+#include "tools/guide/GuidePalette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace
 {
-// The panel's palette: the editor's dark grey, light text, one accent for the audio path, one for the
-// side paths (parallel saturation, bypass), so the picture reads on white and on dark pages alike.
-constexpr const char* background = "#1d2126";
-constexpr const char* boxFill = "#2b3138";
-constexpr const char* boxStroke = "#8fa3b8";
-constexpr const char* titleColour = "#f2f2f2";
-constexpr const char* noteColour = "#b9c4cf";
-constexpr const char* mainPath = "#e0a33a";
-constexpr const char* sidePath = "#5fb3d9";
-constexpr const char* fontFamily = "Skyloop Sans, DejaVu Sans, sans-serif";
+// The side paths are the parallel saturation and the bypass.
+using namespace GuidePalette;
 
 /** UTF-8 text (the diagram's dashes, ellipses and plus-minus signs) as a juce::String. */
 juce::String operator""_u8 (const char* text, size_t length)
@@ -41,7 +35,7 @@ juce::String text (double x, double y, int size, const char* colour, const juce:
            + (bold ? " font-weight=\"bold\"" : "") + ">" + escapeXml (content) + "</text>\n";
 }
 
-juce::String box (const Box& b, const char* stroke = boxStroke)
+juce::String box (const Box& b, const char* stroke = axisColour)
 {
     juce::String out;
     out << "<rect x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.w << "\" height=\"" << b.h

@@ -21,26 +21,22 @@ if(NOT SKYLOOP_INSTALL_SCOPE MATCHES "^(user|system)$")
 endif()
 
 # The scope's own prefix, unless the prefix was given: ~/.local for a user, /usr/local for everyone.
+# Hosts look for a user's plug-ins in ~/.lv2 and ~/.vst3, and for everyone's in <prefix>/lib/lv2 and
+# <prefix>/lib/vst3 (/usr and /usr/local are searched by default).
 if(SKYLOOP_INSTALL_SCOPE STREQUAL "user")
     set(scope_prefix "$ENV{HOME}/.local")
+    set(lv2_default "$ENV{HOME}/.lv2")
+    set(vst3_default "$ENV{HOME}/.vst3")
 else()
     set(scope_prefix "/usr/local")
+    set(lv2_default "lib/lv2")
+    set(vst3_default "lib/vst3")
 endif()
 
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR CMAKE_INSTALL_PREFIX STREQUAL SKYLOOP_SCOPE_PREFIX)
     set(CMAKE_INSTALL_PREFIX "${scope_prefix}" CACHE PATH "Install prefix" FORCE)
 endif()
 set(SKYLOOP_SCOPE_PREFIX "${scope_prefix}" CACHE INTERNAL "The prefix the install scope chose")
-
-# Hosts look for a user's plug-ins in ~/.lv2 and ~/.vst3, and for everyone's in <prefix>/lib/lv2 and
-# <prefix>/lib/vst3 (/usr and /usr/local are searched by default).
-if(SKYLOOP_INSTALL_SCOPE STREQUAL "user")
-    set(lv2_default "$ENV{HOME}/.lv2")
-    set(vst3_default "$ENV{HOME}/.vst3")
-else()
-    set(lv2_default "lib/lv2")
-    set(vst3_default "lib/vst3")
-endif()
 
 set(SKYLOOP_INSTALL_LV2_DIR "${lv2_default}" CACHE STRING "Folder for the LV2 bundle (relative to the prefix unless absolute)")
 set(SKYLOOP_INSTALL_VST3_DIR "${vst3_default}" CACHE STRING "Folder for the VST3 bundle (relative to the prefix unless absolute)")

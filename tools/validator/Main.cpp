@@ -354,6 +354,18 @@ int compare (const Options& options)
     return largestDb <= options.maxDifferenceDb && rmsOk ? 0 : 1;
 }
 
+/** An instance of the plug-in, or nullptr after saying on stderr why none could be made. */
+std::unique_ptr<juce::AudioPluginInstance> createOrSay (PluginLoader& loader, double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto plugin = loader.createInstance (sampleRate, blockSize, error);
+
+    if (plugin == nullptr)
+        std::cerr << "cannot load the plug-in: " << error << std::endl;
+
+    return plugin;
+}
+
 int render (PluginLoader& loader, const Options& options)
 {
     const auto recording = readRecording (options.inputPath);
@@ -363,14 +375,10 @@ int render (PluginLoader& loader, const Options& options)
 
     const auto& input = recording->samples;
     const auto sampleRate = recording->sampleRate;
-    juce::String error;
-    auto plugin = loader.createInstance (sampleRate, options.blockSize, error);
+    auto plugin = createOrSay (loader, sampleRate, options.blockSize);
 
     if (plugin == nullptr)
-    {
-        std::cerr << "cannot load the plug-in: " << error << std::endl;
         return 1;
-    }
 
     OfflineRenderer renderer (*plugin);
     renderer.setBlockSizes ({ options.blockSize });
@@ -397,6 +405,8 @@ int render (PluginLoader& loader, const Options& options)
     std::cout << "input:    " << inLevels.toString() << std::endl;
     std::cout << "output:   " << outLevels.toString() << std::endl;
 
+    juce::String error;
+
     if (! WavFile::write (absoluteFile (options.outputPath), output, sampleRate, error))
     {
         std::cerr << error << std::endl;
@@ -409,14 +419,10 @@ int render (PluginLoader& loader, const Options& options)
 
 int printState (PluginLoader& loader)
 {
-    juce::String error;
-    auto plugin = loader.createInstance (48000.0, 512, error);
+    auto plugin = createOrSay (loader, 48000.0, 512);
 
     if (plugin == nullptr)
-    {
-        std::cerr << "cannot load the plug-in: " << error << std::endl;
         return 1;
-    }
 
     OfflineRenderer renderer (*plugin);
     renderer.prepare (48000.0, juce::AudioProcessor::singlePrecision);
@@ -429,14 +435,10 @@ int printState (PluginLoader& loader)
 
 int printParameters (PluginLoader& loader)
 {
-    juce::String error;
-    auto plugin = loader.createInstance (48000.0, 512, error);
+    auto plugin = createOrSay (loader, 48000.0, 512);
 
     if (plugin == nullptr)
-    {
-        std::cerr << "cannot load the plug-in: " << error << std::endl;
         return 1;
-    }
 
     const auto number = [] (double value) {
         char text[64];
