@@ -416,7 +416,7 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
 
 /** Steps from to end (exclusive) of the wide run with groups vectors. masked: some lanes are outside
     the block in these steps. */
-template <int groups, bool masked>
+template <int groups, bool masked, unsigned fixedStepped>
 __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
     __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
@@ -427,7 +427,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     const auto shareA2 = run.shareA2;
     // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
     // value, and a mask that does not change within the block keeps the step free of branches.
-    const auto stepped = run.steppedAnywhere;
+    const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
     const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
     __mmask8 dummies[static_cast<size_t> (groups)];
 
@@ -515,8 +515,8 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     }
 }
 
-template <int groups>
-__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx512f"))) void wideRunStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     __m512d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
 
@@ -537,9 +537,9 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
     const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
     const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
-    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideSteps<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
-    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+    wideSteps<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideSteps<groups, false, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideSteps<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
 
     for (int g = 0; g < groups; ++g)
     {
@@ -555,9 +555,23 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
     _mm256_zeroupper();
 }
 
+/** The usual sets of stepped positions (all five; all but an a1 that reads b1's glide) are fixed at
+    compile time. Read at run time, the set costs a test per position, vector and sample that the
+    compiler keeps in memory, which made a busy chain's long blocks slower than stepping everything. */
+template <int groups>
+__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    switch (run.steppedAnywhere)
+    {
+        case 0x1f: wideRunStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
+        case 0x17: wideRunStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
+        default: wideRunStepping<groups, 0> (run, channel0, channel1, numSamples); break;
+    }
+}
+
 /** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
     j), one sample apart. */
-template <int groups, bool masked>
+template <int groups, bool masked, unsigned fixedStepped>
 __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
     __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
@@ -571,7 +585,7 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     const auto shareA2 = run.shareA2;
     // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
     // value, and a mask that does not change within the block keeps the step free of branches.
-    const auto stepped = run.steppedAnywhere;
+    const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
 
     for (int n = from; n < end; ++n)
     {
@@ -650,8 +664,8 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     }
 }
 
-template <int groups>
-__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx"))) void wideRunAvxStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     __m256d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
 
@@ -670,9 +684,9 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
     const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
     const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
-    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideStepsAvx<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
-    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+    wideStepsAvx<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideStepsAvx<groups, false, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideStepsAvx<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
 
     for (int g = 0; g < groups; ++g)
     {
@@ -687,6 +701,18 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
     }
 
     _mm256_zeroupper();
+}
+
+/** The AVX form with the same compile-time sets of stepped positions. */
+template <int groups>
+__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    switch (run.steppedAnywhere)
+    {
+        case 0x1f: wideRunAvxStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
+        case 0x17: wideRunAvxStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
+        default: wideRunAvxStepping<groups, 0> (run, channel0, channel1, numSamples); break;
+    }
 }
 
 /** Runs the filters in the wide form, four or two per vector. */
