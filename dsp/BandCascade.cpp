@@ -3,6 +3,7 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -154,8 +155,11 @@ struct WideRun
     alignas (64) double state2[maxGroups][8];
     alignas (64) double slotOfLane[maxGroups][8];
     bool gliding[maxGroups];
-    bool shareA1;  ///< every filter's a1 glides as its b1 does (a peak design): one glide serves both
-    int perVector; ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
+    unsigned steppedAnywhere; ///< bit p: position p is stepped (some lane moves, and it has its own glide)
+    bool snapFree[maxGroups]; ///< no lane of a stepped position comes within its snap distance in this block
+    bool shareA1;             ///< in stepped vectors a1 glides as b1 does (a peak design): one glide serves both
+    bool shareA2;             ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
+    int perVector;            ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
 
     int groupOf (int slot) const noexcept { return slot % groups; }
@@ -174,10 +178,12 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
     run.groups = (numFilters + perVector - 1) / perVector;
     run.pad = perVector * run.groups - numFilters;
     run.shareA1 = true;
+    run.shareA2 = true;
+    run.steppedAnywhere = 0;
 
     for (int g = 0; g < run.groups; ++g)
     {
-        auto gliding = false;
+        unsigned moving = 0;
 
         for (int pair = 0; pair < perVector; ++pair)
         {
@@ -204,40 +210,29 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
                 if (filter.stateSize != 2)
                     filter.reset();
 
+                // A position at a finite target stays there (current + 0 * k, then snapped), so only
+                // the positions where some lane moves are stepped. Checked without a branch per
+                // position: whether the bits differ or the target is not finite.
                 const auto* targets = filter.coefficients.data();
-
-                // A position at a finite target stays there (current + 0 * k, then snapped). Checked
-                // without a branch per position: the bits that differ, and whether all are finite.
-                std::uint64_t differing = 0;
-                auto finite = true;
 
   #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
                     const auto current = filter.smoothers[(size_t) smootherOfSlot[p]].current;
                     run.current[g][p][lane] = current;
-                    differing |= bitsOf (current) ^ bitsOf (targets[p]);
-                    finite &= std::isfinite (targets[p]);
+                    const auto moves = bitsOf (current) != bitsOf (targets[p]) || ! std::isfinite (targets[p]);
+                    moving |= static_cast<unsigned> (moves) << p;
                 }
-
-                if (differing != 0 || ! finite)
-                    gliding = true;
-
-                const auto& b1 = filter.smoothers[(size_t) smootherOfSlot[1]];
-                const auto& a1 = filter.smoothers[(size_t) smootherOfSlot[3]];
-
-                if (! (sameBits (b1.current, a1.current) && sameBits (targets[1], targets[3]) && sameBits (b1.k, a1.k)
-                       && sameBits (b1.kMin, a1.kMin)))
-                    run.shareA1 = false;
 
                 run.state1[g][lane] = filter.state[0];
                 run.state2[g][lane] = filter.state[1];
             }
         }
 
-        run.gliding[g] = gliding;
+        run.gliding[g] = moving != 0;
+        run.steppedAnywhere |= moving;
 
-        if (! gliding)
+        if (moving == 0)
             continue;
 
         for (int pair = 0; pair < perVector; ++pair)
@@ -266,8 +261,129 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
                     run.k[g][p][lane] = smoother.k;
                     run.kMin[g][p][lane] = smoother.kMin;
                 }
+
+                // Two positions with equal working value, target and rate glide identically. Only
+                // stepped vectors use the shares, so settled ones are not asked.
+                const auto glidesAlike = [&filter] (int first, int second) {
+                    const auto& s = filter.smoothers[(size_t) smootherOfSlot[first]];
+                    const auto& r = filter.smoothers[(size_t) smootherOfSlot[second]];
+                    return sameBits (s.current, r.current) && sameBits (filter.coefficients[first], filter.coefficients[second])
+                           && sameBits (s.k, r.k) && sameBits (s.kMin, r.kMin);
+                };
+
+                run.shareA1 = run.shareA1 && glidesAlike (1, 3);
+                run.shareA2 = run.shareA2 && glidesAlike (2, 4);
             }
         }
+    }
+
+    // A shared position is not stepped: it reads its partner's glide.
+    const auto shared = (run.shareA1 ? 1u << 3 : 0u) | (run.shareA2 ? 1u << 4 : 0u);
+
+    run.steppedAnywhere &= ~shared;
+
+    for (int g = 0; g < run.groups; ++g)
+        run.snapFree[g] = false;
+}
+
+/** A lower bound of the factor by which numSteps glide steps at rate k (0 <= k < 1) can shrink the
+    distance to the target: (1 - k)^numSteps with the step's rounding, made smaller still than the
+    roundings of its own computation (each squaring doubles the relative error of the one before);
+    0 when k is outside that range. */
+double decayLowerBound (double k, int numSteps) noexcept
+{
+    // One step leaves at least (1 - k (1 + u)^2) of the distance, u = 2^-53, less an absolute
+    // rounding that the caller bounds apart.
+    auto base = 1.0 - k * (1.0 + 0x1p-40) - 0x1p-50;
+
+    if (! (k >= 0.0 && base > 0.0))
+        return 0.0;
+
+    auto result = 1.0;
+
+    for (auto n = numSteps; n > 0; n >>= 1)
+    {
+        if ((n & 1) != 0)
+            result *= base;
+
+        base *= base;
+    }
+
+    return result * (1.0 - static_cast<double> (numSteps) * 0x1p-49);
+}
+
+/** Marks the vectors whose glides cannot come within their snap distance kMin in this block: for
+    them the snap test can never fire, so the steps leave it out and give the same values.
+
+    A lane of a stepped position qualifies when it is at rest (current equals target, which is not
+    -0: current + 0 * k then keeps the target's bits) or when its distance e0 stays above kMin for
+    all numSamples steps. A step leaves at least (1 - k) of a distance, less the rounding of the new
+    working value (at most 2^-53 M, M = |current| + |target|, which the working value stays within),
+    so after n steps at least e0 d - n 2^-53 M is left, d the decay bound of the largest rate. The
+    test asks for margins beyond each rounding, and fails for anything not finite. */
+__attribute__ ((target ("avx"))) void markSnapFreeVectors (WideRun& run, int numSamples) noexcept
+{
+    const auto vectorsPerGroup = run.perVector / 2; // lanes in fours
+    const auto zero = _mm256_setzero_pd();
+    auto kLargest = zero;
+    auto ratesInvalid = 0;
+
+    for (int g = 0; g < run.groups; ++g)
+        for (int p = 0; p < 5; ++p)
+            if (run.gliding[g] && (run.steppedAnywhere & (1u << p)) != 0)
+                for (int h = 0; h < vectorsPerGroup; ++h)
+                {
+                    const auto k = _mm256_load_pd (run.k[g][p] + 4 * h);
+                    ratesInvalid |= _mm256_movemask_pd (_mm256_cmp_pd (k, zero, _CMP_NGE_UQ));
+                    kLargest = _mm256_max_pd (kLargest, k);
+                }
+
+    alignas (32) double rates[4];
+    _mm256_store_pd (rates, kLargest);
+    const auto ratesValid = ratesInvalid == 0;
+    const auto k = std::max (std::max (rates[0], rates[1]), std::max (rates[2], rates[3]));
+    const auto decay = ratesValid ? decayLowerBound (k, numSamples) * (1.0 - 0x1p-40) : 0.0;
+
+    if (! (decay > 0.0))
+        return;
+
+    const auto signMask = _mm256_set1_pd (-0.0);
+    const auto decayVector = _mm256_set1_pd (decay);
+    const auto kMinScale = _mm256_set1_pd (1.0 + 0x1p-40);
+    const auto roundingPerValue = _mm256_set1_pd (static_cast<double> (numSamples) * 0x1p-50);
+
+    for (int g = 0; g < run.groups; ++g)
+    {
+        const auto stepped = run.gliding[g] ? run.steppedAnywhere : 0u;
+        auto qualifies = stepped != 0;
+
+        for (int p = 0; p < 5 && qualifies; ++p)
+        {
+            if ((stepped & (1u << p)) == 0)
+                continue;
+
+            for (int h = 0; h < vectorsPerGroup; ++h)
+            {
+                const auto c = _mm256_load_pd (run.current[g][p] + 4 * h);
+                const auto t = _mm256_load_pd (run.target[g][p] + 4 * h);
+                const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, c));
+                const auto magnitude = _mm256_add_pd (_mm256_andnot_pd (signMask, t), _mm256_andnot_pd (signMask, c));
+                const auto least = _mm256_mul_pd (distance, decayVector);
+                const auto needed = _mm256_add_pd (_mm256_mul_pd (_mm256_load_pd (run.kMin[g][p] + 4 * h), kMinScale),
+                                                   _mm256_mul_pd (magnitude, roundingPerValue));
+                const auto far = _mm256_movemask_pd (_mm256_cmp_pd (least, needed, _CMP_GT_OQ));
+                const auto atRest = _mm256_movemask_pd (_mm256_cmp_pd (t, c, _CMP_EQ_OQ));
+                const auto negativeZero = _mm256_movemask_pd (_mm256_cmp_pd (t, zero, _CMP_EQ_OQ)) & _mm256_movemask_pd (t);
+
+                if ((far | (atRest & ~negativeZero)) != 0xf)
+                {
+                    qualifies = false;
+                    break;
+                }
+            }
+        }
+
+        run.snapFree[g] = qualifies;
     }
 }
 
@@ -288,7 +404,7 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
             {
   #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
-                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p == 3 && run.shareA1 ? 1 : p][lane];
+                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p][lane];
             }
 
             // Snapped to zero in the run (snapStateToZero's rule).
@@ -300,7 +416,7 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) n
 
 /** Steps from to end (exclusive) of the wide run with groups vectors. masked: some lanes are outside
     the block in these steps. */
-template <int groups, bool masked>
+template <int groups, bool masked, unsigned fixedStepped>
 __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
     __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
@@ -308,6 +424,10 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 {
     constexpr int lastSlot = 4 * groups - 1;
     const auto shareA1 = run.shareA1;
+    const auto shareA2 = run.shareA2;
+    // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
+    // value, and a mask that does not change within the block keeps the step free of branches.
+    const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
     const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
     __mmask8 dummies[static_cast<size_t> (groups)];
 
@@ -342,24 +462,39 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
             if (run.gliding[g])
             {
+                const auto snapFree = run.snapFree[g];
+
   #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
-                    if (p == 3 && shareA1)
+                    if ((stepped & (1u << p)) == 0)
                         continue;
 
                     const auto t = _mm512_load_pd (run.target[g][p]);
                     auto v = _mm512_add_pd (c[g][p], _mm512_mul_pd (_mm512_sub_pd (t, c[g][p]), _mm512_load_pd (run.k[g][p])));
-                    const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, v));
-                    v = _mm512_mask_blend_pd (_mm512_cmp_pd_mask (distance, _mm512_load_pd (run.kMin[g][p]), _CMP_LT_OQ), v, t);
+
+                    if (! snapFree)
+                    {
+                        const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, v));
+                        v = _mm512_mask_blend_pd (_mm512_cmp_pd_mask (distance, _mm512_load_pd (run.kMin[g][p]), _CMP_LT_OQ), v, t);
+                    }
+
                     c[g][p] = masked ? _mm512_mask_blend_pd (inside, c[g][p], v) : v;
                 }
+
+                // A shared position takes its partner's new value (only stepped vectors move).
+                if (shareA1)
+                    c[g][3] = c[g][1];
+
+                if (shareA2)
+                    c[g][4] = c[g][2];
             }
 
-            const auto a1 = shareA1 ? c[g][1] : c[g][3];
+            const auto a1 = c[g][3];
+            const auto a2 = c[g][4];
             auto y = _mm512_add_pd (_mm512_mul_pd (c[g][0], x), s1[g]);
             const auto next1 = _mm512_sub_pd (_mm512_add_pd (s2[g], _mm512_mul_pd (c[g][1], x)), _mm512_mul_pd (a1, y));
-            const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (c[g][4], y));
+            const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (a2, y));
 
             if (dummies[g] != 0)
                 y = _mm512_mask_blend_pd (dummies[g], y, x);
@@ -380,8 +515,8 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     }
 }
 
-template <int groups>
-__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx512f"))) void wideRunStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     __m512d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
 
@@ -402,9 +537,9 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
     const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
     const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
-    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideSteps<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
-    wideSteps<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+    wideSteps<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideSteps<groups, false, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideSteps<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
 
     for (int g = 0; g < groups; ++g)
     {
@@ -420,9 +555,23 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
     _mm256_zeroupper();
 }
 
+/** The usual sets of stepped positions (all five; all but an a1 that reads b1's glide) are fixed at
+    compile time. Read at run time, the set costs a test per position, vector and sample that the
+    compiler keeps in memory, which made a busy chain's long blocks slower than stepping everything. */
+template <int groups>
+__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    switch (run.steppedAnywhere)
+    {
+        case 0x1f: wideRunStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
+        case 0x17: wideRunStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
+        default: wideRunStepping<groups, 0> (run, channel0, channel1, numSamples); break;
+    }
+}
+
 /** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
     j), one sample apart. */
-template <int groups, bool masked>
+template <int groups, bool masked, unsigned fixedStepped>
 __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
     __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
@@ -433,6 +582,10 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     const auto dummies = _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
     const auto signMask = _mm256_set1_pd (-0.0);
     const auto shareA1 = run.shareA1;
+    const auto shareA2 = run.shareA2;
+    // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
+    // value, and a mask that does not change within the block keeps the step free of branches.
+    const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
 
     for (int n = from; n < end; ++n)
     {
@@ -458,24 +611,39 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 
             if (run.gliding[g])
             {
+                const auto snapFree = run.snapFree[g];
+
   #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
-                    if (p == 3 && shareA1)
+                    if ((stepped & (1u << p)) == 0)
                         continue;
 
                     const auto t = _mm256_load_pd (run.target[g][p]);
                     auto v = _mm256_add_pd (c[g][p], _mm256_mul_pd (_mm256_sub_pd (t, c[g][p]), _mm256_load_pd (run.k[g][p])));
-                    const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, v));
-                    v = _mm256_blendv_pd (v, t, _mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ));
+
+                    if (! snapFree)
+                    {
+                        const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, v));
+                        v = _mm256_blendv_pd (v, t, _mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ));
+                    }
+
                     c[g][p] = masked ? _mm256_blendv_pd (c[g][p], v, inside) : v;
                 }
+
+                // A shared position takes its partner's new value (only stepped vectors move).
+                if (shareA1)
+                    c[g][3] = c[g][1];
+
+                if (shareA2)
+                    c[g][4] = c[g][2];
             }
 
-            const auto a1 = shareA1 ? c[g][1] : c[g][3];
+            const auto a1 = c[g][3];
+            const auto a2 = c[g][4];
             auto y = _mm256_add_pd (_mm256_mul_pd (c[g][0], x), s1[g]);
             const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
-            const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (c[g][4], y));
+            const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (a2, y));
 
             if (g < run.pad)
                 y = _mm256_blendv_pd (y, x, dummies);
@@ -496,8 +664,8 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     }
 }
 
-template <int groups>
-__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx"))) void wideRunAvxStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     __m256d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
 
@@ -516,9 +684,9 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
     const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
     const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
-    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideStepsAvx<groups, false> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
-    wideStepsAvx<groups, true> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+    wideStepsAvx<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
+    wideStepsAvx<groups, false, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
+    wideStepsAvx<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
 
     for (int g = 0; g < groups; ++g)
     {
@@ -535,11 +703,27 @@ __attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0
     _mm256_zeroupper();
 }
 
+/** The AVX form with the same compile-time sets of stepped positions. */
+template <int groups>
+__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    switch (run.steppedAnywhere)
+    {
+        case 0x1f: wideRunAvxStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
+        case 0x17: wideRunAvxStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
+        default: wideRunAvxStepping<groups, 0> (run, channel0, channel1, numSamples); break;
+    }
+}
+
 /** Runs the filters in the wide form, four or two per vector. */
 void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, bool quad) noexcept
 {
     WideRun run;
     makeWideRun (run, filters, numFilters, quad ? 4 : 2);
+
+    // Settled filters (the common case between band updates) need no glide decisions at all.
+    if (run.steppedAnywhere != 0)
+        markSnapFreeVectors (run, numSamples);
 
     if (quad)
     {

@@ -3,72 +3,63 @@
 #include "dsp/BandCascade.h"
 #include "dsp/MSIIR.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The one-pass run of a series of band filters is the equaliser's fast path. It must give exactly
-// what running each filter over the block in turn gives: samples, working coefficients and states,
-// while filters glide, after redesigns, with settled filters mixed in and for odd block lengths.
-// The filter counts fill the vectors of the wide forms fully and partly (idle lanes), and blocks
-// shorter than the chain leave every step partly outside the block; a shelf in the chain glides its
-// a1 apart from its b1, which a peak never does. Every form runs on this machine: the widest it has and
-// the narrower ones other processors take.
-class BandCascadeRun : public ::testing::TestWithParam<std::tuple<int, int, BandCascade::Form>>
+namespace
 {
-};
-
-TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
+/** The same filters twice: one set run by the cascade, one by each filter's own process in turn. */
+struct CascadeAndReference
 {
-    const auto [blockLength, numFilters, form] = GetParam();
-    const double fs = 44100.0;
     std::vector<std::unique_ptr<MSIIR>> fast, reference;
-    juce::Random random (77);
+    std::vector<MSIIR*> order;
+    juce::HeapBlock<double> scratch;
 
-    for (int f = 0; f < numFilters; ++f)
+    /** design (f, filter) sets filter f's type, frequency, q and gain before it is prepared. */
+    CascadeAndReference (int numFilters, double fs, const std::function<void (int, MSIIR&)>& design)
+        : scratch ((size_t) (numFilters * BandCascade::scratchPerFilter), true)
     {
-        for (auto* list : { &fast, &reference })
+        for (int f = 0; f < numFilters; ++f)
         {
-            list->push_back (std::make_unique<MSIIR> (numFilters == 5 && f == 3 ? MSIIR::lowShelf : MSIIR::peak, f));
-            auto& filter = *list->back();
-            filter.frequency[0] = filter.frequency[1] = 31.25f * (float) (1 << (f % 10));
-            filter.gain[0] = filter.gain[1] = f % 2 == 0 ? 1.8f : 1.0f;
-            filter.prepare ({ fs, 512, 2 });
+            for (auto* list : { &fast, &reference })
+            {
+                list->push_back (std::make_unique<MSIIR> (MSIIR::peak, f));
+                design (f, *list->back());
+                list->back()->prepare ({ fs, 512, 2 });
+            }
+
+            order.push_back (fast.back().get());
         }
     }
 
-    std::vector<MSIIR*> order;
-    for (auto& f : fast)
-        order.push_back (f.get());
-
-    juce::HeapBlock<double> scratch ((size_t) (numFilters * BandCascade::scratchPerFilter), true);
-    juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
-
-    for (int block = 0; block < 12000 / blockLength + 4; ++block)
+    /** Sets filter which's q and gain in both sets (each section its own) and redesigns it. */
+    void redesign (int which, float q0, float q1, float g0, float g1)
     {
-        if (block % 5 == 2)
+        for (auto* list : { &fast, &reference })
         {
-            const auto which = random.nextInt (numFilters);
-            const auto q0 = 0.2f + random.nextFloat(), q1 = q0 * 1.002f, g = 0.25f + 3.0f * random.nextFloat();
-
-            for (auto* list : { &fast, &reference })
-            {
-                auto& filter = *(*list)[(size_t) which];
-                filter.q[0] = q0;
-                filter.q[1] = q1;
-                filter.gain[0] = g;
-                filter.gain[1] = g * 1.001f;
-                filter.updateCoefficients();
-            }
+            auto& filter = *(*list)[(size_t) which];
+            filter.q[0] = q0;
+            filter.q[1] = q1;
+            filter.gain[0] = g0;
+            filter.gain[1] = g1;
+            filter.updateCoefficients();
         }
+    }
+
+    /** One block of noise through both sets; the samples must be the same. */
+    void runBlock (juce::Random& random, int blockLength, BandCascade::Form form, int block)
+    {
+        juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockLength; ++i)
                 a.setSample (c, i, random.nextDouble() - 0.5);
         b.makeCopyOf (a);
 
-        ASSERT_TRUE (BandCascade::processStereo (order.data(), numFilters, a.getWritePointer (0), a.getWritePointer (1),
-                                                 blockLength, scratch.get(), form));
+        ASSERT_TRUE (BandCascade::processStereo (order.data(), (int) order.size(), a.getWritePointer (0),
+                                                 a.getWritePointer (1), blockLength, scratch.get(), form));
 
         for (auto& filter : reference)
         {
@@ -86,15 +77,66 @@ TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
                 ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "block " << block << " channel " << c << " sample " << i;
     }
 
-    for (int f = 0; f < numFilters; ++f)
+    /** Working coefficients and states must be the same too. */
+    void expectSameGlidesAndStates() const
     {
-        for (size_t c = 0; c < 2; ++c)
+        for (size_t f = 0; f < fast.size(); ++f)
         {
-            for (size_t s = 0; s < 7; ++s)
-                EXPECT_EQ (fast[(size_t) f]->filters[c].smoothers[s].current, reference[(size_t) f]->filters[c].smoothers[s].current);
-            EXPECT_EQ (fast[(size_t) f]->filters[c].state, reference[(size_t) f]->filters[c].state);
+            for (size_t c = 0; c < 2; ++c)
+            {
+                for (size_t s = 0; s < 7; ++s)
+                    EXPECT_EQ (fast[f]->filters[c].smoothers[s].current, reference[f]->filters[c].smoothers[s].current);
+                EXPECT_EQ (fast[f]->filters[c].state, reference[f]->filters[c].state);
+            }
         }
     }
+};
+
+std::string formName (BandCascade::Form form)
+{
+    return form == BandCascade::Form::avx ? "avx" : form == BandCascade::Form::sse2 ? "sse2"
+                                                                                    : "widest";
+}
+} // namespace
+
+// The one-pass run of a series of band filters is the equaliser's fast path. It must give exactly
+// what running each filter over the block in turn gives: samples, working coefficients and states,
+// while filters glide, after redesigns, with settled filters mixed in and for odd block lengths.
+// The filter counts fill the vectors of the wide forms fully and partly (idle lanes), and blocks
+// shorter than the chain leave every step partly outside the block; a shelf in the chain glides its
+// a1 apart from its b1, which a peak never does. Every form runs on this machine: the widest it has and
+// the narrower ones other processors take.
+class BandCascadeRun : public ::testing::TestWithParam<std::tuple<int, int, BandCascade::Form>>
+{
+};
+
+TEST_P (BandCascadeRun, EqualsFiltersRunOneAfterAnother)
+{
+    const auto [blockLength, numFilters, form] = GetParam();
+    CascadeAndReference filters (numFilters, 44100.0,
+                                 [numFilters = numFilters] (int f, MSIIR& filter) {
+                                     filter.type = numFilters == 5 && f == 3 ? MSIIR::lowShelf : MSIIR::peak;
+                                     filter.frequency[0] = filter.frequency[1] = 31.25f * (float) (1 << (f % 10));
+                                     filter.gain[0] = filter.gain[1] = f % 2 == 0 ? 1.8f : 1.0f;
+                                 });
+    juce::Random random (77);
+
+    for (int block = 0; block < 12000 / blockLength + 4; ++block)
+    {
+        if (block % 5 == 2)
+        {
+            const auto which = random.nextInt (numFilters);
+            const auto q0 = 0.2f + random.nextFloat(), q1 = q0 * 1.002f, g = 0.25f + 3.0f * random.nextFloat();
+            filters.redesign (which, q0, q1, g, g * 1.001f);
+        }
+
+        filters.runBlock (random, blockLength, form, block);
+
+        if (HasFatalFailure())
+            return;
+    }
+
+    filters.expectSameGlidesAndStates();
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeRun,
@@ -103,12 +145,61 @@ INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeRun,
                                               ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx,
                                                                  BandCascade::Form::sse2)),
                           [] (const auto& testInfo) {
-                              const auto form = std::get<2> (testInfo.param);
-                              const auto* formName = form == BandCascade::Form::avx    ? "avx"
-                                                     : form == BandCascade::Form::sse2 ? "sse2"
-                                                                                       : "widest";
                               return "block" + std::to_string (std::get<0> (testInfo.param)) + "_filters"
-                                     + std::to_string (std::get<1> (testInfo.param)) + "_" + formName;
+                                     + std::to_string (std::get<1> (testInfo.param)) + "_"
+                                     + formName (std::get<2> (testInfo.param));
+                          });
+
+// Glides that end: each glide snaps to its target once within kMin of it, and the fast forms leave
+// the snap test out of a block in which no glide can come that close. At 192 kHz a glide from the
+// prepared identity ends within a few thousand samples, so every coefficient of every filter snaps,
+// each at its own sample, in blocks of every length; small Q steps (as the band updates' jitter
+// makes) then restart some glides close to their end while others rest. With every gain at 0 dB
+// each peak's b0 rests and its a2 glides as its b2; a gain elsewhere glides them all.
+class BandCascadeSettling : public ::testing::TestWithParam<std::tuple<int, int, bool, BandCascade::Form>>
+{
+};
+
+TEST_P (BandCascadeSettling, GlidesEndAtTheSameSampleAsFiltersRunOneAfterAnother)
+{
+    const auto [blockLength, numFilters, unityGain, form] = GetParam();
+    CascadeAndReference filters (numFilters, 192000.0,
+                                 [unityGain = unityGain] (int f, MSIIR& filter) {
+                                     filter.frequency[0] = filter.frequency[1] = 40.0f * (float) (1 << (f % 10));
+                                     filter.q[0] = filter.q[1] = 0.5f + 0.1f * (float) f;
+                                     filter.gain[0] = filter.gain[1] = unityGain || f % 3 != 1 ? 1.0f : 1.5f;
+                                 });
+    juce::Random random (5);
+
+    for (int done = 0, block = 0; done < 24000; done += blockLength, ++block)
+    {
+        if (done >= 8000 && random.nextInt (8) == 0)
+        {
+            const auto which = random.nextInt (numFilters);
+            const auto& filter = *filters.reference[(size_t) which];
+            const auto step = 1.0f + 0.0015f * random.nextFloat();
+            filters.redesign (which, filter.q[0] * step, filter.q[1] * step, filter.gain[0], filter.gain[1]);
+        }
+
+        filters.runBlock (random, blockLength, form, block);
+
+        if (HasFatalFailure())
+            return;
+    }
+
+    filters.expectSameGlidesAndStates();
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeSettling,
+                          ::testing::Combine (::testing::Values (1, 33, 64, 512), ::testing::Values (1, 3, 7, 10),
+                                              ::testing::Bool(),
+                                              ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx,
+                                                                 BandCascade::Form::sse2)),
+                          [] (const auto& testInfo) {
+                              return "block" + std::to_string (std::get<0> (testInfo.param)) + "_filters"
+                                     + std::to_string (std::get<1> (testInfo.param))
+                                     + (std::get<2> (testInfo.param) ? "_unity_" : "_boosted_")
+                                     + formName (std::get<3> (testInfo.param));
                           });
 
 TEST (BandCascade, LeavesOtherDesignsToThePerFilterPath)
