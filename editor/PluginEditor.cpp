@@ -84,6 +84,7 @@ PluginEditor::~PluginEditor()
     removeMouseListener (this);
     menuButton.removeListener (this);
     menuButton.setLookAndFeel (nullptr);
+    setConstrainer (nullptr); // a member, gone before the base class
 }
 
 //==============================================================================
@@ -125,19 +126,17 @@ void PluginEditor::applySizeAndLimits()
                                       audioProcessor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree));
     setSize (size.x, size.y);
 
-    const auto limits = maximumSize();
-    setResizeLimits (designWidth, designHeight, limits.x, limits.y);
+    // The stored size is already within the limits and keeps its shape; the panel fits inside it.
+    sizeRules.setMaximumSize (maximumSize());
+    setConstrainer (&sizeRules);
 
     // JUCE takes equal limits for a fixed size; here a maximum raised to the minimum only keeps the
     // window at the design size. The host is told of a fixed size only where the displays' own limit
     // is exactly the design size. The corner grip is ours: JUCE's would cover the save-size button.
     setResizable (displayLimit() != juce::Point<int> (designWidth, designHeight), false);
-    cornerGrip = std::make_unique<CornerGrip> (*this, getConstrainer());
+    cornerGrip = std::make_unique<CornerGrip> (*this, &sizeRules.dragRules());
     addAndMakeVisible (*cornerGrip);
     cornerGrip->setAlwaysOnTop (true);
-
-    if (auto* boundsConstrainer = getConstrainer())
-        boundsConstrainer->setFixedAspectRatio ((double) ((float) designWidth / (float) designHeight));
 }
 
 juce::String PluginEditor::userGuideName (int resultId) const
@@ -162,17 +161,20 @@ juce::File PluginEditor::userGuideFile (int resultId) const
 //==============================================================================
 void PluginEditor::resized()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-    const auto place = [w, h] (LayoutTables::UnitRect r) { return LayoutTables::toBounds (LayoutTables::editorToPixels (r, w, h)); };
+    const auto panelArea = sizeRules.panelBounds (getLocalBounds());
+    const auto w = panelArea.getWidth();
+    const auto h = panelArea.getHeight();
+    const auto place = [w, h, panelArea] (LayoutTables::UnitRect r) {
+        return LayoutTables::toBounds (LayoutTables::editorToPixels (r, w, h)) + panelArea.getPosition();
+    };
 
-    mainPanel.setBounds (0, 0, w, h);
+    mainPanel.setBounds (panelArea);
     versionWindow.setBounds (place (LayoutTables::Editor::versionWindow));
     ControlPlacement::place (menuButton, menuButtonLAF, place (LayoutTables::Editor::menuButton));
 
     if (cornerGrip != nullptr)
     {
-        cornerGrip->setBounds (w - CornerGrip::size, h - CornerGrip::size, CornerGrip::size, CornerGrip::size);
+        cornerGrip->setBounds (getWidth() - CornerGrip::size, getHeight() - CornerGrip::size, CornerGrip::size, CornerGrip::size);
         cornerGrip->setKeepClear (mainPanel.saveSizeButton.getBounds() + mainPanel.getPosition());
     }
 }
@@ -180,22 +182,32 @@ void PluginEditor::resized()
 void PluginEditor::paint (juce::Graphics& g)
 {
     const auto& artwork = mainPanel.panelArtwork;
-    const auto w = getWidth();
-    // The artwork's aspect at this width; without artwork the blurred picture fills the window.
-    const auto h = artwork.isValid() ? w * artwork.getHeight() / artwork.getWidth() : getHeight();
+    const auto panelArea = mainPanel.getBounds();
+    const auto w = panelArea.getWidth();
+    // The artwork's aspect at this width; without artwork the blurred picture fills the panel's area.
+    const auto h = artwork.isValid() ? w * artwork.getHeight() / artwork.getWidth() : panelArea.getHeight();
     const auto nothingToPaint = g.getClipBounds().isEmpty();
+
+    if (! nothingToPaint && panelArea != getLocalBounds())
+    {
+        juce::RectangleList<int> surround (getLocalBounds());
+        surround.subtract (panelArea);
+        g.setColour (juce::Colour (surroundColour));
+        g.fillRectList (surround);
+    }
 
     if (versionWindow.aboutOpen != 0)
     {
         if (blurredSnapshot.isValid() && ! nothingToPaint)
-            g.drawImage (blurredSnapshot, 0, 0, w, h, 0, 0, blurredSnapshot.getWidth(), blurredSnapshot.getHeight());
+            g.drawImage (blurredSnapshot, panelArea.getX(), panelArea.getY(), w, h, 0, 0, blurredSnapshot.getWidth(), blurredSnapshot.getHeight());
 
         g.setColour (overlayColour.withAlpha (0.2f));
         g.fillAll();
     }
     else if (artwork.isValid() && ! nothingToPaint)
     {
-        artworkLayer.draw (g, juce::AffineTransform::scale ((float) w / (float) artwork.getWidth(), (float) h / (float) artwork.getHeight()));
+        artworkLayer.draw (g, juce::AffineTransform::scale ((float) w / (float) artwork.getWidth(), (float) h / (float) artwork.getHeight())
+                                  .translated (panelArea.getPosition().toFloat()));
     }
 
     reapplyLoadedPresetSettings();
@@ -245,7 +257,7 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
 
     if (links.browser != nullptr && links.isOpen != nullptr && links.isOpen())
     {
-        const auto r = links.browser->getBounds();
+        const auto r = getLocalArea (links.browser->getParentComponent(), links.browser->getBounds());
         const auto inside = pos.x > r.getX() && pos.x < r.getRight() && pos.y > r.getY() && pos.y < r.getBottom();
 
         if (! inside && links.setPMVisibility != nullptr)
@@ -331,20 +343,20 @@ void PluginEditor::handleMenuResult (int resultId)
 
 void PluginEditor::openAboutBox()
 {
-    const auto area = getLocalBounds();
-    auto snapshot = createComponentSnapshot (area, true, 1.0f);
+    auto snapshot = createComponentSnapshot (mainPanel.getBounds(), true, 1.0f);
     versionWindow.aboutOpen = 1;
 
     blurredSnapshot = snapshot.createCopy();
     juce::ImageConvolutionKernel kernel (7);
     kernel.createGaussianBlur (3.0f);
-    kernel.applyToImage (blurredSnapshot, snapshot, area);
+    kernel.applyToImage (blurredSnapshot, snapshot, snapshot.getBounds());
 }
 
 void PluginEditor::setDefaultSize()
 {
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
+    // The panel's size: the window around it may have a shape of its own.
+    const auto w = (double) mainPanel.getWidth();
+    const auto h = (double) mainPanel.getHeight();
 
     juce::Array<juce::File> defaults;
     for (const auto& f : audioProcessor.presetManager.fillTheFileArray ({}))

@@ -3,6 +3,7 @@
 #include "controls/ButtonLAF.h"
 #include "editor/CornerGrip.h"
 #include "editor/DocumentOpener.h"
+#include "editor/EditorConstrainer.h"
 #include "editor/PluginGUI.h"
 #include "controls/PrescaledImage.h"
 #include "editor/VersionWindowGui.h"
@@ -16,8 +17,9 @@
 
 class PluginProcessor;
 
-/** The editor window the host shows: sizes itself from the stored size within its limits, paints the
-    panel artwork (or a blurred picture of itself behind the about box), holds the main panel, the menu
+/** The editor window the host shows: sizes itself from the stored size within its limits, takes any
+    size a host or window gives it and shows the whole panel inside at the design's shape (centred, the
+    rest in surroundColour), paints the panel artwork (or a blurred picture of itself behind the about box), holds the main panel, the menu
     button with its menu (about box, user guides, Set Default Size) and the about box, closes the about
     box and the preset browser on a press elsewhere, and after a preset load re-applies the graph type
     and meter mode that the preset carried. Message thread only. */
@@ -74,6 +76,8 @@ public:
     static constexpr int printEnglishId = 4;
     static constexpr int darkEnglishId = 11;
     static constexpr int setDefaultSizeId = 20;
+    /** What fills the editor around the panel when the window's shape differs from the design's. */
+    static constexpr juce::uint32 surroundColour = 0xff1e2125;
 
     /** The user-guide file names' suffixes, by result id from 3 on. */
     static const std::array<const char*, numGuides> guideSuffixes;
@@ -114,6 +118,8 @@ public:
     PluginProcessor& audioProcessor;
     DocumentOpener documentOpener;
 
+    /** The size limits and shape, and the panel's place in the editor's area. */
+    EditorConstrainer sizeRules { { designWidth, designHeight } };
     /** The bottom-right resize grip (built once the limits are known). */
     std::unique_ptr<CornerGrip> cornerGrip;
 

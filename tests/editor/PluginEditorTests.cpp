@@ -63,24 +63,27 @@ protected:
 TEST_F (EditorWindow, OpensAtTheStoredSizeWithinTheLimits)
 {
     // The headless display is 1920 x 1080: the maximum is 90 % of it.
+    // A stored size of another shape than the design's keeps its shape; the panel keeps the design's,
+    // centred in it.
     struct Case
     {
         const char* name;
         juce::var width, height;
         int expectedW, expectedH;
+        juce::Rectangle<int> expectedPanel;
     };
 
     const Case cases[] = {
-        { "nothing stored", {}, {}, 931, 489 },
-        { "stored size keeps its shape", 1400, 700, 1400, 700 },
-        { "either value not positive", 0, 900, 931, 489 },
-        { "negative", -1400, 700, 931, 489 },
-        { "not a number", "wide", 700, 931, 489 },
-        { "below the minimum", 500, 300, 931, 489 },
-        { "far beyond any int", 1.0e30, 1.0e30, 1728, 972 },
-        { "beyond a float", 1.0e300, 700, 1728, 700 },
-        { "not a number", std::numeric_limits<double>::quiet_NaN(), 700, 931, 489 },
-        { "stored as text", "1200", "630", 1200, 630 },
+        { "nothing stored", {}, {}, 931, 489, { 0, 0, 931, 489 } },
+        { "stored size keeps its shape", 1400, 700, 1400, 700, { 33, 0, 1333, 700 } },
+        { "either value not positive", 0, 900, 931, 489, { 0, 0, 931, 489 } },
+        { "negative", -1400, 700, 931, 489, { 0, 0, 931, 489 } },
+        { "not a number", "wide", 700, 931, 489, { 0, 0, 931, 489 } },
+        { "below the minimum", 500, 300, 931, 489, { 0, 0, 931, 489 } },
+        { "far beyond any int", 1.0e30, 1.0e30, 1728, 972, { 0, 32, 1728, 908 } },
+        { "beyond a float", 1.0e300, 700, 1728, 700, { 197, 0, 1333, 700 } },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), 700, 931, 489, { 0, 0, 931, 489 } },
+        { "stored as text", "1200", "630", 1200, 630, { 0, 0, 1200, 630 } },
     };
 
     for (const auto& c : cases)
@@ -98,7 +101,113 @@ TEST_F (EditorWindow, OpensAtTheStoredSizeWithinTheLimits)
         auto& e = openEditor();
         EXPECT_EQ (e.getWidth(), c.expectedW);
         EXPECT_EQ (e.getHeight(), c.expectedH);
-        EXPECT_EQ (e.mainPanel.getBounds(), e.getLocalBounds());
+        EXPECT_EQ (e.mainPanel.getBounds(), c.expectedPanel);
+    }
+}
+
+TEST_F (EditorWindow, AnyAreaAHostOrWindowGivesShowsTheWholePanel)
+{
+    // The Standalone's window and the LV2 wrapper hand the editor their area through
+    // setBoundsConstrained; a VST3 host sets the size. A window manager may give any area (tiling,
+    // maximised); the editor fills it and the panel keeps the design's shape, whole and centred,
+    // never beyond the maximum (1728 x 972 on the headless display).
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        juce::Rectangle<int> expectedPanel;
+    };
+
+    const Case cases[] = {
+        { "the design size", 931, 489, { 0, 0, 931, 489 } },
+        { "a size the grip makes", 1400, 735, { 0, 0, 1400, 735 } },
+        { "a size the grip makes from a height", 1333, 700, { 0, 0, 1333, 700 } },
+        { "wider (the Standalone forced to 1400 x 820)", 1400, 790, { 0, 27, 1400, 735 } },
+        { "much wider", 1900, 500, { 474, 0, 952, 500 } },
+        { "taller", 931, 800, { 0, 155, 931, 489 } },
+        { "smaller than the minimum", 700, 400, { 0, 16, 700, 368 } },
+        { "narrower than the minimum only", 800, 600, { 0, 90, 800, 420 } },
+        { "larger than the maximum", 1900, 1050, { 86, 71, 1728, 908 } },
+        { "the whole screen", 1920, 1080, { 96, 86, 1728, 908 } },
+    };
+
+    auto& e = openEditor();
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    const auto aspect = e.getConstrainer()->getFixedAspectRatio();
+
+    for (const auto& c : cases)
+    {
+        for (const auto viaConstrainer : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (viaConstrainer ? " (area given)" : " (size set)"));
+            const auto area = juce::Rectangle<int> (0, 0, c.w, c.h);
+            window->setSize (c.w, c.h);
+
+            if (viaConstrainer)
+                e.setBoundsConstrained (area);
+            else
+                e.setBounds (area);
+
+            EXPECT_EQ (e.getBounds(), area) << "the editor takes the area it is given";
+
+            const auto panelArea = e.mainPanel.getBounds();
+            EXPECT_EQ (panelArea, c.expectedPanel);
+            EXPECT_TRUE (area.contains (panelArea));
+            EXPECT_LE (std::abs ((double) panelArea.getWidth() - panelArea.getHeight() * aspect), 1.0) << "the design's shape";
+            EXPECT_LE (std::abs (panelArea.getX() - (area.getRight() - panelArea.getRight())), 1) << "centred";
+            EXPECT_LE (std::abs (panelArea.getY() - (area.getBottom() - panelArea.getBottom())), 1) << "centred";
+
+            // The top bar's right end (help switch and menu button) and the grip stay in the window.
+            EXPECT_TRUE (panelArea.contains (e.menuButton.getBounds())) << e.menuButton.getBounds().toString();
+            EXPECT_TRUE (area.contains (e.mainPanel.tooltipSwitch.getBounds() + panelArea.getPosition()));
+            EXPECT_EQ (e.cornerGrip->getBounds(), juce::Rectangle<int> (c.w - 18, c.h - 18, 18, 18));
+        }
+    }
+}
+
+TEST_F (EditorWindow, TheGripKeepsTheDesignShapeWithinTheLimits)
+{
+    auto& e = openEditor();
+    window->setSize (1920, 1080);
+    e.setSize (1400, 790); // a window manager's shape: the grip brings the design's back
+
+    struct Case
+    {
+        const char* name;
+        int dx, dy;
+    };
+
+    const Case cases[] = {
+        { "outward", 200, 60 },
+        { "mostly down", 10, 250 },
+        { "inward past the minimum", -900, -600 },
+        { "past the maximum", 900, 600 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MouseDriver mouse (*window);
+        auto& grip = *e.cornerGrip;
+        const juce::Point<int> start (14, 14);
+        mouse.move (grip, start);
+        mouse.down (grip, start);
+        const auto origin = grip.getScreenPosition();
+
+        for (int step = 1; step <= 4; ++step)
+        {
+            const auto to = start + juce::Point<int> (c.dx * step / 4, c.dy * step / 4) + origin - grip.getScreenPosition();
+            mouse.drag (grip, to);
+        }
+
+        mouse.up (grip, start + juce::Point<int> (c.dx, c.dy) + origin - grip.getScreenPosition());
+
+        const auto size = e.getLocalBounds();
+        EXPECT_LE (std::abs (size.getWidth() - size.getHeight() * 931.0 / 489.0), 1.0) << size.toString();
+        EXPECT_GE (size.getWidth(), 931);
+        EXPECT_LE (size.getWidth(), 1728);
+        EXPECT_LE (size.getHeight(), 972);
+        EXPECT_EQ (e.mainPanel.getBounds(), size) << "the panel fills an editor of the design's shape";
     }
 }
 
@@ -115,10 +224,20 @@ TEST_F (EditorWindow, LimitsAndAspectRatio)
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1.9038855, 1.0e-6);
     EXPECT_TRUE (e.isResizable());
 
-    // The corner resizer's requests keep the ratio.
+    // The corner resizer's requests keep the ratio and the limits.
+    auto& grip = e.sizeRules.dragRules();
+    EXPECT_EQ (grip.getMinimumWidth(), 931);
+    EXPECT_EQ (grip.getMinimumHeight(), 489);
+    EXPECT_EQ (grip.getMaximumWidth(), 1728);
+    EXPECT_EQ (grip.getMaximumHeight(), 972);
     auto bounds = juce::Rectangle<int> (0, 0, 1400, 600);
-    constrainer->checkBounds (bounds, e.getBounds(), { 0, 0, 1920, 1080 }, false, false, true, true);
+    grip.checkBounds (bounds, e.getBounds(), { 0, 0, 1920, 1080 }, false, false, true, true);
     EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 931.0 / 489.0, 0.01);
+
+    // An area a window hands the editor is taken as it is: the panel fits inside.
+    auto given = juce::Rectangle<int> (0, 0, 1400, 600);
+    constrainer->checkBounds (given, e.getBounds(), { 0, 0, 1920, 1080 }, false, false, true, true);
+    EXPECT_EQ (given, juce::Rectangle<int> (0, 0, 1400, 600));
 }
 
 TEST_F (EditorWindow, TheResizeGripLeavesTheSaveSizeButtonWhole)
@@ -127,12 +246,13 @@ TEST_F (EditorWindow, TheResizeGripLeavesTheSaveSizeButtonWhole)
     ASSERT_NE (e.cornerGrip, nullptr);
     EXPECT_EQ (e.resizableCorner, nullptr) << "JUCE's own grip would cover the button";
 
-    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1862, 978 } })
+    // Beyond the maximum (1728 x 972 here) the panel stays at the maximum, centred.
+    for (const auto size : { juce::Point<int> (931, 489), { 1400, 735 }, { 1728, 908 }, { 1862, 978 } })
     {
         SCOPED_TRACE (size.toString());
         e.setSize (size.x, size.y);
         const auto& button = e.mainPanel.saveSizeButton;
-        const auto area = button.getBounds();
+        const auto area = button.getBounds() + e.mainPanel.getPosition();
         int dead = 0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
