@@ -29,6 +29,14 @@ void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numCha
         pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
+/** Takes a pending-change flag: true (and lowered) when it was raised. Nearly every block finds it
+    lowered, and a plain read tells that without the locked exchange; a raise that races the read is
+    taken in the next block, as one racing the exchange always was. */
+bool takeFlag (std::atomic<bool>& flag) noexcept
+{
+    return flag.load (std::memory_order_acquire) && flag.exchange (false);
+}
+
 } // namespace
 
 //==============================================================================
@@ -428,23 +436,23 @@ void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MS
 //==============================================================================
 void SubProcessor::applyPendingChanges() noexcept
 {
-    if (scaleDirty.exchange (false))
+    if (takeFlag (scaleDirty))
         applyScale();
 
-    if (driveDirty.exchange (false))
+    if (takeFlag (driveDirty))
         applyDriveVolumes();
 
-    if (voicingDirty.exchange (false))
+    if (takeFlag (voicingDirty))
         applyVoicing();
 
-    if (voicingSatDirty.exchange (false))
+    if (takeFlag (voicingSatDirty))
     {
         const auto enabled = controlEnableFlags.controls[ControlEnableFlags::voicingSat].load() != 0;
         const auto s = enabled ? voicingSat.get() : 0.0f;
         voicingStage.update (Globals::MainSat, 0.09f * s / 100.0f + 0.01f);
     }
 
-    if (eqSatDirty.exchange (false))
+    if (takeFlag (eqSatDirty))
     {
         const auto enabled = controlEnableFlags.controls[ControlEnableFlags::eqSat].load() != 0;
         const auto e = enabled ? eqSat.get() : 0.0f;
