@@ -37,6 +37,34 @@ bool takeFlag (std::atomic<bool>& flag) noexcept
     return flag.load (std::memory_order_acquire) && flag.exchange (false);
 }
 
+/** The draws of one band update in Main: two Q offsets and a jitter per band. */
+constexpr int drawsPerBandUpdate = 2 + Globals::numBands;
+
+/** juce::Random's step (seed * 0x5deece66d + 11, modulo 2^48) taken numDraws times: one multiplier
+    and one increment. Arithmetic modulo 2^64 keeps every residue modulo 2^48, so one mask at the end
+    gives what a mask after every step gives. */
+struct SeedJump
+{
+    juce::uint64 multiplier, increment;
+};
+
+constexpr SeedJump seedJumpOf (int numDraws) noexcept
+{
+    SeedJump jump { 1, 0 };
+
+    for (int i = 0; i < numDraws; ++i)
+        jump = { jump.multiplier * 0x5deece66dULL, jump.increment * 0x5deece66dULL + 11 };
+
+    return jump;
+}
+
+/** The seed juce::Random holds after the draws of one band update (nextInt calls) from seed. */
+juce::int64 afterBandUpdateDraws (juce::int64 seed) noexcept
+{
+    constexpr auto jump = seedJumpOf (drawsPerBandUpdate);
+    return (juce::int64) ((jump.multiplier * (juce::uint64) seed + jump.increment) & 0xffffffffffffULL);
+}
+
 } // namespace
 
 //==============================================================================
@@ -517,6 +545,36 @@ void SubProcessor::applyScale() noexcept
 
 void SubProcessor::runBandUpdates() noexcept
 {
+    // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
+    // bands run within microseconds, and each reading is a call into the system clock.
+    const auto now = static_cast<juce::uint64> (millisecondCounter());
+    std::array<double, Globals::numBands> elapsed {}, interval {};
+    auto anyBandDue = false;
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        const auto k = (size_t) band;
+        const auto gainDb = bandGain[k].get();
+        auto& cached = bandIntervals[k];
+
+        if (! (cached.gainDb == gainDb))
+            cached = { gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)) };
+
+        interval[k] = cached.intervalMs;
+        elapsed[k] = static_cast<double> (now - bandUpdateTime[k]);
+
+        // A jitter is never negative, so a band whose plain interval has not passed is not due.
+        anyBandDue = anyBandDue || elapsed[k] >= interval[k];
+    }
+
+    // Main draws its offsets and jitters in every block. In a block where no band is due nothing
+    // reads them, and the generator is only moved on by as many draws.
+    if (processorId == Globals::Main && ! anyBandDue)
+    {
+        random.setSeed (afterBandUpdateDraws (random.getSeed()));
+        return;
+    }
+
     float qOffsetA = 0.0f, qOffsetB = 0.0f;
     std::array<float, Globals::numBands> jitter {};
 
@@ -530,23 +588,11 @@ void SubProcessor::runBandUpdates() noexcept
             j = updateJitter (random.nextInt (10000));
     }
 
-    // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
-    // bands run within microseconds, and each reading is a call into the system clock.
-    const auto now = static_cast<juce::uint64> (millisecondCounter());
-
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
-        const auto gainDb = bandGain[k].get();
-        auto& cached = bandIntervals[k];
 
-        if (! (cached.gainDb == gainDb))
-            cached = { gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)) };
-
-        const auto interval = cached.intervalMs;
-        const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
-
-        if (elapsed >= (1.0 + static_cast<double> (jitter[k])) * interval)
+        if (elapsed[k] >= (1.0 + static_cast<double> (jitter[k])) * interval[k])
         {
             updateBandGain (bandFilterA[k], bandFilterB[k], bandGain[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
             bandUpdateTime[k] = now;
