@@ -659,14 +659,34 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     applyPolarity (numChannels, numSamples);
 
     // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
-    if (! workBuffer.hasBeenCleared() && ! BlockPasses::allFinite (workBuffer, numChannels, numSamples))
+    // Main on two channels takes the answer from the output meters' own pass (the same levels
+    // postMeters would post) instead of a pass of its own.
+    if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        resetAfterNonFiniteInput();
-        workBuffer.clear();
-    }
+        const auto levels = BlockPasses::measurePair (workBuffer.getReadPointer (0), workBuffer.getReadPointer (1), numSamples);
 
-    if (isMain)
-        postMeters (2);
+        if (levels.allFinite())
+        {
+            meters.postLevels (levels.sums, levels.peaks, numSamples, 2);
+        }
+        else
+        {
+            resetAfterNonFiniteInput();
+            workBuffer.clear();
+            postMeters (2);
+        }
+    }
+    else
+    {
+        if (! workBuffer.hasBeenCleared() && ! BlockPasses::allFinite (workBuffer, numChannels, numSamples))
+        {
+            resetAfterNonFiniteInput();
+            workBuffer.clear();
+        }
+
+        if (isMain)
+            postMeters (2);
+    }
 
     if (workBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)
