@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 /** The chain's passes over a whole block: gains, the input's measurement and the finite check, at the
     widest vector the processor offers (CpuFeatures). Each repeats the scalar operations lane by lane,
     every product rounded in the order of separate passes and every sum taken in sample order, so the
@@ -43,6 +45,13 @@ public:
     {
         double sums[2], peaks[2];
         bool hasNaN[2];
+
+        /** True when every sample of both channels is finite, as allFinite tells: without a NaN a
+            channel's peak is its exact largest magnitude, infinite exactly when a sample is. */
+        bool allFinite() const noexcept
+        {
+            return ! hasNaN[0] && ! hasNaN[1] && std::isfinite (peaks[0]) && std::isfinite (peaks[1]);
+        }
     };
 
     static PairLevels measurePair (const double* left, const double* right, int numSamples) noexcept;

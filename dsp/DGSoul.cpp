@@ -75,5 +75,12 @@ void DGSoul::process (juce::AudioBuffer<double>& buffer)
             satB.renderBlock (buffer.getWritePointer (0), numSamples, 0);
     }
 
-    buffer.applyGain (static_cast<double> (getOutputGain()));
+    // The trim moves only with the control: its power is worked out again only when outputDb moved.
+    if (! (outputDb == trimGainDb))
+    {
+        trimGainDb = outputDb;
+        trimGain = static_cast<double> (getOutputGain());
+    }
+
+    buffer.applyGain (trimGain);
 }

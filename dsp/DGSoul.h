@@ -6,6 +6,7 @@
 #include "dsp/R515.h"
 
 #include <atomic>
+#include <limits>
 
 /** A saturator pair with an output trim whose two amounts follow one control value along a light or a
     heavy curve. Only satB is rendered; satA's amount is read by the parallel path's cross stage.
@@ -46,5 +47,9 @@ public:
     bool lightMode = false;
 
 private:
+    /** getOutputGain() for the outputDb it was last worked out for (NaN: not yet). */
+    float trimGainDb = std::numeric_limits<float>::quiet_NaN();
+    double trimGain = 1.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DGSoul)
 };

@@ -32,26 +32,14 @@ std::vector<double> designStages (float transitionWidth, float stopband)
     return result;
 }
 
-/** JUCE's snap of the state values: anything not clearly beyond +-1e-8 (NaN included) becomes 0.
-    Two at a time without branches: |x| > 1e-8 is false for exactly those values, NaN included, and
-    the mask keeps the others as they are. */
-void snapToZero (std::vector<double>& values) noexcept
+/** JUCE's snap of a state value after each block: anything not clearly beyond +-1e-8 (NaN included)
+    becomes 0. Both lanes without branches: |x| > 1e-8 is false for exactly those values, NaN included,
+    and the mask keeps the others as they are. The kernels snap their states as they store them. */
+inline __m128d snapToZero (__m128d x) noexcept
 {
     const auto threshold = _mm_set1_pd (static_cast<double> (1.0e-8f));
-    const auto signMask = _mm_set1_pd (-0.0);
-    auto* v = values.data();
-    const auto n = values.size();
-    size_t i = 0;
-
-    for (; i + 2 <= n; i += 2)
-    {
-        const auto x = _mm_loadu_pd (v + i);
-        _mm_storeu_pd (v + i, _mm_and_pd (x, _mm_cmpgt_pd (_mm_andnot_pd (signMask, x), threshold)));
-    }
-
-    for (; i < n; ++i)
-        if (! (v[i] < -1.0e-8f || v[i] > 1.0e-8f))
-            v[i] = 0;
+    const auto magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), x);
+    return _mm_and_pd (x, _mm_cmpgt_pd (magnitude, threshold));
 }
 
 /** One allpass section on both lanes: output = alpha * input + state; state = input - alpha * output. */
@@ -106,8 +94,9 @@ void upPair (const double* coefficients, int runtimeStages, double* state0, doub
 #pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
-        _mm_storel_pd (state0 + n, state[n]);
-        _mm_storeh_pd (state1 + n, state[n]);
+        const auto snapped = snapToZero (state[n]);
+        _mm_storel_pd (state0 + n, snapped);
+        _mm_storeh_pd (state1 + n, snapped);
     }
 }
 
@@ -156,8 +145,9 @@ void downPair (const double* coefficients, int runtimeStages, double* state0, do
 #pragma GCC unroll 32
     for (int n = 0; n < numStages; ++n)
     {
-        _mm_storel_pd (state0 + n, state[n]);
-        _mm_storeh_pd (state1 + n, state[n]);
+        const auto snapped = snapToZero (state[n]);
+        _mm_storel_pd (state0 + n, snapped);
+        _mm_storeh_pd (state1 + n, snapped);
     }
 
     _mm_storel_pd (&delay0, delay);
@@ -250,8 +240,6 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (
             buffer.getWritePointer (c), buffer.getWritePointer (d), numSamples);
     }
 
-    snapToZero (stateUp);
-
     return juce::dsp::AudioBlock<double> (buffer).getSubBlock (0, numSamples * 2);
 }
 
@@ -273,6 +261,4 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
               delayDown[(size_t) c], delayDown[(size_t) d], buffer.getReadPointer (c), buffer.getReadPointer (d),
               outputBlock.getChannelPointer ((size_t) c), outputBlock.getChannelPointer ((size_t) d), numSamples);
     }
-
-    snapToZero (stateDown);
 }

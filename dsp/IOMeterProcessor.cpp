@@ -3,6 +3,7 @@
 #include "dsp/BlockPasses.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -113,32 +114,53 @@ void IOMeterProcessor::postLevel (double level, std::atomic<double>& slot, juce:
                                   std::atomic<bool>& newValueFlag) noexcept
 {
     const auto n = historyLength;
+    auto sum = 0.0f;
 
-    for (int j = 0; j < n - 1; ++j)
+    if (history.size() >= n)
     {
-        const auto next = j + 1 < history.size() ? history.getUnchecked (j + 1) : 0.0f;
+        // The prepared history: the same shift and the same sum in the same order, without the checks
+        // for a history still growing.
+        auto* h = history.getRawDataPointer();
+        std::memmove (h, h + 1, (size_t) (n - 1) * sizeof (float));
+        h[n - 1] = static_cast<float> (level);
 
-        if (j < history.size())
-            history.setUnchecked (j, next);
+        for (int j = 0; j < n; ++j)
+            sum += h[j];
+    }
+    else
+    {
+        for (int j = 0; j < n - 1; ++j)
+        {
+            const auto next = j + 1 < history.size() ? history.getUnchecked (j + 1) : 0.0f;
+
+            if (j < history.size())
+                history.setUnchecked (j, next);
+            else
+                history.add (next);
+        }
+
+        if (n - 1 < history.size())
+            history.setUnchecked (n - 1, static_cast<float> (level));
         else
-            history.add (next);
+            history.add (static_cast<float> (level));
+
+        for (int j = 0; j < n; ++j)
+            sum += j < history.size() ? history.getUnchecked (j) : 0.0f;
     }
 
-    if (n - 1 < history.size())
-        history.setUnchecked (n - 1, static_cast<float> (level));
-    else
-        history.add (static_cast<float> (level));
-
-    auto sum = 0.0f;
-    for (int j = 0; j < n; ++j)
-        sum += j < history.size() ? history.getUnchecked (j) : 0.0f;
-
     const auto mean = static_cast<double> (sum / static_cast<float> (n));
+    raise (slot, mean + 3.0, mean, newValueFlag);
+}
 
-    if (mean > slot.load())
-        slot.store (mean + 3.0);
+void IOMeterProcessor::raise (std::atomic<double>& slot, double value, double above, std::atomic<bool>& newValueFlag) noexcept
+{
+    // Only this thread raises a slot, so its own last value needs no ordering; the release stores hand
+    // the value to the reader without the full fence a sequentially consistent store costs, twice per
+    // slot and block.
+    if (above > slot.load (std::memory_order_relaxed))
+        slot.store (value, std::memory_order_release);
 
-    newValueFlag.store (true);
+    newValueFlag.store (true, std::memory_order_release);
 }
 
 void IOMeterProcessor::postRms (const juce::AudioBuffer<double>& buffer, int channel, int rmsSlot) noexcept
@@ -200,12 +222,7 @@ double IOMeterProcessor::peakLevelOf (double peak) noexcept
 
 void IOMeterProcessor::postPeakLevel (double value, int peakSlot) noexcept
 {
-    auto& slot = meterSlot[(size_t) peakSlot];
-
-    if (value > slot.load())
-        slot.store (value);
-
-    meterNewValue[(size_t) peakSlot].store (true);
+    raise (meterSlot[(size_t) peakSlot], value, value, meterNewValue[(size_t) peakSlot]);
 }
 
 void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept

@@ -94,6 +94,9 @@ private:
     /** postPeakLevel with the level of a largest magnitude (peakLevelOf). */
     void postPeakOf (double peak, int peakSlot) noexcept;
 
+    /** Sets the slot to value if above is higher than the slot, and flags a new value. */
+    static void raise (std::atomic<double>& slot, double value, double above, std::atomic<bool>& newValueFlag) noexcept;
+
     /** The history step of io_calRMS for one block level. */
     void postLevel (double level, std::atomic<double>& slot, juce::Array<float>& history,
                     std::atomic<bool>& newValueFlag) noexcept;

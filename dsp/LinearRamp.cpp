@@ -10,12 +10,6 @@ void LinearRamp::reset (int numSteps) noexcept
     setCurrentAndTargetValue (target);
 }
 
-void LinearRamp::setCurrentAndTargetValue (double newValue) noexcept
-{
-    target = current = newValue;
-    countdown = 0;
-}
-
 void LinearRamp::setTargetValue (double newValue) noexcept
 {
     if (newValue == target)

@@ -14,7 +14,13 @@ public:
     /** Ramp length in samples for the next targets; jumps to the current target. */
     void reset (int numSteps) noexcept;
 
-    void setCurrentAndTargetValue (double newValue) noexcept;
+    /** Jumps to newValue (a resting saturator does this for both ramps in every block, so it is
+        inline). */
+    void setCurrentAndTargetValue (double newValue) noexcept
+    {
+        target = current = newValue;
+        countdown = 0;
+    }
 
     /** Ramps from the current value to newValue over the set number of steps (at once when none). */
     void setTargetValue (double newValue) noexcept;

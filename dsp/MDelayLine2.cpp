@@ -79,3 +79,29 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer) noexcept
         readPosition[(size_t) channel] = write;
     }
 }
+
+void MDelayLine2::push (const juce::AudioBuffer<double>& buffer) noexcept
+{
+    const auto numChannels = juce::jmin (2, buffer.getNumChannels(), delayBuffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        auto* line = delayBuffer.getWritePointer (channel);
+        auto write = writePosition[(size_t) channel];
+
+        // The samples land where process writes them, in the same order (a block longer than the line
+        // leaves only its last capacity samples, as there).
+        for (int done = 0; done < numSamples;)
+        {
+            const auto run = juce::jmin (numSamples - done, capacity - write);
+            std::copy (samples + done, samples + done + run, line + write);
+            done += run;
+            write = write + run == capacity ? 0 : write + run;
+        }
+
+        writePosition[(size_t) channel] = write;
+        readPosition[(size_t) channel] = write;
+    }
+}

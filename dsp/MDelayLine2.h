@@ -26,6 +26,10 @@ public:
     /** Delays channels 0 and 1 of the buffer in place. */
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
+    /** Feeds channels 0 and 1 of the buffer into the line without reading it out: the line then holds
+        what process would have left in it. For a stretch whose delayed output nobody hears. */
+    void push (const juce::AudioBuffer<double>& buffer) noexcept;
+
     int getDelay() const noexcept { return static_cast<int> (delaySamples[0]); }
 
     double sampleRate = 44100.0;

@@ -170,15 +170,32 @@ void MakeUpGain::begin (double summedRmsLevel, double peakIn, const Bank& bank, 
 {
     glide.skip (numSamples);
     levelIn = summedRmsLevel;
-    // The mix ramps still stand at this block's start. Where the saturators are still linear the
-    // bound is exact, and the single-precision render can lose a few parts in 10^7 more than it: the
-    // margin (under 0.001 dB) keeps the bound from binding on ordinary blocks, while the near-silent
-    // blow-ups it exists for lie orders of magnitude above it.
-    ratioCap = largestRatio (bank, peakIn) * (1.0 + 1.0e-4);
+
+    // The mix ramps still stand at this block's start: their ends are taken now, and the bound is
+    // worked out from them by apply, or earlier through advanceBound.
+    for (size_t s = 0; s < bank.size(); ++s)
+    {
+        const auto& ramp = bank[s]->mixRamp[0];
+        boundInputs[s] = { bank[s]->isOn(), { ramp.getCurrentValue(), ramp.getTargetValue() } };
+    }
+
+    bound = { peakIn, 1.0 };
+    boundSteps = 0;
+}
+
+void MakeUpGain::advanceBound (int numSaturators) noexcept
+{
+    for (; boundSteps < juce::jmin (numSaturators, (int) boundInputs.size()); ++boundSteps)
+        boundThrough (bound, boundInputs[(size_t) boundSteps]);
 }
 
 void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
+    // Where the saturators are still linear the bound is exact, and the single-precision render can
+    // lose a few parts in 10^7 more than it: the margin (under 0.001 dB) keeps the bound from binding
+    // on ordinary blocks, while the near-silent blow-ups it exists for lie orders of magnitude above it.
+    advanceBound ((int) boundInputs.size());
+    const auto ratioCap = ratioOf (bound) * (1.0 + 1.0e-4);
     const auto levelOut = summedRms (buffer, numChannels, numSamples);
 
     // A block too quiet to measure keeps the gain it found: nothing is heard in it, and the first
@@ -238,44 +255,51 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
     lastGain = g;
 }
 
-double MakeUpGain::largestRatio (const Bank& bank, double peak) noexcept
+void MakeUpGain::boundThrough (Bound& b, const BoundInput& saturator) noexcept
 {
     // Each clip-cascade saturator maps x to (1 - m) x + k c (m x), c odd and concave on [0, inf), so
     // its gain y / x falls as |x| grows and is concave in m: over samples up to X and a ramp from m0
     // to m1, its smallest gain is at X and one end of the ramp, and its output stays below the
     // larger of the two. Chaining that bound through the bank bounds every sample's loss, so no
     // block within the peak can need a larger ratio.
-    auto level = peak;
-    auto smallestGain = 1.0;
+    if (! saturator.isOn || ! (b.level > 0.0))
+        return;
+
+    auto lowest = std::numeric_limits<double>::max();
+    auto highest = 0.0;
+
+    // A settled ramp has one end twice; the second pass would find the same values.
+    for (int e = 0; e < (saturator.ends[1] == saturator.ends[0] ? 1 : 2); ++e)
+    {
+        const auto m = saturator.ends[e];
+        auto a = juce::jlimit (-1.0, 1.0, m * b.level);
+
+        for (int pass = 0; pass < 3; ++pass)
+            a = 1.5 * a * (1.0 - a * a / 3.0);
+
+        const auto out = (1.0 - m) * b.level + a * static_cast<double> (R_515::kGainCompensate);
+        lowest = juce::jmin (lowest, out / b.level);
+        highest = juce::jmax (highest, out);
+    }
+
+    b.smallestGain *= lowest;
+    b.level = highest;
+}
+
+double MakeUpGain::ratioOf (const Bound& b) noexcept
+{
+    return b.smallestGain > 0.0 ? 1.0 / b.smallestGain : std::numeric_limits<double>::max();
+}
+
+double MakeUpGain::largestRatio (const Bank& bank, double peak) noexcept
+{
+    Bound b { peak, 1.0 };
 
     for (const auto& saturator : bank)
     {
-        if (! saturator->isOn() || ! (level > 0.0))
-            continue;
-
         const auto& ramp = saturator->mixRamp[0];
-        auto lowest = std::numeric_limits<double>::max();
-        auto highest = 0.0;
-
-        const double ends[] { ramp.getCurrentValue(), ramp.getTargetValue() };
-
-        // A settled ramp has one end twice; the second pass would find the same values.
-        for (int e = 0; e < (ends[1] == ends[0] ? 1 : 2); ++e)
-        {
-            const auto m = ends[e];
-            auto a = juce::jlimit (-1.0, 1.0, m * level);
-
-            for (int pass = 0; pass < 3; ++pass)
-                a = 1.5 * a * (1.0 - a * a / 3.0);
-
-            const auto out = (1.0 - m) * level + a * static_cast<double> (R_515::kGainCompensate);
-            lowest = juce::jmin (lowest, out / level);
-            highest = juce::jmax (highest, out);
-        }
-
-        smallestGain *= lowest;
-        level = highest;
+        boundThrough (b, { saturator->isOn(), { ramp.getCurrentValue(), ramp.getTargetValue() } });
     }
 
-    return smallestGain > 0.0 ? 1.0 / smallestGain : std::numeric_limits<double>::max();
+    return ratioOf (b);
 }

@@ -46,6 +46,12 @@ public:
         the order begin adds them) and its largest absolute sample. */
     void begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept;
 
+    /** Optional, between begin and apply: works out the bound through the first numSaturators
+        saturators of the bank now (from the ramp ends begin took), so that its long chain of
+        divisions can overlap the bank's rendering instead of waiting in apply. apply finishes it
+        either way; the bound is the same. */
+    void advanceBound (int numSaturators) noexcept;
+
     /** Measures the rendered block and applies this block's ramp to it in place. */
     void apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 
@@ -67,6 +73,25 @@ private:
         block): the next measurable block starts from its own ratio instead of a guess. */
     bool fromBlockRatio = false;
 
+    /** largestRatio's chain through the bank: the level reaching the next saturator and the product
+        of the smallest gains so far. */
+    struct Bound
+    {
+        double level, smallestGain;
+    };
+
+    /** What the bound needs of one saturator: whether it is on and its mix ramp's two ends. */
+    struct BoundInput
+    {
+        bool isOn = false;
+        double ends[2] {};
+    };
+
+    static void boundThrough (Bound& b, const BoundInput& saturator) noexcept;
+    static double ratioOf (const Bound& b) noexcept;
+
     double levelIn = 0.0;
-    double ratioCap = 0.0;
+    std::array<BoundInput, Globals::numDrives> boundInputs {};
+    Bound bound { 0.0, 1.0 };
+    int boundSteps = 0;
 };

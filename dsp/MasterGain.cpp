@@ -65,7 +65,8 @@ void MasterGain::process (juce::AudioBuffer<double>& buffer) noexcept
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    if (numChannels >= 1 && numSamples >= 1 && ! buffer.hasBeenCleared())
+    // A gain that stands at exactly 1 leaves every sample as it is: nothing to touch.
+    if (numChannels >= 1 && numSamples >= 1 && ! buffer.hasBeenCleared() && ! (start == 1.0 && end == 1.0))
     {
         const auto step = (end - start) / numSamples;
 

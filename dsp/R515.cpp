@@ -4,6 +4,7 @@
 #include "dsp/VectorSine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -428,18 +429,21 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
     constexpr auto channelCount = static_cast<int> (numChannels);
     auto& ramp = sat.mixRamp[(size_t) channels[0]];
 
-    constexpr int chunkSize = 64;
-    float mix[chunkSize] {};
+    constexpr int chunkSize = R_515::mixChunkSize;
+    float moving[chunkSize];
+    const float* mix = moving;
 
-    // A settled ramp gives its target for every sample: once a chunk was filled that way, the later
-    // (never longer) chunks reuse it.
-    auto mixFilledWithTarget = false;
-    auto nextMix = [&ramp, &mix, &mixFilledWithTarget] (int n) {
-        if (mixFilledWithTarget)
+    // A settled ramp gives its target for every sample (and fillNext leaves it as it is): its values
+    // come from the saturator's settled chunk, filled again only when the target moves.
+    auto nextMix = [&sat, &ramp, &moving, &mix] (int n) {
+        if (ramp.isSmoothing())
+        {
+            ramp.fillNext (moving, n);
+            mix = moving;
             return;
+        }
 
-        mixFilledWithTarget = ! ramp.isSmoothing();
-        ramp.fillNext (mix, n);
+        mix = sat.settledMixFor (static_cast<float> (ramp.getTargetValue()));
     };
 
     if (sat.stageType == R_515::stageCascade)
@@ -512,6 +516,22 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
         sat.mixRamp[(size_t) channels[c]] = ramp;
 }
 } // namespace
+
+const float* R_515::settledMixFor (float value) noexcept
+{
+    // Compared as bits: -0 and 0 are equal numbers but not the same mix values.
+    uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+
+    if (! settledMixFilled || bits != settledMixBits)
+    {
+        std::fill (settledMix.begin(), settledMix.end(), value);
+        settledMixBits = bits;
+        settledMixFilled = true;
+    }
+
+    return settledMix.data();
+}
 
 void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
 {

@@ -132,9 +132,20 @@ public:
     /** This saturator's DC-filter corner in Hz, used when it is prepared (3 Hz until set). */
     float dcBlockerFc = 3.0f;
 
+    /** The block render works in chunks of this many samples. */
+    static constexpr int mixChunkSize = 64;
+
+    /** A chunk of mix values that all equal value: the ramp's values while it stands still. Kept from
+        block to block and filled again only for another value. Rendering thread. */
+    const float* settledMixFor (float value) noexcept;
+
     inline static const float kGainCompensate = static_cast<float> (std::pow (10.0, -0.2));   ///< -4 dB
     inline static const float kAltGainCompensate = static_cast<float> (std::pow (10.0, 0.2)); ///< +4 dB
 
 private:
+    std::array<float, mixChunkSize> settledMix {};
+    uint32_t settledMixBits = 0;
+    bool settledMixFilled = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (R_515)
 };

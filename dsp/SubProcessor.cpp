@@ -29,6 +29,42 @@ void renderPair (V57MainSat& pair, juce::AudioBuffer<double>& buffer, int numCha
         pair.renderBlock (buffer.getWritePointer (0), numSamples, 0);
 }
 
+/** Takes a pending-change flag: true (and lowered) when it was raised. Nearly every block finds it
+    lowered, and a plain read tells that without the locked exchange; a raise that races the read is
+    taken in the next block, as one racing the exchange always was. */
+bool takeFlag (std::atomic<bool>& flag) noexcept
+{
+    return flag.load (std::memory_order_acquire) && flag.exchange (false);
+}
+
+/** The draws of one band update in Main: two Q offsets and a jitter per band. */
+constexpr int drawsPerBandUpdate = 2 + Globals::numBands;
+
+/** juce::Random's step (seed * 0x5deece66d + 11, modulo 2^48) taken numDraws times: one multiplier
+    and one increment. Arithmetic modulo 2^64 keeps every residue modulo 2^48, so one mask at the end
+    gives what a mask after every step gives. */
+struct SeedJump
+{
+    juce::uint64 multiplier, increment;
+};
+
+constexpr SeedJump seedJumpOf (int numDraws) noexcept
+{
+    SeedJump jump { 1, 0 };
+
+    for (int i = 0; i < numDraws; ++i)
+        jump = { jump.multiplier * 0x5deece66dULL, jump.increment * 0x5deece66dULL + 11 };
+
+    return jump;
+}
+
+/** The seed juce::Random holds after the draws of one band update (nextInt calls) from seed. */
+juce::int64 afterBandUpdateDraws (juce::int64 seed) noexcept
+{
+    constexpr auto jump = seedJumpOf (drawsPerBandUpdate);
+    return (juce::int64) ((jump.multiplier * (juce::uint64) seed + jump.increment) & 0xffffffffffffULL);
+}
+
 } // namespace
 
 //==============================================================================
@@ -428,23 +464,23 @@ void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MS
 //==============================================================================
 void SubProcessor::applyPendingChanges() noexcept
 {
-    if (scaleDirty.exchange (false))
+    if (takeFlag (scaleDirty))
         applyScale();
 
-    if (driveDirty.exchange (false))
+    if (takeFlag (driveDirty))
         applyDriveVolumes();
 
-    if (voicingDirty.exchange (false))
+    if (takeFlag (voicingDirty))
         applyVoicing();
 
-    if (voicingSatDirty.exchange (false))
+    if (takeFlag (voicingSatDirty))
     {
         const auto enabled = controlEnableFlags.controls[ControlEnableFlags::voicingSat].load() != 0;
         const auto s = enabled ? voicingSat.get() : 0.0f;
         voicingStage.update (Globals::MainSat, 0.09f * s / 100.0f + 0.01f);
     }
 
-    if (eqSatDirty.exchange (false))
+    if (takeFlag (eqSatDirty))
     {
         const auto enabled = controlEnableFlags.controls[ControlEnableFlags::eqSat].load() != 0;
         const auto e = enabled ? eqSat.get() : 0.0f;
@@ -509,6 +545,36 @@ void SubProcessor::applyScale() noexcept
 
 void SubProcessor::runBandUpdates() noexcept
 {
+    // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
+    // bands run within microseconds, and each reading is a call into the system clock.
+    const auto now = static_cast<juce::uint64> (millisecondCounter());
+    std::array<double, Globals::numBands> elapsed {}, interval {};
+    auto anyBandDue = false;
+
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        const auto k = (size_t) band;
+        const auto gainDb = bandGain[k].get();
+        auto& cached = bandIntervals[k];
+
+        if (! (cached.gainDb == gainDb))
+            cached = { gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)) };
+
+        interval[k] = cached.intervalMs;
+        elapsed[k] = static_cast<double> (now - bandUpdateTime[k]);
+
+        // A jitter is never negative, so a band whose plain interval has not passed is not due.
+        anyBandDue = anyBandDue || elapsed[k] >= interval[k];
+    }
+
+    // Main draws its offsets and jitters in every block. In a block where no band is due nothing
+    // reads them, and the generator is only moved on by as many draws.
+    if (processorId == Globals::Main && ! anyBandDue)
+    {
+        random.setSeed (afterBandUpdateDraws (random.getSeed()));
+        return;
+    }
+
     float qOffsetA = 0.0f, qOffsetB = 0.0f;
     std::array<float, Globals::numBands> jitter {};
 
@@ -522,23 +588,11 @@ void SubProcessor::runBandUpdates() noexcept
             j = updateJitter (random.nextInt (10000));
     }
 
-    // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
-    // bands run within microseconds, and each reading is a call into the system clock.
-    const auto now = static_cast<juce::uint64> (millisecondCounter());
-
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
-        const auto gainDb = bandGain[k].get();
-        auto& cached = bandIntervals[k];
 
-        if (! (cached.gainDb == gainDb))
-            cached = { gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)) };
-
-        const auto interval = cached.intervalMs;
-        const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
-
-        if (elapsed >= (1.0 + static_cast<double> (jitter[k])) * interval)
+        if (elapsed[k] >= (1.0 + static_cast<double> (jitter[k])) * interval[k])
         {
             updateBandGain (bandFilterA[k], bandFilterB[k], bandGain[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
             bandUpdateTime[k] = now;
@@ -605,14 +659,34 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     applyPolarity (numChannels, numSamples);
 
     // Non-finite input leaves NaN in recursive state; clear it so finite input brings finite output.
-    if (! workBuffer.hasBeenCleared() && ! BlockPasses::allFinite (workBuffer, numChannels, numSamples))
+    // Main on two channels takes the answer from the output meters' own pass (the same levels
+    // postMeters would post) instead of a pass of its own.
+    if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        resetAfterNonFiniteInput();
-        workBuffer.clear();
-    }
+        const auto levels = BlockPasses::measurePair (workBuffer.getReadPointer (0), workBuffer.getReadPointer (1), numSamples);
 
-    if (isMain)
-        postMeters (2);
+        if (levels.allFinite())
+        {
+            meters.postLevels (levels.sums, levels.peaks, numSamples, 2);
+        }
+        else
+        {
+            resetAfterNonFiniteInput();
+            workBuffer.clear();
+            postMeters (2);
+        }
+    }
+    else
+    {
+        if (! workBuffer.hasBeenCleared() && ! BlockPasses::allFinite (workBuffer, numChannels, numSamples))
+        {
+            resetAfterNonFiniteInput();
+            workBuffer.clear();
+        }
+
+        if (isMain)
+            postMeters (2);
+    }
 
     if (workBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)
@@ -702,21 +776,39 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 {
     // The make-up gain measured the block in measureInput; the mix ramps still stand at its start.
     R_515* active[Globals::numDrives];
+    int positions[Globals::numDrives];
     int numActive = 0;
 
-    for (auto& saturator : driveSaturators)
-        if (saturator->isOn())
-            active[numActive++] = saturator.get();
+    for (size_t k = 0; k < driveSaturators.size(); ++k)
+    {
+        if (driveSaturators[k]->isOn())
+        {
+            positions[numActive] = (int) k;
+            active[numActive++] = driveSaturators[k].get();
+        }
+    }
 
     // Each saturator's state is its own, so running the whole block through one saturator before the
     // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
-    // A block marked clear is rendered too: its silence moves the mix ramps like any other.
+    // A block marked clear is rendered too: its silence moves the mix ramps like any other. The make-up
+    // gain's bound takes its step through each saturator as that one renders: a chain of divisions
+    // that waits on itself, and the render gives the processor other work meanwhile.
     if (numChannels >= 2)
+    {
         for (int s = 0; s < numActive; ++s)
+        {
+            makeUp.advanceBound (positions[s] + 1);
             active[s]->renderStereo (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples);
+        }
+    }
     else if (numChannels == 1)
+    {
         for (int s = 0; s < numActive; ++s)
+        {
+            makeUp.advanceBound (positions[s] + 1);
             active[s]->renderBlock (workBuffer.getWritePointer (0), numSamples, 0);
+        }
+    }
 
     makeUp.apply (workBuffer, numChannels, numSamples);
 }

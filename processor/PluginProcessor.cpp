@@ -544,17 +544,26 @@ void PluginProcessor::renderAcrossBypass (juce::AudioBuffer<double>& piece, juce
     const auto numSamples = piece.getNumSamples();
     auto dry = makeView (bypassedInput, numChannels, 0, numSamples);
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        dry.copyFrom (channel, 0, piece, channel, 0, numSamples);
+    // Nothing below changes the crossfade: it knows now whether the delayed input is heard in this
+    // block. When it is not, the delay is only fed, which leaves it as the full pass would.
+    bypassMix.setTargetValue (bypassed ? 1.0 : 0.0);
 
-    runBypassDelay (dry);
+    if (bypassMix.isSmoothing() || bypassMix.getCurrentValue() == 1.0)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            dry.copyFrom (channel, 0, piece, channel, 0, numSamples);
+
+        runBypassDelay (dry);
+    }
+    else
+    {
+        mainProcessor.getBypassDelay().push (makeView (piece, numChannels, 0, numSamples));
+    }
 
     if (bypassed)
         routeBlock (piece); // fed, but the analyser keeps the last processed block
     else
         processBlockInDouble (piece, midi);
-
-    bypassMix.setTargetValue (bypassed ? 1.0 : 0.0);
 
     if (! bypassMix.isSmoothing())
     {

@@ -76,6 +76,39 @@ TEST (BlockPasses, WidenFindsNonFiniteAnywhereAndKeepsEveryValue)
     }
 }
 
+// The output meters' pass over two channels also answers the finite check: exactly where allFinite
+// does, for a NaN or an infinity in either channel, in the vector part or the tail, after a NaN, and
+// for finite samples whose squares overflow.
+TEST (BlockPasses, PairLevelsTellFiniteBlocksAsAllFiniteDoes)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<double>> placements { {}, { nan }, { inf }, { -inf }, { 1.0e300 }, { -1.0e300, 1.0e300 }, { nan, inf }, { inf, nan }, { -inf, 0.5 } };
+
+    for (const auto& placed : placements)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int numSamples : { 1, 2, 7, 64 })
+            {
+                SCOPED_TRACE (testing::Message() << placed.size() << " placed in channel " << channel << ", " << numSamples
+                                                 << " samples, first " << (placed.empty() ? 0.0 : placed[0]));
+                juce::AudioBuffer<double> block (2, numSamples);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < numSamples; ++i)
+                        block.setSample (c, i, 0.25 * (c + 1) * std::sin (0.3 * i));
+
+                for (size_t k = 0; k < placed.size(); ++k)
+                    block.setSample (channel, (int) ((size_t) numSamples - 1 - k % (size_t) numSamples), placed[k]);
+
+                const auto levels = BlockPasses::measurePair (block.getReadPointer (0), block.getReadPointer (1), numSamples);
+                EXPECT_EQ (levels.allFinite(), BlockPasses::allFinite (block, 2, numSamples));
+            }
+        }
+    }
+}
+
 TEST (BlockPasses, NarrowAndAverageRoundAsStaticCast)
 {
     for (int numSamples = 0; numSamples <= 13; ++numSamples)

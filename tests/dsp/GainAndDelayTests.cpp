@@ -188,6 +188,56 @@ TEST (MDelayLine2, ThirdChannelAndEmptyBlocksPassUntouched)
     delay.process (empty);
 }
 
+// A line only fed for a stretch (nobody hears its output there) must afterwards give exactly what a
+// line that processed every block gives: blocks shorter and longer than the line, wrapping around it.
+TEST (MDelayLine2, FeedingWithoutReadingLeavesTheLineAsProcessingDoes)
+{
+    struct Case
+    {
+        int delay, blockLength;
+    };
+    const Case cases[] { { 3, 64 }, { 0, 7 }, { 5, 1 }, { 9, 16 }, { 2, 23 }, { 4, 40 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "delay " << c.delay << " block " << c.blockLength);
+        MDelayLine2 fed, processed;
+
+        for (auto* line : { &fed, &processed })
+        {
+            line->setDelay (c.delay);
+            line->prepare ({ 16.0, 8, 2 }); // a line of 16 samples, so blocks wrap around it
+        }
+
+        juce::Random random (c.delay * 100 + c.blockLength);
+
+        for (int block = 0; block < 12; ++block)
+        {
+            juce::AudioBuffer<double> input (2, c.blockLength);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < c.blockLength; ++i)
+                    input.setSample (channel, i, random.nextDouble() - 0.5);
+
+            auto expected = input;
+            processed.process (expected);
+
+            if (block % 3 == 1)
+            {
+                fed.push (input);
+                continue;
+            }
+
+            fed.process (input);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < c.blockLength; ++i)
+                    ASSERT_EQ (input.getSample (channel, i), expected.getSample (channel, i))
+                        << "block " << block << " channel " << channel << " sample " << i;
+        }
+    }
+}
+
 // A target written from another thread while blocks run must never make the gain jump: every block
 // starts exactly where the previous block's ramp ended.
 TEST (ConcurrencyMasterGain, TargetChangesDuringBlocksNeverStep)

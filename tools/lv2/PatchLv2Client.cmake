@@ -55,6 +55,22 @@ skyloop_patch_lv2_client("                    param->setValueNotifyingHost (isEn
 skyloop_patch_lv2_client("    bool ignoreCallbacks = false;\n"
     "    static inline thread_local bool ignoreCallbacks = false; // patched in by tools/lv2/PatchLv2Client.cmake\n")
 
+# After every block the wrapper scans the change flags of all parameters (one atomic exchange per eight
+# parameters, then every group of each word) to tell the host what changed, although nearly every
+# block changes nothing. The cache now also raises one flag after any set; the scan runs only when
+# it is raised, and lowers it first. A set that races the check raises the flag after its bits, so it
+# is sent with the next block at the latest (as a set that races the scan always was).
+skyloop_patch_lv2_client("    FlaggedFloatCache<3> stateCache { (size_t) legacyParameters.getNumParameters() };\n"
+    "    struct FlaggedFloatCacheWithAnySet // patched in by tools/lv2/PatchLv2Client.cmake
+    {
+        explicit FlaggedFloatCacheWithAnySet (size_t size) : cache (size) {}
+        void setValueAndBits (size_t index, float value, uint32_t bits) { cache.setValueAndBits (index, value, bits); anySet.store (true, std::memory_order_release); }
+        void setBits (size_t index, uint32_t bits) { cache.setBits (index, bits); anySet.store (true, std::memory_order_release); }
+        template <typename Callback> void ifSet (Callback&& callback) { if (anySet.load (std::memory_order_acquire) && anySet.exchange (false, std::memory_order_acq_rel)) cache.ifSet (std::forward<Callback> (callback)); }
+        FlaggedFloatCache<3> cache;
+        std::atomic<bool> anySet { false };
+    } stateCache { (size_t) legacyParameters.getNumParameters() };\n")
+
 # Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
 file(WRITE "${skyloop_lv2_patched}.new" "${skyloop_lv2_text}")
