@@ -65,9 +65,9 @@ void makePlan (Plan& plan, MSIIR& filter, double* glideStorage) noexcept
         plan.slots[p] = { _mm_set_pd (s1.current, s0.current), _mm_set_pd (t1, t0), _mm_set_pd (s1.k, s0.k),
                           _mm_set_pd (s1.kMin, s0.kMin) };
 
-        // A position already at its target stays there (current + 0 * k); two positions with equal
+        // A position already at a finite target stays there (current + 0 * k); two positions with equal
         // working value, target and rate (b1 and a1 of a peak design) glide identically.
-        plan.gliding[p] = ! (sameBits (s0.current, t0) && sameBits (s1.current, t1));
+        plan.gliding[p] = ! (sameBits (s0.current, t0) && sameBits (s1.current, t1) && std::isfinite (t0) && std::isfinite (t1));
         plan.owner[p] = p;
 
         for (int other = 0; other < p && plan.gliding[p]; ++other)
