@@ -224,6 +224,13 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
     run.shareA2 = true;
     run.steppedAnywhere = 0;
 
+    // States sized for the second order first: a call inside the gather would keep its collected
+    // bits in memory rather than in registers.
+    for (int f = 0; f < numFilters; ++f)
+        for (auto& section : filters[f]->filters)
+            if (section.stateSize != 2)
+                section.reset();
+
     const auto magnitudeBits = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffff));
     const auto largestFinite = _mm_set1_pd (std::numeric_limits<double>::max());
 
@@ -252,17 +259,13 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
                 continue;
             }
 
-            auto& f0 = filters[slot - run.pad]->filters[0];
-            auto& f1 = filters[slot - run.pad]->filters[1];
+            const auto& f0 = filters[slot - run.pad]->filters[0];
+            const auto& f1 = filters[slot - run.pad]->filters[1];
 
-            // A position at a finite target stays there (current + 0 * k, then snapped), so only the
-            // positions where some lane moves are stepped: collected without a branch as the bits in
-            // which working value and target differ, and all bits of a lane whose target is not finite
-            // (a NaN compares not-less-or-equal too). Bitwise, so no value is flushed as denormal.
-            for (auto* f : { &f0, &f1 })
-                if (f->stateSize != 2)
-                    f->reset();
-
+                // A position at a finite target stays there (current + 0 * k, then snapped), so only the
+                // positions where some lane moves are stepped: collected without a branch as the bits in
+                // which working value and target differ, and all bits of a lane whose target is not finite
+                // (a NaN compares not-less-or-equal too). Bitwise, so no value is flushed as denormal.
   #pragma GCC unroll 5
             for (int p = 0; p < 5; ++p)
             {
