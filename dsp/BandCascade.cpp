@@ -594,6 +594,17 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     }
 }
 
+/** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx512f"), noinline)) void wideStepsShortBlock (
+    WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
+    __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples) noexcept
+{
+    wideSteps<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
+                                                        numSamples + 4 * groups - 1);
+}
+
 template <int groups, unsigned fixedStepped>
 __attribute__ ((target ("avx512f"))) void wideRunStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
@@ -622,8 +633,7 @@ __attribute__ ((target ("avx512f"))) void wideRunStepping (WideRun& run, double*
     }
     else
     {
-        wideSteps<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
-                                                            numSamples + lastSlot);
+        wideStepsShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
     }
 
     for (int g = 0; g < groups; ++g)
@@ -761,6 +771,17 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     }
 }
 
+/** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx"), noinline)) void wideStepsAvxShortBlock (
+    WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
+    __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples) noexcept
+{
+    wideStepsAvx<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
+                                                           numSamples + 2 * groups - 1);
+}
+
 template <int groups, unsigned fixedStepped>
 __attribute__ ((target ("avx"))) void wideRunAvxStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
@@ -788,8 +809,7 @@ __attribute__ ((target ("avx"))) void wideRunAvxStepping (WideRun& run, double* 
     }
     else
     {
-        wideStepsAvx<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
-                                                               numSamples + lastSlot);
+        wideStepsAvxShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
     }
 
     for (int g = 0; g < groups; ++g)
