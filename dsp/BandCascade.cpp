@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -19,13 +20,6 @@ namespace
 constexpr int smootherOfSlot[5] { 0, 1, 2, 4, 5 };
 
 bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (double)) == 0; }
-
-std::uint64_t bitsOf (double x) noexcept
-{
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
 
 /** One coefficient position of both sections (lane 0: section 0, lane 1: section 1). */
 struct Lane2
@@ -65,9 +59,9 @@ void makePlan (Plan& plan, MSIIR& filter, double* glideStorage) noexcept
         plan.slots[p] = { _mm_set_pd (s1.current, s0.current), _mm_set_pd (t1, t0), _mm_set_pd (s1.k, s0.k),
                           _mm_set_pd (s1.kMin, s0.kMin) };
 
-        // A position already at its target stays there (current + 0 * k); two positions with equal
+        // A position already at a finite target stays there (current + 0 * k); two positions with equal
         // working value, target and rate (b1 and a1 of a peak design) glide identically.
-        plan.gliding[p] = ! (sameBits (s0.current, t0) && sameBits (s1.current, t1));
+        plan.gliding[p] = ! (sameBits (s0.current, t0) && sameBits (s1.current, t1) && std::isfinite (t0) && std::isfinite (t1));
         plan.owner[p] = p;
 
         for (int other = 0; other < p && plan.gliding[p]; ++other)
@@ -161,17 +155,66 @@ struct WideRun
     bool shareA2;             ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
     int perVector;            ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
+};
 
-    int groupOf (int slot) const noexcept { return slot % groups; }
-    int laneOf (int slot, int section) const noexcept { return 2 * (slot / groups) + section; }
+/** Which steps of the wave one loop runs. While the chain fills (the first lastSlot steps) a lane is
+    inside the block once its slot is at most the step; while it drains (steps numSamples + m, m below
+    lastSlot) once its slot is above m. In a block at least as long as the chain both depend on the
+    layout alone and come from a table; a shorter block has steps that fill and drain at once, and
+    there each lane's slot is compared with the step. */
+enum class Steps
+{
+    filling,
+    full,
+    draining,
+    shortBlock
+};
+
+/** Per fill step m and vector g, the lanes (a bit each) whose slots are at most m, in the layout of
+    groups vectors of perVector filters; the other lanes are the ones inside in drain step m. */
+template <int groups, int perVector>
+struct FillingLanes
+{
+    static constexpr std::size_t steps = perVector * groups - 1;
+    unsigned char lanes[steps][(std::size_t) groups] {};
+
+    constexpr FillingLanes() noexcept
+    {
+        for (std::size_t m = 0; m < steps; ++m)
+            for (std::size_t g = 0; g < (std::size_t) groups; ++g)
+                for (std::size_t pair = 0; pair < (std::size_t) perVector; ++pair)
+                    if (pair * (std::size_t) groups + g <= m)
+                        lanes[m][g] = static_cast<unsigned char> (lanes[m][g] | 3u << (2 * pair));
+    }
+};
+
+/** The AVX blend mask of each set of four lanes (bit i: lane i). */
+alignas (32) constexpr std::int64_t laneMasks[16][4] {
+    { 0, 0, 0, 0 },
+    { -1, 0, 0, 0 },
+    { 0, -1, 0, 0 },
+    { -1, -1, 0, 0 },
+    { 0, 0, -1, 0 },
+    { -1, 0, -1, 0 },
+    { 0, -1, -1, 0 },
+    { -1, -1, -1, 0 },
+    { 0, 0, 0, -1 },
+    { -1, 0, 0, -1 },
+    { 0, -1, 0, -1 },
+    { -1, -1, 0, -1 },
+    { 0, 0, -1, -1 },
+    { -1, 0, -1, -1 },
+    { 0, -1, -1, -1 },
+    { -1, -1, -1, -1 }
 };
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
     so the last filter sits in the last lanes of the last vector.
 
-    Gathered vector by vector: the targets, rates and snap distances are read only for a vector in
-    which some filter glides (the steps read nothing else of a settled vector), and the working
-    values of a settled vector are not written back. */
+    Gathered vector by vector, a filter's two sections (two neighbouring lanes) at once: the targets,
+    rates and snap distances are read only for a vector in which some filter glides (the steps read
+    nothing else of a settled vector), and the working values of a settled vector are not written
+    back. */
 void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
 {
     run.perVector = perVector;
@@ -181,52 +224,69 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
     run.shareA2 = true;
     run.steppedAnywhere = 0;
 
+    // States sized for the second order first: a call inside the gather would keep its collected
+    // bits in memory rather than in registers.
+    for (int f = 0; f < numFilters; ++f)
+        for (auto& section : filters[f]->filters)
+            if (section.stateSize != 2)
+                section.reset();
+
+    const auto magnitudeBits = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffff));
+    const auto largestFinite = _mm_set1_pd (std::numeric_limits<double>::max());
+
     for (int g = 0; g < run.groups; ++g)
     {
-        unsigned moving = 0;
+        __m128d differs[5];
+
+        for (auto& d : differs)
+            d = _mm_setzero_pd();
 
         for (int pair = 0; pair < perVector; ++pair)
         {
             const auto slot = pair * run.groups + g;
+            const auto lane = 2 * pair;
+            run.slotOfLane[g][lane] = run.slotOfLane[g][lane + 1] = (double) slot;
 
-            for (int section = 0; section < 2; ++section)
+            if (slot < run.pad)
             {
-                const auto lane = 2 * pair + section;
-                run.slotOfLane[g][lane] = (double) slot;
+                // A dummy slot: all zero, so it stays still.
+                _mm_store_pd (run.state1[g] + lane, _mm_setzero_pd());
+                _mm_store_pd (run.state2[g] + lane, _mm_setzero_pd());
 
-                if (slot < run.pad)
-                {
-                    // A dummy slot: all zero, so it stays still.
-                    run.state1[g][lane] = run.state2[g][lane] = 0.0;
-
-                    for (int p = 0; p < 5; ++p)
-                        run.current[g][p][lane] = 0.0;
-
-                    continue;
-                }
-
-                auto& filter = filters[slot - run.pad]->filters[(size_t) section];
-
-                if (filter.stateSize != 2)
-                    filter.reset();
-
-                // A position at a finite target stays there (current + 0 * k, then snapped), so only
-                // the positions where some lane moves are stepped. Checked without a branch per
-                // position: whether the bits differ or the target is not finite.
-                const auto* targets = filter.coefficients.data();
-
-  #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
-                {
-                    const auto current = filter.smoothers[(size_t) smootherOfSlot[p]].current;
-                    run.current[g][p][lane] = current;
-                    const auto moves = bitsOf (current) != bitsOf (targets[p]) || ! std::isfinite (targets[p]);
-                    moving |= static_cast<unsigned> (moves) << p;
-                }
+                    _mm_store_pd (run.current[g][p] + lane, _mm_setzero_pd());
 
-                run.state1[g][lane] = filter.state[0];
-                run.state2[g][lane] = filter.state[1];
+                continue;
             }
+
+            const auto& f0 = filters[slot - run.pad]->filters[0];
+            const auto& f1 = filters[slot - run.pad]->filters[1];
+
+                // A position at a finite target stays there (current + 0 * k, then snapped), so only the
+                // positions where some lane moves are stepped: collected without a branch as the bits in
+                // which working value and target differ, and all bits of a lane whose target is not finite
+                // (a NaN compares not-less-or-equal too). Bitwise, so no value is flushed as denormal.
+  #pragma GCC unroll 5
+            for (int p = 0; p < 5; ++p)
+            {
+                const auto smoother = (size_t) smootherOfSlot[p];
+                const auto current = _mm_set_pd (f1.smoothers[smoother].current, f0.smoothers[smoother].current);
+                const auto target = _mm_set_pd (f1.coefficients[p], f0.coefficients[p]);
+                _mm_store_pd (run.current[g][p] + lane, current);
+                const auto notFinite = _mm_cmpnle_pd (_mm_and_pd (target, magnitudeBits), largestFinite);
+                differs[p] = _mm_or_pd (differs[p], _mm_or_pd (_mm_xor_pd (current, target), notFinite));
+            }
+
+            _mm_store_pd (run.state1[g] + lane, _mm_set_pd (f1.state[0], f0.state[0]));
+            _mm_store_pd (run.state2[g] + lane, _mm_set_pd (f1.state[1], f0.state[1]));
+        }
+
+        unsigned moving = 0;
+
+        for (int p = 0; p < 5; ++p)
+        {
+            const auto zeroWords = _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castpd_si128 (differs[p]), _mm_setzero_si128()));
+            moving |= static_cast<unsigned> (zeroWords != 0xffff) << p;
         }
 
         run.gliding[g] = moving != 0;
@@ -238,36 +298,42 @@ void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVe
         for (int pair = 0; pair < perVector; ++pair)
         {
             const auto slot = pair * run.groups + g;
+            const auto lane = 2 * pair;
 
-            for (int section = 0; section < 2; ++section)
+            if (slot < run.pad)
             {
-                const auto lane = 2 * pair + section;
-
-                if (slot < run.pad)
-                {
-                    for (int p = 0; p < 5; ++p)
-                        run.target[g][p][lane] = run.k[g][p][lane] = run.kMin[g][p][lane] = 0.0;
-
-                    continue;
-                }
-
-                const auto& filter = filters[slot - run.pad]->filters[(size_t) section];
-
-  #pragma GCC unroll 5
                 for (int p = 0; p < 5; ++p)
                 {
-                    const auto& smoother = filter.smoothers[(size_t) smootherOfSlot[p]];
-                    run.target[g][p][lane] = filter.coefficients[p];
-                    run.k[g][p][lane] = smoother.k;
-                    run.kMin[g][p][lane] = smoother.kMin;
+                    _mm_store_pd (run.target[g][p] + lane, _mm_setzero_pd());
+                    _mm_store_pd (run.k[g][p] + lane, _mm_setzero_pd());
+                    _mm_store_pd (run.kMin[g][p] + lane, _mm_setzero_pd());
                 }
 
-                // Two positions with equal working value, target and rate glide identically. Only
-                // stepped vectors use the shares, so settled ones are not asked.
-                const auto glidesAlike = [&filter] (int first, int second) {
-                    const auto& s = filter.smoothers[(size_t) smootherOfSlot[first]];
-                    const auto& r = filter.smoothers[(size_t) smootherOfSlot[second]];
-                    return sameBits (s.current, r.current) && sameBits (filter.coefficients[first], filter.coefficients[second])
+                continue;
+            }
+
+            const auto& f0 = filters[slot - run.pad]->filters[0];
+            const auto& f1 = filters[slot - run.pad]->filters[1];
+
+  #pragma GCC unroll 5
+            for (int p = 0; p < 5; ++p)
+            {
+                const auto& s0 = f0.smoothers[(size_t) smootherOfSlot[p]];
+                const auto& s1 = f1.smoothers[(size_t) smootherOfSlot[p]];
+                _mm_store_pd (run.target[g][p] + lane, _mm_set_pd (f1.coefficients[p], f0.coefficients[p]));
+                _mm_store_pd (run.k[g][p] + lane, _mm_set_pd (s1.k, s0.k));
+                _mm_store_pd (run.kMin[g][p] + lane, _mm_set_pd (s1.kMin, s0.kMin));
+            }
+
+            // Two positions with equal working value, target and rate glide identically. Only
+            // stepped vectors use the shares, so settled ones are not asked.
+            for (const auto* filter : { &f0, &f1 })
+            {
+                const auto glidesAlike = [filter] (int first, int second) {
+                    const auto& s = filter->smoothers[(size_t) smootherOfSlot[first]];
+                    const auto& r = filter->smoothers[(size_t) smootherOfSlot[second]];
+                    return sameBits (s.current, r.current)
+                           && sameBits (filter->coefficients[first], filter->coefficients[second])
                            && sameBits (s.k, r.k) && sameBits (s.kMin, r.kMin);
                 };
 
@@ -387,42 +453,50 @@ __attribute__ ((target ("avx"))) void markSnapFreeVectors (WideRun& run, int num
     }
 }
 
-void finishWideRun (const WideRun& run, MSIIR* const* filters, int numFilters) noexcept
+/** Writes the run's states, and the working values of the stepped vectors, back to the filters, vector
+    by vector as makeWideRun read them (no division per slot). */
+void finishWideRun (const WideRun& run, MSIIR* const* filters) noexcept
 {
-    for (int f = 0; f < numFilters; ++f)
+    for (int g = 0; g < run.groups; ++g)
     {
-        const auto slot = run.pad + f;
-        const auto g = run.groupOf (slot);
-
-        for (int section = 0; section < 2; ++section)
+        for (int pair = 0; pair < run.perVector; ++pair)
         {
-            auto& filter = filters[f]->filters[(size_t) section];
-            const auto lane = run.laneOf (slot, section);
+            const auto slot = pair * run.groups + g;
 
-            // A settled vector's working values are as they were read.
-            if (run.gliding[g])
+            if (slot < run.pad)
+                continue;
+
+            for (int section = 0; section < 2; ++section)
             {
-  #pragma GCC unroll 5
-                for (int p = 0; p < 5; ++p)
-                    filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p][lane];
-            }
+                auto& filter = filters[slot - run.pad]->filters[(size_t) section];
+                const auto lane = 2 * pair + section;
 
-            // Snapped to zero in the run (snapStateToZero's rule).
-            filter.state[0] = run.state1[g][lane];
-            filter.state[1] = run.state2[g][lane];
+                // A settled vector's working values are as they were read.
+                if (run.gliding[g])
+                {
+  #pragma GCC unroll 5
+                    for (int p = 0; p < 5; ++p)
+                        filter.smoothers[(size_t) smootherOfSlot[p]].current = run.current[g][p][lane];
+                }
+
+                // Snapped to zero in the run (snapStateToZero's rule).
+                filter.state[0] = run.state1[g][lane];
+                filter.state[1] = run.state2[g][lane];
+            }
         }
     }
 }
 
-/** Steps from to end (exclusive) of the wide run with groups vectors. masked: some lanes are outside
-    the block in these steps. */
-template <int groups, bool masked, unsigned fixedStepped>
+/** Steps from to end (exclusive) of the wide run with groups vectors, of the kind steps says. */
+template <int groups, Steps steps, unsigned fixedStepped>
 __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
     __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
     int numSamples, int from, int end) noexcept
 {
     constexpr int lastSlot = 4 * groups - 1;
+    constexpr bool masked = steps != Steps::full;
+    static constexpr FillingLanes<groups, 4> filling {};
     const auto shareA1 = run.shareA1;
     const auto shareA2 = run.shareA2;
     // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
@@ -436,7 +510,8 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
     for (int n = from; n < end; ++n)
     {
-        const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+        const auto inBlock = steps == Steps::filling || steps == Steps::full || (steps == Steps::shortBlock && n < numSamples);
+        const auto in = inBlock ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
         const auto lowest = _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[groups - 1]);
 
             // Highest vector first: each takes its input from the vector below as it was after the step before.
@@ -448,17 +523,21 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
             __mmask8 inside = 0xff;
 
-            if constexpr (masked)
+            if constexpr (steps == Steps::filling)
+                inside = filling.lanes[n][g];
+            else if constexpr (steps == Steps::draining)
+                inside = static_cast<__mmask8> (~filling.lanes[n - numSamples][g]);
+            else if constexpr (steps == Steps::shortBlock)
             {
                 const auto slots = _mm512_load_pd (run.slotOfLane[g]);
                 inside = _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) n), _CMP_LE_OQ)
                          & _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ);
-
-                // A vector wholly outside the block keeps everything; its output is read only by
-                // lanes outside the block in the next step.
-                if (inside == 0)
-                    continue;
             }
+
+            // A vector wholly outside the block keeps everything; its output is read only by lanes
+            // outside the block in the next step.
+            if (masked && inside == 0)
+                continue;
 
             if (run.gliding[g])
             {
@@ -506,13 +585,24 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 
         const auto sample = n - lastSlot;
 
-        if (! masked || sample >= 0)
+        if (steps == Steps::full || steps == Steps::draining || (steps == Steps::shortBlock && sample >= 0))
         {
             const auto last = out[groups - 1];
             channel0[sample] = last[6];
             channel1[sample] = last[7];
         }
     }
+}
+
+/** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx512f"), noinline)) void wideStepsShortBlock (
+    WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
+    __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples) noexcept
+{
+    wideSteps<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
+                                                        numSamples + 4 * groups - 1);
 }
 
 template <int groups, unsigned fixedStepped>
@@ -533,13 +623,18 @@ __attribute__ ((target ("avx512f"))) void wideRunStepping (WideRun& run, double*
     // Steps 0 ... numSamples + lastSlot - 1; every lane is inside the block from step lastSlot to
     // step numSamples - 1.
     constexpr int lastSlot = 4 * groups - 1;
-    const auto totalSteps = numSamples + lastSlot;
-    const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
-    const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
-    wideSteps<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideSteps<groups, false, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
-    wideSteps<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+    if (numSamples >= lastSlot)
+    {
+        wideSteps<groups, Steps::filling, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, lastSlot);
+        wideSteps<groups, Steps::full, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, lastSlot, numSamples);
+        wideSteps<groups, Steps::draining, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, numSamples,
+                                                          numSamples + lastSlot);
+    }
+    else
+    {
+        wideStepsShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
+    }
 
     for (int g = 0; g < groups; ++g)
     {
@@ -571,13 +666,15 @@ __attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel
 
 /** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
     j), one sample apart. */
-template <int groups, bool masked, unsigned fixedStepped>
+template <int groups, Steps steps, unsigned fixedStepped>
 __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
     __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
     int numSamples, int from, int end) noexcept
 {
     constexpr int lastSlot = 2 * groups - 1;
+    constexpr bool masked = steps != Steps::full;
+    static constexpr FillingLanes<groups, 2> filling {};
     // Dummy slots (at most one at this width) sit in lane pair 0 of the lowest vectors.
     const auto dummies = _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
     const auto signMask = _mm256_set1_pd (-0.0);
@@ -589,7 +686,8 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 
     for (int n = from; n < end; ++n)
     {
-        const auto in = n < numSamples ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
+        const auto inBlock = steps == Steps::filling || steps == Steps::full || (steps == Steps::shortBlock && n < numSamples);
+        const auto in = inBlock ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
         const auto lowest = _mm256_set_m128d (_mm256_castpd256_pd128 (out[groups - 1]), in);
 
   #pragma GCC unroll 16
@@ -599,7 +697,16 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 
             auto inside = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
 
-            if constexpr (masked)
+            if constexpr (steps == Steps::filling || steps == Steps::draining)
+            {
+                const auto lanes = steps == Steps::filling ? filling.lanes[n][g] : 0xf & ~filling.lanes[n - numSamples][g];
+
+                if (lanes == 0)
+                    continue;
+
+                inside = _mm256_castsi256_pd (_mm256_load_si256 (reinterpret_cast<const __m256i*> (laneMasks[lanes])));
+            }
+            else if constexpr (steps == Steps::shortBlock)
             {
                 const auto slots = _mm256_load_pd (run.slotOfLane[g]);
                 inside = _mm256_and_pd (_mm256_cmp_pd (slots, _mm256_set1_pd ((double) n), _CMP_LE_OQ),
@@ -655,13 +762,24 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 
         const auto sample = n - lastSlot;
 
-        if (! masked || sample >= 0)
+        if (steps == Steps::full || steps == Steps::draining || (steps == Steps::shortBlock && sample >= 0))
         {
             const auto last = _mm256_extractf128_pd (out[groups - 1], 1);
             _mm_storel_pd (channel0 + sample, last);
             _mm_storeh_pd (channel1 + sample, last);
         }
     }
+}
+
+/** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
+template <int groups, unsigned fixedStepped>
+__attribute__ ((target ("avx"), noinline)) void wideStepsAvxShortBlock (
+    WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
+    __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
+    int numSamples) noexcept
+{
+    wideStepsAvx<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
+                                                           numSamples + 2 * groups - 1);
 }
 
 template <int groups, unsigned fixedStepped>
@@ -680,13 +798,19 @@ __attribute__ ((target ("avx"))) void wideRunAvxStepping (WideRun& run, double* 
     }
 
     constexpr int lastSlot = 2 * groups - 1;
-    const auto totalSteps = numSamples + lastSlot;
-    const auto fullFrom = lastSlot < numSamples ? lastSlot : numSamples;
-    const auto fullEnd = numSamples > fullFrom ? numSamples : fullFrom;
 
-    wideStepsAvx<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, fullFrom);
-    wideStepsAvx<groups, false, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullFrom, fullEnd);
-    wideStepsAvx<groups, true, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, fullEnd, totalSteps);
+    if (numSamples >= lastSlot)
+    {
+        wideStepsAvx<groups, Steps::filling, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, lastSlot);
+        wideStepsAvx<groups, Steps::full, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, lastSlot,
+                                                         numSamples);
+        wideStepsAvx<groups, Steps::draining, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples,
+                                                             numSamples, numSamples + lastSlot);
+    }
+    else
+    {
+        wideStepsAvxShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
+    }
 
     for (int g = 0; g < groups; ++g)
     {
@@ -762,7 +886,7 @@ void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* c
         }
     }
 
-    finishWideRun (run, filters, numFilters);
+    finishWideRun (run, filters);
 }
  #endif
 

@@ -3,7 +3,9 @@
 #include "dsp/BandCascade.h"
 #include "dsp/MSIIR.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +202,92 @@ INSTANTIATE_TEST_SUITE_P (BlockLengthsAndChains, BandCascadeSettling,
                                      + std::to_string (std::get<1> (testInfo.param))
                                      + (std::get<2> (testInfo.param) ? "_unity_" : "_boosted_")
                                      + formName (std::get<3> (testInfo.param));
+                          });
+
+// A working value equal to a target that is not finite is not at rest: the filter's own glide step
+// turns an infinity into NaN (infinity minus infinity), so every form must step it as the filter does
+// (only a broken design gives such a target, but the forms must agree with the filters even then).
+// Every other glide rests, so the one position decides alone whether its vector is stepped.
+class BandCascadeNonFiniteTarget : public ::testing::TestWithParam<std::tuple<double, BandCascade::Form>>
+{
+};
+
+TEST_P (BandCascadeNonFiniteTarget, IsSteppedAsTheFilterStepsIt)
+{
+    const auto [target, form] = GetParam();
+    constexpr int numFilters = 3, blockLength = 16;
+    CascadeAndReference filters (numFilters, 48000.0, [] (int f, MSIIR& filter) {
+        filter.frequency[0] = filter.frequency[1] = 200.0f * (float) (f + 1);
+        filter.gain[0] = filter.gain[1] = 1.5f;
+    });
+
+    for (auto* list : { &filters.fast, &filters.reference })
+    {
+        for (size_t f = 0; f < (size_t) numFilters; ++f)
+        {
+            for (size_t c = 0; c < 2; ++c)
+            {
+                auto& section = (*list)[f]->filters[c];
+                const auto& values = section.coefficients;
+
+                if (f == 1 && c == 0)
+                {
+                    const double raw[6] { values[0], target, values[2], 1.0, values[3], values[4] };
+                    section.coefficients.assignImpl<6> (raw);
+                }
+
+                // Working values at their targets: b0, b1, b2, a1, a2 glide in smoothers 0, 1, 2, 4, 5.
+                const size_t smootherOf[5] { 0, 1, 2, 4, 5 };
+
+                for (int p = 0; p < 5; ++p)
+                    section.smoothers[smootherOf[p]].current = values[p];
+            }
+        }
+    }
+
+    juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockLength; ++i)
+            a.setSample (c, i, 0.01 * (double) ((i * 7 + c * 3) % 11) - 0.05);
+    b.makeCopyOf (a);
+
+    ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0), a.getWritePointer (1),
+                                             blockLength, filters.scratch.get(), form));
+
+    for (auto& filter : filters.reference)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& section = filter->filters[(size_t) c];
+            section.processInternal (b.getReadPointer (c), b.getWritePointer (c), blockLength, section.coefficients.data());
+            section.snapStateToZero();
+        }
+    }
+
+    // The same value, any NaN matching any NaN (the filter with the infinity puts NaN in channel 0).
+    const auto same = [] (double x, double y) { return std::isnan (x) ? std::isnan (y) : x == y; };
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockLength; ++i)
+            EXPECT_PRED2 (same, a.getSample (c, i), b.getSample (c, i)) << "channel " << c << " sample " << i;
+
+    for (size_t f = 0; f < (size_t) numFilters; ++f)
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t s = 0; s < 7; ++s)
+                EXPECT_PRED2 (same, filters.fast[f]->filters[c].smoothers[s].current,
+                              filters.reference[f]->filters[c].smoothers[s].current)
+                    << "filter " << f << " section " << c << " smoother " << s;
+}
+
+INSTANTIATE_TEST_SUITE_P (Infinities, BandCascadeNonFiniteTarget,
+                          ::testing::Combine (::testing::Values (std::numeric_limits<double>::infinity(),
+                                                                 -std::numeric_limits<double>::infinity()),
+                                              ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx,
+                                                                 BandCascade::Form::sse2)),
+                          [] (const auto& testInfo) {
+                              return std::string (std::get<0> (testInfo.param) > 0.0 ? "plus" : "minus") + "Infinity_"
+                                     + formName (std::get<1> (testInfo.param));
                           });
 
 TEST (BandCascade, LeavesOtherDesignsToThePerFilterPath)
