@@ -126,8 +126,12 @@ TEST (DocumentOpener, AnAnswerAfterTheOpenerIsGoneIsDropped)
     {
         DocumentOpener opener (launcher.getFullPathName());
         opener.open (temp.get().getChildFile ("x.pdf"), [&failures] (const juce::File&, const juce::String&) { ++failures; });
-        // Wait until the launcher has run, so that its answer is on its way.
-        ASSERT_TRUE (pumpUntil ([&] { return log.existsAsFile(); }));
+        // Wait until the launcher has run, so that its answer is on its way. The message loop is not
+        // run meanwhile: the answer must wait in the queue until the opener is gone.
+        for (int i = 0; i < 1000 && ! log.existsAsFile(); ++i)
+            juce::Thread::sleep (5);
+
+        ASSERT_TRUE (log.existsAsFile());
         juce::Thread::sleep (200);
     }
 
