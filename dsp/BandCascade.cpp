@@ -21,6 +21,16 @@ constexpr int smootherOfSlot[5] { 0, 1, 2, 4, 5 };
 
 bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (double)) == 0; }
 
+/** Whether x is finite, told from its bits (an exponent field not all ones): clang's sanitizer build
+    lost the floating-point test here, and an integer test cannot be reasoned away. */
+bool finiteBits (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ull;
+    return (bits & exponent) != exponent;
+}
+
 /** One coefficient position of both sections (lane 0: section 0, lane 1: section 1). */
 struct Lane2
 {
@@ -61,7 +71,7 @@ void makePlan (Plan& plan, MSIIR& filter, double* glideStorage) noexcept
 
         // A position already at a finite target stays there (current + 0 * k); two positions with equal
         // working value, target and rate (b1 and a1 of a peak design) glide identically.
-        plan.gliding[p] = ! (sameBits (s0.current, t0) && sameBits (s1.current, t1) && std::isfinite (t0) && std::isfinite (t1));
+        plan.gliding[p] = ! (sameBits (s0.current, t0) && sameBits (s1.current, t1) && finiteBits (t0) && finiteBits (t1));
         plan.owner[p] = p;
 
         for (int other = 0; other < p && plan.gliding[p]; ++other)
