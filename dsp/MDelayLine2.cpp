@@ -2,6 +2,36 @@
 
 #include <algorithm>
 
+namespace
+{
+/** Copies n samples into the ring from position write on, wrapping at capacity; returns the position
+    after the last. */
+int copyIntoRing (const double* from, int n, double* ring, int capacity, int write) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const auto run = juce::jmin (n - done, capacity - write);
+        std::copy (from + done, from + done + run, ring + write);
+        done += run;
+        write = write + run == capacity ? 0 : write + run;
+    }
+
+    return write;
+}
+
+/** Copies n samples out of the ring from position read on, wrapping at capacity. */
+void copyOutOfRing (const double* ring, int capacity, int read, double* to, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const auto run = juce::jmin (n - done, capacity - read);
+        std::copy (ring + read, ring + read + run, to + done);
+        done += run;
+        read = read + run == capacity ? 0 : read + run;
+    }
+}
+} // namespace
+
 void MDelayLine2::prepare (const juce::dsp::ProcessSpec& spec)
 {
     capacity = juce::jmax (1, static_cast<int> (spec.sampleRate));
@@ -52,27 +82,14 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer) noexcept
         {
             const auto length = juce::jmin (pieceLength, numSamples - start);
             auto* piece = samples + start;
-
-            for (int done = 0; done < length;)
-            {
-                const auto run = juce::jmin (length - done, capacity - write);
-                std::copy (piece + done, piece + done + run, line + write);
-                done += run;
-                write = write + run == capacity ? 0 : write + run;
-            }
+            write = copyIntoRing (piece, length, line, capacity, write);
 
             // length + d <= capacity, so one wrap at most.
             auto read = write - length - d;
             if (read < 0)
                 read += capacity;
 
-            for (int done = 0; done < length;)
-            {
-                const auto run = juce::jmin (length - done, capacity - read);
-                std::copy (line + read, line + read + run, piece + done);
-                done += run;
-                read = read + run == capacity ? 0 : read + run;
-            }
+            copyOutOfRing (line, capacity, read, piece, length);
         }
 
         writePosition[(size_t) channel] = write;
@@ -88,19 +105,10 @@ void MDelayLine2::push (const juce::AudioBuffer<double>& buffer) noexcept
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
-        auto* line = delayBuffer.getWritePointer (channel);
-        auto write = writePosition[(size_t) channel];
-
         // The samples land where process writes them, in the same order (a block longer than the line
         // leaves only its last capacity samples, as there).
-        for (int done = 0; done < numSamples;)
-        {
-            const auto run = juce::jmin (numSamples - done, capacity - write);
-            std::copy (samples + done, samples + done + run, line + write);
-            done += run;
-            write = write + run == capacity ? 0 : write + run;
-        }
-
+        const auto write = copyIntoRing (samples, numSamples, delayBuffer.getWritePointer (channel), capacity,
+                                         writePosition[(size_t) channel]);
         writePosition[(size_t) channel] = write;
         readPosition[(size_t) channel] = write;
     }

@@ -775,38 +775,26 @@ void SubProcessor::measureInput (int numChannels, int numSamples) noexcept
 void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
 {
     // The make-up gain measured the block in measureInput; the mix ramps still stand at its start.
-    R_515* active[Globals::numDrives];
-    int positions[Globals::numDrives];
-    int numActive = 0;
-
-    for (size_t k = 0; k < driveSaturators.size(); ++k)
-    {
-        if (driveSaturators[k]->isOn())
-        {
-            positions[numActive] = (int) k;
-            active[numActive++] = driveSaturators[k].get();
-        }
-    }
-
     // Each saturator's state is its own, so running the whole block through one saturator before the
     // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
     // A block marked clear is rendered too: its silence moves the mix ramps like any other. The make-up
     // gain's bound takes its step through each saturator as that one renders: a chain of divisions
     // that waits on itself, and the render gives the processor other work meanwhile.
-    if (numChannels >= 2)
+    if (numChannels >= 1)
     {
-        for (int s = 0; s < numActive; ++s)
+        for (size_t k = 0; k < driveSaturators.size(); ++k)
         {
-            makeUp.advanceBound (positions[s] + 1);
-            active[s]->renderStereo (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples);
-        }
-    }
-    else if (numChannels == 1)
-    {
-        for (int s = 0; s < numActive; ++s)
-        {
-            makeUp.advanceBound (positions[s] + 1);
-            active[s]->renderBlock (workBuffer.getWritePointer (0), numSamples, 0);
+            auto& saturator = *driveSaturators[k];
+
+            if (! saturator.isOn())
+                continue;
+
+            makeUp.advanceBound ((int) k + 1);
+
+            if (numChannels >= 2)
+                saturator.renderStereo (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples);
+            else
+                saturator.renderBlock (workBuffer.getWritePointer (0), numSamples, 0);
         }
     }
 
