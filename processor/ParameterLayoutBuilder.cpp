@@ -1,6 +1,7 @@
 #include "processor/ParameterLayoutBuilder.h"
 
 #include "processor/Globals.h"
+#include "processor/SwitchParameter.h"
 
 #include <cmath>
 
@@ -75,8 +76,7 @@ void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::Para
                               return std::isfinite (value) ? value != 0.0f : defaultOn;
                           });
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { parameterID, 1 }, juce::translate (name),
-                                                            defaultOn, attributes));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { parameterID, 1 }, juce::translate (name), defaultOn, attributes));
 }
 
 void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,

@@ -813,6 +813,14 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Parameter changes on this thread now come from the state (the Flip Eq rule leaves them alone).
     const StateRestoreTracker::SweepScope sweeping (stateRestores);
     apvts.replaceState (newState);
+
+    // The tree tells the host only of the values that changed. A host that set another value after
+    // the save, which the plug-in took as the same one (a stepped value, a switch), or whose value
+    // has not reached the plug-in yet, went on showing its own number; every parameter is therefore
+    // announced with the value it holds now. A VST3 host's restore resyncs its controller anyway
+    // (the wrapper keeps these quiet meanwhile); an LV2 host learns them in its next run.
+    for (auto* parameter : getParameters())
+        parameter->setValueNotifyingHost (parameter->getValue());
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::String tag)

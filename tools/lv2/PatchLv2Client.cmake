@@ -71,6 +71,23 @@ skyloop_patch_lv2_client("    FlaggedFloatCache<3> stateCache { (size_t) legacyP
         std::atomic<bool> anySet { false };
     } stateCache { (size_t) legacyParameters.getNumParameters() };\n")
 
+# A value the host sets between a parameter's steps (a switch at 0.53, a choice between two
+# names) is taken as the step it snaps to, but the wrapper keeps its own callbacks quiet while it
+# applies the host's value, so the host went on showing its number while the plug-in acted on (and
+# a restore gave back) the snapped one. A value taken differently from the one sent is sent back
+# after the block, as a patch:Set like any value the plug-in changes itself.
+skyloop_patch_lv2_client("                param->setValueNotifyingHost (scaledValue);
+            }
+"
+    "                param->setValueNotifyingHost (scaledValue);
+            }
+
+            // patched in by tools/lv2/PatchLv2Client.cmake (the host's value snapped)
+            if (auto* rangedParam = dynamic_cast<RangedAudioParameter*> (param))
+                if (std::abs (rangedParam->convertFrom0to1 (param->getValue()) - value) > 1.0e-5f * rangedParam->getNormalisableRange().getRange().getLength())
+                    stateCache.setValueAndBits (it->second, param->getValue(), newClientValue);
+")
+
 # Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
 file(WRITE "${skyloop_lv2_patched}.new" "${skyloop_lv2_text}")
