@@ -129,7 +129,7 @@ using detail::toggle;
 
 // clang-format off
 inline constexpr Row rows[] {
-    toggle ("kx_t226_infodump_btn", "InfoDump", 0.0f, Text::none, Family::infoDump),
+    toggle ("kx_t226_infodump_btn", "InfoDump", 0.0f, Text::onOff, Family::infoDump),
     toggle ("kx_t226_bypass_btn", "Bypass", 0.0f, Text::onOff, Family::bypass),
     toggle ("kx_t226_pol_btn", "Polarity Flip", 0.0f, Text::onOff, Family::polarity),
     toggle ("kx_t226_flipeq_btn", "Flip Eq", 0.0f, Text::onOff, Family::flipEq),
@@ -187,12 +187,12 @@ inline constexpr Row rows[] {
     slider ("kx_t226_sat5_sldr", "Drive 5", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 4),
     slider ("kx_t226_sat6_sldr", "Drive 6", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 5),
 
-    toggle ("kx_t226_drvsat0actv_btn", "Drive 1 Actv", 1.0f, Text::none, Family::driveActive, 0),
-    toggle ("kx_t226_drvsat1actv_btn", "Drive 2 Actv", 1.0f, Text::none, Family::driveActive, 1),
-    toggle ("kx_t226_drvsat2actv_btn", "Drive 3 Actv", 1.0f, Text::none, Family::driveActive, 2),
-    toggle ("kx_t226_drvsat3actv_btn", "Drive 4 Actv", 1.0f, Text::none, Family::driveActive, 3),
-    toggle ("kx_t226_drvsat4actv_btn", "Drive 5 Actv", 1.0f, Text::none, Family::driveActive, 4),
-    toggle ("kx_t226_drvsat5actv_btn", "Drive 6 Actv", 1.0f, Text::none, Family::driveActive, 5),
+    toggle ("kx_t226_drvsat0actv_btn", "Drive 1 Actv", 1.0f, Text::onOff, Family::driveActive, 0),
+    toggle ("kx_t226_drvsat1actv_btn", "Drive 2 Actv", 1.0f, Text::onOff, Family::driveActive, 1),
+    toggle ("kx_t226_drvsat2actv_btn", "Drive 3 Actv", 1.0f, Text::onOff, Family::driveActive, 2),
+    toggle ("kx_t226_drvsat3actv_btn", "Drive 4 Actv", 1.0f, Text::onOff, Family::driveActive, 3),
+    toggle ("kx_t226_drvsat4actv_btn", "Drive 5 Actv", 1.0f, Text::onOff, Family::driveActive, 4),
+    toggle ("kx_t226_drvsat5actv_btn", "Drive 6 Actv", 1.0f, Text::onOff, Family::driveActive, 5),
 
     // The link switches are two-step sliders for hosts ("0" / "1"), not toggles.
     slider ("kx_t226_linkeq0_btn", "LinkEQ1", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 0),
@@ -220,7 +220,7 @@ inline constexpr Row rows[] {
     slider ("kx_t226_eqmul_sldr", "Eq Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::eqMulti),
     slider ("kx_t226_drivemulti_sldr", "Drive Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::driveMulti),
     choice ("kx_t226_msdi_box", "Matrix", numMatrixModes, Family::matrix),
-    toggle ("kx_t226_msdisolo_btn", "Matrix Solo", 0.0f, Text::none, Family::matrixSolo),
+    toggle ("kx_t226_msdisolo_btn", "Matrix Solo", 0.0f, Text::onOff, Family::matrixSolo),
     slider ("kx_t226_ingain_sldr", "Trim IN", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, " dB", Family::inGain),
     slider ("kx_t226_outgain_sldr", "Trim OUT ", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, " dB", Family::outGain),
 };

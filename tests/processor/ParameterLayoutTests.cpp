@@ -210,8 +210,10 @@ TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
 
     EXPECT_EQ (textAt (Globals::pBypassBtn, 1.0f), "ON");
     EXPECT_EQ (textAt (Globals::pBypassBtn, 0.0f), "OFF");
-    EXPECT_EQ (textAt (Globals::pDriveSatActvBtnArray[2], 1.0f), "");
-    EXPECT_EQ (textAt (Globals::pMatrixMSDISoloBtn, 1.0f), "");
+    // Every switch shows its state: a host lists the value text beside the name.
+    EXPECT_EQ (textAt (Globals::pDriveSatActvBtnArray[2], 1.0f), "ON");
+    EXPECT_EQ (textAt (Globals::pMatrixMSDISoloBtn, 0.0f), "OFF");
+    EXPECT_EQ (textAt (Globals::pInfoDump, 0.0f), "OFF");
     EXPECT_EQ (textAt (Globals::pScaleBox, 14.0f), "MASTER");
     EXPECT_EQ (textAt (Globals::pMatrixMSDIBox, 4.0f), "Side");
     EXPECT_EQ (textAt (Globals::pLinkEqBtnArray[4], 1.0f), "1");
