@@ -3,8 +3,11 @@
 #include "AudioChecks.h"
 #include "CrossFormatChecks.h"
 #include "EditorChecks.h"
+#include "FreshValueChecks.h"
+#include "InstanceChecks.h"
 #include "LoadChecks.h"
 #include "ParameterChecks.h"
+#include "RestoreChecks.h"
 #include "StateChecks.h"
 
 namespace
@@ -17,6 +20,7 @@ struct Group
 
 const Group groups[] = {
     { "load", LoadChecks::runLoad },
+    { "fresh-values", FreshValueChecks::run },
     { "lifecycle", LoadChecks::runLifecycle },
     { "rates-blocks", AudioChecks::runRatesAndBlocks },
     { "signals", AudioChecks::runSignals },
@@ -25,6 +29,8 @@ const Group groups[] = {
     { "parameters-thread", ParameterChecks::runThreaded },
     { "parameters-text", ParameterChecks::runText },
     { "state", StateChecks::run },
+    { "restore", RestoreChecks::run },
+    { "instances", InstanceChecks::run },
     { "cross-format", CrossFormatChecks::run },
     { "editor", EditorChecks::run },
 };
