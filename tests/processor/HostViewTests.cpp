@@ -39,7 +39,7 @@ TEST (HostView, ASwitchHoldsExactlyOnOrOffWhateverValueTheHostSets)
     ScopedDocumentsFolder documents;
     PluginProcessor processor;
 
-    for (const auto* id : { Globals::pPhaseBtn, Globals::pMatrixMSDISoloBtn, Globals::pInfoDump })
+    for (const auto& id : { Globals::pPhaseBtn, Globals::pMatrixMSDISoloBtn, Globals::pInfoDump })
     {
         auto* parameter = processor.apvts.getParameter (id);
         ASSERT_NE (parameter, nullptr);
@@ -47,7 +47,7 @@ TEST (HostView, ASwitchHoldsExactlyOnOrOffWhateverValueTheHostSets)
         // A host curve passing between the two states; 0.5 counts as on, as JUCE's switches read it.
         for (const auto [set, expected] : { std::pair { 0.53f, 1.0f }, { 0.49f, 0.0f }, { 0.5f, 1.0f }, { 0.0001f, 0.0f }, { 0.9999f, 1.0f } })
         {
-            SCOPED_TRACE (juce::String (id) + " set " + juce::String (set));
+            SCOPED_TRACE (id + " set " + juce::String (set));
             parameter->setValueNotifyingHost (set);
             EXPECT_EQ (parameter->getValue(), expected);
             EXPECT_EQ ((float) processor.apvts.getRawParameterValue (id)->load(), expected);
