@@ -175,8 +175,11 @@ void automateFromAnotherThread (juce::AudioPluginInstance& plugin)
     audio.stop();
 
     // The VST3 host forwards values set off the message thread from a queue the message loop
-    // empties: nothing of the automation may arrive in the middle of the sequence.
+    // empties (and a save empties first): nothing of the automation may arrive in the middle of
+    // the sequence, however busy the machine is.
     PluginLoader::pumpMessages (300);
+    juce::ignoreUnused (CheckContext::saveState (plugin));
+    PluginLoader::pumpMessages (100);
 }
 } // namespace
 

@@ -26,7 +26,8 @@ for round in $(seq 1 "$rounds"); do
         if ! wait "${pids[$i]}"; then
             failed=$((failed + 1))
             echo "round $round, process $((i + 1)) failed:" >&2
-            tail -40 "$work/round$round-process$((i + 1)).log" >&2
+            grep -E "FAIL|Assertion|signal|abort" "$work/round$round-process$((i + 1)).log" | grep -v "VST3PluginFormat.cpp:3635" >&2 || true
+            tail -15 "$work/round$round-process$((i + 1)).log" >&2
         fi
     done
     echo "round $round: $processes processes done ($failed failed so far)"
