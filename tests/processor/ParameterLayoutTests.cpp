@@ -255,11 +255,19 @@ TEST_F (ParameterLayout, BypassParameterIsTheHostsBypass)
 {
     EXPECT_EQ (processor->getBypassParameter(), processor->apvts.getParameter (Globals::pBypassBtn));
     EXPECT_EQ (processor->getName(), "T226 Skyloop");
-    EXPECT_EQ (processor->getNumPrograms(), 1);
-    EXPECT_EQ (processor->getProgramName (0), "");
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (processor->supportsDoublePrecisionProcessing());
     EXPECT_TRUE (processor->isUsingDoublePrecision());
+}
+
+TEST_F (ParameterLayout, HostsAreOfferedNoNamelessOrIdleProgram)
+{
+    // Hosts list every program (VST3 "Factory Presets", LV2 manifest presets); the plug-in's presets
+    // live in its own browser, so it publishes none rather than one that selects nothing.
+    for (auto index = 0; index < processor->getNumPrograms(); ++index)
+        EXPECT_TRUE (processor->getProgramName (index).isNotEmpty()) << "program " << index;
+
+    EXPECT_EQ (processor->getNumPrograms(), 0);
 }
 
 TEST_F (ParameterLayout, EveryNumberAndChoiceTextReadsBackToItsValue)
