@@ -4,6 +4,7 @@
 #include "CrossFormatChecks.h"
 #include "EditorChecks.h"
 #include "LoadChecks.h"
+#include "MetadataChecks.h"
 #include "ParameterChecks.h"
 #include "StateChecks.h"
 
@@ -17,6 +18,7 @@ struct Group
 
 const Group groups[] = {
     { "load", LoadChecks::runLoad },
+    { "metadata", MetadataChecks::run },
     { "lifecycle", LoadChecks::runLifecycle },
     { "rates-blocks", AudioChecks::runRatesAndBlocks },
     { "signals", AudioChecks::runSignals },
