@@ -45,7 +45,7 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         EXPECT_EQ (processor->parameterIds[i], row.id);
         EXPECT_EQ (p->getName (1024), row.name);
         EXPECT_EQ (p->getVersionHint(), 1);
-        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_EQ (p->getLabel(), row.unit);
         EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
@@ -298,9 +298,13 @@ TEST_F (ParameterLayout, UnitsAreLabelsBesideATextOfTheNumberAlone)
         EXPECT_EQ (parameter (c.id).getLabel(), c.unit) << c.id;
 
     for (auto* p : processor->getParameters())
+    {
+        if (p->getLabel().isEmpty())
+            continue;
+
         for (const auto normalised : { 0.0f, 0.5f, 1.0f })
-            if (const auto label = p->getLabel(); label.isNotEmpty())
-                EXPECT_FALSE (p->getText (normalised, 1024).trimEnd().endsWith (label)) << p->getName (64) << " at " << normalised;
+            EXPECT_FALSE (p->getText (normalised, 1024).trimEnd().endsWith (p->getLabel())) << p->getName (64) << " at " << normalised;
+    }
 }
 
 TEST_F (ParameterLayout, HostsAreOfferedNoNamelessOrIdleProgram)
