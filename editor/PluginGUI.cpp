@@ -2,6 +2,7 @@
 
 #include "controls/ControlPlacement.h"
 #include "controls/ParameterTitle.h"
+#include "controls/UnitValueText.h"
 #include "controls/LayoutBounds.h"
 #include "editor/MeterLevelSource.h"
 #include "processor/ExtraSettings.h"
@@ -49,6 +50,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
         {
             knobAttachments.push_back (std::make_unique<SliderAttachment> (p.apvts, *row.parameterID, row.knob));
             row.knob.setName (*row.parameterID);
+            UnitValueText::appendUnit (row.knob, *p.apvts.getParameter (*row.parameterID));
         }
 
     tooltipSwitch.setName (Globals::pTooltipBtn); // after the EXTRA entry that stores it

@@ -19,7 +19,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayoutBuilder::crea
             case ParameterTable::Kind::toggle: addToTree (layout, parameterIds, id, row.name, row.defaultValue, textOf (row)); break;
             case ParameterTable::Kind::floating:
                 addToTree (layout, parameterIds, id, row.name, row.defaultValue, row.start, row.end, row.interval, row.skew,
-                           row.symmetricSkew, textOf (row));
+                           row.symmetricSkew, row.unit, textOf (row));
                 break;
             case ParameterTable::Kind::choice: addChoiceToTree (layout, parameterIds, id, row); break;
         }
@@ -34,8 +34,8 @@ ParameterText::ValueToText ParameterLayoutBuilder::textOf (const ParameterTable:
     {
         case ParameterTable::Text::none: return ParameterText::empty;
         case ParameterTable::Text::onOff: return ParameterText::onOff;
-        case ParameterTable::Text::general: return ParameterText::generalStyle (row.suffix);
-        case ParameterTable::Text::fixed: return ParameterText::fixedStyle (row.decimals, row.suffix);
+        case ParameterTable::Text::general: return ParameterText::general;
+        case ParameterTable::Text::fixed: return ParameterText::fixedStyle (row.decimals);
         case ParameterTable::Text::choice: break;
     }
 
@@ -82,12 +82,13 @@ void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::Para
 void ParameterLayoutBuilder::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                         juce::Array<juce::String>& parameterIds, const juce::String& parameterID,
                                         juce::String name, float defaultValue, float start, float end,
-                                        float interval, float skew, bool symmetricSkew, ParameterText::ValueToText valueToText,
+                                        float interval, float skew, bool symmetricSkew, juce::String unit, ParameterText::ValueToText valueToText,
                                         ParameterText::TextToValue textToValue)
 {
     parameterIds.add (parameterID);
 
     auto attributes = juce::AudioParameterFloatAttributes()
+                          .withLabel (std::move (unit))
                           .withStringFromValueFunction (std::move (valueToText))
                           .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& text) {
                               const auto value = textToValue (text);

@@ -7,7 +7,8 @@
 
 /** The plug-in's host parameters as JUCE parameters, built from the parameter table
     (processor/ParameterTable.h) in the order the host sees them: identifiers, names, ranges, steps,
-    skews, defaults and texts. Text that reads as no number gives the default back. Built once, by
+    skews, defaults, units and texts. Text that reads as no number gives the default back. A unit is
+    the parameter's label, which hosts show beside the value text, so the text is the number alone. Built once, by
     the processor's constructor. */
 class ParameterLayoutBuilder
 {
@@ -34,6 +35,6 @@ private:
     static void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                            juce::Array<juce::String>& parameterIds, const juce::String& parameterID, juce::String name,
                            float defaultValue, float start, float end, float interval, float skew,
-                           bool symmetricSkew, ParameterText::ValueToText valueToText = ParameterText::general,
+                           bool symmetricSkew, juce::String unit, ParameterText::ValueToText valueToText = ParameterText::general,
                            ParameterText::TextToValue textToValue = ParameterText::readNumber);
 };

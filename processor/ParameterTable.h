@@ -30,8 +30,8 @@ enum class Text
 {
     none,    ///< always empty
     onOff,   ///< "ON" / "OFF"
-    general, ///< up to six significant digits, then the suffix
-    fixed,   ///< exactly `decimals` decimals, then the suffix
+    general, ///< up to six significant digits
+    fixed,   ///< exactly `decimals` decimals
     choice   ///< the choice's name
 };
 
@@ -75,8 +75,8 @@ struct Row
     bool symmetricSkew;
     float defaultValue; ///< in the parameter's own unit (on/off as 1/0, a choice's index); what the engines start with
     Text text;
-    int decimals;       ///< for Text::fixed
-    const char* suffix; ///< after the number ("" for none)
+    int decimals;     ///< for Text::fixed
+    const char* unit; ///< the unit hosts show beside the value text ("dB", "%"; "" for none), never part of that text
     Family family;
     int index; ///< the band or drive, counted from 0; 0 for single parameters
 };
@@ -100,14 +100,14 @@ constexpr Row toggle (const char* id, const char* name, float defaultValue, Text
 }
 
 constexpr Row slider (const char* id, const char* name, float start, float end, float interval, float skew,
-                      float defaultValue, Text text, int decimals, const char* suffix, Family family, int index = 0)
+                      float defaultValue, Text text, int decimals, const char* unit, Family family, int index = 0)
 {
-    return { id, name, Kind::floating, start, end, interval, skew, false, defaultValue, text, decimals, suffix, family, index };
+    return { id, name, Kind::floating, start, end, interval, skew, false, defaultValue, text, decimals, unit, family, index };
 }
 
 constexpr Row bandGain (const char* id, const char* name, int band)
 {
-    return { id, name, Kind::floating, -14.0f, 14.0f, 0.1f, 0.5f, true, 0.0f, Text::fixed, 1, "", Family::bandGain, band };
+    return { id, name, Kind::floating, -14.0f, 14.0f, 0.1f, 0.5f, true, 0.0f, Text::fixed, 1, "dB", Family::bandGain, band };
 }
 
 constexpr Row q (const char* id, const char* name, float defaultValue, Family family, int band)
@@ -146,8 +146,8 @@ inline constexpr Row rows[] {
     bandGain ("kx_t226_eqgain16k_sldr", "EQ 10", 9),
 
     choice ("kx_t226_scale_box", "Scale", numScales, Family::scale),
-    slider ("kx_t226_mainout_sldr", "MainOut", -24.0f, 14.0f, 0.01f, 1.53f, 0.0f, Text::fixed, 2, " dB", Family::mainOut),
-    slider ("kx_t226_drive_sldr", "Drive", 0.0f, 100.0f, 1.0f, 0.5f, 0.0f, Text::general, 0, " %", Family::drive),
+    slider ("kx_t226_mainout_sldr", "MainOut", -24.0f, 14.0f, 0.01f, 1.53f, 0.0f, Text::fixed, 2, "dB", Family::mainOut),
+    slider ("kx_t226_drive_sldr", "Drive", 0.0f, 100.0f, 1.0f, 0.5f, 0.0f, Text::general, 0, "%", Family::drive),
 
     // The engines start from these unrounded Q values; hosts show them on the 0.01 grid.
     q ("kx_t226_minq0_sldr", "Q1 Min", 0.24f, Family::minQ, 0),
@@ -172,20 +172,20 @@ inline constexpr Row rows[] {
     q ("kx_t226_maxq8_sldr", "Q9 Max", 0.27f, Family::maxQ, 8),
     q ("kx_t226_maxq9_sldr", "Q10 Max", 0.21f, Family::maxQ, 9),
 
-    slider ("kx_t226_voi_sldr", "Voicing", -6.0f, 6.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " dB", Family::voicing),
-    slider ("kx_t226_voisat_sldr", "Voicing Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::voicingSat),
-    slider ("kx_t226_eqsat_sldr", "Eq Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::eqSat),
+    slider ("kx_t226_voi_sldr", "Voicing", -6.0f, 6.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "dB", Family::voicing),
+    slider ("kx_t226_voisat_sldr", "Voicing Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::voicingSat),
+    slider ("kx_t226_eqsat_sldr", "Eq Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::eqSat),
     // The link range starts below its range: hosts read the range's start.
     slider ("kx_t226_linkmin_sldr", "Link Min", 0.1f, 2.0f, 0.0001f, 1.0f, 0.0f, Text::general, 0, "", Family::linkMin),
     slider ("kx_t226_linkmax_sldr", "Link Max", 0.1f, 2.0f, 0.0001f, 1.0f, 0.0f, Text::general, 0, "", Family::linkMax),
-    slider ("kx_t226_linkgain_sldr", "Link Gain", -14.0f, 14.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::linkGain),
+    slider ("kx_t226_linkgain_sldr", "Link Gain", -14.0f, 14.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "dB", Family::linkGain),
 
-    slider ("kx_t226_sat1_sldr", "Drive 1", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 0),
-    slider ("kx_t226_sat2_sldr", "Drive 2", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 1),
-    slider ("kx_t226_sat3_sldr", "Drive 3", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 2),
-    slider ("kx_t226_sat4_sldr", "Drive 4", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 3),
-    slider ("kx_t226_sat5_sldr", "Drive 5", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 4),
-    slider ("kx_t226_sat6_sldr", "Drive 6", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "", Family::driveSat, 5),
+    slider ("kx_t226_sat1_sldr", "Drive 1", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 0),
+    slider ("kx_t226_sat2_sldr", "Drive 2", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 1),
+    slider ("kx_t226_sat3_sldr", "Drive 3", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 2),
+    slider ("kx_t226_sat4_sldr", "Drive 4", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 3),
+    slider ("kx_t226_sat5_sldr", "Drive 5", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 4),
+    slider ("kx_t226_sat6_sldr", "Drive 6", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 5),
 
     toggle ("kx_t226_drvsat0actv_btn", "Drive 1 Actv", 1.0f, Text::onOff, Family::driveActive, 0),
     toggle ("kx_t226_drvsat1actv_btn", "Drive 2 Actv", 1.0f, Text::onOff, Family::driveActive, 1),
@@ -217,12 +217,12 @@ inline constexpr Row rows[] {
     toggle ("kx_t226_eq8actv_btn", "EQ9 Actv", 1.0f, Text::onOff, Family::bandActive, 8),
     toggle ("kx_t226_eq9actv_btn", "EQ10 Actv", 1.0f, Text::onOff, Family::bandActive, 9),
 
-    slider ("kx_t226_eqmul_sldr", "Eq Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::eqMulti),
-    slider ("kx_t226_drivemulti_sldr", "Drive Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, " %", Family::driveMulti),
+    slider ("kx_t226_eqmul_sldr", "Eq Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::eqMulti),
+    slider ("kx_t226_drivemulti_sldr", "Drive Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveMulti),
     choice ("kx_t226_msdi_box", "Matrix", numMatrixModes, Family::matrix),
     toggle ("kx_t226_msdisolo_btn", "Matrix Solo", 0.0f, Text::onOff, Family::matrixSolo),
-    slider ("kx_t226_ingain_sldr", "Trim IN", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, " dB", Family::inGain),
-    slider ("kx_t226_outgain_sldr", "Trim OUT ", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, " dB", Family::outGain),
+    slider ("kx_t226_ingain_sldr", "Trim IN", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, "dB", Family::inGain),
+    slider ("kx_t226_outgain_sldr", "Trim OUT ", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, "dB", Family::outGain),
 };
 // clang-format on
 

@@ -52,11 +52,6 @@ ValueToText fixedStyle (int decimals, juce::String suffix)
     return [decimals, suffix] (float value, int) { return fixed (value, decimals, suffix); };
 }
 
-ValueToText generalStyle (juce::String suffix)
-{
-    return [suffix] (float value, int maximumLength) { return general (value, maximumLength) + suffix; };
-}
-
 float readNumber (const juce::String& text)
 {
     auto pointer = text.getCharPointer();

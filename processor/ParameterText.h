@@ -30,9 +30,6 @@ juce::String fixed (float value, int decimals, const juce::String& suffix = {});
 /** The "fixed" style as a formatter. */
 ValueToText fixedStyle (int decimals, juce::String suffix = {});
 
-/** The "general" style with a suffix. */
-ValueToText generalStyle (juce::String suffix);
-
 /** The leading decimal number of the text (0 when there is none), narrowed to float. Infinities and
     NaN come back as they were read: callers decide what a non-finite number means. */
 float readNumber (const juce::String& text);

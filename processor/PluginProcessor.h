@@ -70,7 +70,10 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
+    /** No host program list: the presets live in the plug-in's own browser. A one-entry list would
+        show hosts a program that selecting changes nothing (JUCE's VST3 wrapper offers no program
+        change for a single program, and JUCE's LV2 manifest would declare it as a preset). */
+    int getNumPrograms() override { return 0; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }

@@ -35,7 +35,7 @@ MAIN_PACKAGES=(
 
 # The tests: GoogleTest and the benchmarks, the hosts (jalv on JACK, Ardour) and their audio tools,
 # a virtual display, clang with its sanitizer runtimes and clang-format, git for the format check's
-# file list, lv2-dev for the metadata validator, liblilv-dev for the host benchmark, poppler-utils to read the rendered guide back,
+# file list, lv2-dev and sordi (sord_validate) for the metadata validator, liblilv-dev for the host benchmark, poppler-utils to read the rendered guide back,
 # python3-fonttools for the embedded face's generator (tools/fonts/make-fonts.py), libfuse3-dev and
 # fuse3 for the tests' fault-injecting file system (tools/faultfs); xdotool, xprop (x11-xserver-utils),
 # xwd (x11-apps) and imagemagick drive and capture the Standalone on a virtual display
@@ -43,7 +43,7 @@ MAIN_PACKAGES=(
 TEST_PACKAGES=(
     git
     libgtest-dev libbenchmark-dev
-    lv2-dev liblilv-dev lilv-utils jalv jackd2 jack-tools sox
+    lv2-dev sordi liblilv-dev lilv-utils jalv jackd2 jack-tools sox
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick
     clang llvm libclang-rt-14-dev clang-format-14
     ardour

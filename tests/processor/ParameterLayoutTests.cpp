@@ -45,7 +45,7 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         EXPECT_EQ (processor->parameterIds[i], row.id);
         EXPECT_EQ (p->getName (1024), row.name);
         EXPECT_EQ (p->getVersionHint(), 1);
-        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_EQ (p->getLabel(), row.unit);
         EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
@@ -139,8 +139,8 @@ TEST_F (ParameterLayout, SkewedRangesPlaceValuesWhereTheTableSays)
         { Globals::pEqGainArray[0], 0.75f, 3.5f, "3.5" },
         { Globals::pEqGainArray[0], 0.25f, -3.5f, "-3.5" },
         { Globals::pEqGainArray[0], 1.0f, 14.0f, "14.0" },
-        { Globals::pDriveSldr, 0.5f, 25.0f, "25 %" },
-        { Globals::pMainOutSldr, std::pow (24.0f / 38.0f, 1.53f), 0.0f, "0.00 dB" },
+        { Globals::pDriveSldr, 0.5f, 25.0f, "25" },
+        { Globals::pMainOutSldr, std::pow (24.0f / 38.0f, 1.53f), 0.0f, "0.00" },
     };
 
     for (const auto& c : cases)
@@ -222,11 +222,11 @@ TEST_F (ParameterLayout, ValueTextsOfEveryStyle)
     // Link Min and Max step by 0.0001 up to 2: the general style needs five significant digits.
     EXPECT_EQ (textAt (Globals::pLinkMinSldr, 1.2345f), "1.2345");
     EXPECT_EQ (textAt (Globals::pLinkMaxSldr, 1.9999f), "1.9999");
-    EXPECT_EQ (textAt (Globals::pMainOutSldr, -23.5f), "-23.50 dB");
-    EXPECT_EQ (textAt (Globals::pVoiSldr, -6.0f), "-6.0 dB");
-    EXPECT_EQ (textAt (Globals::pEqMultiSldr, 12.3f), "12.3 %");
-    EXPECT_EQ (textAt (Globals::pVoiSatSldr, 100.0f), "100.0 %");
-    EXPECT_EQ (textAt (Globals::pDriveSldr, 100.0f), "100 %");
+    EXPECT_EQ (textAt (Globals::pMainOutSldr, -23.5f), "-23.50");
+    EXPECT_EQ (textAt (Globals::pVoiSldr, -6.0f), "-6.0");
+    EXPECT_EQ (textAt (Globals::pEqMultiSldr, 12.3f), "12.3");
+    EXPECT_EQ (textAt (Globals::pVoiSatSldr, 100.0f), "100.0");
+    EXPECT_EQ (textAt (Globals::pDriveSldr, 100.0f), "100");
     EXPECT_EQ (textAt (Globals::pMaxQArray[9], 2.0f), "2");
 
     EXPECT_EQ (ParameterLayoutBuilder::scaleBoxToString (15.0f, 0), "Unknown");
@@ -257,11 +257,66 @@ TEST_F (ParameterLayout, BypassParameterIsTheHostsBypass)
 {
     EXPECT_EQ (processor->getBypassParameter(), processor->apvts.getParameter (Globals::pBypassBtn));
     EXPECT_EQ (processor->getName(), "T226 Skyloop");
-    EXPECT_EQ (processor->getNumPrograms(), 1);
-    EXPECT_EQ (processor->getProgramName (0), "");
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (processor->supportsDoublePrecisionProcessing());
     EXPECT_TRUE (processor->isUsingDoublePrecision());
+}
+
+namespace
+{
+struct UnitCase
+{
+    juce::String id;
+    juce::String unit;
+};
+} // namespace
+
+TEST_F (ParameterLayout, UnitsAreLabelsBesideATextOfTheNumberAlone)
+{
+    // Hosts read the unit from the label and print it beside the value text (JUCE's generic editor,
+    // VST3 hosts' parameter lists): the text must not carry it as well.
+    const UnitCase cases[] {
+        { Globals::pEqGainArray[0], "dB" },
+        { Globals::pEqGainArray[9], "dB" },
+        { Globals::pMainOutSldr, "dB" },
+        { Globals::pVoiSldr, "dB" },
+        { Globals::pLinkGainSldr, "dB" },
+        { Globals::pInGainSldr, "dB" },
+        { Globals::pOutGainSldr, "dB" },
+        { Globals::pDriveSldr, "%" },
+        { Globals::pVoiSatSldr, "%" },
+        { Globals::pEqSatSldr, "%" },
+        { Globals::pEqMultiSldr, "%" },
+        { Globals::pDriveMultiSldr, "%" },
+        { Globals::pDriveSatSliderArray[0], "%" },
+        { Globals::pMinQArray[0], "" },
+        { Globals::pLinkMinSldr, "" },
+        { Globals::pLinkEqBtnArray[0], "" },
+        { Globals::pScaleBox, "" },
+        { Globals::pBypassBtn, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parameter (c.id).getLabel(), c.unit) << c.id;
+
+    for (auto* p : processor->getParameters())
+    {
+        if (p->getLabel().isEmpty())
+            continue;
+
+        for (const auto normalised : { 0.0f, 0.5f, 1.0f })
+            EXPECT_FALSE (p->getText (normalised, 1024).trimEnd().endsWith (p->getLabel())) << p->getName (64) << " at " << normalised;
+    }
+}
+
+TEST_F (ParameterLayout, HostsAreOfferedNoNamelessOrIdleProgram)
+{
+    // Hosts list every program (VST3 "Factory Presets", LV2 manifest presets); the plug-in's presets
+    // live in its own browser, so it publishes none rather than one that selects nothing.
+    for (auto index = 0; index < processor->getNumPrograms(); ++index)
+        EXPECT_TRUE (processor->getProgramName (index).isNotEmpty()) << "program " << index;
+
+    EXPECT_EQ (processor->getNumPrograms(), 0);
 }
 
 TEST_F (ParameterLayout, EveryNumberAndChoiceTextReadsBackToItsValue)

@@ -13,16 +13,6 @@ juce::String escapeHtml (const juce::String& text)
     return text.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;");
 }
 
-/** The unit the parameter's own value text carries ("dB", "%"), or empty. */
-juce::String unitOf (const juce::String& valueText)
-{
-    for (const auto* unit : { " dB", " %" })
-        if (valueText.endsWith (unit))
-            return juce::String (unit).trimStart();
-
-    return {};
-}
-
 /** A step as people write it: "0.1", "0.0001", "1" (six significant digits, no trailing zeros). */
 juce::String stepText (float interval)
 {
@@ -111,7 +101,8 @@ ParameterReference::Result ParameterReference::build (const juce::File& notesFil
         Row row;
         row.name = parameter->getName (1024).trim();
         row.key = noteKey (row.name);
-        const auto unit = units[row.key];
+        // The parameter's own unit (its label, which hosts show beside the number), else the notes' one.
+        const auto unit = parameter->getLabel().isNotEmpty() ? parameter->getLabel() : units[row.key];
         const auto minText = parameter->getText (0.0f, 1024);
         const auto maxText = parameter->getText (1.0f, 1024);
         row.defaultText = parameter->getText (parameter->getDefaultValue(), 1024);
@@ -138,8 +129,7 @@ ParameterReference::Result ParameterReference::build (const juce::File& notesFil
         {
             row.range = withUnit (minText, unit) + " to " + withUnit (maxText, unit);
             row.defaultText = withUnit (row.defaultText, unit);
-            const auto valueUnit = unitOf (maxText).isNotEmpty() ? unitOf (maxText) : unit;
-            row.step = stepText (ranged->getNormalisableRange().interval) + (valueUnit.isEmpty() ? juce::String() : " " + valueUnit);
+            row.step = stepText (ranged->getNormalisableRange().interval) + (unit.isEmpty() ? juce::String() : " " + unit);
         }
 
         if (auto found = notes.find (row.key); found != notes.end())

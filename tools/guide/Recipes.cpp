@@ -93,10 +93,12 @@ juce::String Recipes::html (const std::vector<Recipe>& recipes, const std::map<j
         for (const auto& s : recipe.settings)
             if (auto* p = findByName (processor, s.parameterName))
             {
-                // Values whose own text carries no unit get the one the notes give their family.
+                // The number, then the parameter's unit (its label), else the one the notes give its family.
                 auto text = p->getCurrentValueAsText();
                 const auto unit = unitsByKey.find (ParameterReference::noteKey (s.parameterName));
-                if (unit != unitsByKey.end() && ! text.endsWith (unit->second))
+                if (p->getLabel().isNotEmpty())
+                    text << " " << p->getLabel();
+                else if (unit != unitsByKey.end() && ! text.endsWith (unit->second))
                     text << " " << unit->second;
                 out << "<tr><td>" << escapeHtml (s.parameterName) << "</td><td>" << escapeHtml (text) << "</td></tr>\n";
             }

@@ -87,6 +87,84 @@ skyloop_patch_lv2_client("                param->setValueNotifyingHost (scaledVa
                 if (std::abs (rangedParam->convertFrom0to1 (param->getValue()) - value) > 1.0e-5f * rangedParam->getNormalisableRange().getRange().getLength())
                     stateCache.setValueAndBits (it->second, param->getValue(), newClientValue);
 ")
+# Hosts that show a plug-in's properties ask for their current values with patch:Get (jalv lists
+# them, later Ardours fill their controls and lanes with them); the wrapper only ever sent a value
+# after it changed, so such a host read 0 for everything. A patch:Get for the plug-in (or with no
+# subject) is now answered with a patch:Set for the one property it names, or for every property
+# when it names none, on the notify output in the same block; every value is also sent in the first
+# block after instantiation and in the first block after a state restore. Marking goes through the
+# same lock-free change flags as the plug-in's own changes, so the audio thread only sets bits.
+skyloop_patch_lv2_client("    struct Options\n"
+    "    void requestValue (LV2_URID urid) noexcept // patched in by tools/lv2/PatchLv2Client.cmake
+    {
+        const auto it = uridToIndexMap.find (urid);
+
+        if (it != uridToIndexMap.end())
+            stateCache.setBits (it->second, newClientValue);
+    }
+
+    void requestAllValues() noexcept // patched in by tools/lv2/PatchLv2Client.cmake
+    {
+        for (size_t index = 0; index < indexToUridMap.size(); ++index)
+            stateCache.setBits (index, newClientValue);
+    }
+
+    struct Options\n")
+skyloop_patch_lv2_client("            patchSetHelper.processPatchSet (event, Callback { *this });\n"
+    "            patchSetHelper.processPatchSet (event, Callback { *this });
+            answerPatchGet (event); // patched in by tools/lv2/PatchLv2Client.cmake\n")
+skyloop_patch_lv2_client("        parameters.forEachChangedParameter ([&]"
+    "        if (shouldSendAllValues.exchange (false)) // patched in by tools/lv2/PatchLv2Client.cmake
+            parameters.requestAllValues();
+
+        parameters.forEachChangedParameter ([&]")
+skyloop_patch_lv2_client("            processor->setCurrentProgram (programIndex);\n"
+    "            processor->setCurrentProgram (programIndex);
+            shouldSendAllValues = true; // patched in by tools/lv2/PatchLv2Client.cmake\n")
+skyloop_patch_lv2_client("processor->setStateInformation (block.getData(), (int) block.getSize());\n"
+    "processor->setStateInformation (block.getData(), (int) block.getSize());
+        shouldSendAllValues = true; // patched in by tools/lv2/PatchLv2Client.cmake\n")
+skyloop_patch_lv2_client("    X (JucePluginLV2UriProgram)\n"
+    "    X (JucePluginLV2UriProgram)
+    X (LV2_PATCH__Get) // patched in by tools/lv2/PatchLv2Client.cmake\n")
+skyloop_patch_lv2_client("    void audioProcessorParameterChanged (AudioProcessor*, int, float) override {}\n"
+    "    std::atomic<bool> shouldSendAllValues { true }; // patched in by tools/lv2/PatchLv2Client.cmake
+
+    void answerPatchGet (const LV2_Atom_Event* event) noexcept // patched in by tools/lv2/PatchLv2Client.cmake
+    {
+        if (event->body.type != patchSetHelper.mLV2_ATOM__Object)
+            return;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+        if (object->body.otype != mLV2_PATCH__Get)
+            return;
+
+        const LV2_Atom* subject = nullptr;
+        const LV2_Atom* property = nullptr;
+        LV2_Atom_Object_Query query[] { { patchSetHelper.mLV2_PATCH__subject, &subject },
+                                        { patchSetHelper.mLV2_PATCH__property, &property },
+                                        LV2_ATOM_OBJECT_QUERY_END };
+        lv2_atom_object_query (object, query);
+
+        if (! patchSetHelper.isPlugin (subject))
+            return;
+
+        if (property == nullptr)
+            parameters.requestAllValues();
+        else if (property->type == patchSetHelper.mLV2_ATOM__URID)
+            parameters.requestValue (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+    }
+
+    void audioProcessorParameterChanged (AudioProcessor*, int, float) override {}\n")
+
+# The description declares the on/off parameters as atom:Bool (hosts then offer a switch), so their
+# values go out as atom:Bool too; the wrapper already reads a host's atom:Bool (and number) values.
+skyloop_patch_lv2_client("                lv2_atom_forge_float (forge, [&]"
+    "                if (param.isBoolean()) // patched in by tools/lv2/PatchLv2Client.cmake
+                    lv2_atom_forge_bool (forge, param.getValue() >= 0.5f);
+                else
+                lv2_atom_forge_float (forge, [&]")
 
 # Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")

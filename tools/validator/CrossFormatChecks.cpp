@@ -63,6 +63,17 @@ juce::StringArray compareByName (juce::AudioPluginInstance& source, juce::AudioP
         }
 
         ++numCompared;
+
+        // A switch's words are each host's own (JUCE's LV2 host prints "On"/"Off" for an atom:Bool
+        // parameter, the plug-in "ON"/"OFF" or nothing): its state is what must cross.
+        if ((parameter->isBoolean() || match->isBoolean()) && parameter->getNumSteps() == 2 && match->getNumSteps() == 2)
+        {
+            if ((parameter->getValue() >= 0.5f) != (match->getValue() >= 0.5f))
+                differences.add (name + ": " + parameter->getCurrentValueAsText() + " / " + match->getCurrentValueAsText());
+
+            continue;
+        }
+
         const auto a = parameter->getCurrentValueAsText();
         const auto b = match->getCurrentValueAsText();
         const auto x = readNumber (a);

@@ -37,7 +37,7 @@ juce::String ExpectedParameter::textOf (const ParameterTable::Row& row, double v
     if (result.startsWithChar ('-') && result.substring (1).removeCharacters ("0.").isEmpty())
         result = result.substring (1);
 
-    return result + row.suffix;
+    return result;
 }
 
 const std::vector<ExpectedParameter>& ExpectedParameter::all()

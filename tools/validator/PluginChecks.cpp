@@ -6,6 +6,7 @@
 #include "FreshValueChecks.h"
 #include "InstanceChecks.h"
 #include "LoadChecks.h"
+#include "MetadataChecks.h"
 #include "ParameterChecks.h"
 #include "RestoreChecks.h"
 #include "StateChecks.h"
@@ -21,6 +22,7 @@ struct Group
 const Group groups[] = {
     { "load", LoadChecks::runLoad },
     { "fresh-values", FreshValueChecks::run },
+    { "metadata", MetadataChecks::run },
     { "lifecycle", LoadChecks::runLifecycle },
     { "rates-blocks", AudioChecks::runRatesAndBlocks },
     { "signals", AudioChecks::runSignals },
