@@ -208,3 +208,76 @@ TEST_F (StandaloneAudio, OffersJackWhileAServerRunsAndPlaysThroughIt)
     EXPECT_NE (holder.deviceManager.getCurrentAudioDeviceType(), "JACK");
     EXPECT_TRUE (typeNames (holder.deviceManager).contains ("ALSA"));
 }
+
+//==============================================================================
+using StandaloneWindow = StandaloneFixture;
+
+TEST_F (StandaloneWindow, ItsBorderKeepsTheDesignSizeAndTheMaximum)
+{
+    // The window's border is dragged through the window's constrainer, which asks the editor's; the
+    // editor took any size there, so the border dragged the panel down to a stamp (159 x 88). In its
+    // own window the editor keeps the design size as its minimum and 90 % of the screen as its
+    // maximum; another shape within them is letterboxed, as in a host's window.
+    if (! hasWindowSystem())
+        GTEST_SKIP() << "JUCE's Standalone window needs a display (the SkyloopTests.Display run)";
+
+    const ScopedEnvironment noServer ("JACK_DEFAULT_SERVER", "skyloop-tests-none");
+    juce::StandaloneFilterWindow window ("T226 Skyloop", juce::Colours::black, nullptr, false, {}, nullptr, {}, false);
+    window.setVisible (true);
+    pumpMessages();
+
+    auto* editor = dynamic_cast<PluginEditor*> (window.getAudioProcessor()->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (window.getConstrainer(), nullptr);
+    const auto maximum = PluginEditor::maximumSize();
+    const juce::Point<int> design { PluginEditor::designWidth, PluginEditor::designHeight };
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> windowSize;
+        bool fromTopLeft;
+    };
+
+    const Case cases[] {
+        { "to a stamp from the bottom right", { 159, 88 }, false },
+        { "to a stamp from the top left", { 159, 88 }, true },
+        { "narrower than the design only", { 700, 800 }, false },
+        { "beyond the screen", { 4000, 3000 }, false },
+        { "beyond the screen from the top left", { 4000, 3000 }, true },
+        { "another shape within the limits", { 1400, 860 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        window.setBounds (window.getBounds().withSize (1100, 640)); // somewhere within the limits
+        pumpMessages();
+        const auto before = window.getBounds();
+        const auto frame = juce::Point<int> (before.getWidth() - editor->getWidth(), before.getHeight() - editor->getHeight());
+
+        // As JUCE's resizable border asks while it is dragged.
+        const auto asked = c.fromTopLeft ? juce::Rectangle<int> (before.getRight() - c.windowSize.x, before.getBottom() - c.windowSize.y,
+                                                                 c.windowSize.x, c.windowSize.y)
+                                         : before.withSize (c.windowSize.x, c.windowSize.y);
+        window.getConstrainer()->setBoundsForComponent (&window, asked, c.fromTopLeft, c.fromTopLeft, ! c.fromTopLeft, ! c.fromTopLeft);
+        pumpMessages();
+
+        const auto wanted = c.windowSize - frame;
+        EXPECT_EQ (editor->getWidth(), juce::jlimit (design.x, maximum.x, wanted.x));
+        EXPECT_EQ (editor->getHeight(), juce::jlimit (design.y, maximum.y, wanted.y));
+        EXPECT_EQ (window.getBounds().getWidth() - editor->getWidth(), frame.x) << "the window holds the editor";
+        EXPECT_EQ (window.getBounds().getHeight() - editor->getHeight(), frame.y);
+        EXPECT_EQ (editor->mainPanel.getBounds(), EditorConstrainer::fitPanel (editor->getLocalBounds(), design, maximum));
+
+        if (c.fromTopLeft)
+        {
+            EXPECT_EQ (window.getBounds().getBottomRight(), before.getBottomRight()) << "the edge opposite the drag stays";
+        }
+    }
+
+    // What the border makes of a stamp, in figures: the design size.
+    window.getConstrainer()->setBoundsForComponent (&window, window.getBounds().withSize (159, 88), false, false, true, true);
+    pumpMessages();
+    EXPECT_EQ (editor->getBounds().getBottomRight() - editor->getPosition(), design);
+}
