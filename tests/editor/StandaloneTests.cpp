@@ -150,6 +150,21 @@ struct CallbackCounter : juce::AudioIODeviceCallback
     std::atomic<int> callbacks { 0 };
 };
 
+/** Whether the server has registered both of its capture and both of its playback ports, as a JACK
+    client of its own sees them: a player opened earlier may find only some of them. */
+bool jackServerIsUp (juce::AudioIODeviceType& jack)
+{
+    jack.scanForDevices();
+    const auto inputs = jack.getDeviceNames (true);
+    const auto outputs = jack.getDeviceNames (false);
+
+    if (inputs.isEmpty() || outputs.isEmpty())
+        return false;
+
+    const std::unique_ptr<juce::AudioIODevice> device (jack.createDevice (outputs[0], inputs[0]));
+    return device != nullptr && device->getInputChannelNames().size() >= 2 && device->getOutputChannelNames().size() >= 2;
+}
+
 template <typename Condition>
 bool waitUntil (Condition condition, int milliseconds = 10000)
 {
@@ -173,17 +188,20 @@ TEST_F (StandaloneAudio, OffersJackWhileAServerRunsAndPlaysThroughIt)
     if (jackd == juce::File())
         GTEST_SKIP() << "jackd is not installed (package jackd2)";
 
+    const std::unique_ptr<juce::AudioIODeviceType> jack (juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+    ASSERT_NE (jack, nullptr) << "built without JACK";
+
     ScopedJackServer server (jackd);
     const ScopedEnvironment serverName ("JACK_DEFAULT_SERVER", server.name);
+    ASSERT_TRUE (waitUntil ([&] { return jackServerIsUp (*jack) || ! server.isRunning(); })) << "the dummy server did not come up";
+    ASSERT_TRUE (server.isRunning());
 
     {
         juce::StandalonePluginHolder holder (nullptr, false, {}, nullptr, {}, false);
         auto& devices = holder.deviceManager;
         ASSERT_TRUE (typeNames (devices).contains ("JACK")) << typeNames (devices).joinIntoString (", ");
         ASSERT_TRUE (typeNames (devices).contains ("ALSA"));
-        ASSERT_TRUE (waitUntil ([&] { return ! jackDevices (devices).isEmpty() || ! server.isRunning(); }))
-            << "the dummy server did not come up";
-        ASSERT_TRUE (server.isRunning());
+        EXPECT_TRUE (jackDevices (devices).contains ("system")) << jackDevices (devices).joinIntoString (", ");
 
         devices.setCurrentAudioDeviceType ("JACK", true);
         auto* device = devices.getCurrentAudioDevice();
