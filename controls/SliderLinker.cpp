@@ -55,6 +55,14 @@ void SliderLinker::baseLink()
 
     if (secondSlider != nullptr)
         storedSecond = secondSlider->getValue();
+
+    // Based before the gesture's first change (at the press, or at the drag start of a wheel step or
+    // a typed value), with the keys now held: that change must move the follower, not base the link
+    // again on a value the leader has already left.
+    const auto mods = currentLinkModifiers();
+    lastShiftOnly = mods.shiftOnly;
+    lastShiftAlt = mods.shiftAlt;
+    baseIsStale = false;
 }
 
 void SliderLinker::mouseDown (const juce::MouseEvent&)

@@ -51,7 +51,7 @@ private:
     const StateRestoreTracker& stateRestores;
     /** The trim the user's gesture is on (between its drag start and end), or null. */
     juce::Slider* gestureSlider = nullptr;
-    /** A restore moved the trims: the next linked change bases the link first. */
+    /** A restore moved the trims after the link was based: the next linked change bases it first. */
     bool baseIsStale = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLinker)

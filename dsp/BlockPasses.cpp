@@ -276,12 +276,10 @@ bool BlockPasses::allFinite (const juce::AudioBuffer<double>& buffer, int numCha
     return true;
 }
 
-bool BlockPasses::allWithinFloatRange (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+bool BlockPasses::allWithin (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double bound) noexcept
 {
     // |x| <= bound is false for NaN as for anything too large; the comparisons are and-ed, so the
     // loop has no branch per sample.
-    constexpr auto bound = static_cast<double> (std::numeric_limits<float>::max());
-
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
@@ -315,37 +313,36 @@ bool BlockPasses::allWithinFloatRange (const juce::AudioBuffer<double>& buffer, 
     return true;
 }
 
-bool BlockPasses::widenCheckingFinite (const float* source, double* destination, int numSamples) noexcept
+bool BlockPasses::widenCheckingWithin (const float* source, double* destination, int numSamples, float bound) noexcept
 {
-    // x - x is 0 for a finite x and NaN for NaN and Inf; the NaNs are or-ed together, so the loop has
-    // no branch per sample.
+    // |x| <= bound is false for NaN as for Inf and anything too large; the comparisons are and-ed on
+    // the floats as they come, so the loop has no branch per sample.
     int i = 0;
-    auto allFiniteSoFar = true;
+    auto allInSoFar = true;
 
 #if SKYLOOP_X86_VECTORS
-    auto anyNaN = _mm_setzero_pd();
+    const auto limit = _mm_set1_ps (bound);
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto allIn = _mm_castsi128_ps (_mm_set1_epi32 (-1));
 
     for (; i + 4 <= numSamples; i += 4)
     {
         const auto x = _mm_loadu_ps (source + i);
-        const auto low = _mm_cvtps_pd (x);
-        const auto high = _mm_cvtps_pd (_mm_movehl_ps (x, x));
-        _mm_storeu_pd (destination + i, low);
-        _mm_storeu_pd (destination + i + 2, high);
-        anyNaN = _mm_or_pd (anyNaN, _mm_or_pd (_mm_cmpunord_pd (_mm_sub_pd (low, low), low),
-                                               _mm_cmpunord_pd (_mm_sub_pd (high, high), high)));
+        _mm_storeu_pd (destination + i, _mm_cvtps_pd (x));
+        _mm_storeu_pd (destination + i + 2, _mm_cvtps_pd (_mm_movehl_ps (x, x)));
+        allIn = _mm_and_ps (allIn, _mm_cmple_ps (_mm_and_ps (x, magnitude), limit));
     }
 
-    allFiniteSoFar = _mm_movemask_pd (anyNaN) == 0;
+    allInSoFar = _mm_movemask_ps (allIn) == 15;
 #endif
 
     for (; i < numSamples; ++i)
     {
         destination[i] = static_cast<double> (source[i]);
-        allFiniteSoFar = allFiniteSoFar & std::isfinite (source[i]);
+        allInSoFar = allInSoFar & (std::abs (source[i]) <= bound);
     }
 
-    return allFiniteSoFar;
+    return allInSoFar;
 }
 
 void BlockPasses::narrow (const double* source, float* destination, int numSamples) noexcept

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-/** The chain's passes over a whole block: gains, the input's measurement and the finite check, at the
+/** The chain's passes over a whole block: gains, the input's measurement and the range check, at the
     widest vector the processor offers (CpuFeatures). Each repeats the scalar operations lane by lane,
     every product rounded in the order of separate passes and every sum taken in sample order, so the
     samples and values are the same at every width. Real-time safe: no allocation, no locks. */
@@ -60,12 +60,12 @@ public:
     static bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 
     /** True when every sample of the first numChannels channels is a number no larger in magnitude than
-        the largest float (NaN, Inf and finite doubles beyond float range give false). */
-    static bool allWithinFloatRange (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+        bound (NaN, Inf and anything larger give false). */
+    static bool allWithin (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double bound) noexcept;
 
-    /** destination[i] := source[i] as a double; true when every sample is finite (for a float, the
-        same as lying within float range). */
-    static bool widenCheckingFinite (const float* source, double* destination, int numSamples) noexcept;
+    /** destination[i] := source[i] as a double; true when every sample is a number no larger in
+        magnitude than bound (NaN, Inf and anything larger give false). */
+    static bool widenCheckingWithin (const float* source, double* destination, int numSamples, float bound) noexcept;
 
     /** destination[i] := source[i] rounded to float, as static_cast rounds. */
     static void narrow (const double* source, float* destination, int numSamples) noexcept;

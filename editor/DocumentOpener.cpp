@@ -1,7 +1,17 @@
 #include "editor/DocumentOpener.h"
 
+#include "editor/ViewerWatch.h"
+
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <unistd.h>
+#endif
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <fcntl.h>
+ #include <spawn.h>
+ #include <sys/wait.h>
+
+extern char** environ;
 #endif
 
 /** One run of the launcher: starts it, waits for its answer, then keeps waiting (without answering)
@@ -24,6 +34,50 @@ public:
 
     void run() override
     {
+#if JUCE_LINUX || JUCE_BSD
+        const auto path = program.getFullPathName().toStdString();
+        const auto document = file.getFullPathName().toStdString();
+        char* const argv[] { const_cast<char*> (path.c_str()), const_cast<char*> (document.c_str()), nullptr };
+
+        // Its output goes nowhere, as JUCE's ChildProcess sends it when nobody reads it.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const auto spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (! spawned)
+        {
+            report (command + " could not be started.");
+            return;
+        }
+
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto answering = [started] { return juce::Time::getMillisecondCounter() - started < (juce::uint32) answerTimeMs; };
+        ViewerWatch viewers (pid, command, file);
+        int status = 0;
+
+        while (waitpid (pid, &status, WNOHANG) == 0)
+        {
+            if (threadShouldExit())
+                return;
+
+            if (answering())
+                viewers.lookForViewer();
+
+            wait (50);
+        }
+
+        const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 0;
+
+        // Codes 1 to 4 are the launcher's own failures, unless a viewer had the document: a viewer that
+        // showed it and then ended with an error (which xdg-open passes on as its own) is not ours to
+        // report.
+        if (exitCode != 0 && answering() && ! viewers.lookForViewer())
+            report (describeExitCode (command, exitCode));
+#else
         juce::ChildProcess child;
 
         if (! child.start (juce::StringArray { program.getFullPathName(), file.getFullPathName() }, 0))
@@ -46,6 +100,7 @@ public:
 
         if (exitCode != 0 && juce::Time::getMillisecondCounter() - started < (juce::uint32) answerTimeMs)
             report (describeExitCode (command, exitCode));
+#endif
     }
 
 private:

@@ -6,9 +6,11 @@
 #include <functional>
 
 /** Opens a document with the desktop's viewer (xdg-open on Linux) and tells when that fails: when no
-    such program is installed, or when it ends with an error within a few seconds (no viewer for
-    the file's type, a broken desktop setting). JUCE's own launch reports success as soon as it has
-    forked a shell, so a user who clicked and saw nothing would never learn why.
+    such program is installed, or when it ends with an error within a few seconds before any viewer
+    had the document (no viewer for the file's type, a broken desktop setting). JUCE's own launch
+    reports success as soon as it has forked a shell, so a user who clicked and saw nothing would never
+    learn why. A viewer that showed the document and then ended with an error, which xdg-open passes
+    on as its own failure, is not reported (ViewerWatch tells the two apart).
 
     The program runs on a thread of its own and is waited for there, never on the message thread (a
     desktop without a running session may run the viewer itself in the foreground); the failure
@@ -23,7 +25,8 @@ public:
     explicit DocumentOpener (juce::String command = defaultCommand);
     ~DocumentOpener();
 
-    /** Starts the launcher on the file; onFailure runs if it cannot be found or reports an error. */
+    /** Starts the launcher on the file; onFailure runs if it cannot be found, or reports an error
+        before a viewer had the file. */
     void open (const juce::File& file, FailureHandler onFailure);
 
     /** The launcher's full path: the command itself when it names an executable file, otherwise the

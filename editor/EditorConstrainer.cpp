@@ -21,8 +21,17 @@ void EditorConstrainer::setMaximumSize (juce::Point<int> maximum)
     drag.setSizeLimits (design.x, design.y, w, h);
 }
 
-void EditorConstrainer::checkBounds (juce::Rectangle<int>&, const juce::Rectangle<int>&, const juce::Rectangle<int>&, bool, bool, bool, bool)
+void EditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
+                                     bool isStretchingTop, bool isStretchingLeft, bool, bool)
 {
+    if (! limitsHeld)
+        return;
+
+    const auto w = juce::jlimit (getMinimumWidth(), getMaximumWidth(), bounds.getWidth());
+    const auto h = juce::jlimit (getMinimumHeight(), getMaximumHeight(), bounds.getHeight());
+    const auto x = isStretchingLeft ? bounds.getRight() - w : bounds.getX();
+    const auto y = isStretchingTop ? bounds.getBottom() - h : bounds.getY();
+    bounds = { x, y, w, h };
 }
 
 juce::Rectangle<int> EditorConstrainer::panelBounds (juce::Rectangle<int> editorArea) const

@@ -11,7 +11,10 @@
     own size) passes checkBounds unchanged instead: that window already has its size (a tiling or
     maximising window manager, a host that ignores the limits), and an editor that insisted on its
     shape would run past the window's edge. The editor then fits its panel inside with panelBounds().
-    Message thread only. */
+
+    The Standalone's window is the editor's own: its border is dragged through this constrainer (JUCE's
+    Standalone window asks the editor's), so there checkBounds keeps the limits, though not the shape
+    (holdLimits). Message thread only. */
 class EditorConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
@@ -21,7 +24,13 @@ public:
         size where it lies below it). */
     void setMaximumSize (juce::Point<int> maximum);
 
-    /** Leaves the bounds as they were asked for (see the class comment). */
+    /** Whether checkBounds keeps the limits: for a window that is the editor's own (the Standalone's),
+        whose size is the editor's to decide. Another shape within the limits stays as asked, and the
+        panel keeps the design's shape inside it, as in any other window. */
+    void holdLimits (bool shouldHold) noexcept { limitsHeld = shouldHold; }
+
+    /** Leaves the bounds as they were asked for (see the class comment), or, where the limits are
+        held, brings the size within them, keeping the edge opposite a dragged one in place. */
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds, const juce::Rectangle<int>& limits,
                       bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight) override;
 
@@ -40,4 +49,5 @@ public:
 private:
     juce::Point<int> design;
     juce::ComponentBoundsConstrainer drag;
+    bool limitsHeld = false;
 };

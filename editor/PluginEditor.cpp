@@ -128,6 +128,9 @@ void PluginEditor::applySizeAndLimits()
 
     // The stored size is already within the limits and keeps its shape; the panel fits inside it.
     sizeRules.setMaximumSize (maximumSize());
+    // The Standalone's window is ours alone: dragging its border must keep the limits. A host's
+    // window (a plug-in's) keeps whatever size the host gives it, with the panel letterboxed.
+    sizeRules.holdLimits (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
     setConstrainer (&sizeRules);
 
     // JUCE takes equal limits for a fixed size; here a maximum raised to the minimum only keeps the

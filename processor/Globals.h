@@ -53,6 +53,15 @@ juce::Array<Element> perScale (const Element (&entries)[count])
     long enough that flipping or rerouting a loud signal gives no click, short enough to feel instant. */
 inline constexpr double switchFadeSeconds = 0.0025;
 
+/** The largest input sample the engine takes as signal: 1e6, +120 dBFS. A block holding a sample
+    beyond it counts as broken, as one holding NaN or Inf does, and is heard as silence. Nothing a
+    recording, an instrument or a mix bus delivers comes near it (a float file's full scale is 1, and
+    a bus 40 dB over is already far out), while values beyond it are what garbage looks like (stray
+    memory, integers read as floats). It also leaves the loudest settings room to spare: at every gain
+    at its top the chain's output stays within a factor of 1e4 of its input (as the tests measure),
+    far inside float range (3.4e38). Exact as a float. */
+inline constexpr double largestInputMagnitude = 1.0e6;
+
 //==============================================================================
 // Choice names
 inline const StringList MatrixOptionsNames = juce::StringArray (ParameterTable::matrixNames, ParameterTable::numMatrixModes).strings;

@@ -45,14 +45,15 @@ bool isOn (const juce::Atomic<float>& value) noexcept
     return value.get() != 0.0f;
 }
 
-/** A piece that holds a sample no float can hold (NaN, Inf, or a double beyond float range) becomes
-    silence before anything hears it. Only the chain's output was checked, and only for non-finite
-    numbers: 1e300 passed, turned into Inf where the mid part is rounded to float, and rang in every
-    filter for a fifth of a second. Silence instead keeps every path (chain, aligned dry part, bypass
+/** A piece that holds a sample no real signal holds (NaN, Inf, or a number beyond
+    Globals::largestInputMagnitude) becomes silence before anything hears it. Only the chain's output
+    was checked, and only for non-finite numbers: 1e300 passed, turned into Inf where the mid part is
+    rounded to float, and rang in every filter for a fifth of a second; a float of 3e38 came out as a
+    block of Inf at MainOut +14 dB. Silence instead keeps every path (chain, aligned dry part, bypass
     delay) finite and at its level, so the next piece plays as usual. */
-void silenceUnlessWithinFloatRange (juce::AudioBuffer<double>& piece) noexcept
+void silenceUnlessWithinInputRange (juce::AudioBuffer<double>& piece) noexcept
 {
-    if (! BlockPasses::allWithinFloatRange (piece, piece.getNumChannels(), piece.getNumSamples()))
+    if (! BlockPasses::allWithin (piece, piece.getNumChannels(), piece.getNumSamples(), Globals::largestInputMagnitude))
         for (int channel = 0; channel < piece.getNumChannels(); ++channel)
             juce::FloatVectorOperations::clear (piece.getWritePointer (channel), piece.getNumSamples());
 }
@@ -457,21 +458,21 @@ void PluginProcessor::renderInPieces (juce::AudioBuffer<SampleType>& buffer, Ren
 
         if constexpr (inPlace)
         {
-            silenceUnlessWithinFloatRange (hostPiece);
+            silenceUnlessWithinInputRange (hostPiece);
             render (hostPiece);
         }
         else
         {
-            // A float holds no number beyond float range: the widening's own finite check serves.
+            // The widening's own range check serves, as silenceUnlessWithinInputRange's would.
             auto piece = makeView (doubleBuffer, numChannels, 0, length);
-            auto allFinite = true;
+            auto allWithin = true;
 
             for (int channel = 0; channel < numChannels; ++channel)
-                allFinite = BlockPasses::widenCheckingFinite (hostPiece.getReadPointer (channel),
-                                                              piece.getWritePointer (channel), length)
-                            && allFinite;
+                allWithin = BlockPasses::widenCheckingWithin (hostPiece.getReadPointer (channel), piece.getWritePointer (channel),
+                                                              length, (float) Globals::largestInputMagnitude)
+                            && allWithin;
 
-            if (! allFinite)
+            if (! allWithin)
                 for (int channel = 0; channel < numChannels; ++channel)
                     juce::FloatVectorOperations::clear (piece.getWritePointer (channel), length);
 

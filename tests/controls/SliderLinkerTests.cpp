@@ -2,6 +2,7 @@
 
 #include "controls/SliderLinker.h"
 
+#include <functional>
 #include <optional>
 
 using namespace skyloop::test;
@@ -118,7 +119,6 @@ TEST_P (SliderLinkerDirectionTest, OtherTrimFollowsAsTheModifiersSay)
         auto& leader = leaderIsIn ? pair.trimIn : pair.trimOut;
         auto& follower = leaderIsIn ? pair.trimOut : pair.trimIn;
 
-        pair.drag (leader, c.modifiers, 1); // a first gesture with the same keys, so the press bases the link
         const auto leaderStart = leader.getValue();
         const auto followerStart = follower.getValue();
 
@@ -175,14 +175,16 @@ TEST (SliderLinker, ShiftDragByFourMovesTheOtherTrimByMinusFourFromTheBase)
 
 TEST (SliderLinker, FirstChangeAfterTheKeysChangedMovesOnlyTheDraggedTrim)
 {
+    // Shift pressed during a drag: the link starts from the change it is first seen at.
     TrimPair pair;
-    pair.drag (pair.trimIn, 0, 2); // a change without Shift
+    const juce::Point<int> start { 40, 40 };
+    pair.mouse.move (pair.trimIn, start, 0);
+    pair.mouse.down (pair.trimIn, start, 0);
+    pair.mouse.drag (pair.trimIn, start.translated (0, -5), 0);
+    pumpMessages();
 
     const auto outBefore = pair.trimOut.getValue();
-    const juce::Point<int> start { 40, 40 };
-    pair.mouse.move (pair.trimIn, start, Mods::shiftModifier);
-    pair.mouse.down (pair.trimIn, start, Mods::shiftModifier);
-    pair.mouse.drag (pair.trimIn, start.translated (0, -5), Mods::shiftModifier);
+    pair.mouse.drag (pair.trimIn, start.translated (0, -10), Mods::shiftModifier);
     pumpMessages();
     EXPECT_EQ (pair.trimOut.getValue(), outBefore); // the link was based again at this change
 
@@ -191,6 +193,48 @@ TEST (SliderLinker, FirstChangeAfterTheKeysChangedMovesOnlyTheDraggedTrim)
     pumpMessages();
     EXPECT_NEAR (pair.trimOut.getValue(), outBefore - (pair.trimIn.getValue() - inAtBase), 1.0e-9);
     pair.mouse.up (pair.trimIn, start.translated (0, -30), Mods::shiftModifier);
+}
+
+TEST (SliderLinker, FirstShiftDragIsExactWhateverCameBefore)
+{
+    // The press bases the link with the keys it is made with; the gesture's first step must move the
+    // other trim, whether the trims were restored since the last gesture (an A/B switch, a preset, a
+    // host restore all go through the processor's restore) or the last gesture had other keys. A
+    // second base at the first change lost that step: -3.36 dB for a +3.84 dB move.
+    struct Case
+    {
+        const char* name;
+        std::function<void (TrimPair&)> before;
+    };
+
+    const Case cases[] {
+        { "first gesture of the editor", [] (TrimPair&) {} },
+        { "after a restore that changed the trims",
+          [] (TrimPair& p) {
+              p.drag (p.trimIn, Mods::shiftModifier, 2);
+              const StateRestoreTracker::Scope restoring (p.restores);
+              p.trimIn.setValue (-3.0, juce::sendNotificationSync);
+              p.trimOut.setValue (4.5, juce::sendNotificationSync);
+          } },
+        { "after a gesture without Shift", [] (TrimPair& p) { p.drag (p.trimOut, 0, 2); } },
+        { "after a Shift+Alt gesture", [] (TrimPair& p) { p.drag (p.trimIn, Mods::shiftModifier | Mods::altModifier, 2); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TrimPair pair;
+        c.before (pair);
+        pumpMessages();
+
+        const auto inStart = pair.trimIn.getValue();
+        const auto outStart = pair.trimOut.getValue();
+        pair.drag (pair.trimIn, Mods::shiftModifier, 8);
+        const auto moved = pair.trimIn.getValue() - inStart;
+
+        ASSERT_NEAR (moved, 3.84, 1.0e-9);
+        EXPECT_NEAR (pair.trimOut.getValue() - outStart, -moved, 1.0e-9);
+    }
 }
 
 TEST (SliderLinker, AltMidDragRebasesAndReleasingShiftEndsTheLink)

@@ -33,16 +33,21 @@ struct WidenCase
     float bad; ///< placed at badAt; 0 places nothing
 };
 
-const WidenCase widenCases[] { { "all finite", 0.0f },
+constexpr float widenBound = 1.0e6f;
+
+const WidenCase widenCases[] { { "all within", 0.0f },
+                               { "at the bound", -widenBound },
                                { "NaN", std::numeric_limits<float>::quiet_NaN() },
                                { "+Inf", std::numeric_limits<float>::infinity() },
-                               { "-Inf", -std::numeric_limits<float>::infinity() } };
+                               { "-Inf", -std::numeric_limits<float>::infinity() },
+                               { "just beyond the bound", std::nextafter (widenBound, 2.0f * widenBound) },
+                               { "largest float", -std::numeric_limits<float>::max() } };
 } // namespace
 
-// The host's float block is widened for the chain with one pass that also finds non-finite input,
-// and narrowed back after it: the same values as a per-sample static_cast and std::isfinite, in
-// the vector part and in the tail, wherever the bad sample lies.
-TEST (BlockPasses, WidenFindsNonFiniteAnywhereAndKeepsEveryValue)
+// The host's float block is widened for the chain with one pass that also finds input beyond the
+// bound (NaN and Inf included), and narrowed back after it: the same values as a per-sample
+// static_cast and |x| <= bound, in the vector part and in the tail, wherever the bad sample lies.
+TEST (BlockPasses, WidenFindsSamplesBeyondTheBoundAnywhereAndKeepsEveryValue)
 {
     for (const auto& c : widenCases)
     {
@@ -62,15 +67,21 @@ TEST (BlockPasses, WidenFindsNonFiniteAnywhereAndKeepsEveryValue)
                     input[(size_t) badAt] = c.bad;
 
                 std::vector<double> widened ((size_t) numSamples + 1, 42.0);
-                const auto finite = BlockPasses::widenCheckingFinite (input.data(), widened.data(), numSamples);
+                const auto within = BlockPasses::widenCheckingWithin (input.data(), widened.data(), numSamples, widenBound);
 
-                EXPECT_EQ (finite, ! placed);
+                EXPECT_EQ (within, ! placed || std::abs (c.bad) <= widenBound);
 
                 for (int i = 0; i < numSamples; ++i)
                     EXPECT_TRUE (sameBits (widened[(size_t) i], static_cast<double> (input[(size_t) i])) || std::isnan (input[(size_t) i]))
                         << "at " << i;
 
                 EXPECT_EQ (widened[(size_t) numSamples], 42.0) << "wrote past the end";
+
+                juce::AudioBuffer<double> asDoubles (1, juce::jmax (1, numSamples));
+                for (int i = 0; i < numSamples; ++i)
+                    asDoubles.setSample (0, i, static_cast<double> (input[(size_t) i]));
+
+                EXPECT_EQ (BlockPasses::allWithin (asDoubles, 1, numSamples, widenBound), within) << "the double entry's check";
             }
         }
     }

@@ -225,6 +225,12 @@ INSTANTIATE_TEST_SUITE_P (RatesBlocksAndDrives, FirstBlocksAfterPrepare, testing
 //==============================================================================
 namespace
 {
+/** Gains turned up on top of the broken-input test's usual settings. */
+struct LoudSettings
+{
+    float mainOutDb = 0.0f, trimOutDb = 0.0f, band6Db = 0.0f;
+};
+
 struct BrokenInputCase
 {
     const char* name;
@@ -233,9 +239,10 @@ struct BrokenInputCase
     int matrix;
     bool solo;
     bool bypassed;
+    LoudSettings loud {};
 };
 
-class InputBeyondFloatRange : public testing::TestWithParam<BrokenInputCase>
+class InputBeyondAnyRealSignal : public testing::TestWithParam<BrokenInputCase>
 {
 protected:
     ScopedDocumentsFolder documents;
@@ -243,29 +250,61 @@ protected:
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+/** Runs one block through the float or the double entry, in place. */
+void processThrough (DeterministicProcessor& processor, juce::AudioBuffer<double>& block, bool floatEntry)
+{
+    if (! floatEntry)
+    {
+        processor.process (block);
+        return;
+    }
+
+    juce::AudioBuffer<float> floatBlock (block.getNumChannels(), block.getNumSamples());
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            floatBlock.setSample (ch, i, (float) block.getSample (ch, i));
+
+    processor.process (floatBlock);
+
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (ch, i, (double) floatBlock.getSample (ch, i));
+}
 } // namespace
 
-TEST_P (InputBeyondFloatRange, CountsAsNonFiniteAndTheSoundComesBackAtOnce)
+TEST_P (InputBeyondAnyRealSignal, CountsAsNonFiniteAndTheSoundComesBackAtOnce)
 {
     // A finite double far above float range (1e300) passed the non-finite guard, which looks only at
     // the chain's output: the mid part, rounded to float, became Inf, and the filters rang far too loud
-    // for a fifth of a second. Every block after the broken one must be finite and at its usual level.
+    // for a fifth of a second. A float of 3e38 came out as a block of Inf with MainOut at +14 dB, and
+    // 3.4e38 rang for 248 ms at 1.6e38. A sample beyond any real signal must count as a NaN does: every
+    // block is finite, the output is the same as with a NaN in its place, and every block after the
+    // broken one is at its usual level.
     const auto& c = GetParam();
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512, steadyBlocks = 20, laterBlocks = 40;
 
-    DeterministicProcessor processor;
-    processor.setValue (Globals::pDriveSldr, 50.0f);
-    processor.setValue (Globals::pEqGainArray[3], 6.0f);
-    processor.setValue (Globals::pEqGainArray[8], -6.0f);
-    processor.setValue (Globals::pEqSatSldr, 60.0f);
-    processor.setValue (Globals::pMatrixMSDIBox, (float) c.matrix);
-    processor.setValue (Globals::pMatrixMSDISoloBtn, c.solo ? 1.0f : 0.0f);
-    processor.setValue (Globals::pBypassBtn, c.bypassed ? 1.0f : 0.0f);
-    processor.prepare (rate, blockSize);
+    DeterministicProcessor processor, withNaN;
+
+    for (auto* p : { &processor, &withNaN })
+    {
+        p->setValue (Globals::pDriveSldr, 50.0f);
+        p->setValue (Globals::pEqGainArray[3], 6.0f);
+        p->setValue (Globals::pEqGainArray[8], -6.0f);
+        p->setValue (Globals::pEqSatSldr, 60.0f);
+        p->setValue (Globals::pMatrixMSDIBox, (float) c.matrix);
+        p->setValue (Globals::pMatrixMSDISoloBtn, c.solo ? 1.0f : 0.0f);
+        p->setValue (Globals::pBypassBtn, c.bypassed ? 1.0f : 0.0f);
+        p->setValue (Globals::pMainOutSldr, c.loud.mainOutDb);
+        p->setValue (Globals::pOutGainSldr, c.loud.trimOutDb);
+        p->setValue (Globals::pEqGainArray[5], c.loud.band6Db);
+        p->prepare (rate, blockSize);
+    }
 
     auto steadyPeak = 0.0;
     auto lastBadBlock = -1;
+    auto blocksUnlikeNaN = 0;
 
     for (int b = 0; b < steadyBlocks + 1 + laterBlocks; ++b)
     {
@@ -278,39 +317,32 @@ TEST_P (InputBeyondFloatRange, CountsAsNonFiniteAndTheSoundComesBackAtOnce)
             block.setSample (1, i, amplitude * std::sin (phase + 1.0));
         }
 
+        juce::AudioBuffer<double> twin (block);
+
         if (b == steadyBlocks)
         {
             block.setSample (0, 200, c.bad);
             block.setSample (1, 330, -c.bad);
+            twin.setSample (0, 200, notANumber);
+            twin.setSample (1, 330, notANumber);
         }
 
-        if (c.floatEntry)
-        {
-            juce::AudioBuffer<float> floatBlock (2, blockSize);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    floatBlock.setSample (ch, i, (float) block.getSample (ch, i));
-
-            processor.process (floatBlock);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    block.setSample (ch, i, (double) floatBlock.getSample (ch, i));
-        }
-        else
-        {
-            processor.process (block);
-        }
+        processThrough (processor, block, c.floatEntry);
+        processThrough (withNaN, twin, c.floatEntry);
 
         auto peak = 0.0;
         auto finite = true;
+        auto likeNaN = true;
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
             {
                 finite = finite && std::isfinite (block.getSample (ch, i));
                 peak = juce::jmax (peak, std::abs (block.getSample (ch, i)));
+                likeNaN = likeNaN && block.getSample (ch, i) == twin.getSample (ch, i);
             }
+
+        blocksUnlikeNaN += likeNaN ? 0 : 1;
 
         if (b >= steadyBlocks / 2 && b < steadyBlocks)
             steadyPeak = juce::jmax (steadyPeak, peak);
@@ -320,13 +352,15 @@ TEST_P (InputBeyondFloatRange, CountsAsNonFiniteAndTheSoundComesBackAtOnce)
 
     const auto recoveryBlocks = lastBadBlock < steadyBlocks ? 0 : lastBadBlock - steadyBlocks + 1;
     RecordProperty ("recoveryBlocks", recoveryBlocks);
-    std::cout << c.name << ": " << recoveryBlocks << " blocks non-finite or too loud\n"
+    std::cout << c.name << ": " << recoveryBlocks << " blocks non-finite or too loud, " << blocksUnlikeNaN
+              << " unlike the same input with a NaN\n"
               << std::flush;
     EXPECT_EQ (recoveryBlocks, 0);
+    EXPECT_EQ (blocksUnlikeNaN, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    BothEntriesEveryRouting, InputBeyondFloatRange,
+    BothEntriesEveryRouting, InputBeyondAnyRealSignal,
     testing::Values (BrokenInputCase { "DoubleHugeStereo", false, 1.0e300, 0, false, false },
                      BrokenInputCase { "DoubleHugeL", false, 1.0e300, 1, false, false },
                      BrokenInputCase { "DoubleHugeMid", false, 1.0e300, 3, false, false },
@@ -334,11 +368,118 @@ INSTANTIATE_TEST_SUITE_P (
                      BrokenInputCase { "DoubleHugeSideSolo", false, 1.0e300, 4, true, false },
                      BrokenInputCase { "DoubleHugeBypassed", false, 1.0e300, 0, false, true },
                      BrokenInputCase { "DoubleJustAboveFloatSide", false, 3.5e38, 4, false, false },
+                     BrokenInputCase { "DoubleJustBeyondTheBound", false, 1.000001e6, 0, false, false },
+                     BrokenInputCase { "DoubleLargeMainOutUp", false, 3.0e38, 0, false, false, { 14.0f, 0.0f, 0.0f } },
                      BrokenInputCase { "DoubleNaNSide", false, notANumber, 4, false, false },
                      BrokenInputCase { "DoubleInfMid", false, infinity, 3, false, false },
                      BrokenInputCase { "DoubleNaNBypassed", false, notANumber, 0, false, true },
+                     BrokenInputCase { "FloatLargestStereo", true, 3.4e38, 0, false, false },
+                     BrokenInputCase { "FloatLargeMainOutUp", true, 3.0e38, 0, false, false, { 14.0f, 0.0f, 0.0f } },
+                     BrokenInputCase { "FloatLargeTrimOutAndBandUp", true, 1.0e38, 0, false, false, { 0.0f, 12.0f, 14.0f } },
+                     BrokenInputCase { "FloatLargeSideBypassed", true, 1.0e38, 4, false, true, { 14.0f, 12.0f, 14.0f } },
+                     BrokenInputCase { "FloatJustBeyondTheBound", true, 1.0000001e6, 3, false, false },
                      BrokenInputCase { "FloatInfStereo", true, infinity, 0, false, false },
                      BrokenInputCase { "FloatInfSide", true, infinity, 4, false, false },
                      BrokenInputCase { "FloatNaNMid", true, notANumber, 3, false, false },
                      BrokenInputCase { "FloatNaNBypassed", true, notANumber, 0, false, true }),
     CaseName());
+
+//==============================================================================
+namespace
+{
+struct LoudestCase
+{
+    const char* name;
+    bool floatEntry;
+    int matrix;
+    float driveSat; ///< every engine's amount, Drive and Eq Sat alike
+};
+
+class InputAtTheBound : public testing::TestWithParam<LoudestCase>
+{
+protected:
+    ScopedDocumentsFolder documents;
+};
+} // namespace
+
+TEST_P (InputAtTheBound, StaysFiniteAtTheLoudestSettings)
+{
+    // The other side of the bound: the loudest input still taken as signal, at every gain at its top,
+    // must come out finite, through both entries. The output's peak over the input's says how much of
+    // float range the bound leaves unused.
+    const auto& c = GetParam();
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256, numBlocks = 40;
+    constexpr double bound = Globals::largestInputMagnitude;
+
+    DeterministicProcessor processor;
+    processor.setValue (Globals::pInGainSldr, 12.0f);
+    processor.setValue (Globals::pOutGainSldr, 12.0f);
+    processor.setValue (Globals::pMainOutSldr, 14.0f);
+    processor.setValue (Globals::pVoiSldr, 6.0f);
+    processor.setValue (Globals::pEqMultiSldr, 50.0f);
+    processor.setValue (Globals::pLinkGainSldr, 14.0f);
+    processor.setValue (Globals::pDriveSldr, c.driveSat);
+    processor.setValue (Globals::pDriveMultiSldr, c.driveSat > 0.0f ? 50.0f : 0.0f);
+    processor.setValue (Globals::pVoiSatSldr, c.driveSat);
+    processor.setValue (Globals::pEqSatSldr, c.driveSat);
+    for (int band = 0; band < Globals::numBands; ++band)
+    {
+        processor.setValue (Globals::pEqGainArray[band], 14.0f);
+        processor.setValue (Globals::pMinQArray[band], 2.0f);
+        processor.setValue (Globals::pMaxQArray[band], 2.0f);
+    }
+    for (const auto& id : Globals::pDriveSatSliderArray)
+        processor.setValue (id, c.driveSat);
+    processor.setValue (Globals::pMatrixMSDIBox, (float) c.matrix);
+    processor.prepare (rate, blockSize);
+
+    // Full-scale steps, a tone at each band's neighbourhood and single impulses: at the bound.
+    juce::Random random (226);
+    auto outputPeak = 0.0;
+    auto allFinite = true;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::AudioBuffer<double> block (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto n = b * blockSize + i;
+                const auto kind = (b / 8) % 5;
+                const auto x = kind == 0   ? ((n / 48) % 2 == 0 ? 1.0 : -1.0)
+                               : kind == 1 ? std::sin (juce::MathConstants<double>::twoPi * 31.0 * n / rate)
+                               : kind == 2 ? std::sin (juce::MathConstants<double>::twoPi * 2000.0 * n / rate)
+                               : kind == 3 ? (i == 17 ? 1.0 : 0.0)
+                                           : random.nextDouble() * 2.0 - 1.0;
+                block.setSample (ch, i, bound * juce::jlimit (-1.0, 1.0, ch == 0 ? x : -x));
+            }
+
+        processThrough (processor, block, c.floatEntry);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                allFinite = allFinite && std::isfinite (block.getSample (ch, i));
+                outputPeak = juce::jmax (outputPeak, std::abs (block.getSample (ch, i)));
+            }
+    }
+
+    const auto gainDb = 20.0 * std::log10 (outputPeak / bound);
+    RecordProperty ("peakGainDb", juce::String (gainDb, 1).toStdString());
+    std::cout << c.name << ": output peak " << outputPeak << " (" << juce::String (gainDb, 1) << " dB over the input's)\n"
+              << std::flush;
+    EXPECT_TRUE (allFinite);
+    // The bound's own comment promises a factor of 1e4 (+80 dB) at most.
+    EXPECT_LT (outputPeak, 1.0e4 * bound);
+}
+
+INSTANTIATE_TEST_SUITE_P (BothEntriesEveryRouting, InputAtTheBound,
+                          testing::Values (LoudestCase { "FloatStereoClean", true, 0, 0.0f },
+                                           LoudestCase { "FloatStereoDriven", true, 0, 100.0f },
+                                           LoudestCase { "FloatSideDriven", true, 4, 100.0f },
+                                           LoudestCase { "DoubleStereoClean", false, 0, 0.0f },
+                                           LoudestCase { "DoubleMidDriven", false, 3, 100.0f },
+                                           LoudestCase { "DoubleLeftClean", false, 1, 0.0f }),
+                          CaseName());

@@ -150,9 +150,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE opens its X11 libraries at run time (dlopen), where dpkg-shlibdeps cannot see them: without
 # libX11 and libXext no editor opens, the others add cursors, screens and scaling.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
-# xdg-open opens the guides from the menu; the system's sans-serif serves the Standalone's own windows,
+# xdg-open opens the guides from the menu; the Standalone opens libjack at run time to offer JACK (with
+# ALSA alone without it); the system's sans-serif serves the Standalone's own windows,
 # and the Noto and Symbola faces draw the scripts the embedded face lacks (preset names).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libxcursor1, libxinerama1, libxrandr2, libxrender1, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libjack-jackd2-0 | libjack-0.125, libxcursor1, libxinerama1, libxrandr2, libxrender1, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jalv, ardour")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/install/CPackProjectConfig.cmake")
 file(WRITE "${CPACK_PROJECT_CONFIG_FILE}" "
