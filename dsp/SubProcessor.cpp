@@ -282,7 +282,7 @@ void SubProcessor::applyParameter (EngineParameterIndex::Target target, float va
             break;
         case Setting::minQ: minQ[index] = value; break;
         case Setting::maxQ: maxQ[index] = value; break;
-        case Setting::bandGain: bandGain[index] = value; break;
+        case Setting::bandGain: bandGain[index].store (value); break;
         case Setting::linkEq: linkEq[index] = value; break;
     }
 }
@@ -416,11 +416,11 @@ float SubProcessor::bandLinearGain (float gainDb, float eqMultiValue, bool gainE
     return g;
 }
 
-void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b, juce::Atomic<float> gainDb,
+void SubProcessor::updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b, float gainDb,
                                    float qOffsetA, float qOffsetB, bool offsetGain)
 {
     const auto band = a->index;
-    const auto g = gainDb.get();
+    const auto g = gainDb;
     const auto inRange = juce::isPositiveAndBelow (band, Globals::numBands);
     const auto index = (size_t) juce::jlimit (0, Globals::numBands - 1, band);
 
@@ -549,12 +549,16 @@ void SubProcessor::runBandUpdates() noexcept
     // bands run within microseconds, and each reading is a call into the system clock.
     const auto now = static_cast<juce::uint64> (millisecondCounter());
     std::array<double, Globals::numBands> elapsed {}, interval {};
-    auto anyBandDue = false;
+
+    // A flip is heard in the block it arrives in, however fast the host renders: every band is due.
+    const auto flips = bandGainFlips.load();
+    const auto flipped = flips != std::exchange (bandGainFlipsHeard, flips);
+    auto anyBandDue = flipped;
 
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
-        const auto gainDb = bandGain[k].get();
+        const auto gainDb = blockGainDb[k] = bandGain[k].get();
         auto& cached = bandIntervals[k];
 
         if (! (cached.gainDb == gainDb))
@@ -592,9 +596,9 @@ void SubProcessor::runBandUpdates() noexcept
     {
         const auto k = (size_t) band;
 
-        if (elapsed[k] >= (1.0 + static_cast<double> (jitter[k])) * interval[k])
+        if (flipped || elapsed[k] >= (1.0 + static_cast<double> (jitter[k])) * interval[k])
         {
-            updateBandGain (bandFilterA[k], bandFilterB[k], bandGain[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
+            updateBandGain (bandFilterA[k], bandFilterB[k], blockGainDb[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
             bandUpdateTime[k] = now;
         }
     }
@@ -835,7 +839,7 @@ void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* ch
         {
             order[count++] = bandFilterA[band].get();
 
-            if (bandGain[band].get() < 0.0f)
+            if (blockGainDb[band] < 0.0f)
                 order[count++] = bandFilterB[band].get();
         }
     }

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/EngineParameterIndex.h"
+#include "dsp/FlippableBandGain.h"
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/IOMeterProcessor.h"
 #include "dsp/MDelayLine2.h"
@@ -106,8 +107,33 @@ public:
 
     /** Turns the band's stored gain into new targets for its two filters (gain-dependent Q law, Eq Multi,
         enable flags, Q offsets). Processing thread only. */
-    void updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b, juce::Atomic<float> gainDb,
+    void updateBandGain (std::unique_ptr<MSIIR>& a, std::unique_ptr<MSIIR>& b, float gainDb,
                          float qOffsetA, float qOffsetB, bool offsetGain);
+
+    /** Flip Eq changed: the band gains are played mirrored from the next block on (every band is
+        updated in that block, whatever its interval) until the parameters have been mirrored.
+        Any thread. */
+    void flipBandGains() noexcept
+    {
+        for (auto& gain : bandGain)
+            gain.flip();
+
+        bandGainFlips.fetch_add (1);
+    }
+
+    /** The band's gain parameter has been mirrored and now holds gainDb (plays the same). Any thread. */
+    void storeMirroredBandGain (int band, float gainDb) noexcept
+    {
+        if (juce::isPositiveAndBelow (band, Globals::numBands))
+            bandGain[(size_t) band].storeMirrored (gainDb);
+    }
+
+    /** A whole state brings its own band gains: a flip not yet mirrored is dropped. Any thread. */
+    void forgetBandGainFlips() noexcept
+    {
+        for (auto& gain : bandGain)
+            gain.forgetFlip();
+    }
 
     /** The delay line through which the plug-in delays its bypassed audio (the third latency delay). */
     MDelayLine2& getBypassDelay() noexcept { return *latencyDelays[2]; }
@@ -169,7 +195,8 @@ public:
     ParameterArray<Globals::numBands> linkEq;
     ParameterArray<Globals::numBands> minQ;
     ParameterArray<Globals::numBands> maxQ;
-    ParameterArray<Globals::numBands> bandGain;
+    /** The band gains (dB) as played: mirrored while a flip is ahead of the parameters. */
+    std::array<FlippableBandGain, Globals::numBands> bandGain;
     ParameterValue voicing { 0.0f };
     ParameterValue voicingSat { 0.0f };
     ParameterValue eqSat { 0.0f };
@@ -277,6 +304,11 @@ private:
     std::atomic<bool> voicingDirty { false };
     std::atomic<bool> voicingSatDirty { false };
     std::atomic<bool> eqSatDirty { false };
+    /** Counts flipBandGains calls; the processing thread updates every band when it moves. */
+    std::atomic<std::uint32_t> bandGainFlips { 0 };
+    std::uint32_t bandGainFlipsHeard = 0;
+    /** The band gains of the current block, read once in runBandUpdates (processing thread). */
+    std::array<float, Globals::numBands> blockGainDb {};
 
     /** parameterChanged once the identifier is found. */
     void applyParameter (EngineParameterIndex::Target target, float value);

@@ -57,3 +57,9 @@ juce::String FileOutcomeMessages::unavailable()
 {
     return "This preset lies outside the presets folder and is not available.";
 }
+
+juce::String FileOutcomeMessages::refusedByProcessor()
+{
+    return "This preset holds more than this version of the plug-in can keep (it may come from a newer "
+           "version), so it was not loaded. The current settings and preset stay as they were.";
+}

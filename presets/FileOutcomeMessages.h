@@ -13,6 +13,9 @@ public:
     static juce::String describe (PresetFileStore::Outcome outcome, bool copying);
     /** The notice for a preset (a favourite, a stored name) that lies outside the presets root. */
     static juce::String unavailable();
+    /** A preset that reads as one of ours but that the plug-in cannot apply (its later saves could
+        outgrow what a state may hold, as a newer version's may): nothing was changed. */
+    static juce::String refusedByProcessor();
     /** A folder moved or copied onto a name its new parent already holds. */
     static juce::String folderNameTaken();
     /** Some of several dropped files could not be copied (or moved). */

@@ -585,9 +585,20 @@ bool MPresetManager::applyPresetFile (const juce::File& file, bool report)
         return false;
     }
 
-    processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
+    // The state names its own version; nothing of the current one is touched before the processor
+    // has taken the preset, so a preset it refuses leaves name, version and dot as they were.
     presetLoading = true;
-    processor.setStateInformation (data.getData(), (int) data.getSize());
+
+    if (! processor.restoreState (data.getData(), (int) data.getSize()))
+    {
+        presetLoading = false;
+
+        if (report)
+            warnAsync ("Load Preset", FileOutcomeMessages::refusedByProcessor());
+
+        return false;
+    }
+
     return true;
 }
 

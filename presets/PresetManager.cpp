@@ -77,10 +77,9 @@ void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
             ExtraSettings::append (state, designWidth, Globals::pWindowWidth, Globals::pEXTRATree, undoManager);
             ExtraSettings::append (state, designHeight, Globals::pWindowHeight, Globals::pEXTRATree, undoManager);
 
+            // Written as every save is, so it names the version that wrote it.
             juce::MemoryBlock blob;
-
-            if (auto xml = apvts->copyState().createXml())
-                StateBlob::write (*xml, blob);
+            processor.getStateInformation (blob);
 
             if (blob.getSize() > 0 && replaceFileContent (target, blob))
             {

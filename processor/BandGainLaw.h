@@ -24,6 +24,20 @@ inline juce::NormalisableRange<float> range()
     return { minDb, maxDb, stepDb, skew, symmetricSkew };
 }
 
+/** The value a band-gain parameter holds once Flip Eq has mirrored its value gainDb: the parameter's
+    own conversions (snapped to the step both ways) taken as the mirroring and the parameter take
+    them, so the engine can play the mirrored gain, bit for bit, before the parameter holds it. */
+inline float mirroredDb (float gainDb) noexcept
+{
+    const auto r = range();
+    const auto toProportion = [&r] (float db) { return r.convertTo0to1 (r.snapToLegalValue (db)); };
+    const auto toDb = [&r] (float proportion) { return r.snapToLegalValue (r.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, proportion))); };
+
+    // The mirroring sets the proportion of the negated value; the parameter stores that as dB and
+    // reports the dB of its own proportion.
+    return toDb (toProportion (toDb (toProportion (-gainDb))));
+}
+
 /** Where a gain stands on the fader's travel: 0 at the bottom, 1 at the top. */
 inline float proportionOf (float gainDb)
 {

@@ -353,6 +353,10 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     if (modifiedWatchRunning.load() && parameterID != Globals::pBypassBtn && parameterID != Globals::pInfoDump)
         parametersTouched.store (true);
 
+    // The engines already play this band mirrored; the flip hands them the value itself.
+    if (bandGainFlip.isMirroring (parameterID))
+        return;
+
     // The tree hands over the value it has just stored, so a host that automates every parameter in
     // every block pays no look-up by identifier; only a value that is not a number is looked up, to be
     // replaced by the parameter's default.
@@ -779,12 +783,23 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     bandGainFlip.applyPending();
 
     const juce::ScopedLock guard (stateLock);
+    auto state = apvts.copyState();
 
-    if (auto xml = apvts.copyState().createXml())
+    // Whoever saves, with or without an editor ever opened, the state says which version wrote it,
+    // so a later version knows which upgrade steps it still needs.
+    const auto stored = ExtraSettings::read (state, Globals::pVersion, Globals::pEXTRATree);
+    ExtraSettings::write (state, StateUpgrade::thisBuild().versionToRecord (stored), Globals::pVersion, Globals::pEXTRATree, nullptr);
+
+    if (auto xml = state.createXml())
         StateBlob::write (*xml, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreState (data, sizeInBytes);
+}
+
+bool PluginProcessor::restoreState (const void* data, int sizeInBytes)
 {
     // Marked before the lock is taken, so an editor call that finds the lock held can tell a restore
     // (which it must not wait for) from a short read or write.
@@ -794,12 +809,12 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto xml = StateBlob::read (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
-        return;
+        return false;
 
     auto newState = juce::ValueTree::fromXml (*xml);
 
     if (! newState.isValid())
-        return;
+        return false;
 
     // Another version's state is first brought into the form this version reads.
     StateUpgrade::thisBuild().upgrade (newState);
@@ -809,7 +824,11 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // plug-in still writes into it: a state accepted today and refused on the next reload would
     // lose the whole project's settings.
     if (StateBlob::largestSaveBytes (newState, apvts) > StateBlob::maxTextBytes)
-        return;
+        return false;
+
+    // A flip not yet carried out into the parameters was for the gains this state replaces: the
+    // state brings its own, already as its Flip Eq wants them.
+    bandGainFlip.forgetPending();
 
     // Parameter changes on this thread now come from the state (the Flip Eq rule leaves them alone).
     const StateRestoreTracker::SweepScope sweeping (stateRestores);
@@ -822,6 +841,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // (the wrapper keeps these quiet meanwhile); an LV2 host learns them in its next run.
     for (auto* parameter : getParameters())
         parameter->setValueNotifyingHost (parameter->getValue());
+
+    return true;
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String key, juce::String tag)

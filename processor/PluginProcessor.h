@@ -79,14 +79,19 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
-    /** Replaces the block's content with the state blob (also the content of every preset file). */
+    /** Replaces the block's content with the state blob (also the content of every preset file).
+        Every save names the version that wrote it (or the newer version the state came from). */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores a state blob whole or not at all. Anything that is not a complete state of this
-        plug-in as StateBlob::read() takes it, and a state whose saves could grow past the blob
-        reader's limit (StateBlob::largestSaveBytes), changes nothing; non-finite parameter values
-        in it become the parameters' defaults, and a parameter it lacks takes its default. */
+    /** Restores a state blob whole or not at all (restoreState). */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Restores a state blob whole or not at all, and says which. Anything that is not a complete
+        state of this plug-in as StateBlob::read() takes it, and a state whose saves could grow past
+        the blob reader's limit (StateBlob::largestSaveBytes), changes nothing and gives false;
+        non-finite parameter values in it become the parameters' defaults, and a parameter it lacks
+        takes its default. */
+    bool restoreState (const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -225,7 +230,7 @@ public:
     StateRestoreTracker stateRestores;
 
     /** Mirrors the band gains when Flip Eq changes, with or without an editor. */
-    BandGainFlip bandGainFlip { apvts, stateRestores };
+    BandGainFlip bandGainFlip { apvts, stateRestores, { &mainProcessor, &responseProcessor } };
 
 private:
     /** The Bypass parameter, found once: the tree never replaces its parameters. */

@@ -509,7 +509,7 @@ TEST (SubProcessorBands, UpdatesFollowTheIntervalTables)
     EXPECT_EQ (e->bandFilterA[0]->gain[0], std::pow (10.0f, 0.3f));
 
     // Band 3 at 0 dB waits 30 ms; a gain inside none of the ranges also waits 30 ms.
-    e->bandGain[4] = 150.0f;
+    e->bandGain[4].store (150.0f);
     e.clock.now = 1029;
     e.block();
     EXPECT_EQ (e->bandUpdateTime[2], 1000u);

@@ -1,8 +1,10 @@
 #include "BrowserTestSupport.h"
 
 #include "presets/FavoritesTreeItem.h"
+#include "presets/FileOutcomeMessages.h"
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
 #include "presets/SuperRootItem.h"
+#include "processor/ExtraSettings.h"
 
 using namespace skyloop::test;
 
@@ -386,6 +388,40 @@ TEST_P (BrowserBadPresets, AreReportedAndTheStateStays)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, BrowserBadPresets, testing::Range (0, 4));
+
+TEST_F (BrowserLoading, APresetTheProcessorRefusesIsReportedAndNameVersionAndDotStay)
+{
+    // It reads as one of ours, so only the processor can tell: a newer version's state with an
+    // entry of 100 000 characters, whose later saves could outgrow what the reader takes.
+    const auto good = writePreset ("Good");
+    browser->loadPresetIntoProcessor (good);
+    setGain (3.0f);
+    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree); // as the modified-state watch marks it
+    processor->redDotShown = true;
+    const auto versionBefore = processor->getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString();
+
+    auto xml = processor->apvts.copyState().createXml();
+    ExtraSettings::write (*xml, "9.0.0", Globals::pVersion);
+    ExtraSettings::write (*xml, juce::String::repeatedString ("x", 100000), "kx_t226_from_a_newer_version");
+    juce::MemoryBlock blob;
+    StateBlob::write (*xml, blob);
+    ASSERT_NE (StateBlob::read (blob.getData(), (int) blob.getSize()), nullptr) << "the browser's check must pass it";
+    const auto refused = presets().getChildFile (juce::String ("Newer") + Globals::PresetExtention);
+    ASSERT_TRUE (refused.replaceWithData (blob.getData(), blob.getSize()));
+    showFolder (presets());
+
+    browser->loadPresetIntoProcessor (refused);
+
+    EXPECT_EQ (lastMessage(), FileOutcomeMessages::refusedByProcessor());
+    EXPECT_NEAR (gainParam().get(), 3.0f, 0.01f);
+    EXPECT_EQ (storedName(), "Good");
+    EXPECT_EQ (browser->presetNameBox.getButtonText(), "Good");
+    EXPECT_EQ (browser->currentPresetFile, good);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString(), versionBefore);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "1");
+    EXPECT_TRUE (processor->redDotShown);
+    EXPECT_FALSE (browser->presetLoading);
+}
 
 TEST_F (BrowserLoading, AStoredNameOutsideThePresetsRootIsNeverUsedAsAPath)
 {

@@ -81,15 +81,16 @@ TEST_F (DefaultPreset, FirstStartCreatesTheFoldersAndADefaultFromTheDefaults)
     }
 
     EXPECT_EQ (params, Globals::numParameters);
-    ASSERT_EQ (extras.size(), 3);
+    ASSERT_EQ (extras.size(), 4);
     EXPECT_EQ (extras[0], Globals::pPresetName + "=Default");
     EXPECT_TRUE (extras[1].startsWith (Globals::pWindowWidth + "=931"));
     EXPECT_TRUE (extras[2].startsWith (Globals::pWindowHeight + "=489"));
+    EXPECT_EQ (extras[3], Globals::pVersion + "=" + Globals::ProductVersion); // as every save names it
 
     // The processor's state came from the file: the entries are there, as text, once each.
     EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Default");
     EXPECT_EQ ((double) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 931.0);
-    EXPECT_EQ (processor.apvts.state.getNumChildren(), 84);
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), 85);
     EXPECT_EQ (processor.presetManager.presetsFolder, presets());
 }
 
@@ -283,15 +284,15 @@ TEST_F (DefaultPresetUpdate, AddsAMissingEntryOnceAndUpdatesExistingOnes)
 
     processor.setDefaultPresetParam (2, Globals::pTooltipBtn, Globals::pEXTRATree);
     auto extras = extrasOfDefault();
-    ASSERT_EQ (extras.size(), 4);
-    EXPECT_EQ (extras[3], "id:" + Globals::pTooltipBtn + "=2");
+    ASSERT_EQ (extras.size(), 5);
+    EXPECT_EQ (extras[4], "id:" + Globals::pTooltipBtn + "=2");
 
     processor.setDefaultPresetParam (2.0, Globals::pIOMeterMode, Globals::pEXTRATree);
     processor.setDefaultPresetParam (1, Globals::pTooltipBtn, Globals::pEXTRATree);
     extras = extrasOfDefault();
-    ASSERT_EQ (extras.size(), 5);
-    EXPECT_EQ (extras[3], "id:" + Globals::pTooltipBtn + "=1");
-    EXPECT_EQ (extras[4], "id:" + Globals::pIOMeterMode + "=2.0");
+    ASSERT_EQ (extras.size(), 6);
+    EXPECT_EQ (extras[4], "id:" + Globals::pTooltipBtn + "=1");
+    EXPECT_EQ (extras[5], "id:" + Globals::pIOMeterMode + "=2.0");
 
     // The live state is not touched.
     EXPECT_EQ (stateOf (processor), liveState);

@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+#include "processor/BandGainLaw.h"
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -139,4 +141,180 @@ TEST_F (BandGainFlipAlone, ASaveRightAfterAnAutomatedFlipHoldsTheMirroredGains)
     juce::MemoryBlock savedAgain;
     processor->getStateInformation (savedAgain);
     EXPECT_EQ (saved, savedAgain);
+}
+
+//==============================================================================
+// What is heard. An export runs blocks as fast as it can and the message thread catches up whenever
+// it gets round to it: the audio must not depend on when that is.
+
+namespace
+{
+constexpr int renderBlock = 512;
+constexpr int renderBlocks = 72;
+juce::String fifthBand() { return Globals::pEqGainArray[4]; }
+
+/** What a host does before one block (on its own thread, never the message thread). */
+using Automation = std::function<void (DeterministicProcessor&, int block)>;
+
+/** When the message thread runs the processor's tick, relative to the blocks. */
+struct TickPattern
+{
+    const char* name;
+    std::function<bool (int block)> tickAfter;
+};
+
+const TickPattern tickPatterns[] = {
+    { "no message loop at all", [] (int) { return false; } },
+    { "real time: a tick after every block", [] (int) { return true; } },
+    { "a busy message thread: every ninth block", [] (int block) { return block % 9 == 8; } },
+    { "a tick after the first block only", [] (int block) { return block == 0; } },
+};
+
+/** Seeded noise through a processor whose clock runs with the samples, one block at a time; the
+    host's changes are made on a thread of their own before the block they belong to. */
+std::vector<double> render (const Automation& automate, const TickPattern& ticks)
+{
+    ScopedDocumentsFolder documents;
+    DeterministicProcessor processor;
+    processor.prepare (48000.0, renderBlock);
+    juce::Random noise (2260);
+    juce::AudioBuffer<double> block (2, renderBlock);
+    std::vector<double> out;
+
+    for (int b = 0; b < renderBlocks; ++b)
+    {
+        std::thread ([&] { automate (processor, b); }).join();
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < renderBlock; ++i)
+                block.setSample (ch, i, 0.5 * (noise.nextDouble() - 0.5));
+
+        processor.process (block);
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + renderBlock);
+
+        if (ticks.tickAfter (b))
+            processor->timerCallback (PluginProcessor::fifoTimerId);
+    }
+
+    return out;
+}
+
+/** The first block whose output differs, or -1. */
+int firstDifferentBlock (const std::vector<double>& a, const std::vector<double>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return (int) (i / renderBlock);
+
+    return a.size() == b.size() ? -1 : (int) (std::min (a.size(), b.size()) / renderBlock);
+}
+
+void setFlip (DeterministicProcessor& p, bool on) { p.setValue (Globals::pFlipEqBtn, on ? 1.0f : 0.0f); }
+} // namespace
+
+TEST (BandGainFlipRender, AFlipIsHeardFromItsBlockTheSameAtEveryRenderSpeed)
+{
+    // EQ 5 +3 dB and Flip Eq on in the first block, off again at block 30, two flips within block
+    // 50 (no change), on at block 60.
+    const Automation automated = [] (DeterministicProcessor& p, int block) {
+        if (block == 0)
+        {
+            p.setValue (fifthBand(), 3.0f);
+            setFlip (p, true);
+        }
+        else if (block == 30)
+            setFlip (p, false);
+        else if (block == 50)
+        {
+            setFlip (p, true);
+            setFlip (p, false);
+        }
+        else if (block == 60)
+            setFlip (p, true);
+    };
+
+    const auto playback = render (automated, tickPatterns[1]);
+
+    for (const auto& ticks : tickPatterns)
+    {
+        SCOPED_TRACE (ticks.name);
+        EXPECT_EQ (firstDifferentBlock (render (automated, ticks), playback), -1) << "the render depends on the message thread";
+    }
+
+    // Heard from the block of the change: the same settings without the flips are +3 dB from the
+    // first block on, and they meet again only while the flip is off (blocks 30 to 59).
+    const auto unflipped = render ([] (DeterministicProcessor& p, int block) { if (block == 0) p.setValue (fifthBand(), 3.0f); },
+                                   tickPatterns[0]);
+    EXPECT_EQ (firstDifferentBlock (playback, unflipped), 0);
+
+    const auto mirrored = render ([] (DeterministicProcessor& p, int block) { if (block == 0) p.setValue (fifthBand(), -3.0f); },
+                                  tickPatterns[0]);
+    EXPECT_EQ (firstDifferentBlock (playback, mirrored), 30) << "EQ 5 flipped in the first block must play as -3 dB from it";
+
+    const auto flipOffAt30 = render ([&] (DeterministicProcessor& p, int block) { if (block < 30) automated (p, block); },
+                                     tickPatterns[0]);
+    EXPECT_EQ (firstDifferentBlock (playback, flipOffAt30), 30) << "the flip back at block 30 is heard in block 30";
+}
+
+TEST (BandGainFlipRender, TheEngineMirrorsEveryGainExactlyAsTheParameterWillHoldIt)
+{
+    // The engine plays BandGainLaw::mirroredDb until the parameter is mirrored, then the parameter's
+    // value: the two must be the same number, or the sound would change when the message thread
+    // catches up.
+    ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    auto* gain = processor.apvts.getParameter (fifthBand());
+    auto* held = processor.apvts.getRawParameterValue (fifthBand());
+    int mismatches = 0;
+
+    for (int step = 0; step <= 280; ++step)
+    {
+        gain->setValueNotifyingHost (gain->convertTo0to1 (-14.0f + 0.1f * (float) step));
+        const auto before = held->load();
+        gain->setValueNotifyingHost (gain->convertTo0to1 (-gain->convertFrom0to1 (gain->getValue()))); // as the flip writes it
+        mismatches += BandGainLaw::mirroredDb (before) == held->load() ? 0 : 1;
+        EXPECT_EQ (BandGainLaw::mirroredDb (before), held->load()) << before;
+
+        if (mismatches > 3)
+            break;
+    }
+}
+
+TEST_F (BandGainFlipAlone, AFlipCountedBeforeAWholeStateIsDroppedWithTheStateItWasFor)
+{
+    // The host flips on its thread, and before the next tick a whole state arrives (host preset,
+    // browser preset, A/B slot, project restore), on the message thread or the host's: the state's
+    // gains stay as it brought them, and the audio plays them at once.
+    juce::MemoryBlock unflipped;
+    processor->getStateInformation (unflipped);
+
+    for (const auto& source : flipSources)
+    {
+        SCOPED_TRACE (source.name);
+        std::thread ([this] { setPlain (Globals::pFlipEqBtn, 1.0f - plain (Globals::pFlipEqBtn)); }).join();
+        EXPECT_NEAR (processor->mainProcessor.bandGain[0].get(), -someGains[0], 1.0e-4f) << "the flip is heard before the tick";
+
+        source.run ([&] { EXPECT_TRUE (processor->restoreState (unflipped.getData(), (int) unflipped.getSize())); });
+        tick();
+
+        EXPECT_EQ (gainSigns(), all (1.0f)) << "the restored gains were mirrored by a flip made before the restore";
+        EXPECT_EQ (plain (Globals::pFlipEqBtn), 0.0f);
+
+        for (int band = 0; band < Globals::numBands; ++band)
+            for (auto* engine : { &processor->mainProcessor, &processor->responseProcessor })
+                EXPECT_FLOAT_EQ (engine->bandGain[(size_t) band].get(), plain (Globals::pEqGainArray[band])) << band;
+
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+        EXPECT_EQ (saved, unflipped) << "the next save keeps the restored gains";
+    }
+}
+
+TEST_F (BandGainFlipAlone, ARefusedStateLeavesAPendingFlipToBeCarriedOut)
+{
+    std::thread ([this] { setPlain (Globals::pFlipEqBtn, 1.0f); }).join();
+    const char junk[] = "not a state";
+    EXPECT_FALSE (processor->restoreState (junk, (int) sizeof (junk)));
+    tick();
+    EXPECT_EQ (gainSigns(), all (-1.0f));
 }

@@ -101,7 +101,7 @@ TEST (DamagedPresets, MinimalTypedAttributeIsRefusedAsPresetAndAsDefaultPreset)
     const auto state = stateOf (processor);
     const auto xml = StateBlob::read (state.getData(), (int) state.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), Globals::numParameters); // no entry of a Default preset
+    EXPECT_EQ (xml->getNumChildElements(), Globals::numParameters + 1); // no entry of a Default preset, the version of the save
     EXPECT_EQ (plainValue (processor, Globals::pDriveSldr), 0.0f);
 }
 

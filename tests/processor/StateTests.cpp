@@ -73,7 +73,7 @@ TEST_F (State, BlobHasJucesBinaryLayoutWithOneLineOfXml)
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), Globals::numParameters + 3); // the parameters and the Default preset's three entries
+    EXPECT_EQ (xml->getNumChildElements(), Globals::numParameters + 4); // the parameters, the Default preset's three entries and the version
 }
 
 TEST_F (State, RoundTripRestoresEveryParameterAndEveryExtraEntry)
@@ -546,8 +546,8 @@ TEST (StateNumbers, ExponentsNoDoubleCanHoldReadAsNotANumber)
 TEST_F (State, ExtraEntriesAreWrittenOnceAndReadIgnoringCase)
 {
     const auto& tag = Globals::pEXTRATree;
-    EXPECT_EQ (processor->getEXTRAState (Globals::pVersion, tag).toString(), "Invalid Tree!!");
-    EXPECT_EQ ((int) processor->getEXTRAState (Globals::pVersion, tag), 0); // the value + 1 convention's "missing"
+    EXPECT_EQ (processor->getEXTRAState (Globals::pIOMeterMode, tag).toString(), "Invalid Tree!!");
+    EXPECT_EQ ((int) processor->getEXTRAState (Globals::pIOMeterMode, tag), 0); // the value + 1 convention's "missing"
 
     processor->setEXTRAState ("1.0.3", Globals::pVersion, tag);
     processor->setEXTRAState ("1.0.4", Globals::pVersion, tag);

@@ -4,6 +4,8 @@
 #include "processor/StateBlob.h"
 #include "processor/StateUpgrade.h"
 
+#include <functional>
+
 using namespace skyloop::test;
 using Version = StateUpgrade::Version;
 
@@ -172,4 +174,50 @@ TEST (StateUpgradeThroughTheProcessor, AStateOfANewerVersionAppliesWhatItKnowsAn
     EXPECT_TRUE (savedText.contains (R"(<PARAM id="kx_t226_future_sldr" value="3"/>)")) << savedText;
     EXPECT_TRUE (savedText.contains (R"(<EXTRA id="kx_t226_future_entry" value="kept"/>)")) << savedText;
     EXPECT_EQ (processor.getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString(), "9.1.0");
+}
+
+TEST (StateUpgradeThroughTheProcessor, EverySaveNamesItsVersionWithNoEditorEverOpened)
+{
+    // A host that never opens the editor saved states without the entry, which read as the first
+    // version: a later version would run its first upgrade step on them again.
+    ScopedDocumentsFolder documents;
+    const auto thisVersion = StateUpgrade::thisBuild().current().toString();
+
+    const auto versionIn = [] (const juce::MemoryBlock& blob) -> juce::String {
+        auto xml = StateBlob::read (blob.getData(), (int) blob.getSize());
+        return xml == nullptr ? "(unreadable)" : ExtraSettings::read (*xml, Globals::pVersion).toString();
+    };
+
+    const auto restored = [] (PluginProcessor& p, const char* version) {
+        const auto blob = blobOf (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <T226>)")
+                                  + (version == nullptr ? juce::String() : R"(<EXTRA id="kx_t226_version" value=")" + juce::String (version) + R"("/>)")
+                                  + "</T226>");
+        EXPECT_TRUE (p.restoreState (blob.getData(), (int) blob.getSize()));
+    };
+
+    const struct
+    {
+        const char* door;
+        std::function<juce::MemoryBlock (PluginProcessor&)> save;
+        juce::String expected;
+    } cases[] = {
+        { "host save of a new instance", [] (PluginProcessor& p) { return stateOf (p); }, thisVersion },
+        { "preset file", [&documents] (PluginProcessor& p) {
+              const auto file = documents.presets().getChildFile ("Saved.T226Preset");
+              EXPECT_TRUE (PresetManager::writeStateAsPreset (p, file, "Saved", true));
+              return contentOf (file); },
+          thisVersion },
+        { "Default preset of a first instance", [] (PluginProcessor& p) { return contentOf (p.presetManager.getDefaultPresetFile()); }, thisVersion },
+        { "after a state without the entry", [&] (PluginProcessor& p) { restored (p, nullptr); return stateOf (p); }, thisVersion },
+        { "after a state the browser marked 0", [&] (PluginProcessor& p) { restored (p, "0"); return stateOf (p); }, thisVersion },
+        { "after a newer version's state", [&] (PluginProcessor& p) { restored (p, "9.1.0"); return stateOf (p); }, "9.1.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.door);
+        documents.presets().deleteRecursively();
+        PluginProcessor processor;
+        EXPECT_EQ (versionIn (c.save (processor)), c.expected);
+    }
 }

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -257,6 +258,14 @@ struct Process
         if (! savedReading.has_value())
             fail ("the plug-in's own save is not well-formed");
 
+        const auto namesItsVersion = std::any_of (savedReading->children.begin(), savedReading->children.end(), [] (const auto& child) {
+            const auto id = child.attributes.find ("id");
+            return id != child.attributes.end() && juce::String::fromUTF8 (id->second.data(), (int) id->second.size()).equalsIgnoreCase (Globals::pVersion);
+        });
+
+        if (! namesItsVersion)
+            fail ("a save does not name the version that wrote it");
+
         std::unordered_set<std::string> savedEntries;
 
         for (const auto& child : savedReading->children)
@@ -266,8 +275,13 @@ struct Process
         {
             const auto id = child.attributes.find ("id");
 
-            if (id == child.attributes.end() || child.attributes.count ("value") == 0
-                || processor->apvts.getParameter (juce::String::fromUTF8 (id->second.data(), (int) id->second.size())) != nullptr)
+            if (id == child.attributes.end() || child.attributes.count ("value") == 0)
+                continue;
+
+            // Every save names the version that wrote it, or the newer one the state came from.
+            const auto idText = juce::String::fromUTF8 (id->second.data(), (int) id->second.size());
+
+            if (processor->apvts.getParameter (idText) != nullptr || idText.equalsIgnoreCase (Globals::pVersion))
                 continue;
 
             if (savedEntries.count (FuzzStateReading::entryKey (child)) == 0)

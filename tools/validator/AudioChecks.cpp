@@ -292,8 +292,82 @@ void AudioChecks::runLatency (CheckContext& context)
         bypass->setValueNotifyingHost (0.0f);
 }
 
+namespace
+{
+/** Noise through a fresh instance, rendered as fast as the machine allows (nothing runs the message
+    loop during the render), with the fifth band's gain set by text. With the flip, the gain and Flip
+    Eq are set just before the first block, as automation that starts with the export would;
+    without it, the gain is set before the instance is prepared, so the band plays it from the
+    first block whatever the band update interval. Empty when the parameters are missing. */
+juce::AudioBuffer<float> renderWithFifthBand (CheckContext& context, const juce::AudioBuffer<float>& input,
+                                              const juce::String& gainText, bool flip)
+{
+    auto plugin = context.create();
+
+    if (plugin == nullptr)
+        return {};
+
+    auto* gain = CheckContext::findParameter (*plugin, "EQ 5");
+    auto* flipEq = CheckContext::findParameter (*plugin, "Flip Eq");
+
+    if (gain == nullptr || flipEq == nullptr)
+        return {};
+
+    OfflineRenderer renderer (*plugin);
+
+    if (! flip)
+        gain->setValue (gain->getValueForText (gainText));
+
+    renderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
+
+    if (flip)
+    {
+        gain->setValue (gain->getValueForText (gainText));
+        flipEq->setValue (1.0f);
+    }
+
+    return renderer.process (input, true);
+}
+
+/** Flip Eq from the host is heard from the block it arrives in, whatever the render speed: two
+    fast renders with the flip agree, and sound as the mirrored gain set without a flip. */
+void checkFlipInAFastRender (CheckContext& context)
+{
+    auto& report = context.report;
+    const auto input = TestSignals::makeNoise (3 * (int) CheckContext::defaultRate, 0.25f, 2264);
+    const auto flipped = renderWithFifthBand (context, input, "6", true);
+
+    if (flipped.getNumSamples() == 0)
+    {
+        report.note ("no \"EQ 5\" and \"Flip Eq\": the fast Flip Eq render is not checked");
+        return;
+    }
+
+    const auto flippedAgain = renderWithFifthBand (context, input, "6", true);
+    const auto mirrored = renderWithFifthBand (context, input, "-6", false);
+    const auto unflipped = renderWithFifthBand (context, input, "6", false);
+    const auto settle = CheckContext::getSettleSamples (CheckContext::defaultRate);
+    const auto dbfs = [] (double difference) { return juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS"; };
+
+    const auto flipEffect = CheckContext::maxDifference (flipped, unflipped, settle);
+    report.note ("EQ 5 +6 dB with Flip Eq against without it: largest difference " + dbfs (flipEffect));
+    report.expect (flipEffect > 10.0 * CheckContext::renderTolerance, "the flip is heard in a fast render");
+
+    const auto againstMirrored = CheckContext::maxDifference (flipped, mirrored, settle);
+    report.expect (againstMirrored < CheckContext::renderTolerance,
+                   "EQ 5 +6 dB flipped in the first block of a fast render sounds as -6 dB from the start (largest difference "
+                       + dbfs (againstMirrored) + ")");
+
+    const auto twoRenders = CheckContext::maxDifference (flipped, flippedAgain, settle);
+    report.expect (twoRenders < CheckContext::renderTolerance,
+                   "two fast renders of the same Flip Eq automation agree (largest difference " + dbfs (twoRenders) + ")");
+}
+} // namespace
+
 void AudioChecks::runRender (CheckContext& context)
 {
+    checkFlipInAFastRender (context);
+
     auto plugin = context.create();
 
     if (plugin == nullptr)
