@@ -128,17 +128,24 @@ BrowserFileCommands::Result BrowserFileCommands::deleteItem (const juce::File& i
     if (! mayDelete (store, item, isFolder, isRoot (item)))
         return {};
 
+    const auto title = isFolder ? "Delete Folder" : "Delete Preset";
+    const auto name = "'" + (isFolder ? item.getFileName() : item.getFileNameWithoutExtension()) + "'";
+
     switch (moveToTrash (item))
     {
         case PresetTrash::Outcome::done: return done (item);
         case PresetTrash::Outcome::missing: return {};
         case PresetTrash::Outcome::noTrash: return { Result::Kind::noTrash, item, {}, {} };
+        case PresetTrash::Outcome::readOnlyDisk: return refused (title, "The disk that holds " + name + " is read-only: nothing was deleted.");
+        case PresetTrash::Outcome::mountPoint:
+            return refused (title, name + " is where another disk is mounted: it can't go to the trash. Nothing was deleted.");
+        case PresetTrash::Outcome::lockedFolder:
+            return refused (title, "The folder that holds " + name + " may not be changed (check its permissions): nothing was deleted.");
         case PresetTrash::Outcome::sourceStayed: break;
     }
 
-    return refused (isFolder ? "Delete Folder" : "Delete Preset",
-                    "'" + item.getFileName() + "' is in the trash now, but the original could not be removed completely: "
-                                               "what stayed is still where it was.");
+    return refused (title, "'" + item.getFileName() + "' is in the trash now, but the original could not be removed completely: "
+                                                      "what stayed is still where it was.");
 }
 
 BrowserFileCommands::Result BrowserFileCommands::deletePermanently (const juce::File& item, bool isFolder) const
@@ -200,8 +207,11 @@ BrowserFileCommands::Result BrowserFileCommands::cut (const juce::File& item, bo
 
 BrowserFileCommands::Result BrowserFileCommands::paste (const juce::File& item, bool isFolder, const juce::File& destination) const
 {
-    if (! destination.isDirectory() || ! store.isInside (destination))
-        return refused ("Paste", "Destination is not a folder.");
+    if (! destination.isDirectory())
+        return refused ("Paste", "The destination folder no longer exists.");
+
+    if (! store.isInside (destination))
+        return refused ("Paste", FileOutcomeMessages::describe (Outcome::outsideRoot, false));
 
     // The cut item is judged again where it really is now: nothing from outside the root is moved in.
     if (! store.isInside (item))
@@ -244,7 +254,13 @@ BrowserFileCommands::Result BrowserFileCommands::newPresetFile (const juce::File
         return refused ("Save Preset", FileOutcomeMessages::nameTooLong());
 
     if (file.exists())
+    {
         file = folder.getNonexistentChildFile (name, Globals::PresetExtention, true);
+
+        if (! PresetFileStore::nameFits (file))
+            return refused ("Save Preset", "A preset of that name already exists here, and a numbered name would be too long "
+                                           "for the disk. Please choose a shorter name.");
+    }
 
     return done (file);
 }
@@ -254,10 +270,16 @@ BrowserFileCommands::Result BrowserFileCommands::chosenPresetFile (const juce::F
     if (PresetNameRules::hasControlCharacters (chosen.getFileName()))
         return refused (TRANS ("Error whilst saving"), PresetNameRules::controlCharacterMessage());
 
-    if (chosen.getFileName().endsWith (Globals::PresetExtention))
-        return done (chosen);
+    const auto file = chosen.getFileName().endsWith (Globals::PresetExtention)
+                          ? chosen
+                          : chosen.getSiblingFile (chosen.getFileName() + Globals::PresetExtention);
 
-    const auto file = chosen.getSiblingFile (chosen.getFileName() + Globals::PresetExtention);
+    // Said before the write: the writer's own failure could not tell a long name from a full disk.
+    if (! PresetFileStore::nameFits (file))
+        return refused (TRANS ("Error whilst saving"), FileOutcomeMessages::nameTooLong());
+
+    if (file == chosen)
+        return done (chosen);
 
     // The dialog asked about the name without the extension only.
     if (file.exists())

@@ -11,7 +11,7 @@ juce::String FileOutcomeMessages::describe (PresetFileStore::Outcome outcome, bo
         case Outcome::missing: return "The item no longer exists.";
         case Outcome::intoItself: return juce::String ("Cannot ") + (copying ? "copy" : "paste") + " a folder into itself or its subfolder.";
         case Outcome::reservedName: return "FAV names the favourites: please choose another folder name.";
-        case Outcome::outsideRoot: return "Destination is not a folder.";
+        case Outcome::outsideRoot: return "Presets and folders stay inside the presets folder: that place lies outside it.";
         case Outcome::nameTooLong: return nameTooLong();
         case Outcome::sourceStayed:
             return "Everything was copied to the new place and checked, but the original could not be removed completely: "

@@ -1,5 +1,6 @@
 #include "presets/PresetFileStore.h"
 
+#include "presets/FolderFlush.h"
 #include "processor/Globals.h"
 
 #include <dirent.h>
@@ -476,7 +477,9 @@ bool copyTree (const juce::File& source, const juce::File& target, std::vector<C
         return ok;
     });
 
-    return ok;
+    // The names copied into the folder are flushed too, not only their bytes: a move removes its
+    // source next, and a power cut must not leave the item on neither disk.
+    return ok && FolderFlush::flush (target);
 }
 
 /** Deletes a folder this store has just made and what it holds, links themselves but never what they
@@ -793,7 +796,8 @@ PresetFileStore::Outcome PresetFileStore::copyFile (const juce::File& source, co
     return copyFileVerified (source, target);
 }
 
-PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, const juce::File& target)
+PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, const juce::File& target,
+                                                    const BeforeSourceGoes& beforeSourceGoes)
 {
     if (! isRegularFile (source))
         return Outcome::missing;
@@ -813,6 +817,16 @@ PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, co
     if (copied != Outcome::done)
         return copied;
 
+    // The copy's name must outlive a power cut before the source goes.
+    if (! FolderFlush::flush (target.getParentDirectory()))
+    {
+        ::unlink (raw (target));
+        return Outcome::failed;
+    }
+
+    if (beforeSourceGoes && ! beforeSourceGoes())
+        return Outcome::failed;
+
     // The verified copy is whole at the target: a source that can't be removed stays beside it.
     return ::unlink (raw (source)) == 0 ? Outcome::done : Outcome::sourceStayed;
 }
@@ -820,12 +834,14 @@ PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, co
 namespace
 {
 /** What a folder copy and a folder move check before either touches the disk. */
-PresetFileStore::Outcome checkFolderTarget (const juce::File& source, const juce::File& target)
+PresetFileStore::Outcome checkFolderTarget (const juce::File& source, const juce::File& target, bool moving)
 {
     if (source.getFullPathName().isEmpty() || ! source.isDirectory())
         return PresetFileStore::Outcome::missing;
 
-    if (PresetFileStore::isReservedFolderName (target.getFileName()))
+    // The reserved name is refused wherever a folder gets a name (a new name, a new copy); a folder
+    // that already bears it (made elsewhere) keeps it when it moves, also into the trash.
+    if (PresetFileStore::isReservedFolderName (target.getFileName()) && ! (moving && target.getFileName() == source.getFileName()))
         return PresetFileStore::Outcome::reservedName;
 
     if (! PresetFileStore::nameFits (target))
@@ -849,7 +865,7 @@ Outcome copyFolderRecorded (const juce::File& source, const juce::File& target, 
     if (::mkdir (raw (target), 0755) != 0)
         return errno == EEXIST ? Outcome::taken : Outcome::failed;
 
-    if (! copyTree (source, target, copied))
+    if (! copyTree (source, target, copied) || ! FolderFlush::flush (target.getParentDirectory()))
     {
         removeTree (target);
         return Outcome::failed;
@@ -861,19 +877,19 @@ Outcome copyFolderRecorded (const juce::File& source, const juce::File& target, 
 
 PresetFileStore::Outcome PresetFileStore::copyFolder (const juce::File& source, const juce::File& target)
 {
-    if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
+    if (const auto checked = checkFolderTarget (source, target, false); checked != Outcome::done)
         return checked;
 
     return copyFolderRecorded (source, target, nullptr);
 }
 
 PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, const juce::File& target,
-                                                      juce::StringArray* stayed)
+                                                      juce::StringArray* stayed, const BeforeSourceGoes& beforeSourceGoes)
 {
     if (stayed != nullptr)
         stayed->clear();
 
-    if (const auto checked = checkFolderTarget (source, target); checked != Outcome::done)
+    if (const auto checked = checkFolderTarget (source, target, true); checked != Outcome::done)
         return checked;
 
     if (isSameOrInside (target.getParentDirectory(), source))
@@ -893,6 +909,9 @@ PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, 
         if (copied != Outcome::done)
             return copied;
 
+        if (beforeSourceGoes && ! beforeSourceGoes())
+            return Outcome::failed;
+
         return ::unlink (raw (source)) == 0 ? Outcome::done : Outcome::sourceStayed;
     }
 
@@ -900,6 +919,9 @@ PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, 
 
     if (const auto outcome = copyFolderRecorded (source, target, &copied); outcome != Outcome::done)
         return outcome;
+
+    if (beforeSourceGoes && ! beforeSourceGoes())
+        return Outcome::failed;
 
     // Only what was copied and verified goes, and only while it is as the copy found it: a file that
     // another instance or a sync client wrote meanwhile, or an entry the copy left out on purpose (a
@@ -921,9 +943,10 @@ PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, 
     return Outcome::sourceStayed;
 }
 
-PresetFileStore::Outcome PresetFileStore::moveItem (const juce::File& source, const juce::File& target, juce::StringArray* stayed)
+PresetFileStore::Outcome PresetFileStore::moveItem (const juce::File& source, const juce::File& target, juce::StringArray* stayed,
+                                                    const BeforeSourceGoes& beforeSourceGoes)
 {
-    return source.isDirectory() ? moveFolder (source, target, stayed) : moveFile (source, target);
+    return source.isDirectory() ? moveFolder (source, target, stayed, beforeSourceGoes) : moveFile (source, target, beforeSourceGoes);
 }
 
 PresetFileStore::Outcome PresetFileStore::copyItem (const juce::File& source, const juce::File& target)

@@ -2,13 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** Every file operation of the preset browser, without any user interface: listing, reading,
     moving, copying, renaming and creating folders below one presets root. The browser asks and turns
     the outcome into its messages.
 
     The user's files come first:
     - A move renames where it can; across file systems it copies, flushes, reads the copy back and
-      compares, and only then deletes the source. A copy is verified the same way. A failure keeps the
+      compares, flushes the folders that name the copy, and only then deletes the source. A copy is verified the same way. A failure keeps the
       source and removes whatever the failed copy left.
     - Nothing is ever replaced: a target name is taken with a no-replace rename, or link + unlink, or
       (a file system that has neither) an exclusive create of the name that the item is then renamed
@@ -23,7 +25,8 @@
       lead to it is not listed or copied, "inside the root" means really inside it, and a folder is
       never copied or moved into a folder it holds (also through links). A root that is itself a link
       works.
-    - "FAV" (any case) is never a folder name: it stands for the favourites.
+    - "FAV" (any case) is never given to a folder (a new name, a new copy): it stands for the
+      favourites. A folder that already bears it (made elsewhere) keeps it when it moves or is trashed.
 
     Plain C++ on juce_core; any thread, but the browser calls it from the message thread. */
 class PresetFileStore
@@ -114,9 +117,14 @@ public:
 
     /** Copies a regular file to target (a free name), verified; a failure removes what it left. */
     static Outcome copyFile (const juce::File& source, const juce::File& target);
-    /** Moves a regular file to target (a free name): a rename, or a verified copy and then the
-        source's removal (sourceStayed when that removal failed). */
-    static Outcome moveFile (const juce::File& source, const juce::File& target);
+    /** Called by a move across file systems once the copy is whole, verified and flushed with its
+        folders, before anything of the source goes; false keeps the source (the move then fails, and
+        the copy is the caller's). The trash puts its entry in place here. */
+    using BeforeSourceGoes = std::function<bool()>;
+
+    /** Moves a regular file to target (a free name): a rename, or a verified copy, the flush of the
+        copy's folder and then the source's removal (sourceStayed when that removal failed). */
+    static Outcome moveFile (const juce::File& source, const juce::File& target, const BeforeSourceGoes& beforeSourceGoes = {});
     /** Copies a folder with everything in it to target (a free name). Refused before anything is
         written when target would lie inside a folder the copy reads; links back into the copied
         folders are left out. A failure removes the partial copy. */
@@ -124,9 +132,12 @@ public:
     /** Moves a folder to target (a free name): a rename, or a verified copy and then the removal of
         what was copied and is unchanged since. sourceStayed when the source folder then still holds
         something; stayed (when given) lists it, relative to the source. */
-    static Outcome moveFolder (const juce::File& source, const juce::File& target, juce::StringArray* stayed = nullptr);
-    /** Moves a file or a folder, refusing "FAV" as a folder's new name. */
-    static Outcome moveItem (const juce::File& source, const juce::File& target, juce::StringArray* stayed = nullptr);
+    static Outcome moveFolder (const juce::File& source, const juce::File& target, juce::StringArray* stayed = nullptr,
+                               const BeforeSourceGoes& beforeSourceGoes = {});
+    /** Moves a file or a folder, refusing "FAV" as a folder's new name (a folder that already bears it
+        keeps it, also on its way to the trash). */
+    static Outcome moveItem (const juce::File& source, const juce::File& target, juce::StringArray* stayed = nullptr,
+                             const BeforeSourceGoes& beforeSourceGoes = {});
     /** Copies a file or a folder, refusing "FAV" as a folder's new name. */
     static Outcome copyItem (const juce::File& source, const juce::File& target);
     /** Creates the folder (its parent must exist); refuses "FAV" and a taken name. */

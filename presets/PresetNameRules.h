@@ -6,12 +6,19 @@
 
     Control characters (a line break, a tab, escape, ...) are refused wherever a name is given or
     brought in: the favourites file keeps one path a line, so a preset named with a line break could
-    never stay a favourite, and the list and the tree could not show the name. Any thread. */
+    never stay a favourite, and the list and the tree could not show the name. Invisible format
+    characters are refused with them: a right-to-left override shows a name as another one, and a
+    zero-width space makes two names that look the same. Any thread. */
 class PresetNameRules
 {
 public:
-    /** Whether the text holds a control character (C0, DEL, C1) or a line or paragraph separator. */
+    /** Whether the text holds a control character (C0, DEL, C1), a line or paragraph separator or an
+        invisible format character (see isFormatCharacter). */
     static bool hasControlCharacters (const juce::String& name);
+
+    /** Unicode's format characters (category Cf): zero-width spaces and joiners, the direction marks,
+        embeddings, overrides and isolates, the soft hyphen, the byte-order mark, tag characters. */
+    static bool isFormatCharacter (juce::juce_wchar c);
 
     /** What the browser says when a name holds one. */
     static juce::String controlCharacterMessage();

@@ -39,7 +39,9 @@ MAIN_PACKAGES=(
 # python3-fonttools for the embedded face's generator (tools/fonts/make-fonts.py), libfuse3-dev and
 # fuse3 for the tests' fault-injecting file system (tools/faultfs); xdotool, xprop (x11-xserver-utils),
 # xwd (x11-apps) and imagemagick drive and capture the Standalone on a virtual display
-# (tools/bench/editor-cpu.sh, checks by eye).
+# (tools/bench/editor-cpu.sh, checks by eye); trash-cli and libglib2.0-bin (gio) with gvfs and dbus
+# (gio's trash listing runs in a private D-Bus session) are the file managers' trash tools that
+# must list and restore what the preset browser deletes.
 TEST_PACKAGES=(
     git
     libgtest-dev libbenchmark-dev
@@ -50,6 +52,7 @@ TEST_PACKAGES=(
     poppler-utils
     python3-fonttools
     libfuse3-dev fuse3
+    trash-cli libglib2.0-bin gvfs dbus
 )
 
 packages=("${MAIN_PACKAGES[@]}")

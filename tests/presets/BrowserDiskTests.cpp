@@ -240,30 +240,45 @@ TEST_F (BrowserOnRealDisks, ShiftCopyingAFolderOntoAFolderItLinksToIsRefusedBefo
 }
 
 //==============================================================================
-TEST_F (BrowserOnRealDisks, FavIsRefusedAsAFolderNameInEveryWay)
+TEST_F (BrowserOnRealDisks, FavIsNeverGivenToAFolderButAFolderThatBearsItMovesAndGoesToTheTrash)
 {
     const auto folder = presets().getChildFile ("Mine");
     writePreset ("Mine/P");
+    const auto refused = "FAV names the favourites: please choose another folder name.";
 
+    // Given: a typed name, a new copy.
     browser->itemActions.renameTarget = folder;
     browser->itemActions.renameTargetIsFolder = true;
     browser->itemActions.renameSubmit ("fav");
-    EXPECT_TRUE (hasMessage ("Rename Folder", "FAV names the favourites: please choose another folder name."));
+    EXPECT_TRUE (hasMessage ("Rename Folder", refused));
 
     const auto elsewhere = presets().getChildFile ("Elsewhere");
-    writePreset ("Elsewhere/FAV/Q");
+    const auto inside = writePreset ("Elsewhere/FAV/Q");
+    const auto before = inside.loadFileAsString();
+    dropWithShift (itemFor (presets()), detailsOf (dirDrag (elsewhere.getChildFile ("FAV"))), true);
+    EXPECT_TRUE (hasMessage ("Copy Folder", refused));
+    EXPECT_FALSE (presets().getChildFile ("fav").exists());
+    EXPECT_FALSE (presets().getChildFile ("FAV").exists());
+    EXPECT_TRUE (folder.getChildFile ("P.T226Preset").existsAsFile());
+
+    // Kept: a folder made elsewhere under that name moves by cut and paste and by a drag, and goes
+    // to the trash, whole.
+    messages.clear();
     showFolder (elsewhere.getChildFile ("FAV"));
     browser->itemActions.cutSelected();
     showFolder (presets());
     browser->itemActions.pasteIntoCurrentFolder();
-    EXPECT_TRUE (hasMessage ("Paste Folder", "FAV names the favourites: please choose another folder name."));
+    EXPECT_EQ (presets().getChildFile ("FAV/Q.T226Preset").loadFileAsString(), before);
 
-    dropWithShift (itemFor (presets()), detailsOf (dirDrag (elsewhere.getChildFile ("FAV"))), true);
-    EXPECT_TRUE (hasMessage ("Copy Folder", "FAV names the favourites: please choose another folder name."));
+    dropWithShift (itemFor (folder), detailsOf (dirDrag (presets().getChildFile ("FAV"))), false);
+    EXPECT_EQ (folder.getChildFile ("FAV/Q.T226Preset").loadFileAsString(), before);
 
-    EXPECT_TRUE (folder.getChildFile ("P.T226Preset").existsAsFile());
-    EXPECT_FALSE (presets().getChildFile ("fav").exists());
-    EXPECT_FALSE (presets().getChildFile ("FAV").exists());
+    showFolder (folder.getChildFile ("FAV"));
+    browser->deleteButton.triggerClick();
+    click (browser->deletePanel.checkButton);
+    EXPECT_FALSE (folder.getChildFile ("FAV").exists());
+    EXPECT_EQ (trash().getChildFile ("files/FAV/Q.T226Preset").loadFileAsString(), before);
+    EXPECT_TRUE (messages.empty()) << lastMessage();
 }
 
 TEST_F (BrowserOnRealDisks, AFavouriteOutsideTheRootIsNeverLoadedWrittenOrDeleted)

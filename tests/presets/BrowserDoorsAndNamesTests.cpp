@@ -1,5 +1,7 @@
 #include "BrowserTestSupport.h"
+#include "PresetFileTestSupport.h"
 
+#include "presets/FileOutcomeMessages.h"
 #include "presets/PresetNameRules.h"
 
 using namespace skyloop::test;
@@ -210,12 +212,27 @@ TEST_F (BrowserNames, StarsOfPresetsThatDifferOnlyInLetterCaseAreIndependentAndS
 }
 
 //==============================================================================
-TEST (PresetNameRules, ControlCharactersAndLineSeparatorsAreFoundEverythingElsePasses)
+TEST (PresetNameRules, ControlAndInvisibleFormatCharactersAreFoundEverythingElsePasses)
 {
     for (const auto* bad : { "A\nB", "A\rB", "Tab\there", "Esc\x1b", "Del\x7f", "C1 \xc2\x85", "LS \xe2\x80\xa8" })
         EXPECT_TRUE (PresetNameRules::hasControlCharacters (juce::String::fromUTF8 (bad))) << bad;
 
-    for (const auto* good : { "Warm Pad", "Kit (2)", "\xe6\x9a\x96\xe3\x81\x8b\xe3\x81\x84", "Caf\xc3\xa9", "" })
+    // Invisible format characters: a right-to-left override that shows "Pad\u202Eecnirp" backwards,
+    // zero-width spaces and joiners, direction marks and isolates, the soft hyphen, a byte-order
+    // mark, a tag character.
+    for (const juce::juce_wchar c : { 0x202e, 0x202a, 0x200b, 0x200c, 0x200d, 0x200e, 0x200f, 0x2060, 0x2064, 0x2066,
+                                      0x2069, 0xfeff, 0x00ad, 0x061c, 0xe0041 })
+        EXPECT_TRUE (PresetNameRules::hasControlCharacters ("Pad" + juce::String::charToString (c) + "Name"))
+            << juce::String::toHexString ((int) c);
+
+    // Visible neighbours of those ranges stay: a hyphen, a no-break space, an ellipsis, Arabic, Hebrew.
+    for (const auto* good : { "Warm Pad", "Kit (2)", "\xe6\x9a\x96\xe3\x81\x8b\xe3\x81\x84", "Caf\xc3\xa9", "",
+                              "A\xe2\x80\x90"
+                              "B",
+                              "A\xc2\xa0"
+                              "B",
+                              "A\xe2\x80\xa6", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85",
+                              "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d" })
         EXPECT_FALSE (PresetNameRules::hasControlCharacters (juce::String::fromUTF8 (good))) << good;
 }
 
@@ -232,6 +249,8 @@ TEST_F (BrowserNames, EveryPlaceThatTakesANameRefusesControlCharactersWithAMessa
     };
     const Door doors[] = {
         { "save as", [&] { return browser->commands.newPresetFile (folder, name); } },
+        { "save as, right-to-left override",
+          [&] { return browser->commands.newPresetFile (folder, "Evil" + juce::String::charToString (0x202e) + "daP"); } },
         { "rename preset", [&] { return browser->commands.renamePreset (preset, name); } },
         { "rename folder", [&] { return browser->commands.renameFolder (folder, "New\tName"); } },
         { "save dialog", [&] { return BrowserFileCommands::chosenPresetFile (folder.getChildFile (name)); } },
@@ -262,6 +281,67 @@ TEST_F (BrowserNames, EveryPlaceThatTakesANameRefusesControlCharactersWithAMessa
     EXPECT_FALSE (item.isInterestedInFileDrag ({ odd.getFullPathName() }));
     item.filesDropped ({ odd.getFullPathName() }, 0);
     EXPECT_FALSE (folder.getChildFile (odd.getFileName()).exists());
+}
+
+TEST_F (BrowserNames, EachRefusalSaysWhatIsWrong)
+{
+    const auto dest = presets().getChildFile ("Dest");
+    ASSERT_TRUE (dest.createDirectory());
+    const auto folder = presets().getChildFile ("Kit");
+    writePreset ("Kit/Snare");
+    ASSERT_TRUE (elsewhere().createDirectory());
+
+    // A name that fits, taken, whose numbered form " (2)" would not: 80 Japanese characters and two
+    // letters are 242 bytes, 253 with the extension, 257 numbered.
+    const auto nearlyFull = japaneseName (80) + "ab";
+    writePreset (nearlyFull);
+    const auto tooLong = japaneseName (82);
+
+    struct Case
+    {
+        const char* what;
+        std::function<BrowserFileCommands::Result()> ask;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { "paste outside the root", [&] { return browser->commands.paste (folder, true, elsewhere()); },
+          FileOutcomeMessages::describe (PresetFileStore::Outcome::outsideRoot, false) },
+        { "paste into a folder gone", [&] { return browser->commands.paste (folder, true, presets().getChildFile ("Gone")); },
+          "The destination folder no longer exists." },
+        { "save as a taken name whose number does not fit", [&] { return browser->commands.newPresetFile (presets(), nearlyFull); },
+          "A preset of that name already exists here, and a numbered name would be too long for the disk. Please choose a shorter name." },
+        { "save dialog, name too long", [&] { return BrowserFileCommands::chosenPresetFile (presets().getChildFile (tooLong)); },
+          FileOutcomeMessages::nameTooLong() },
+        { "save dialog, name too long with its extension",
+          [&] { return BrowserFileCommands::chosenPresetFile (presets().getChildFile (tooLong + Globals::PresetExtention)); },
+          FileOutcomeMessages::nameTooLong() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto result = c.ask();
+        EXPECT_EQ (result.kind, BrowserFileCommands::Result::Kind::refused);
+        EXPECT_EQ (result.message, c.message);
+        EXPECT_FALSE (result.message.contains ("not a folder") || result.message.contains ("Couldn't write")) << result.message;
+    }
+
+    EXPECT_TRUE (folder.getChildFile ("Snare.T226Preset").existsAsFile());
+    EXPECT_EQ (namesIn (elsewhere()), juce::StringArray());
+
+    // Through the browser: Save As and the save dialog say the same and write nothing.
+    showFolder (presets());
+    browser->saveAs (nearlyFull);
+    EXPECT_EQ (lastMessage(), cases[2].message);
+    // Ctrl+S on a preset that vanished asks the save dialog for a file.
+    const auto vanished = writePreset ("Vanished");
+    showAndSelect (vanished);
+    ASSERT_TRUE (vanished.deleteFile());
+    chooserAnswer = presets().getChildFile (tooLong);
+    browser->saveCurrentPreset();
+    skyloop::test::pumpMessages();
+    EXPECT_EQ (lastMessage(), FileOutcomeMessages::nameTooLong());
+    EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, true, "*" + japaneseName (80) + "*").size(), 1);
 }
 
 //==============================================================================

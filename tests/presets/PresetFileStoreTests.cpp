@@ -102,7 +102,7 @@ TEST_F (PresetFileStoreMoves, ATakenNameIsNeverReplaced)
     EXPECT_EQ (namesIn (here()), juce::StringArray ({ "A.T226Preset", "B.T226Preset", "Dangling.T226Preset", "F", "G" }));
 }
 
-TEST_F (PresetFileStoreMoves, FavIsNoFolderNameInAnyCase)
+TEST_F (PresetFileStoreMoves, FavIsNeverGivenToAFolderInAnyCaseButAFolderThatBearsItMoves)
 {
     const auto folder = here().getChildFile ("F");
     folder.createDirectory();
@@ -117,6 +117,15 @@ TEST_F (PresetFileStoreMoves, FavIsNoFolderNameInAnyCase)
 
     EXPECT_EQ (PresetFileStore::createFolder (here().getChildFile ("FAVourites")), Outcome::done);
     EXPECT_TRUE (folder.isDirectory());
+
+    // A folder that already bears the name (made elsewhere) keeps it when it moves, but a copy or a
+    // rename never makes another.
+    const auto bearer = here().getChildFile ("Made elsewhere/FAV");
+    writeFile (bearer.getChildFile ("P.T226Preset"), "p");
+    EXPECT_EQ (PresetFileStore::copyFolder (bearer, folder.getChildFile ("FAV")), Outcome::reservedName);
+    EXPECT_EQ (PresetFileStore::moveFolder (bearer, folder.getChildFile ("fav")), Outcome::reservedName);
+    EXPECT_EQ (PresetFileStore::moveFolder (bearer, folder.getChildFile ("FAV")), Outcome::done);
+    EXPECT_EQ (folder.getChildFile ("FAV/P.T226Preset").loadFileAsString(), "p");
 }
 
 TEST_F (PresetFileStoreMoves, AFolderIsNeverCopiedIntoAFolderItReadsEvenThroughALink)

@@ -4,6 +4,7 @@
 
 #include "presets/PresetFileStore.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetTrash.h"
 #include "processor/Globals.h"
 
 #include <sys/resource.h>
@@ -153,6 +154,59 @@ TEST_F (PresetStoreFaults, TheSweepRemovesTheWritersOwnTemporaryWhateverTheExten
 
     EXPECT_EQ (PresetFileStore::removeStaleTemporaries (fs.backing(), juce::RelativeTime::minutes (10)), 3);
     EXPECT_EQ (namesIn (fs.backing()), juce::StringArray());
+}
+
+// A copy's bytes are flushed, but its name lives in its folder: a move to another disk that removed
+// its source before that folder reached the disk could lose the item to a power cut. On a disk whose
+// folders can't be flushed, every door that removes a source after a copy keeps the source instead.
+TEST_F (PresetStoreFaults, AMoveToAnotherDiskRemovesItsSourceOnlyOnceTheCopysFolderIsFlushed)
+{
+    ScopedFaultFs fs (here().getChildFile ("fuse"), { "fail-fsyncdir" });
+    SKIP_WITHOUT_FAULTFS (fs);
+    ScopedTmpfs other (here().getChildFile ("other"), 1024);
+    SKIP_WITHOUT_TMPFS (other);
+    const auto d = fs.get();
+    const auto preset = writeFile (here().getChildFile ("Source/P.T226Preset"), "p");
+    const auto folder = here().getChildFile ("Source/Kit");
+    writeFile (folder.getChildFile ("Deep/Kick.T226Preset"), "kick");
+    const auto linked = here().getChildFile ("Source/Linked");
+    ASSERT_TRUE (folder.createSymbolicLink (linked, true));
+
+    // The trash's own copy: an item on a disk without a usable trash goes to the home trash, here on
+    // the disk whose folders can't be flushed.
+    writeFile (other.get().getChildFile (".Trash-" + juce::String ((int) ::getuid())), "not a folder");
+    const auto trashed = writeFile (other.get().getChildFile ("T.T226Preset"), "t");
+    const auto trashedFolder = other.get().getChildFile ("F");
+    writeFile (trashedFolder.getChildFile ("Q.T226Preset"), "q");
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> move;
+    };
+    const Case cases[] = {
+        { "preset", [&] { return PresetFileStore::moveFile (preset, d.getChildFile ("P.T226Preset")) == Outcome::failed; } },
+        { "folder", [&] { return PresetFileStore::moveFolder (folder, d.getChildFile ("Kit")) == Outcome::failed; } },
+        { "link to a folder", [&] { return PresetFileStore::moveItem (linked, d.getChildFile ("Linked")) == Outcome::failed; } },
+        { "preset to the trash",
+          [&] { return PresetTrash (d.getChildFile ("Trash")).moveToTrash (trashed) == PresetTrash::Outcome::noTrash; } },
+        { "folder to the trash",
+          [&] { return PresetTrash (d.getChildFile ("Trash")).moveToTrash (trashedFolder) == PresetTrash::Outcome::noTrash; } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (c.move()) << c.what;
+
+    EXPECT_EQ (preset.loadFileAsString(), "p");
+    EXPECT_EQ (folder.getChildFile ("Deep/Kick.T226Preset").loadFileAsString(), "kick");
+    EXPECT_TRUE (linked.isSymbolicLink());
+    EXPECT_EQ (trashed.loadFileAsString(), "t");
+    EXPECT_EQ (trashedFolder.getChildFile ("Q.T226Preset").loadFileAsString(), "q");
+
+    // No copy stayed behind either, and the trash holds no entry.
+    EXPECT_EQ (namesIn (fs.backing()), juce::StringArray ({ "Trash" }));
+    EXPECT_EQ (namesIn (fs.backing().getChildFile ("Trash/files")), juce::StringArray());
+    EXPECT_EQ (namesIn (fs.backing().getChildFile ("Trash/info")), juce::StringArray());
 }
 
 //==============================================================================

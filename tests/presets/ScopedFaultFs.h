@@ -17,7 +17,7 @@ namespace skyloop::test
 {
 /** The fault-injecting FUSE file system (tools/faultfs) mounted on a folder for the life of the
     object, passing through to a backing folder beside it, with the faults named (see the tool:
-    "no-noreplace", "no-link", "fail-fsync", "alter-written", "appear=NAME", "keep-hidden").
+    "no-noreplace", "no-link", "fail-fsync", "fail-fsyncdir", "alter-written", "appear=NAME", "keep-hidden").
     Where it can't be mounted (not built, no /dev/fuse, mounting refused), isMounted() is false and
     whyNot() says why; the mount is waited for at most ten seconds, so a broken FUSE set-up fails
     fast instead of hanging. */

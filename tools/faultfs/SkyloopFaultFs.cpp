@@ -7,6 +7,7 @@
 //                   that lack it
 //   no-link         link() fails with EPERM, as on file systems without hard links
 //   fail-fsync      fsync() fails with EIO although every write succeeded
+//   fail-fsyncdir   fsync() of a folder fails with EIO (the names in it may not survive a power cut)
 //   alter-written   when a file that was written is closed, its first byte changes (the file changes
 //                   between the write and the read-back)
 //   appear=NAME     the first file created makes NAME appear beside it, holding "appeared" (a name
@@ -39,7 +40,7 @@ namespace op
 struct Faults
 {
     std::string backing;
-    bool noNoReplace = false, noLink = false, failFsync = false, alterWritten = false, keepHidden = false;
+    bool noNoReplace = false, noLink = false, failFsync = false, failFsyncDir = false, alterWritten = false, keepHidden = false;
     std::string appearName, growName;
     bool appeared = false;
     std::set<uint64_t> written; // open handles that have been written to
@@ -263,6 +264,21 @@ int fsync (const char*, int, fuse_file_info* fi)
     return result (::fsync ((int) fi->fh));
 }
 
+int fsyncdir (const char* path, int, fuse_file_info*)
+{
+    if (faults().failFsyncDir)
+        return -EIO;
+
+    const auto fd = ::open (real (path).c_str(), O_RDONLY | O_DIRECTORY);
+
+    if (fd < 0)
+        return -errno;
+
+    const auto synced = result (::fsync (fd));
+    ::close (fd);
+    return synced;
+}
+
 int access (const char* path, int mask) { return result (::access (real (path).c_str(), mask)); }
 } // namespace op
 
@@ -270,7 +286,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s <backing folder> <mount point> [no-noreplace|no-link|fail-fsync|alter-written|appear=NAME|keep-hidden|grow-after-read=NAME ...]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <backing folder> <mount point> [no-noreplace|no-link|fail-fsync|fail-fsyncdir|alter-written|appear=NAME|keep-hidden|grow-after-read=NAME ...]\n", argv[0]);
         return 2;
     }
 
@@ -296,6 +312,8 @@ int main (int argc, char** argv)
             state.noLink = true;
         else if (fault == "fail-fsync")
             state.failFsync = true;
+        else if (fault == "fail-fsyncdir")
+            state.failFsyncDir = true;
         else if (fault == "alter-written")
             state.alterWritten = true;
         else if (fault == "keep-hidden")
@@ -335,6 +353,7 @@ int main (int argc, char** argv)
     ops.flush = op::flush;
     ops.release = op::release;
     ops.fsync = op::fsync;
+    ops.fsyncdir = op::fsyncdir;
     ops.access = op::access;
 
     // Foreground, one thread (the fault state is plain data), the mount point last.
