@@ -175,6 +175,10 @@ TEST_F (NamesNotUtf8, NewInstancesTheBrowserAndItsFavouritesWorkBesideThem)
     browser->rebuildTree ({});
     showFolder (presets());
 
+    const auto treeRows = MTreeViewItem::visibleSubFolders (presets(), false);
+    expectRealEntries (treeRows, "the tree");
+    EXPECT_TRUE (treeRows.contains (presets().getChildFile ("Good folder")));
+
     const auto good = presets().getChildFile ("Good" + Globals::PresetExtention);
     EXPECT_GE (browser->listModel.indexOfFile (good), 0);
 
