@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 constexpr size_t maxNames = 24;
