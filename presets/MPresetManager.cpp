@@ -93,9 +93,17 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     listModel.listBox = &presetList;
     listModel.isAvailable = [this] (const juce::File& f) { return isInsidePresetsRoot (f); };
 
-    favoritesSettings = FavoritesSettingsFile::open();
+    auto favorites = FavoritesSettingsFile::open();
+    favoritesSettings = std::move (favorites.settings);
     listModel.settingsFile = favoritesSettings.get();
     listModel.loadFavoritesFromSettings();
+
+    // Told once the browser is in place (and its messageBox set by whoever made it).
+    if (favorites.problem.isNotEmpty())
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MPresetManager> (this), problem = favorites.problem] {
+            if (safe != nullptr)
+                safe->warnAsync ("Favourites", problem);
+        });
 
     addAndMakeVisible (presetTree);
     addAndMakeVisible (presetList);

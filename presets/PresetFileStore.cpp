@@ -2,6 +2,7 @@
 
 #include "presets/FolderFlush.h"
 #include "processor/Globals.h"
+#include "processor/Utf8Text.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,6 +77,11 @@ void forEachEntry (const juce::File& folder, const std::function<bool (const cha
         const char* name = entry->d_name;
 
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+
+        // A name that is not UTF-8 can become no String (JUCE would overrun its buffer) and no
+        // state could name it: it is left alone, as JUCE's own listing leaves it.
+        if (! Utf8Text::isWellFormed (name))
             continue;
 
         const auto file = childOf (folderPath, name);
@@ -524,8 +530,13 @@ juce::File PresetFileStore::canonical (const juce::File& file)
     {
         if (auto* resolved = ::realpath (raw (f), nullptr))
         {
-            const juce::File real (juce::String::fromUTF8 (resolved));
+            const auto representable = Utf8Text::isWellFormed (resolved);
+            const juce::File real (representable ? juce::String::fromUTF8 (resolved) : juce::String());
             std::free (resolved);
+
+            if (! representable)
+                return {};
+
             return tail.isEmpty() ? real : real.getChildFile (tail);
         }
 

@@ -62,7 +62,8 @@ public:
     // Paths
 
     /** The path with every link resolved; a missing tail is kept as written below its deepest existing
-        folder. The empty File stays empty. */
+        folder. The empty File stays empty, and so does a path that leads through a name that is not
+        UTF-8 (no String can hold it): such a path is inside nothing. */
     static juce::File canonical (const juce::File& file);
     /** Whether inner is outer or lies below it, judged by canonical paths. */
     static bool isSameOrInside (const juce::File& inner, const juce::File& outer);
@@ -90,7 +91,8 @@ public:
     // Listing
 
     /** The visible regular files directly in the folder whose names end in the preset extension
-        (ignoring case), in directory order. */
+        (ignoring case), in directory order. Here and in every listing below, a name that is not
+        well-formed UTF-8 is left out (and left alone on disk). */
     static juce::Array<juce::File> presetFiles (const juce::File& folder);
     /** The visible sub-folders of a folder in directory order (at most one when stopAtFirst), leaving
         out links that lead back to the folder or to any folder on its path. */

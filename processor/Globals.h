@@ -249,5 +249,8 @@ enum Circuits
 // Preset files
 /** Preset files larger than this are never read (a state blob is a few kilobytes). */
 inline constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+/** The browser's favourites file is set aside, unread, when larger than this: JUCE's parser spends
+    time that grows with the square of some damaged texts. Some ten thousand favourites fit. */
+inline constexpr int maxFavoritesFileBytes = 1024 * 1024;
 
 } // namespace Globals

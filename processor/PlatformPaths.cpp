@@ -1,6 +1,7 @@
 #include "processor/PlatformPaths.h"
 
 #include "processor/Globals.h"
+#include "processor/Utf8Text.h"
 
 #include <cstdlib>
 
@@ -12,7 +13,8 @@ juce::File redirectedDocumentsFolder()
 {
     const auto* value = std::getenv (documentsOverrideVariable);
 
-    if (value == nullptr || *value == 0)
+    // A redirect that is not UTF-8 names no folder a String can hold: it counts as unset.
+    if (value == nullptr || *value == 0 || ! Utf8Text::isWellFormed (value))
         return {};
 
     // getChildFile accepts absolute paths as they are and resolves relative ones against the

@@ -1,5 +1,7 @@
 #include "processor/StateBlob.h"
 
+#include "processor/Utf8Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,17 +15,28 @@ namespace
 {
 constexpr juce::uint32 magicNumber = 0x21324356; // "VC2!" in file order
 
-/** True when every '&' starts a whole reference: one of the five named ones, or a decimal (up to 12
-    digits) or hexadecimal (up to 8 digits) number of a Unicode character other than 0 and the
-    surrogates, each closed by ';'. */
-bool hasOnlyWholeReferences (std::string_view xml)
+/** What the references of a text are. */
+enum class References
+{
+    whole,         ///< every '&' starts a whole reference to a character
+    nonCharacters, ///< whole, but some numbers name a surrogate or lie above U+10FFFF
+    broken         ///< some '&' starts no whole reference of the kinds JUCE writes
+};
+
+/** Whether every '&' starts a whole reference: one of the five named ones, or a decimal (up to 12
+    digits) or hexadecimal (up to 8 digits) number other than 0, closed by ';'. Calls onNumber with
+    the reference's first and one-past-last position and its number, for each number. */
+template <typename OnNumber>
+References scanReferences (std::string_view xml, OnNumber&& onNumber)
 {
     // JUCE 7.0.5's parser reads any other name up to the next ';' wherever it is, and steps over the
     // character after a number's digits unseen (at the end of the text, it reads past its buffer).
     // Either way it reads on from a place no scan of the text expects: inside what looks like a
     // comment, say, so that elements or instructions hidden there are read. JUCE writes only the
-    // forms below. A number that names no character would not save back as it was read.
-    auto digitsThenSemicolon = [&xml] (size_t pos, size_t maxDigits, bool hex) {
+    // forms below.
+    auto result = References::whole;
+
+    auto digitsThenSemicolon = [&] (size_t referenceStart, size_t pos, size_t maxDigits, bool hex) {
         const auto first = pos;
         juce::int64 code = 0;
 
@@ -38,8 +51,14 @@ bool hasOnlyWholeReferences (std::string_view xml)
             code = code * (hex ? 16 : 10) + digit;
         }
 
-        const auto isCharacter = code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-        return pos > first && pos < xml.size() && xml[pos] == ';' && isCharacter;
+        if (pos == first || pos >= xml.size() || xml[pos] != ';' || code == 0)
+            return false;
+
+        if (code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            result = References::nonCharacters;
+
+        onNumber (referenceStart, pos + 1, code);
+        return true;
     };
 
     for (auto pos = xml.find ('&'); pos != std::string_view::npos; pos = xml.find ('&', pos + 1))
@@ -48,20 +67,44 @@ bool hasOnlyWholeReferences (std::string_view xml)
 
         if (rest.substr (0, 2) == "#x" || rest.substr (0, 2) == "#X")
         {
-            if (! digitsThenSemicolon (pos + 3, 8, true))
-                return false;
+            if (! digitsThenSemicolon (pos, pos + 3, 8, true))
+                return References::broken;
         }
         else if (rest.substr (0, 1) == "#")
         {
-            if (! digitsThenSemicolon (pos + 2, 12, false))
-                return false;
+            if (! digitsThenSemicolon (pos, pos + 2, 12, false))
+                return References::broken;
         }
         else if (rest.substr (0, 4) != "amp;" && rest.substr (0, 3) != "lt;" && rest.substr (0, 3) != "gt;"
                  && rest.substr (0, 5) != "quot;" && rest.substr (0, 5) != "apos;")
-            return false;
+            return References::broken;
     }
 
-    return true;
+    return result;
+}
+
+/** The text with every reference to a number that names no character (a surrogate, or above
+    U+10FFFF) replaced by one to U+FFFD. */
+std::string withNonCharactersReplaced (std::string_view xml)
+{
+    // Versions that listed names that are not UTF-8 stored such a name's surrogates and codes beyond
+    // Unicode as references: the state is whole but for the name, which named a file that is no
+    // longer listed. The replacement character keeps the rest and saves back as it is read.
+    std::string replaced;
+    replaced.reserve (xml.size());
+    size_t copiedUpTo = 0;
+
+    scanReferences (xml, [&] (size_t start, size_t end, juce::int64 code) {
+        if (code <= 0x10ffff && (code < 0xd800 || code > 0xdfff))
+            return;
+
+        replaced.append (xml.substr (copiedUpTo, start - copiedUpTo));
+        replaced.append ("&#65533;");
+        copiedUpTo = end;
+    });
+
+    replaced.append (xml.substr (copiedUpTo));
+    return replaced;
 }
 
 /** True when the text holds a processing instruction other than one at its very start (the XML
@@ -217,13 +260,32 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     while (length < available && text[length] != 0)
         ++length;
 
-    const std::string_view view (text, (size_t) length);
+    return length == 0 ? nullptr : readText (text, length, maxTextBytes);
+}
 
-    if (length == 0 || length > maxTextBytes || ! isWellFormedUtf8 (text, length) || ! hasOnlyWholeReferences (view)
-        || hasInstructionBesideTheDeclaration (view) || ! hasWellFormedStructure (text, length, maxNestingDepth))
+std::unique_ptr<juce::XmlElement> readText (const char* text, int length, int maxBytes)
+{
+    if (text == nullptr || length <= 0 || length > maxBytes)
         return {};
 
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
+    const std::string_view view (text, (size_t) length);
+
+    // A zero byte would end the text JUCE parses early (a file's text; a blob's ends before one).
+    if (view.find ('\0') != std::string_view::npos || ! isWellFormedUtf8 (text, length))
+        return {};
+
+    const auto references = scanReferences (view, [] (size_t, size_t, juce::int64) {});
+
+    if (references == References::broken || hasInstructionBesideTheDeclaration (view)
+        || ! hasWellFormedStructure (text, length, maxNestingDepth))
+        return {};
+
+    auto xml = references == References::whole
+                   ? juce::parseXML (juce::String::fromUTF8 (text, length))
+                   : [&view] {
+                         const auto replaced = withNonCharactersReplaced (view);
+                         return juce::parseXML (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
+                     }();
 
     // JUCE's parser accepts an element that names an attribute twice; such text is not XML, and
     // its values would not save back as they were read. Text between elements has no place in a
@@ -318,52 +380,8 @@ bool isWellFormedUtf8 (const char* text, int length)
 {
     // JUCE's own check lets overlong forms (C0 AF for "/"), surrogates and the bytes C0 and C1
     // through; its strings then hold fewer characters than the bytes announced, and the state saves
-    // back different from what was read. Only the byte ranges of Unicode's table of well-formed
-    // sequences pass here.
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-
-    for (auto i = 0; i < length;)
-    {
-        const auto lead = bytes[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        // The second byte's range depends on the lead byte; the others are plain continuation bytes.
-        int following = 0;
-        unsigned char low = 0x80, high = 0xbf;
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            following = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            following = 2;
-            low = lead == 0xe0 ? 0xa0 : 0x80;  // shorter forms would be overlong
-            high = lead == 0xed ? 0x9f : 0xbf; // ED A0 and above are surrogates
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            following = 3;
-            low = lead == 0xf0 ? 0x90 : 0x80;  // overlong
-            high = lead == 0xf4 ? 0x8f : 0xbf; // above U+10FFFF
-        }
-        else
-            return false;
-
-        if (length - i <= following || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-
-        for (auto k = 2; k <= following; ++k)
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += following + 1;
-    }
-
-    return true;
+    // back different from what was read.
+    return length >= 0 && Utf8Text::isWellFormed (text, (size_t) length);
 }
 
 bool hasWellFormedStructure (const char* text, int length, int maxDepth)

@@ -72,11 +72,18 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
     refuses (a close tag that names another element, an unclosed root, anything after the root,
     elements nested deeper than maxNestingDepth, a typed attribute, text between elements), and
     text that repeats an attribute within an element. It refuses as well any '&' that does not
-    start a whole reference of the kinds JUCE writes (a named one of the five, or the number of a
-    character closed by ';'), and any processing instruction but an XML declaration at the very
+    start a whole reference of the kinds JUCE writes (a named one of the five, or a number other
+    than 0 closed by ';'), and any processing instruction but an XML declaration at the very
     start: on those, JUCE 7.0.5's parser reads past its buffer, reads on from where no check
-    expects, or never ends. Costs time linear in the blob's size. */
+    expects, or never ends. A number that names no character (a surrogate, or above U+10FFFF, as
+    versions that listed names that were not UTF-8 wrote a preset's name) reads as U+FFFD.
+    Costs time linear in the blob's size. */
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
+
+/** The checks read() makes on a blob's text and the parse, for the text of any XML file the
+    plug-in reads (the favourites' settings file too): nothing unless the text is at most maxBytes,
+    holds no zero byte and passes every check. */
+std::unique_ptr<juce::XmlElement> readText (const char* text, int length, int maxBytes);
 
 /** True when the element or any element below it names one attribute twice (linear time). */
 bool hasRepeatedAttribute (const juce::XmlElement& element);

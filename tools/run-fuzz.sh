@@ -6,7 +6,9 @@
 #     SKYLOOP_FUZZ_RUNS=1000000 SKYLOOP_FUZZ_SECONDS=3600 tools/run-fuzz.sh
 # A release run (SKYLOOP_FUZZ_RUNS given) goes on past a find (libFuzzer's fork mode, one worker),
 # so one run reports every find; a CI run stops at the first. SKYLOOP_FUZZ_TARGETS="State" runs
-# one target only (two runs side by side take two processes).
+# one target only (two runs side by side take two processes). The targets: State (a host's stored
+# state), Preset (a preset file), Favorites (the browser's favourites file), Names (any bytes as the
+# names of presets and folders).
 # Every input starts from one of the starting states the target writes into its corpus, with the
 # committed inputs of tests/data/fuzz/<target>/ (real states, presets and every earlier find) and
 # the dictionary tools/fuzz/state.dict; inputs may reach past the reader's 128 KiB limit.
@@ -18,7 +20,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${SKYLOOP_FUZZ_BUILD_DIR:-build-asan}"
 SECONDS_PER_TARGET="${SKYLOOP_FUZZ_SECONDS:-60}"
 RUNS_PER_TARGET="${SKYLOOP_FUZZ_RUNS:--1}" # -1: no bound
-TARGETS="${SKYLOOP_FUZZ_TARGETS:-State Preset}"
+TARGETS="${SKYLOOP_FUZZ_TARGETS:-State Preset Favorites Names}"
 MAX_LEN=139264 # 136 KiB: the reader's 128 KiB of text, the blob's header and more
 KEEP_GOING=()
 [ "$RUNS_PER_TARGET" -ge 0 ] && KEEP_GOING=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)

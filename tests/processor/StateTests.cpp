@@ -393,21 +393,49 @@ TEST_F (State, DeclarationAndCommentsBeforeTheOutermostElementAreRead)
     EXPECT_FLOAT_EQ (plainValue (*processor, Globals::pDriveSldr), 42.0f);
 }
 
-TEST (StateBlobText, ReferencesAreReadOnlyWhereTheyNameACharacter)
+TEST (StateBlobText, ReferencesAreReadAsTheirCharacterOrAsTheReplacementCharacter)
 {
-    // A number that names no character is dropped or mangled by the parser, so the state would not
-    // save back as it was read.
+    // Versions that listed file names that are not UTF-8 wrote a surrogate or a code beyond Unicode
+    // of a preset's name as such a number: the state is read, with U+FFFD in its place, and saves
+    // back into a state that reads the same. Zero would end the text.
+    constexpr juce::juce_wchar refused = 0, replacement = 0xfffd;
     const struct
     {
         const char* reference;
-        bool read;
-    } cases[] = { { "&#1;", true }, { "&#xD7FF;", true }, { "&#xE000;", true }, { "&#x10FFFF;", true }, { "&#1114111;", true }, { "&#0;", false }, { "&#x0;", false }, { "&#xD800;", false }, { "&#57343;", false }, { "&#x110000;", false }, { "&#1114112;", false } };
+        juce::juce_wchar read;
+    } cases[] = { { "&#1;", 1 },
+                  { "&#xD7FF;", 0xd7ff },
+                  { "&#xE000;", 0xe000 },
+                  { "&#x10FFFF;", 0x10ffff },
+                  { "&#1114111;", 0x10ffff },
+                  { "&#0;", refused },
+                  { "&#x0;", refused },
+                  { "&#xD800;", replacement },
+                  { "&#55296;", replacement },
+                  { "&#57343;", replacement },
+                  { "&#x110000;", replacement },
+                  { "&#1114112;", replacement },
+                  { "&#2097152;", replacement },
+                  { "&#999999999999;", replacement } };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.reference);
-        const auto blob = rawBlob (juce::String (R"(<T226 a=")") + c.reference + R"("/>)");
-        EXPECT_EQ (StateBlob::read (blob.getData(), (int) blob.getSize()) != nullptr, c.read);
+        const auto blob = rawBlob (juce::String (R"(<T226 a="x)") + c.reference + R"(y"/>)");
+        const auto xml = StateBlob::read (blob.getData(), (int) blob.getSize());
+        ASSERT_EQ (xml != nullptr, c.read != refused);
+
+        if (xml == nullptr)
+            continue;
+
+        const auto value = xml->getStringAttribute ("a");
+        EXPECT_EQ (value, "x" + juce::String::charToString (c.read) + "y");
+
+        juce::MemoryBlock saved;
+        StateBlob::write (*xml, saved);
+        const auto again = StateBlob::read (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (again->getStringAttribute ("a"), value);
     }
 }
 

@@ -128,7 +128,7 @@ private:
 
             const auto end = text.find (';', pos);
 
-            if (end == std::string_view::npos || end - pos > 12)
+            if (end == std::string_view::npos || end - pos > 14) // "&#" and twelve digits
                 return std::nullopt;
 
             const auto name = text.substr (pos + 1, end - pos - 1);
@@ -148,25 +148,27 @@ private:
             {
                 const auto hex = name[1] == 'x' || name[1] == 'X';
                 const auto digits = name.substr (hex ? 2 : 1);
-                juce::uint32 code = 0;
+                juce::uint64 code = 0;
 
-                if (digits.empty())
+                if (digits.empty() || digits.size() > (hex ? 8u : 12u))
                     return std::nullopt;
 
                 for (const auto d : digits)
                 {
                     const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) d) : (d >= '0' && d <= '9' ? d - '0' : -1);
 
-                    if (digit < 0 || code > 0x10ffff)
+                    if (digit < 0)
                         return std::nullopt;
 
-                    code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
+                    code = code * (hex ? 16u : 10u) + (juce::uint64) digit;
                 }
 
-                if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                if (code == 0)
                     return std::nullopt;
 
-                appendUtf8 (value, code);
+                // A number that names no character reads as the replacement character.
+                const auto isCharacter = code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+                appendUtf8 (value, isCharacter ? (juce::uint32) code : 0xfffdu);
             }
             else
                 return std::nullopt;
