@@ -120,11 +120,23 @@ void MTreeView::listSoon (MTreeViewItem& item)
 
 void MTreeView::handleAsyncUpdate()
 {
-    // Each listing may add rows (and paint more), which queue their own listings for a later turn.
-    const auto waiting = std::exchange (waitingListings, {});
+    // One folder per turn: on a slow disk each read is a stall of its own, and the turns between keep
+    // the browser answering. A listing may add rows (and paint more), which queue their own listings.
+    listNextWaiting();
+}
 
-    for (auto* item : waiting)
-        item->listIfWaiting();
+bool MTreeView::listNextWaiting()
+{
+    if (waitingListings.isEmpty())
+        return false;
+
+    auto* item = waitingListings.removeAndReturn (0);
+
+    if (! waitingListings.isEmpty())
+        triggerAsyncUpdate();
+
+    item->listIfWaiting();
+    return true;
 }
 
 bool MTreeView::claimListing (const juce::String& canonicalPath, MTreeViewItem& item)

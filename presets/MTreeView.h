@@ -55,6 +55,10 @@ public:
 
     /** Lists the item on a later message-loop turn (its row was painted while open and unlisted). */
     void listSoon (MTreeViewItem& item);
+    /** Lists the first item that waits for its listing now; false when none waits. One per
+        message-loop turn otherwise. */
+    bool listNextWaiting();
+    bool hasWaitingListings() const noexcept { return ! waitingListings.isEmpty(); }
     /** Records that the item lists a canonical folder; false when another item lists it already. */
     bool claimListing (const juce::String& canonicalPath, MTreeViewItem& item);
     /** Forgets every claim and waiting listing of the item. */

@@ -82,8 +82,11 @@ void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
             if (auto xml = apvts->copyState().createXml())
                 StateBlob::write (*xml, blob);
 
-            if (blob.getSize() > 0 && replaceFileContent (target, blob))
+            PresetFileIdentity written;
+
+            if (blob.getSize() > 0 && replaceFileContent (target, blob, &written))
             {
+                fileRecord.remember (target, written);
                 defaultPreset = target;
                 fileArray.addIfNotAlreadyThere (target);
             }
@@ -94,13 +97,14 @@ void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
         return;
 
     juce::MemoryBlock data;
+    fileRecord.rememberAsItIsNow (defaultPreset);
 
     if (readPresetFile (defaultPreset, data) && data.getSize() > 0)
         processor.setStateInformation (data.getData(), (int) data.getSize());
 }
 
 void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const juce::String& key,
-                                                 const juce::String& tag) const
+                                                 const juce::String& tag)
 {
     const auto defaultPreset = findDefaultPreset (fillTheFileArray ({}));
     juce::MemoryBlock data;
@@ -117,7 +121,10 @@ void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const j
 
     juce::MemoryBlock blob;
     StateBlob::write (*xml, blob);
-    replaceFileContent (defaultPreset, blob);
+
+    // This instance's own rewrite: a later save over the Default preset has nothing to ask about.
+    if (PresetFileIdentity written; replaceFileContent (defaultPreset, blob, &written))
+        fileRecord.remember (defaultPreset, written);
 }
 
 bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& destination)
@@ -125,7 +132,7 @@ bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& d
     return PresetFileStore::read (file, destination, Globals::maxPresetFileBytes) == PresetFileStore::ReadOutcome::done;
 }
 
-bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data, PresetFileIdentity* written)
 {
     const auto folder = target.getParentDirectory();
 
@@ -133,11 +140,12 @@ bool PresetManager::replaceFileContent (const juce::File& target, const juce::Me
         return false;
 
     // The store's verified write: flushed, read back and compared before it replaces the file.
-    return PresetFileStore::replaceWith (target, data);
+    return PresetFileStore::replaceWith (target, data, written);
 }
 
 bool PresetManager::writeStateAsPreset (juce::AudioProcessor& processor, const juce::File& file,
-                                        const std::optional<juce::String>& presetName, bool mayReplace)
+                                        const std::optional<juce::String>& presetName, bool mayReplace,
+                                        PresetFileIdentity* written)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
@@ -156,6 +164,6 @@ bool PresetManager::writeStateAsPreset (juce::AudioProcessor& processor, const j
     }
 
     // A new preset never replaces a file that another instance created under its name meanwhile.
-    return mayReplace ? replaceFileContent (file, data)
-                      : PresetFileStore::writeNew (file, data) == PresetFileStore::Outcome::done;
+    return mayReplace ? replaceFileContent (file, data, written)
+                      : PresetFileStore::writeNew (file, data, written) == PresetFileStore::Outcome::done;
 }
