@@ -31,7 +31,7 @@ MTreeView::MTreeView()
 
 MTreeView::~MTreeView()
 {
-    cancelPendingUpdate();
+    stopTimer();
 
     if (auto* content = getViewport()->getViewedComponent())
         content->removeComponentListener (this);
@@ -115,14 +115,26 @@ void MTreeView::moveByPages (int numPages)
 void MTreeView::listSoon (MTreeViewItem& item)
 {
     waitingListings.addIfNotAlreadyThere (&item);
-    triggerAsyncUpdate();
+
+    if (! isTimerRunning())
+        startTimer (listingIntervalMs);
 }
 
-void MTreeView::handleAsyncUpdate()
+void MTreeView::timerCallback()
 {
-    // One folder per turn: on a slow disk each read is a stall of its own, and the turns between keep
-    // the browser answering. A listing may add rows (and paint more), which queue their own listings.
+    // One folder per tick: on a slow disk each read is a stall of its own. JUCE's message loop goes on
+    // handling messages while new ones come, and its timer thread counts a long callback's time
+    // against the interval set at its end (the timer would come again at once), so the next read
+    // waits twice as long as this one took: the paints and the user's input in between keep most of
+    // the time. A listing may add rows (and paint more), which queue their own listings.
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     listNextWaiting();
+    const auto took = (int) (juce::Time::getMillisecondCounterHiRes() - started);
+
+    if (waitingListings.isEmpty())
+        stopTimer();
+    else
+        startTimer (listingIntervalMs + 2 * took);
 }
 
 bool MTreeView::listNextWaiting()
@@ -130,12 +142,7 @@ bool MTreeView::listNextWaiting()
     if (waitingListings.isEmpty())
         return false;
 
-    auto* item = waitingListings.removeAndReturn (0);
-
-    if (! waitingListings.isEmpty())
-        triggerAsyncUpdate();
-
-    item->listIfWaiting();
+    waitingListings.removeAndReturn (0)->listIfWaiting();
     return true;
 }
 
