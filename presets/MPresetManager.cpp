@@ -94,11 +94,28 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     // A preset selected that this instance never loaded (the one a restored session names) counts as
     // seen from here on: a later change by another instance is then asked about before a save.
     listModel.onPresetSelected = [this] (const juce::File& f) { fileRecord().rememberIfNew (f); };
-    // The root's real place is worked out once: on a network disk every part of a path resolved is a
-    // round trip, and the list asks for every folder it shows.
-    listModel.isAvailable = [canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& f) {
-        const auto folder = PresetFileStore::canonical (f.isDirectory() ? f : f.getParentDirectory()).getFullPathName();
-        return canonicalRoot.isNotEmpty() && (folder == canonicalRoot || folder.startsWith (canonicalRoot == "/" ? canonicalRoot : canonicalRoot + "/"));
+    // The root's real place is worked out once, and a folder below it as written with no link on the
+    // way is inside without resolving its whole path: on a network disk every part of a path looked
+    // at is a round trip, and the list asks for every folder it shows.
+    listModel.isAvailable = [root = presetsRoot, canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& f) {
+        const auto folder = f.isDirectory() ? f : f.getParentDirectory();
+
+        const auto& written = folder.getFullPathName();
+        const auto climbs = written.contains ("/../") || written.endsWith ("/..") || written.contains ("/./") || written.endsWith ("/.");
+
+        if (! climbs && (folder == root || folder.isAChildOf (root)))
+        {
+            auto plain = true;
+
+            for (auto step = folder; step != root && plain; step = step.getParentDirectory())
+                plain = ! step.isSymbolicLink();
+
+            if (plain)
+                return true;
+        }
+
+        const auto real = PresetFileStore::canonical (folder).getFullPathName();
+        return canonicalRoot.isNotEmpty() && (real == canonicalRoot || real.startsWith (canonicalRoot == "/" ? canonicalRoot : canonicalRoot + "/"));
     };
 
     favoritesSettings = FavoritesSettingsFile::open();
