@@ -46,14 +46,16 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     favoritesMode = false;
     currentDirectory = folder;
     rows.clear();
+    availableRows.clear();
 
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
-    if (onFolderListed)
-        onFolderListed (folder);
+    juce::Array<juce::File> leftovers;
+    const auto listed = PresetFileStore::presetFiles (folder, &leftovers);
 
-    const auto listed = PresetFileStore::presetFiles (folder);
+    if (onFolderListed)
+        onFolderListed (folder, leftovers);
 
     for (const auto& f : listed)
         if (! isDefaultName (f))
@@ -65,13 +67,16 @@ void MListBoxModel::setDirectory (const juce::File& folder)
         if (isDefaultName (f))
             rows.insert (0, f);
 
-    recordListedIdentities();
+    // Every row of a folder lies where the folder lies: one answer serves them all.
+    const auto available = isAvailable == nullptr || isAvailable (folder);
+    availableRows.insertMultiple (0, available, rows.size());
 }
 
 void MListBoxModel::setFavoritesMode (bool on)
 {
     favoritesMode = on;
     rows.clear();
+    availableRows.clear();
 
     if (! on)
     {
@@ -91,24 +96,19 @@ void MListBoxModel::setFavoritesMode (bool on)
     }
 
     rows = sortThePresetsAlphabetically (rows);
-    recordListedIdentities();
+
+    // Favourites lie anywhere: each is asked (they are few, and each was looked at above anyway).
+    for (const auto& f : rows)
+        availableRows.add (isAvailable == nullptr || isAvailable (f));
 
     if (listBox != nullptr)
         listBox->updateContent();
 }
 
-void MListBoxModel::recordListedIdentities()
+void MListBoxModel::selectedRowsChanged (int lastRowSelected)
 {
-    listedIdentities.clear();
-
-    for (const auto& f : rows)
-        listedIdentities[f.getFullPathName()] = PresetFileIdentity::of (f);
-}
-
-bool MListBoxModel::changedSinceListed (const juce::File& preset) const
-{
-    const auto listed = listedIdentities.find (preset.getFullPathName());
-    return listed != listedIdentities.end() && listed->second != PresetFileIdentity::of (preset);
+    if (onPresetSelected && juce::isPositiveAndBelow (lastRowSelected, rows.size()))
+        onPresetSelected (rows[lastRowSelected]);
 }
 
 void MListBoxModel::setFavorite (const juce::File& preset)
@@ -190,7 +190,7 @@ void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int
                       star, juce::Justification::centred, 1);
 
     const auto x = star.getRight() + juce::jmax (6, height / 6);
-    g.setColour (isAvailable == nullptr || isAvailable (file) ? juce::Colours::white : juce::Colours::grey);
+    g.setColour (isRowAvailable (row) ? juce::Colours::white : juce::Colours::grey);
     g.setFont (juce::Font ((float) height * 0.8f));
     g.drawText (file.getFileNameWithoutExtension(), x, 0, juce::jmax (0, width - x - 4), height,
                 juce::Justification::centredLeft, true);
@@ -251,7 +251,7 @@ juce::var MListBoxModel::getDragSourceDescription (const juce::SparseSet<int>& s
 
         // A favourite outside the presets root is shown, never moved: a drag of it would take the
         // file away from where it is.
-        if (! rows[row].hasFileExtension (Globals::PresetExtention) || (isAvailable != nullptr && ! isAvailable (rows[row])))
+        if (! rows[row].hasFileExtension (Globals::PresetExtention) || ! isRowAvailable (row))
             return {};
 
         paths.add (rows[row].getFullPathName());

@@ -2,10 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "presets/PresetFileIdentity.h"
-
 #include <functional>
-#include <map>
 
 class MListBox;
 
@@ -39,10 +36,9 @@ public:
         differ in letter case are different presets on a case-sensitive disk). */
     void loadFavoritesFromSettings();
     juce::File fileAt (int row) const { return juce::isPositiveAndBelow (row, rows.size()) ? rows[row] : juce::File(); }
-    /** Whether the preset's file is no longer the one the listing showed (another instance saved
-        over it, or renamed it and saved a new one under its name); a file it never showed has not
-        changed. */
-    bool changedSinceListed (const juce::File& preset) const;
+    /** Whether a row's preset can be used, as isAvailable said when the rows were listed. */
+    bool isRowAvailable (int row) const { return availableRows[row]; }
+    void selectedRowsChanged (int lastRowSelected) override;
 
     static juce::Array<juce::File> sortThePresetsAlphabetically (juce::Array<juce::File> files);
     /** The star square of a row: margin m and side s for a row height. */
@@ -53,11 +49,14 @@ public:
     juce::Array<juce::File> rows;
     juce::File currentDirectory;
     std::function<void (const juce::File&)> onFavoriteToggled;
-    /** Called with each folder setDirectory is about to list (the browser sweeps it once). */
-    std::function<void (const juce::File&)> onFolderListed;
+    /** Called with each folder setDirectory lists and the temporary files and claims of the store's
+        that the listing found (the browser sweeps the stale ones). */
+    std::function<void (const juce::File&, const juce::Array<juce::File>&)> onFolderListed;
     MListBox* listBox = nullptr;
     /** Whether a row's preset can be used (a favourite outside the presets root is shown greyed). */
     std::function<bool (const juce::File&)> isAvailable;
+    /** Called with the preset of a row that became selected, by a click, a key or the browser. */
+    std::function<void (const juce::File&)> onPresetSelected;
     juce::StringArray favorites;
     bool favoritesMode = false;
     juce::PropertiesFile* settingsFile = nullptr;
@@ -65,12 +64,11 @@ public:
     static inline const juce::String favoritesKey { "favoritePresets" };
 
 private:
-    void recordListedIdentities();
     /** Removes every entry that names the preset (as the file system compares names). */
     void removeFavoriteEntries (const juce::File& preset);
 
-    /** Each listed file's identity when it was listed, by full path. */
-    std::map<juce::String, PresetFileIdentity> listedIdentities;
+    /** Per row: whether its preset can be used, asked when the rows were listed. */
+    juce::Array<bool> availableRows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MListBoxModel)
 };

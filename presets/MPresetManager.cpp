@@ -58,11 +58,11 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     if (! presetsRoot.isDirectory())
         presetsRoot.createDirectory();
 
-    // A save that crashed half-way leaves its hidden temporary file behind: each folder is swept the
-    // first time this plug-in instance lists it (not the whole tree at every editor open).
-    listModel.onFolderListed = [this] (const juce::File& folder) {
+    // A save that crashed half-way leaves its hidden temporary file (or its claim on a name) behind:
+    // what a listing finds of them goes once stale (never a walk of the whole tree).
+    listModel.onFolderListed = [this] (const juce::File&, const juce::Array<juce::File>& leftovers) {
         listAwaitsOpening = false;
-        processor.presetTemporarySweep.sweepOnce (folder);
+        processor.presetTemporarySweep.sweep (leftovers);
     };
 
     presetTree.setRootItemVisible (true);
@@ -91,7 +91,32 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     };
     listModel.onFavoriteToggled = [this] (const juce::File&) { onFavoriteToggled(); };
     listModel.listBox = &presetList;
-    listModel.isAvailable = [this] (const juce::File& f) { return isInsidePresetsRoot (f); };
+    // A preset selected that this instance never loaded (the one a restored session names) counts as
+    // seen from here on: a later change by another instance is then asked about before a save.
+    listModel.onPresetSelected = [this] (const juce::File& f) { fileRecord().rememberIfNew (f); };
+    // The root's real place is worked out once, and a folder below it as written with no link on the
+    // way is inside without resolving its whole path: on a network disk every part of a path looked
+    // at is a round trip, and the list asks for every folder it shows.
+    listModel.isAvailable = [root = presetsRoot, canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& f) {
+        const auto folder = f.isDirectory() ? f : f.getParentDirectory();
+
+        const auto& written = folder.getFullPathName();
+        const auto climbs = written.contains ("/../") || written.endsWith ("/..") || written.contains ("/./") || written.endsWith ("/.");
+
+        if (! climbs && (folder == root || folder.isAChildOf (root)))
+        {
+            auto plain = true;
+
+            for (auto step = folder; step != root && plain; step = step.getParentDirectory())
+                plain = ! step.isSymbolicLink();
+
+            if (plain)
+                return true;
+        }
+
+        const auto real = PresetFileStore::canonical (folder).getFullPathName();
+        return canonicalRoot.isNotEmpty() && (real == canonicalRoot || real.startsWith (canonicalRoot == "/" ? canonicalRoot : canonicalRoot + "/"));
+    };
 
     auto favorites = FavoritesSettingsFile::open();
     favoritesSettings = std::move (favorites.settings);
@@ -293,9 +318,9 @@ void MPresetManager::rebuildTree (const juce::File& folder)
     showItemOfFolder (folder);
 }
 
-void MPresetManager::showItemOfFolder (const juce::File& folder)
+void MPresetManager::showItemOfFolder (const juce::File& folder, bool listTheWay)
 {
-    if (auto* item = findItemForDir (superRoot, folder))
+    if (auto* item = listTheWay ? findItemForDir (superRoot, folder) : MTreeViewItem::revealWithoutListing (presetsRootItem, folder))
     {
         item->setOpen (true);
         item->setSelected (true, true);
@@ -494,6 +519,11 @@ juce::File MPresetManager::selectedPreset() const
     return listModel.fileAt (presetList.getSelectedRow());
 }
 
+PresetFileRecord& MPresetManager::fileRecord()
+{
+    return processor.presetManager.fileRecord;
+}
+
 bool MPresetManager::isInsidePresetsRoot (const juce::File& file) const
 {
     return library.isInside (file);
@@ -582,6 +612,8 @@ bool MPresetManager::applyPresetFile (const juce::File& file)
 
 bool MPresetManager::applyPresetFile (const juce::File& file, bool report)
 {
+    // Taken before the read: a write by someone else during the read shows as a change later.
+    const auto identity = PresetFileIdentity::of (file);
     juce::MemoryBlock data;
     const auto result = commands.readPreset (file, data);
 
@@ -607,6 +639,7 @@ bool MPresetManager::applyPresetFile (const juce::File& file, bool report)
         return false;
     }
 
+    fileRecord().remember (file, identity);
     return true;
 }
 
@@ -722,7 +755,9 @@ void MPresetManager::nameBoxClicked()
             if (folder.isDirectory())
             {
                 const auto listingsBefore = folderListings;
-                showItemOfFolder (folder);
+                // The tree reads none of the folders on the way (each read may be a network round
+                // trip): they are listed one per turn once their rows show.
+                showItemOfFolder (folder, false);
 
                 // Selecting the folder's tree item has listed it already, unless the tree could not show it.
                 if (folderListings == listingsBefore || listModel.currentDirectory != folder)
@@ -800,7 +835,13 @@ juce::String MPresetManager::presetNameFor (const juce::File& file) const
 bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, bool mayReplace)
 {
     const auto name = becomesCurrent ? std::optional<juce::String> (presetNameFor (file)) : std::nullopt;
-    return PresetManager::writeStateAsPreset (processor, file, name, mayReplace);
+    PresetFileIdentity written;
+
+    if (! PresetManager::writeStateAsPreset (processor, file, name, mayReplace, &written))
+        return false;
+
+    fileRecord().remember (file, written);
+    return true;
 }
 
 void MPresetManager::saveButtonClicked()
@@ -859,12 +900,13 @@ void MPresetManager::saveOver (const juce::File& target, bool changeAccepted)
     }
 
     // Another instance (or program) may have saved over the file, or renamed it and saved a new one
-    // under its name, since the list showed it: that file is not the user's to lose without a question.
-    if (! changeAccepted && listModel.changedSinceListed (target))
+    // under its name, since this instance loaded or saved it: that file is not the user's to lose
+    // without a question. A listing in between changes nothing of that.
+    if (! changeAccepted && fileRecord().changedSinceSeen (target))
     {
         overwriteTarget = target;
         overwriteChangedFile = true;
-        ask (overwritePanel, "'" + target.getFileNameWithoutExtension() + "' was changed on disk since it was listed. Overwrite it anyway?", false);
+        ask (overwritePanel, "'" + target.getFileNameWithoutExtension() + "' was changed on disk since it was loaded or saved here. Overwrite it anyway?", false);
         return;
     }
 

@@ -9,6 +9,7 @@
 #include "presets/MListBox.h"
 #include "presets/MListBoxModel.h"
 #include "presets/MTreeView.h"
+#include "presets/PresetFileRecord.h"
 #include "presets/PresetFileStore.h"
 #include "presets/PresetSaveChooser.h"
 #include "presets/PresetTrash.h"
@@ -225,7 +226,9 @@ private:
     /** Lists a folder and keeps a selection only where it still names the same file. */
     void relist (const juce::File& folder);
     void selectOnly (const juce::File& file, bool scroll = true);
-    void showItemOfFolder (const juce::File& folder);
+    /** Opens, selects and scrolls to the folder's tree row; listTheWay false reads none of the folders
+        on the way (MTreeViewItem::revealWithoutListing). */
+    void showItemOfFolder (const juce::File& folder, bool listTheWay = true);
     /** After a move: the current preset, when it was the item or lay inside it, is named where it is now. */
     void followMovedItem (const juce::File& from, const juce::File& to);
     /** Shows a refused command's message; true when the command was done. */
@@ -234,6 +237,8 @@ private:
     void ask (WarningInlinePanel& panel, const juce::String& message, bool infoOnly);
     void openNamePanel (SaveAsInlinePanel& panel, const juce::String& proposal);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
+    /** What this instance last read or wrote of each preset (the processor's: it outlives browsers). */
+    PresetFileRecord& fileRecord();
     juce::Rectangle<int> dotArea() const;
 
     /** The dot as last drawn or asked for (-1: neither yet): the timer repaints it only when it comes

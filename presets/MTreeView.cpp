@@ -31,7 +31,7 @@ MTreeView::MTreeView()
 
 MTreeView::~MTreeView()
 {
-    cancelPendingUpdate();
+    stopTimer();
 
     if (auto* content = getViewport()->getViewedComponent())
         content->removeComponentListener (this);
@@ -115,16 +115,35 @@ void MTreeView::moveByPages (int numPages)
 void MTreeView::listSoon (MTreeViewItem& item)
 {
     waitingListings.addIfNotAlreadyThere (&item);
-    triggerAsyncUpdate();
+
+    if (! isTimerRunning())
+        startTimer (listingIntervalMs);
 }
 
-void MTreeView::handleAsyncUpdate()
+void MTreeView::timerCallback()
 {
-    // Each listing may add rows (and paint more), which queue their own listings for a later turn.
-    const auto waiting = std::exchange (waitingListings, {});
+    // One folder per tick: on a slow disk each read is a stall of its own. JUCE's message loop goes on
+    // handling messages while new ones come, and its timer thread counts a long callback's time
+    // against the interval set at its end (the timer would come again at once), so the next read
+    // waits twice as long as this one took: the paints and the user's input in between keep most of
+    // the time. A listing may add rows (and paint more), which queue their own listings.
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    listNextWaiting();
+    const auto took = (int) (juce::Time::getMillisecondCounterHiRes() - started);
 
-    for (auto* item : waiting)
-        item->listIfWaiting();
+    if (waitingListings.isEmpty())
+        stopTimer();
+    else
+        startTimer (listingIntervalMs + 2 * took);
+}
+
+bool MTreeView::listNextWaiting()
+{
+    if (waitingListings.isEmpty())
+        return false;
+
+    waitingListings.removeAndReturn (0)->listIfWaiting();
+    return true;
 }
 
 bool MTreeView::claimListing (const juce::String& canonicalPath, MTreeViewItem& item)

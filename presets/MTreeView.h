@@ -23,7 +23,7 @@ class PresetFileStore;
     Message thread only. */
 class MTreeView : public BrowserPane<juce::TreeView>,
                   private juce::ComponentListener,
-                  private juce::AsyncUpdater
+                  private juce::Timer
 {
 public:
     MTreeView();
@@ -46,6 +46,8 @@ public:
     const PresetFileStore* store = nullptr;
 
     static constexpr int unsetIndent = 8;
+    /** Between two folder listings the tree waits for: a paint and the user's input come between. */
+    static constexpr int listingIntervalMs = 10;
 
     /** The width the content should have for the current root, openness and item widths. */
     int wantedContentWidth() const;
@@ -53,8 +55,12 @@ public:
     //==============================================================================
     // Lazy listing (used by the items)
 
-    /** Lists the item on a later message-loop turn (its row was painted while open and unlisted). */
+    /** Lists the item on a later message-loop turn (its row was painted while open and unlisted). The
+        waiting items are listed one per timer tick, never several in one turn: JUCE's message loop
+        handles every queued message in one go, a timer's callback once per tick. */
     void listSoon (MTreeViewItem& item);
+    /** Lists the first item that waits for its listing now; false when none waits. */
+    bool listNextWaiting();
     /** Records that the item lists a canonical folder; false when another item lists it already. */
     bool claimListing (const juce::String& canonicalPath, MTreeViewItem& item);
     /** Forgets every claim and waiting listing of the item. */
@@ -64,7 +70,7 @@ public:
 
 private:
     void componentMovedOrResized (juce::Component& content, bool wasMoved, bool wasResized) override;
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     std::map<juce::String, MTreeViewItem*> listers;
     juce::Array<MTreeViewItem*> waitingListings;

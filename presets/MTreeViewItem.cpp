@@ -192,21 +192,31 @@ bool MTreeViewItem::mayListHere()
 
 void MTreeViewItem::listSubFolders()
 {
+    // Rows revealed ahead of this listing (the way to the current preset) stay, with their openness,
+    // selection and what lies below them, when the folder still holds them.
+    const auto keepRevealed = ! listed && holdsRevealedRows;
     listed = true;
+    holdsRevealedRows = false;
 
-    for (int i = getNumSubItems(); --i >= 0;)
-        if (auto* sub = getSubItem (i); sub != nullptr && sub->getUniqueName() != favoritesUniqueName)
-            removeSubItem (i, true);
+    if (! keepRevealed)
+        for (int i = getNumSubItems(); --i >= 0;)
+            if (auto* sub = getSubItem (i); sub != nullptr && sub->getUniqueName() != favoritesUniqueName)
+                removeSubItem (i, true);
 
     listedStamp = modificationStamp (folder);
     listsItsFolder = mayListHere();
+    const auto now = listsItsFolder ? visibleSubFolders (folder, false) : juce::Array<juce::File>();
 
-    if (listsItsFolder)
+    if (keepRevealed)
+    {
+        mergeSubFolders (now);
+    }
+    else
     {
         // Rows added here open by default: they list their own folders when they are shown, not now.
         const juce::ScopedValueSetter<bool> adding (addingSubItems, true);
 
-        for (const auto& sub : visibleSubFolders (folder, false))
+        for (const auto& sub : now)
             addSubItem (makeSubItem (sub), -1);
     }
 
@@ -214,6 +224,41 @@ void MTreeViewItem::listSubFolders()
     sortSubFolders();
     treeHasChanged();
     layoutChangedAsync();
+}
+
+bool MTreeViewItem::mergeSubFolders (const juce::Array<juce::File>& now)
+{
+    auto changed = false;
+
+    for (int i = getNumSubItems(); --i >= 0;)
+        if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)); sub != nullptr && sub->getUniqueName() != favoritesUniqueName
+                                                                       && ! now.contains (sub->folder))
+        {
+            removeSubItem (i, true);
+            changed = true;
+        }
+
+    if (! listsItsFolder)
+        return changed;
+
+    const juce::ScopedValueSetter<bool> adding (addingSubItems, true);
+
+    for (const auto& f : now)
+    {
+        auto known = false;
+
+        for (int i = 0; i < getNumSubItems() && ! known; ++i)
+            if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)))
+                known = sub->folder == f;
+
+        if (! known)
+        {
+            addSubItem (makeSubItem (f), -1);
+            changed = true;
+        }
+    }
+
+    return changed;
 }
 
 void MTreeViewItem::sortSubFolders()
@@ -237,7 +282,7 @@ void MTreeViewItem::layoutChangedAsync()
 
 void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
 {
-    if (! isNowOpen)
+    if (! isNowOpen || revealing)
         return;
 
     if (auto* parent = dynamic_cast<MTreeViewItem*> (getParentItem()); parent != nullptr && parent->addingSubItems)
@@ -258,38 +303,8 @@ void MTreeViewItem::followDiskChanges()
         && modificationStamp (folder) != listedStamp)
     {
         listedStamp = modificationStamp (folder);
-        const auto now = visibleSubFolders (folder, false);
-        auto changed = false;
 
-        for (int i = getNumSubItems(); --i >= 0;)
-            if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)); sub != nullptr && sub->getUniqueName() != favoritesUniqueName
-                                                                           && ! now.contains (sub->folder))
-            {
-                removeSubItem (i, true);
-                changed = true;
-            }
-
-        if (listsItsFolder)
-        {
-            const juce::ScopedValueSetter<bool> adding (addingSubItems, true);
-
-            for (const auto& f : now)
-            {
-                auto known = false;
-
-                for (int i = 0; i < getNumSubItems() && ! known; ++i)
-                    if (auto* sub = dynamic_cast<MTreeViewItem*> (getSubItem (i)))
-                        known = sub->folder == f;
-
-                if (! known)
-                {
-                    addSubItem (makeSubItem (f), -1);
-                    changed = true;
-                }
-            }
-        }
-
-        if (changed)
+        if (mergeSubFolders (visibleSubFolders (folder, false)))
         {
             hasSubFolders = getNumSubItems() > 0;
             sortSubFolders();
@@ -406,6 +421,59 @@ MTreeViewItem* MTreeViewItem::findItemFor (MTreeViewItem* start, const juce::Fil
                 sub != nullptr && sub->folder.getFullPathName().isNotEmpty()
                 && (sub->folder.getFullPathName() == targetPath || target.isAChildOf (sub->folder)))
                 next = sub;
+
+        item = next;
+    }
+
+    return nullptr;
+}
+
+MTreeViewItem* MTreeViewItem::revealWithoutListing (MTreeViewItem* start, const juce::File& target)
+{
+    const auto targetPath = target.getFullPathName();
+
+    if (start == nullptr || targetPath.isEmpty())
+        return nullptr;
+
+    for (auto* item = start; item != nullptr;)
+    {
+        if (item->folder.getFullPathName() == targetPath)
+            return item;
+
+        if (item->folder.getFullPathName().isNotEmpty() && ! item->isOpen())
+        {
+            const juce::ScopedValueSetter<bool> opening (item->revealing, true);
+            item->setOpen (true);
+        }
+
+        MTreeViewItem* next = nullptr;
+
+        for (int i = 0; i < item->getNumSubItems() && next == nullptr; ++i)
+            if (auto* sub = dynamic_cast<MTreeViewItem*> (item->getSubItem (i));
+                sub != nullptr && sub->folder.getFullPathName().isNotEmpty()
+                && (sub->folder.getFullPathName() == targetPath || target.isAChildOf (sub->folder)))
+                next = sub;
+
+        if (next == nullptr && ! item->isListed() && item->folder.getFullPathName().isNotEmpty()
+            && target.isAChildOf (item->folder) && ! item->leadsBackIntoRoot)
+        {
+            // The next folder on the way gets its row now, alone; its siblings come when this folder
+            // is listed (its row is painted, on a later turn). Only what a listing would show: a
+            // visible folder that really lies here (hidden ones and links stay with the listing).
+            auto step = target;
+
+            while (step.getParentDirectory() != item->folder)
+                step = step.getParentDirectory();
+
+            if (step.getFileName().startsWithChar ('.') || step.isSymbolicLink() || ! step.isDirectory())
+                return findItemFor (item, target);
+
+            const juce::ScopedValueSetter<bool> adding (item->addingSubItems, true);
+            next = item->makeSubItem (step);
+            item->addSubItem (next, -1);
+            item->holdsRevealedRows = true;
+            item->treeHasChanged();
+        }
 
         item = next;
     }

@@ -68,6 +68,12 @@ public:
         listing only those on the way (and the found item's own listing when it is open). */
     static MTreeViewItem* findItemFor (MTreeViewItem* start, const juce::File& folder);
 
+    /** The item of folder below start, shown without reading any folder: the rows on the way that
+        were not listed yet get only the row that leads on (their other sub-folders come when they are
+        listed, which a painted open row asks for on a later turn). A browser opening at a deep preset
+        on a slow disk thus reads no folder for its tree. Falls back to findItemFor where the way is
+        not a plain visible folder. */
+    static MTreeViewItem* revealWithoutListing (MTreeViewItem* start, const juce::File& folder);
     /** Lists the folder now when it is open and was not listed yet (a row added under an open folder). */
     void listIfWaiting();
     /** Whether the folder has been read since this row was made. */
@@ -117,6 +123,9 @@ private:
     /** A row for a sub-folder, with where it really lies. */
     MTreeViewItem* makeSubItem (const juce::File& sub);
     void sortSubFolders();
+    /** Makes the sub-items the folders now holds, keeping the rows that stay as they are; true when
+        anything changed. */
+    bool mergeSubFolders (const juce::Array<juce::File>& now);
     void layoutChangedAsync();
     /** Tells the view that this row no longer lists anything (it goes, or leaves the view). */
     void leaveView();
@@ -124,6 +133,10 @@ private:
     bool selectionReported = false;
     bool listed = false;
     bool addingSubItems = false;
+    /** Opened by revealWithoutListing: the opening lists nothing. */
+    bool revealing = false;
+    /** Holds rows that revealWithoutListing added before the folder was listed. */
+    bool holdsRevealedRows = false;
     bool hasSubFolders = false;
     bool listsItsFolder = false;
     /** A link that leads into the presets root: its folder is listed where it really lies. */

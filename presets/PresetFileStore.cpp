@@ -1,6 +1,7 @@
 #include "presets/PresetFileStore.h"
 
 #include "presets/FolderFlush.h"
+#include "presets/NameClaim.h"
 #include "processor/Globals.h"
 #include "processor/Utf8Text.h"
 
@@ -297,35 +298,36 @@ bool lacksNoReplaceRename (int error) { return error == EINVAL || error == ENOSY
 /** How a file system says it has no hard links (FAT and many FUSE file systems give EPERM). */
 bool lacksHardLinks (int error) { return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 
-/** On a file system that has neither the no-replace rename nor hard links, a name is taken with an
-    exclusive create (a folder: mkdir), which fails on a taken name, and the item is then renamed over
-    this claim of our own; a failed rename removes the claim. */
+/** On a file system that has neither the no-replace rename nor hard links, a file takes its name under
+    a hidden claim (see NameClaim) when the name is free; a folder's name is taken with a mkdir, which
+    fails on a taken name, and the folder is then renamed over this empty folder of our own (a failed
+    rename removes it). */
 Outcome claimAndRename (const juce::File& from, const juce::File& target, bool isFolder)
 {
     if (isFolder)
     {
         if (::mkdir (raw (target), 0700) != 0)
             return errno == EEXIST ? Outcome::taken : Outcome::failed;
-    }
-    else
-    {
-        const auto claim = ::open (raw (target), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 
-        if (claim < 0)
-            return errno == EEXIST ? Outcome::taken : Outcome::failed;
+        if (::rename (raw (from), raw (target)) == 0)
+            return Outcome::done;
 
-        ::close (claim);
-    }
-
-    if (::rename (raw (from), raw (target)) == 0)
-        return Outcome::done;
-
-    if (isFolder)
         ::rmdir (raw (target));
-    else
-        ::unlink (raw (target));
+        return Outcome::failed;
+    }
 
-    return Outcome::failed;
+    const NameClaim claim (target);
+
+    if (! claim.isHeld())
+        return Outcome::failed;
+
+    struct stat info
+    {};
+
+    if (::lstat (raw (target), &info) == 0 || errno != ENOENT)
+        return Outcome::taken;
+
+    return ::rename (raw (from), raw (target)) == 0 ? Outcome::done : Outcome::failed;
 }
 
 /** Gives an item a new name on the same file system without ever replacing what is there: the
@@ -373,13 +375,19 @@ Outcome renameNoReplace (const juce::File& from, const juce::File& target, bool 
 }
 
 /** Writes the bytes to a verified temporary file beside target, then gives it target's name without
-    ever replacing what is there; a temporary that could not take the name is removed. */
-Outcome publish (const juce::File& target, const ByteSource& source)
+    ever replacing what is there; a temporary that could not take the name is removed. written (when
+    given) gets the identity the file has under its new name. */
+Outcome publish (const juce::File& target, const ByteSource& source, PresetFileIdentity* written = nullptr)
 {
     const auto temporary = writeVerifiedTemporary (target, source);
 
     if (temporary == juce::File())
         return Outcome::failed;
+
+    // Taken from our own temporary before it takes the name: read from the name afterwards, it could
+    // already be another writer's file. A rename keeps the inode, size and modification time.
+    if (written != nullptr)
+        *written = PresetFileIdentity::of (temporary);
 
     const auto outcome = renameNoReplace (temporary, target, false);
 
@@ -606,22 +614,49 @@ bool PresetFileStore::isOwnTemporaryName (const juce::String& fileName)
 }
 
 //==============================================================================
-juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder)
+juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers)
 {
     juce::Array<juce::File> files;
 
     if (folder.getFullPathName().isEmpty())
         return files;
 
+    // The kind comes with the folder read: only a link costs a look at its target.
     forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
-        if (name[0] != '.' && f.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
-            && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
+        if (name[0] == '.')
+        {
+            if (leftovers != nullptr && kind == EntryKind::regularFile
+                && (isOwnTemporaryName (f.getFileName()) || NameClaim::isOwnName (f.getFileName())))
+                leftovers->add (f);
+        }
+        else if (f.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
+                 && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
+        {
             files.add (f);
+        }
 
         return true;
     });
 
     return files;
+}
+
+int PresetFileStore::removeStaleLeftovers (const juce::Array<juce::File>& leftovers, juce::RelativeTime temporaryMaxAge)
+{
+    int removed = 0;
+    const auto before = juce::Time::getCurrentTime() - temporaryMaxAge;
+
+    for (const auto& f : leftovers)
+    {
+        const auto name = f.getFileName();
+        const auto stale = NameClaim::isOwnName (name) ? NameClaim::isStale (f)
+                                                       : isOwnTemporaryName (name) && f.getLastModificationTime() < before;
+
+        if (stale && ::unlink (raw (f)) == 0)
+            ++removed;
+    }
+
+    return removed;
 }
 
 juce::Array<juce::File> PresetFileStore::subFolders (const juce::File& folder, bool stopAtFirst)
@@ -747,7 +782,8 @@ bool PresetFileStore::writeAll (int fd, const char* bytes, size_t size)
     return true;
 }
 
-PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, const juce::MemoryBlock& data)
+PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, const juce::MemoryBlock& data,
+                                                    PresetFileIdentity* written)
 {
     if (! nameFits (target))
         return Outcome::nameTooLong;
@@ -755,10 +791,10 @@ PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, co
     if (isTaken (target))
         return Outcome::taken;
 
-    return publish (target, sourceOf (data));
+    return publish (target, sourceOf (data), written);
 }
 
-bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryBlock& data)
+bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryBlock& data, PresetFileIdentity* written)
 {
     if (! nameFits (target))
         return false;
@@ -767,6 +803,9 @@ bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryB
 
     if (temporary == juce::File())
         return false;
+
+    if (written != nullptr)
+        *written = PresetFileIdentity::of (temporary);
 
     // rename() replaces the target in one step; nothing is ever deleted before its successor is whole.
     if (::rename (raw (temporary), raw (target)) != 0)
@@ -995,18 +1034,16 @@ bool PresetFileStore::nameFits (const juce::File& item)
 
 int PresetFileStore::removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge)
 {
-    int removed = 0;
-    const auto before = juce::Time::getCurrentTime() - maxAge;
+    juce::Array<juce::File> leftovers;
 
     forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
-        if (kind == EntryKind::regularFile && isOwnTemporaryName (f.getFileName())
-            && f.getLastModificationTime() < before && f.deleteFile())
-            ++removed;
+        if (kind == EntryKind::regularFile && (isOwnTemporaryName (f.getFileName()) || NameClaim::isOwnName (f.getFileName())))
+            leftovers.add (f);
 
         return true;
     });
 
-    return removed;
+    return removeStaleLeftovers (leftovers, maxAge);
 }
 
 int PresetFileStore::removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetFileIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -13,8 +15,10 @@
       compares, flushes the folders that name the copy, and only then deletes the source. A copy is verified the same way. A failure keeps the
       source and removes whatever the failed copy left.
     - Nothing is ever replaced: a target name is taken with a no-replace rename, or link + unlink, or
-      (a file system that has neither) an exclusive create of the name that the item is then renamed
-      over, so a file that another instance created meanwhile under the same name is never lost.
+      (a file system that has neither) under a hidden claim of the name (NameClaim) with a plain rename while the name is free, so a
+      file that another instance created meanwhile under the same name is never lost, and a crash
+      never leaves an empty or partial file under the user's name. A folder's name is claimed with a
+      mkdir that it is then renamed over.
     - A folder moved to another file system loses only what was copied and verified and has not
       changed since; what stayed is reported. Files are copied in pieces, never held whole.
     - Names are limited in bytes, as the file system limits them; temporary files have short names
@@ -91,9 +95,11 @@ public:
     // Listing
 
     /** The visible regular files directly in the folder whose names end in the preset extension
-        (ignoring case), in directory order. Here and in every listing below, a name that is not
-        well-formed UTF-8 is left out (and left alone on disk). */
-    static juce::Array<juce::File> presetFiles (const juce::File& folder);
+        (ignoring case), in directory order, from the folder read alone (a link is followed to see
+        that it leads to a regular file). leftovers (when given) gets this store's temporary files and
+        claims found in the same read, for removeStaleLeftovers. Here and in every listing below, a
+        name that is not well-formed UTF-8 is left out (and left alone on disk). */
+    static juce::Array<juce::File> presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers = nullptr);
     /** The visible sub-folders of a folder in directory order (at most one when stopAtFirst), leaving
         out links that lead back to the folder or to any folder on its path. */
     static juce::Array<juce::File> subFolders (const juce::File& folder, bool stopAtFirst);
@@ -108,11 +114,14 @@ public:
         any failure. */
     static bool writeAll (int fd, const char* bytes, size_t size);
     /** Writes a new file that must not exist yet: a hidden temporary file beside it is written,
-        flushed, read back and compared, then takes the name without replacing anything. */
-    static Outcome writeNew (const juce::File& target, const juce::MemoryBlock& data);
+        flushed, read back and compared, then takes the name without replacing anything. written (when
+        given) gets the identity of what was written, as it stands under the target's name. */
+    static Outcome writeNew (const juce::File& target, const juce::MemoryBlock& data,
+                             PresetFileIdentity* written = nullptr);
     /** Replaces a file's content the same verified way (the temporary file then replaces the target in
-        one rename); false on any failure, which leaves the old file as it was. */
-    static bool replaceWith (const juce::File& target, const juce::MemoryBlock& data);
+        one rename); false on any failure, which leaves the old file as it was. written as for writeNew. */
+    static bool replaceWith (const juce::File& target, const juce::MemoryBlock& data,
+                             PresetFileIdentity* written = nullptr);
 
     //==============================================================================
     // Moving, copying, renaming, creating
@@ -145,11 +154,14 @@ public:
     /** Creates the folder (its parent must exist); refuses "FAV" and a taken name. */
     static Outcome createFolder (const juce::File& folder);
 
-    /** Removes this store's temporary files older than maxAge from the folder and the folders below
-        it (a save that crashed leaves one behind); returns how many went. */
+    /** Removes this store's temporary files older than maxAge, and its stale claims, from the folder
+        and the folders below it (a save that crashed leaves one behind); returns how many went. */
     static int removeStaleTemporaries (const juce::File& folder, juce::RelativeTime maxAge);
     /** The same in the folder alone, not in the folders below it. */
     static int removeStaleTemporariesIn (const juce::File& folder, juce::RelativeTime maxAge);
+    /** Removes the stale ones of the temporary files and claims a listing found: temporary files
+        older than temporaryMaxAge, claims older than any writer holds one. */
+    static int removeStaleLeftovers (const juce::Array<juce::File>& leftovers, juce::RelativeTime temporaryMaxAge);
 
     static constexpr const char* temporaryPrefix = ".t226-save-";
     static constexpr const char* temporarySuffix = ".tmp";

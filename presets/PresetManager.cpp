@@ -81,8 +81,11 @@ void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
             juce::MemoryBlock blob;
             processor.getStateInformation (blob);
 
-            if (blob.getSize() > 0 && replaceFileContent (target, blob))
+            PresetFileIdentity written;
+
+            if (blob.getSize() > 0 && replaceFileContent (target, blob, &written))
             {
+                fileRecord.remember (target, written);
                 defaultPreset = target;
                 fileArray.addIfNotAlreadyThere (target);
             }
@@ -93,13 +96,14 @@ void PresetManager::loadDefaultPreset (juce::AudioProcessor& processor)
         return;
 
     juce::MemoryBlock data;
+    fileRecord.rememberAsItIsNow (defaultPreset);
 
     if (readPresetFile (defaultPreset, data) && data.getSize() > 0)
         processor.setStateInformation (data.getData(), (int) data.getSize());
 }
 
 void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const juce::String& key,
-                                                 const juce::String& tag) const
+                                                 const juce::String& tag)
 {
     const auto defaultPreset = findDefaultPreset (fillTheFileArray ({}));
     juce::MemoryBlock data;
@@ -116,7 +120,10 @@ void PresetManager::writeExtraIntoDefaultPreset (const juce::var& value, const j
 
     juce::MemoryBlock blob;
     StateBlob::write (*xml, blob);
-    replaceFileContent (defaultPreset, blob);
+
+    // This instance's own rewrite: a later save over the Default preset has nothing to ask about.
+    if (PresetFileIdentity written; replaceFileContent (defaultPreset, blob, &written))
+        fileRecord.remember (defaultPreset, written);
 }
 
 bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& destination)
@@ -124,7 +131,7 @@ bool PresetManager::readPresetFile (const juce::File& file, juce::MemoryBlock& d
     return PresetFileStore::read (file, destination, Globals::maxPresetFileBytes) == PresetFileStore::ReadOutcome::done;
 }
 
-bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+bool PresetManager::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data, PresetFileIdentity* written)
 {
     const auto folder = target.getParentDirectory();
 
@@ -132,11 +139,12 @@ bool PresetManager::replaceFileContent (const juce::File& target, const juce::Me
         return false;
 
     // The store's verified write: flushed, read back and compared before it replaces the file.
-    return PresetFileStore::replaceWith (target, data);
+    return PresetFileStore::replaceWith (target, data, written);
 }
 
 bool PresetManager::writeStateAsPreset (juce::AudioProcessor& processor, const juce::File& file,
-                                        const std::optional<juce::String>& presetName, bool mayReplace)
+                                        const std::optional<juce::String>& presetName, bool mayReplace,
+                                        PresetFileIdentity* written)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
@@ -155,6 +163,6 @@ bool PresetManager::writeStateAsPreset (juce::AudioProcessor& processor, const j
     }
 
     // A new preset never replaces a file that another instance created under its name meanwhile.
-    return mayReplace ? replaceFileContent (file, data)
-                      : PresetFileStore::writeNew (file, data) == PresetFileStore::Outcome::done;
+    return mayReplace ? replaceFileContent (file, data, written)
+                      : PresetFileStore::writeNew (file, data, written) == PresetFileStore::Outcome::done;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetFileRecord.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -32,8 +34,8 @@ public:
 
     /** Sets one EXTRA entry (every one ExtraSettings matches) in the Default preset file, appending
         it when missing; nothing happens when the file is missing, unreadable or not a state of this
-        plug-in. */
-    void writeExtraIntoDefaultPreset (const juce::var& value, const juce::String& key, const juce::String& tag) const;
+        plug-in. The rewrite is recorded as this instance's own (fileRecord). */
+    void writeExtraIntoDefaultPreset (const juce::var& value, const juce::String& key, const juce::String& tag);
 
     /** Where the Default preset lives. */
     juce::File getDefaultPresetFile() const;
@@ -47,20 +49,27 @@ public:
 
     /** Writes the data to a hidden temporary file beside the target, flushes it, reads it back and
         compares, then renames it over the target; on any failure the temporary file is removed, the
-        target stays as it was and the result is false. Missing parent folders are created. */
-    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+        target stays as it was and the result is false. Missing parent folders are created. written
+        (when given) gets the identity of what was written. */
+    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data,
+                                    PresetFileIdentity* written = nullptr);
 
     /** Writes the processor's current state into a preset file as the file will load: stored as
         unmodified (no modified dot) and, when presetName is given, under that preset name. mayReplace
-        false writes only a new file, never over one that exists. The live state is not touched. */
+        false writes only a new file, never over one that exists. The live state is not touched.
+        written (when given) gets the identity of what was written. */
     static bool writeStateAsPreset (juce::AudioProcessor& processor, const juce::File& file,
-                                    const std::optional<juce::String>& presetName, bool mayReplace);
+                                    const std::optional<juce::String>& presetName, bool mayReplace,
+                                    PresetFileIdentity* written = nullptr);
 
     //==============================================================================
     juce::File presetsFolder;
     juce::AudioProcessorValueTreeState* apvts = nullptr;
     juce::UndoManager* undoManager = nullptr;
     juce::Array<juce::File> fileArray;
+    /** What this instance last read or wrote of each preset file (the browser asks before saving over
+        one that changed since). */
+    PresetFileRecord fileRecord;
 
 private:
     juce::File findDefaultPreset (const juce::Array<juce::File>& files) const;

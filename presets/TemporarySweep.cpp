@@ -2,13 +2,8 @@
 
 #include "presets/PresetFileStore.h"
 
-void TemporarySweep::sweepOnce (const juce::File& folder)
+void TemporarySweep::sweep (const juce::Array<juce::File>& leftovers)
 {
-    const auto path = folder.getFullPathName();
-
-    if (path.isEmpty() || swept.contains (path))
-        return;
-
-    swept.add (path);
-    PresetFileStore::removeStaleTemporariesIn (folder, staleAge());
+    if (! leftovers.isEmpty())
+        PresetFileStore::removeStaleLeftovers (leftovers, staleAge());
 }

@@ -2,20 +2,17 @@
 
 #include <juce_core/juce_core.h>
 
-/** Removes the stale temporary files a crashed save left in a folder, once per folder while the
-    plug-in is loaded: the processor owns one, and the browser asks it for each folder it lists. A
-    browser that opens with every editor thus never walks the folders again, and a folder is read for
-    this only when the user looks at it (on a network disk a whole-tree walk at every editor open is
-    a visible stall). Message thread only. */
+/** Removes what a crashed save left in a folder (its hidden temporary file, or its claim on a name on
+    a disk without the no-replace rename), from what a listing of the folder found: the browser
+    lists a folder anyway, so the sweep costs no read of its own and a folder is read for it only
+    when the user looks at it (on a network disk a whole-tree walk at every editor open is a visible
+    stall). The processor owns one. Message thread only. */
 class TemporarySweep
 {
 public:
-    /** Sweeps the folder (not the folders below it) unless it was swept before. */
-    void sweepOnce (const juce::File& folder);
+    /** Removes the stale ones of the temporary files and claims a listing found. */
+    void sweep (const juce::Array<juce::File>& leftovers);
 
     /** A temporary file younger than this may still be in the writing by another instance. */
     static juce::RelativeTime staleAge() { return juce::RelativeTime::minutes (10); }
-
-private:
-    juce::StringArray swept;
 };

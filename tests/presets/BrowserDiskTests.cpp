@@ -2,6 +2,8 @@
 #include "PresetFileTestSupport.h"
 #include "ScopedTmpfs.h"
 
+#include "presets/NameClaim.h"
+
 #include <sys/stat.h>
 
 using namespace skyloop::test;
@@ -346,13 +348,14 @@ TEST_F (BrowserOnRealDisks, ArrowsStepPastADamagedPresetReportingItOnce)
     EXPECT_EQ (browser->currentPresetFile, presets().getChildFile ("A.T226Preset"));
 }
 
-TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheirFolderIsFirstListed)
+TEST_F (BrowserOnRealDisks, WhatACrashedSaveLeftGoesWhenItsFolderIsListed)
 {
-    // What a save that crashed an hour ago left in "Sub", and the browser of an editor opened on it.
-    const auto leftByACrash = [this] (juce::uint32 number) {
-        const auto file = presets().getChildFile ("Sub/" + PresetFileStore::temporaryName (number));
+    // What saves that crashed an hour ago left in "Sub" (a temporary file, a claim on a name on a
+    // disk without the no-replace rename), and the browser of an editor opened on it.
+    const auto leftByACrash = [this] (const juce::String& name) {
+        const auto file = presets().getChildFile ("Sub/" + name);
         file.getParentDirectory().createDirectory();
-        file.replaceWithText ("half a preset");
+        file.replaceWithText (name.contains ("claim") ? juce::String() : juce::String ("half a preset"));
         file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
         return file;
     };
@@ -362,12 +365,16 @@ TEST_F (BrowserOnRealDisks, StaleTemporaryFilesOfACrashedSaveGoWhenTheirFolderIs
         showFolder (folder);
     };
 
-    const auto stale = leftByACrash (7);
+    const auto stale = leftByACrash (PresetFileStore::temporaryName (7));
+    const auto claim = leftByACrash (NameClaim::nameFor ("Chosen.T226Preset"));
     openEditorOn (stale.getParentDirectory());
     EXPECT_FALSE (stale.exists());
+    EXPECT_FALSE (claim.exists());
 
-    // Each folder once while the plug-in is loaded: no editor open or listing walks it again.
-    const auto later = leftByACrash (8);
-    openEditorOn (later.getParentDirectory());
-    EXPECT_TRUE (later.exists());
+    // The listing finds them in the folder read it makes anyway: every listing clears them, with no
+    // read of its own.
+    const auto later = leftByACrash (PresetFileStore::temporaryName (8));
+    showFolder (presets());
+    showFolder (later.getParentDirectory());
+    EXPECT_FALSE (later.exists());
 }

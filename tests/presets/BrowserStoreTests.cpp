@@ -89,7 +89,7 @@ TEST_F (BrowserLongNames, AFullLengthNameSavesAndALongerOneIsRefusedClearly)
 }
 
 //==============================================================================
-TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWasListed)
+TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWasLoaded)
 {
     const auto warm = writePreset ("Warm");
     showAndSelect (warm);
@@ -102,7 +102,7 @@ TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWa
     browser->saveCurrentPreset();
     EXPECT_EQ (warm.loadFileAsString(), "the other instance's preset");
     EXPECT_TRUE (browser->overwritePanel.isVisible());
-    EXPECT_EQ (browser->overwritePanel.message, "'Warm' was changed on disk since it was listed. Overwrite it anyway?");
+    EXPECT_EQ (browser->overwritePanel.message, "'Warm' was changed on disk since it was loaded or saved here. Overwrite it anyway?");
 
     // "No" keeps the other's file; "yes" overwrites it.
     click (browser->overwritePanel.crossButton);
@@ -121,6 +121,73 @@ TEST_F (BrowserTwoInstances, CtrlSAsksBeforeOverwritingAFileThatChangedSinceItWa
     ASSERT_TRUE (warm.loadFileAsData (now));
     EXPECT_NE (now, ours);
     EXPECT_TRUE (messages.empty());
+}
+
+TEST_F (BrowserTwoInstances, NoListingInBetweenHidesAnotherInstancesSave)
+{
+    // This instance loads "Solo" (the only preset of its folder) and closes its browser; another
+    // instance saves over it; this one lists the folder again through one door, then presses Ctrl+S.
+    const auto solo = writePreset ("Kit/Solo");
+    PluginProcessor other;
+    auto& otherGain = *other.apvts.getParameter (Globals::pEqGainArray[0]);
+
+    struct Door
+    {
+        const char* what;
+        std::function<void()> relist;
+    };
+    const auto reopen = [this] { browser->presetNameBox.onClick(); };
+    const Door doors[] = {
+        { "reopening the browser", reopen },
+        { "an arrow at the end of the list", [this] { browser->buttonClicked (&browser->nextPresetButton); } },
+        { "a click on its folder, then reopening", [this, reopen, &solo] { showFolder (solo.getParentDirectory()); reopen(); } },
+    };
+
+    float gain = 1.0f;
+
+    for (const auto& door : doors)
+    {
+        SCOPED_TRACE (door.what);
+        browser->loadPresetIntoProcessor (solo);
+        browser->presetNameBox.onClick();
+        browser->setPMVisibility (false);
+
+        otherGain.setValueNotifyingHost (otherGain.convertTo0to1 (gain++));
+        ASSERT_TRUE (PresetManager::writeStateAsPreset (other, solo, juce::String ("Kit/Solo"), true));
+        const auto theirs = solo.loadFileAsString();
+
+        door.relist();
+        ASSERT_EQ (browser->selectedPreset(), solo);
+        browser->saveCurrentPreset();
+
+        EXPECT_EQ (solo.loadFileAsString(), theirs);
+        EXPECT_TRUE (browser->overwritePanel.isVisible());
+        EXPECT_EQ (browser->overwritePanel.message, "'Solo' was changed on disk since it was loaded or saved here. Overwrite it anyway?");
+        click (browser->overwritePanel.crossButton);
+        EXPECT_EQ (solo.loadFileAsString(), theirs);
+        browser->setPMVisibility (false);
+    }
+
+    EXPECT_TRUE (messages.empty()) << lastMessage();
+}
+
+TEST_F (BrowserTwoInstances, ItsOwnRewriteOfTheDefaultPresetIsNoChangeToAskAbout)
+{
+    const auto defaultPreset = presets().getChildFile ("Default.T226Preset");
+    ASSERT_TRUE (defaultPreset.existsAsFile());
+    showAndSelect (defaultPreset);
+
+    // The tooltip switch and the meter mode store their setting in the Default preset.
+    processor->setDefaultPresetParam (0, Globals::pTooltipBtn, Globals::pEXTRATree);
+    processor->setDefaultPresetParam (1, Globals::pIOMeterMode, Globals::pEXTRATree);
+    const auto rewritten = defaultPreset.loadFileAsString();
+    setGain (4.0f);
+
+    selectRow (defaultPreset);
+    browser->saveCurrentPreset();
+    EXPECT_FALSE (browser->overwritePanel.isVisible()) << browser->overwritePanel.message;
+    EXPECT_NE (defaultPreset.loadFileAsString(), rewritten);
+    EXPECT_TRUE (messages.empty()) << lastMessage();
 }
 
 //==============================================================================

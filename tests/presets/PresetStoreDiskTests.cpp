@@ -5,11 +5,13 @@
 #include "presets/PresetFileStore.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetTrash.h"
+#include "presets/TemporarySweep.h"
 #include "processor/Globals.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace skyloop::test;
 using Outcome = PresetFileStore::Outcome;
@@ -134,6 +136,57 @@ TEST_F (PresetStoreFaults, ANameTakenAfterTheFreeNameCheckIsNeverReplaced)
         EXPECT_EQ (fs.backing().getChildFile ("P.T226Preset").loadFileAsString(), "appeared");
         EXPECT_EQ (namesIn (fs.backing()), juce::StringArray ({ "P.T226Preset" }));
     }
+}
+
+// A save onto a disk without the no-replace rename and hard links, killed at its first change of the
+// disk, then at its second, and so on until one runs through: under the chosen name there is never
+// anything but the whole preset, and the next listing clears what the killed save left.
+TEST_F (PresetStoreFaults, AKillAtAnyMomentOfASaveLeavesNoEmptyOrPartialPresetUnderItsName)
+{
+    const auto content = bytes (juce::String::repeatedString ("preset ", 2000));
+    auto finished = false;
+
+    for (int killAt = 1; killAt <= 40 && ! finished; ++killAt)
+    {
+        SCOPED_TRACE ("killed at change " + juce::String (killAt));
+        ScopedFaultFs fs (here().getChildFile ("fuse" + juce::String (killAt)), { "no-noreplace", "no-link", "kill-at=" + juce::String (killAt) });
+        SKIP_WITHOUT_FAULTFS (fs);
+
+        const auto pid = ::fork();
+        ASSERT_GE (pid, 0);
+
+        if (pid == 0)
+            ::_exit (PresetFileStore::writeNew (fs.get().getChildFile ("Chosen.T226Preset"), content) == Outcome::done ? 0 : 1);
+
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        finished = ! WIFSIGNALED (status);
+
+        if (finished)
+        {
+            EXPECT_EQ (WEXITSTATUS (status), 0);
+        }
+
+        const auto chosen = fs.backing().getChildFile ("Chosen.T226Preset");
+        juce::MemoryBlock found;
+
+        if (chosen.exists())
+        {
+            EXPECT_TRUE (chosen.loadFileAsData (found));
+            EXPECT_EQ (found, content);
+        }
+
+        // What the killed save left is seen as stale once its writer could no longer be at work.
+        for (auto f : fs.backing().findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+            f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+
+        juce::Array<juce::File> leftovers;
+        PresetFileStore::presetFiles (fs.get(), &leftovers);
+        PresetFileStore::removeStaleLeftovers (leftovers, TemporarySweep::staleAge());
+        EXPECT_EQ (namesIn (fs.backing()), chosen.exists() ? juce::StringArray ("Chosen.T226Preset") : juce::StringArray());
+    }
+
+    EXPECT_TRUE (finished);
 }
 
 TEST_F (PresetStoreFaults, TheSweepRemovesTheWritersOwnTemporaryWhateverTheExtensionsCase)

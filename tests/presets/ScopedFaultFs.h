@@ -17,15 +17,19 @@ namespace skyloop::test
 {
 /** The fault-injecting FUSE file system (tools/faultfs) mounted on a folder for the life of the
     object, passing through to a backing folder beside it, with the faults named (see the tool:
-    "no-noreplace", "no-link", "fail-fsync", "fail-fsyncdir", "alter-written", "appear=NAME", "keep-hidden").
+    "no-noreplace", "no-link", "fail-fsync", "fail-fsyncdir", "alter-written", "appear=NAME",
+    "keep-hidden", "kill-at=N"; getattrs() and folderReads() count what it was asked).
     Where it can't be mounted (not built, no /dev/fuse, mounting refused), isMounted() is false and
     whyNot() says why; the mount is waited for at most ten seconds, so a broken FUSE set-up fails
     fast instead of hanging. */
 class ScopedFaultFs
 {
 public:
-    ScopedFaultFs (const juce::File& folder, const juce::StringArray& faults)
-        : backingFolder (folder.getChildFile ("backing")), mountPoint (folder.getChildFile ("mount"))
+    /** mountAt (when given) is where it is mounted, over whatever the folder held, instead of the
+        folder's "mount" (the presets root itself, say). */
+    ScopedFaultFs (const juce::File& folder, const juce::StringArray& faults, const juce::File& mountAt = {})
+        : backingFolder (folder.getChildFile ("backing")),
+          mountPoint (mountAt.getFullPathName().isNotEmpty() ? mountAt : folder.getChildFile ("mount"))
     {
         backingFolder.createDirectory();
         mountPoint.createDirectory();
@@ -107,6 +111,9 @@ public:
     const juce::File& get() const { return mountPoint; }
     /** The same files, seen directly (no faults). */
     const juce::File& backing() const { return backingFolder; }
+    /** How many attribute look-ups and folder reads the disk has been asked for so far. */
+    juce::int64 getattrs() const { return mountPoint.getChildFile (".faultfs-getattrs").getSize(); }
+    juce::int64 folderReads() const { return mountPoint.getChildFile (".faultfs-folder-reads").getSize(); }
 
 private:
     static dev_t deviceOf (const juce::File& f)

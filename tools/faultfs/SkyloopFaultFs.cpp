@@ -16,6 +16,12 @@
 //   grow-after-read=NAME
 //                   a file named NAME grows by a byte each time a reader closes it (another program
 //                   writes to it while it is being moved)
+//   kill-at=N       the N-th operation that changes something (create, write, fsync, rename, link,
+//                   unlink, mkdir, rmdir, ...) is not done: the calling process is killed instead, as
+//                   a crash or a power cut at that moment would leave the disk
+//
+// Two virtual files in the root count what the disk was asked, in their size: ".faultfs-getattrs"
+// (attribute look-ups, of every other name) and ".faultfs-folder-reads" (folders opened for reading).
 //
 // Runs in the foreground until it is unmounted. Kernel caching is off, so every read reaches it.
 
@@ -24,7 +30,9 @@
 #include <fuse.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,6 +52,8 @@ struct Faults
     std::string appearName, growName;
     bool appeared = false;
     std::set<uint64_t> written; // open handles that have been written to
+    long killAt = 0, changes = 0;
+    long getattrs = 0, folderReads = 0;
 };
 
 Faults& faults() { return *static_cast<Faults*> (fuse_get_context()->private_data); }
@@ -58,6 +68,25 @@ std::string baseName (const char* path)
 
 int result (int r) { return r < 0 ? -errno : r; }
 
+/** Counts a changing operation; true when it must not happen (its caller has been killed). */
+bool killedHere()
+{
+    auto& f = faults();
+
+    if (f.killAt <= 0 || ++f.changes != f.killAt)
+        return false;
+
+    ::kill (fuse_get_context()->pid, SIGKILL);
+    return true;
+}
+
+#define KILL_POINT() \
+ if (killedHere())   \
+  return -EINTR;
+
+const char* const getattrCounter = "/.faultfs-getattrs";
+const char* const folderReadCounter = "/.faultfs-folder-reads";
+
 void* init (fuse_conn_info*, fuse_config* config)
 {
     config->use_ino = 1;
@@ -68,7 +97,29 @@ void* init (fuse_conn_info*, fuse_config* config)
     return fuse_get_context()->private_data;
 }
 
-int getattr (const char* path, struct stat* st, fuse_file_info*) { return result (::lstat (real (path).c_str(), st)); }
+int getattr (const char* path, struct stat* st, fuse_file_info*)
+{
+    for (const auto& [name, count] : { std::make_pair (getattrCounter, faults().getattrs), std::make_pair (folderReadCounter, faults().folderReads) })
+        if (std::strcmp (path, name) == 0)
+        {
+            *st = {};
+            st->st_mode = S_IFREG | 0444;
+            st->st_nlink = 1;
+            st->st_size = count;
+            return 0;
+        }
+
+    ++faults().getattrs;
+    return result (::lstat (real (path).c_str(), st));
+}
+
+int opendir (const char* path, fuse_file_info*)
+{
+    ++faults().folderReads;
+    struct stat st
+    {};
+    return ::lstat (real (path).c_str(), &st) == 0 && S_ISDIR (st.st_mode) ? 0 : -ENOTDIR;
+}
 
 int readlink (const char* path, char* buffer, size_t size)
 {
@@ -105,25 +156,46 @@ int readdir (const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_f
 
 int mknod (const char* path, mode_t mode, dev_t device)
 {
+    KILL_POINT()
+
     return result (S_ISFIFO (mode) ? ::mkfifo (real (path).c_str(), mode) : ::mknod (real (path).c_str(), mode, device));
 }
 
-int mkdir (const char* path, mode_t mode) { return result (::mkdir (real (path).c_str(), mode)); }
+int mkdir (const char* path, mode_t mode)
+{
+    KILL_POINT()
+
+    return result (::mkdir (real (path).c_str(), mode));
+}
 
 int unlink (const char* path)
 {
+    KILL_POINT()
+
     if (faults().keepHidden && baseName (path)[0] == '.')
         return -EACCES;
 
     return result (::unlink (real (path).c_str()));
 }
 
-int rmdir (const char* path) { return result (::rmdir (real (path).c_str())); }
+int rmdir (const char* path)
+{
+    KILL_POINT()
 
-int symlink (const char* to, const char* path) { return result (::symlink (to, real (path).c_str())); }
+    return result (::rmdir (real (path).c_str()));
+}
+
+int symlink (const char* to, const char* path)
+{
+    KILL_POINT()
+
+    return result (::symlink (to, real (path).c_str()));
+}
 
 int rename (const char* from, const char* to, unsigned int flags)
 {
+    KILL_POINT()
+
     if (flags != 0 && faults().noNoReplace)
         return -EINVAL;
 
@@ -132,6 +204,8 @@ int rename (const char* from, const char* to, unsigned int flags)
 
 int link (const char* from, const char* to)
 {
+    KILL_POINT()
+
     if (faults().noLink)
         return -EPERM;
 
@@ -147,6 +221,8 @@ int chown (const char* path, uid_t uid, gid_t gid, fuse_file_info*)
 
 int truncate (const char* path, off_t size, fuse_file_info* fi)
 {
+    KILL_POINT()
+
     return result (fi != nullptr ? ::ftruncate ((int) fi->fh, size) : ::truncate (real (path).c_str(), size));
 }
 
@@ -189,6 +265,8 @@ void makeAppear (const char* path)
 
 int create (const char* path, mode_t mode, fuse_file_info* fi)
 {
+    KILL_POINT()
+
     const auto fd = ::open (real (path).c_str(), fi->flags, mode);
 
     if (fd < 0)
@@ -207,6 +285,8 @@ int read (const char*, char* buffer, size_t size, off_t offset, fuse_file_info* 
 
 int write (const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* fi)
 {
+    KILL_POINT()
+
     faults().written.insert (fi->fh);
     return result ((int) ::pwrite ((int) fi->fh, buffer, size, offset));
 }
@@ -258,6 +338,8 @@ int release (const char*, fuse_file_info* fi)
 
 int fsync (const char*, int, fuse_file_info* fi)
 {
+    KILL_POINT()
+
     if (faults().failFsync)
         return -EIO;
 
@@ -286,7 +368,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s <backing folder> <mount point> [no-noreplace|no-link|fail-fsync|fail-fsyncdir|alter-written|appear=NAME|keep-hidden|grow-after-read=NAME ...]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <backing folder> <mount point> [no-noreplace|no-link|fail-fsync|fail-fsyncdir|alter-written|appear=NAME|keep-hidden|grow-after-read=NAME|kill-at=N ...]\n", argv[0]);
         return 2;
     }
 
@@ -322,6 +404,8 @@ int main (int argc, char** argv)
             state.appearName = fault.substr (7);
         else if (fault.rfind ("grow-after-read=", 0) == 0)
             state.growName = fault.substr (16);
+        else if (fault.rfind ("kill-at=", 0) == 0)
+            state.killAt = std::atol (fault.c_str() + 8);
         else
         {
             std::fprintf (stderr, "unknown fault: %s\n", fault.c_str());
@@ -334,6 +418,7 @@ int main (int argc, char** argv)
     ops.getattr = op::getattr;
     ops.readlink = op::readlink;
     ops.readdir = op::readdir;
+    ops.opendir = op::opendir;
     ops.mknod = op::mknod;
     ops.mkdir = op::mkdir;
     ops.unlink = op::unlink;
