@@ -39,7 +39,8 @@ MAIN_PACKAGES=(
 # python3-fonttools for the embedded face's generator (tools/fonts/make-fonts.py), libfuse3-dev and
 # fuse3 for the tests' fault-injecting file system (tools/faultfs); xdotool, xprop (x11-xserver-utils),
 # xwd (x11-apps) and imagemagick drive and capture the Standalone on a virtual display
-# (tools/bench/editor-cpu.sh, checks by eye).
+# (tools/bench/editor-cpu.sh, checks by eye); lintian checks the .deb as Debian would
+# (tools/make-packages.sh runs it where it is installed).
 TEST_PACKAGES=(
     git
     libgtest-dev libbenchmark-dev
@@ -49,6 +50,7 @@ TEST_PACKAGES=(
     ardour
     poppler-utils
     python3-fonttools
+    lintian
     libfuse3-dev fuse3
 )
 
