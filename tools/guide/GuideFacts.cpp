@@ -189,8 +189,7 @@ std::map<juce::String, juce::String> GuideFacts::build()
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     const auto widthShare = percent ((double) PluginEditor::displayLimit().x / screen.getWidth(), 0);
     const auto heightShare = percent ((double) PluginEditor::displayLimit().y / screen.getHeight(), 0);
-    facts["EDITOR_MAX_SHARE"] = widthShare == heightShare ? widthShare + " of their width and of their height"
-                                                          : widthShare + " of their width and " + heightShare + " of their height";
+    facts["EDITOR_MAX_SHARE"] = widthShare + " of the width and " + heightShare + " of the height";
 
     facts["DISABLED_LOOK"] = juce::approximatelyEqual (TemporaryDisabling::disabledAlpha, 0.5f)
                                  ? juce::String ("half transparent")
