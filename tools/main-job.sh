@@ -116,10 +116,12 @@ render vst3-double "VST3 (double)" --format vst3 --plugin "$VST3_DIR/$VST3_BUNDL
 
 # The verdict. At the factory settings the make-up gain keeps the level, so every channel's RMS stays
 # within MAX_LEVEL_CHANGE_DB of the input's; the three renders are the same processing, so they agree
-# to within DIFFERENCE_DB; every format reports the same latency and the validator's compensation
-# lines the output up with the input (no lag left).
+# (never to the sample: the band updates follow the wall clock with a random jitter, so the settled
+# part is judged by the RMS of the difference, at least RMS_DIFFERENCE_DB below the signal, as the
+# Ardour check does); every format reports the same latency and the validator's compensation lines
+# the output up with the input (no lag left).
 MAX_LEVEL_CHANGE_DB=1.5
-DIFFERENCE_DB=-80
+RMS_DIFFERENCE_DB=-40
 problems=()
 rms_of() { sed -n "s/^$1: *//p" "$2" | grep -o 'rms [-0-9.]*' | awk '{print $2}'; }
 for name in lv2 vst3 vst3-double; do
@@ -134,8 +136,9 @@ done
 latencies="$(sed -n 's/^latency: *\([0-9]*\).*/\1/p' "$DEMO_DIR"/lv2.txt "$DEMO_DIR"/vst3.txt "$DEMO_DIR"/vst3-double.txt | sort -u)"
 [ "$(printf '%s\n' "$latencies" | wc -l)" -eq 1 ] || problems+=("the formats report different latencies: $(echo $latencies)")
 for other in vst3 vst3-double; do
-    "$VALIDATOR" --compare "$DEMO_DIR/demo-out-lv2.wav" "$DEMO_DIR/demo-out-$other.wav" --max-difference-db "$DIFFERENCE_DB" \
-        > "$DEMO_DIR/compare-$other.txt" 2>&1 || problems+=("lv2 and $other differ by more than $DIFFERENCE_DB dBFS ($DEMO_DIR/compare-$other.txt)")
+    "$VALIDATOR" --compare "$DEMO_DIR/demo-out-lv2.wav" "$DEMO_DIR/demo-out-$other.wav" --skip 24000 --max-difference-db 6 \
+        --max-rms-difference-db "$RMS_DIFFERENCE_DB" > "$DEMO_DIR/compare-$other.txt" 2>&1 \
+        || problems+=("lv2 and $other differ by more than $RMS_DIFFERENCE_DB dB ($DEMO_DIR/compare-$other.txt)")
 done
 "$VALIDATOR" --compare "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-lv2.wav" --max-difference-db 0 > "$DEMO_DIR/compare-input.txt" 2>&1 || true
 lag="$(sed -n 's/.*best alignment: lag \(-\{0,1\}[0-9]*\) samples.*/\1/p' "$DEMO_DIR/compare-input.txt")"
@@ -144,7 +147,7 @@ lag="$(sed -n 's/.*best alignment: lag \(-\{0,1\}[0-9]*\) samples.*/\1/p' "$DEMO
 echo
 echo "== Verdict"
 if [ "${#problems[@]}" -eq 0 ]; then
-    echo "Levels as expected: every channel within $MAX_LEVEL_CHANGE_DB dB of the input, the three renders alike."
+    echo "Levels as expected: every channel within $MAX_LEVEL_CHANGE_DB dB of the input, the three renders alike (their difference $((-RMS_DIFFERENCE_DB)) dB or more below the signal)."
     echo "Latency as expected: $latencies samples in every format, compensated (the output lines up with the input)."
     echo "The rendered files and the full reports are in $DEMO_DIR."
 else
