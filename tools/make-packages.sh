@@ -3,7 +3,7 @@
 # packages with apt-get first (SKYLOOP_SKIP_INSTALL=1 skips that), makes a Release build of the system
 # scope for /usr in build-package, then runs CPack. The packages land in build-package/.
 #   sudo apt install ./build-package/t226-skyloop_<version>_amd64.deb
-#   sudo tar -xzf build-package/t226-skyloop_<version>_x86_64.tar.gz -C /usr/local
+#   sudo tar -xzf build-package/t226-skyloop_<version>_x86_64.tar.gz -C /usr/local --strip-components=2
 # Where lintian is installed (tools/install-deps.sh puts it in with the test packages), the .deb is
 # checked as Debian would check it, and an error fails the script.
 set -euo pipefail
