@@ -70,7 +70,7 @@ void TemporaryDisabling::switchPair (juce::Component& a, juce::Component& b, boo
 
     for (auto* c : { &a, &b })
     {
-        c->setAlpha (on ? 1.0f : 0.5f);
+        c->setAlpha (on ? 1.0f : disabledAlpha);
         c->setEnabled (on);
         c->repaint();
     }

@@ -43,6 +43,9 @@ public:
     /** Alt and Command held, and Ctrl only as the Command that JUCE reports off macOS. */
     static bool isExactlyAltAndCommand (juce::ModifierKeys mods);
 
+    /** How opaque a switched-off control is drawn (the user guide describes the look from it). */
+    static constexpr float disabledAlpha = 0.5f;
+
 private:
     /** Sets both flags, shows both controls on or off (dimmed), and tells the panel. */
     void switchPair (juce::Component& a, juce::Component& b, bool on);

@@ -4,7 +4,9 @@
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 if [ "${SKYLOOP_SKIP_INSTALL:-0}" != "1" ]; then
+    echo "== Installing the Debian packages the build needs (apt-get; SKYLOOP_SKIP_INSTALL=1 skips this)"
     tools/install-deps.sh "${SKYLOOP_PACKAGES:-tests}"
+    echo
 fi
 
 export CCACHE_SLOPPINESS=time_macros

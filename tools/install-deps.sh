@@ -41,7 +41,8 @@ MAIN_PACKAGES=(
 # xwd (x11-apps) and imagemagick drive and capture the Standalone on a virtual display
 # (tools/bench/editor-cpu.sh, checks by eye); trash-cli and libglib2.0-bin (gio) with gvfs and dbus
 # (gio's trash listing runs in a private D-Bus session) are the file managers' trash tools that
-# must list and restore what the preset browser deletes.
+# must list and restore what the preset browser deletes; lintian checks the .deb as Debian would
+# (tools/make-packages.sh runs it where it is installed).
 TEST_PACKAGES=(
     git
     libgtest-dev libbenchmark-dev
@@ -51,6 +52,7 @@ TEST_PACKAGES=(
     ardour
     poppler-utils
     python3-fonttools
+    lintian
     libfuse3-dev fuse3
     trash-cli libglib2.0-bin gvfs dbus
 )

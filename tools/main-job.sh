@@ -14,10 +14,58 @@ VALIDATOR="$BUILD_DIR/tools/validator/SkyloopValidator_artefacts/Release/Skyloop
 LV2_BUNDLE="T226 Skyloop.lv2"
 VST3_BUNDLE="T226 Skyloop.vst3"
 
-echo "== Building Release in $BUILD_DIR"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYLOOP_BUILD_TESTS=OFF \
-      -DSKYLOOP_INSTALL_SCOPE="$SCOPE"
-cmake --build "$BUILD_DIR" --parallel "${SKYLOOP_BUILD_JOBS:-$(nproc)}"
+BUILD_LOG="$BUILD_DIR/build.log"
+cat <<ABOUT
+== Building Release in $BUILD_DIR
+This takes a while: about 20 minutes on an 8-core machine, longer with fewer cores. The compiler
+builds JUCE and the plug-in once, then optimises each of the LV2, VST3 and Standalone binaries as a
+whole (link-time optimisation), which makes the audio code faster but keeps the last minutes
+busy with few visible steps. A line below tells every minute how far it is; the compiler's own
+output goes to $BUILD_LOG.
+ABOUT
+mkdir -p "$BUILD_DIR"
+if ! cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYLOOP_BUILD_TESTS=OFF \
+        -DSKYLOOP_INSTALL_SCOPE="$SCOPE" > "$BUILD_LOG" 2>&1; then
+    tail -n 40 "$BUILD_LOG"
+    echo "Configuring failed; the whole output is in $BUILD_LOG." >&2
+    exit 1
+fi
+
+cmake --build "$BUILD_DIR" --parallel "${SKYLOOP_BUILD_JOBS:-$(nproc)}" >> "$BUILD_LOG" 2>&1 &
+build_pid=$!
+started=$SECONDS
+while kill -0 "$build_pid" 2> /dev/null; do
+    for _ in $(seq 60); do
+        kill -0 "$build_pid" 2> /dev/null || break
+        sleep 1
+    done
+    kill -0 "$build_pid" 2> /dev/null || break
+    # Ninja's last "[done/total] what" line says where the build is.
+    step="$(grep -o '^\[[0-9]*/[0-9]*\] [A-Za-z]*' "$BUILD_LOG" | tail -n 1 || true)"
+    case "$step" in
+        *Linking*) what="linking with link-time optimisation" ;;
+        "") what="starting" ;;
+        *) what="compiling" ;;
+    esac
+    echo "   $(((SECONDS - started) / 60)) min: $what, step ${step%%]*}]"
+done
+if ! wait "$build_pid"; then
+    grep -E -A5 'error:|FAILED:' "$BUILD_LOG" | head -n 60
+    echo "The build failed; the whole output is in $BUILD_LOG." >&2
+    exit 1
+fi
+echo "Built in $(((SECONDS - started) / 60)) min."
+# GCC's link-time optimiser reports how it split its work ("lto-wrapper: warning: using serial
+# compilation of N LTRANS jobs" and a note after it): about build speed, not about the product.
+lto_notes="$(grep -c 'lto-wrapper: \(warning\|note\)' "$BUILD_LOG" || true)"
+other_warnings="$(grep 'warning:' "$BUILD_LOG" | grep -vc 'lto-wrapper' || true)"
+if [ "$lto_notes" -gt 0 ]; then
+    echo "The log has $lto_notes notes of the link-time optimiser about how it split its work: they concern build speed only."
+fi
+if [ "$other_warnings" -gt 0 ]; then
+    echo "The log has $other_warnings compiler warnings: grep warning: $BUILD_LOG"
+fi
+echo
 
 echo "== Installing ($SCOPE)"
 SUDO=""
@@ -44,19 +92,70 @@ for guide in "T226 Skyloop User Guide-EN.pdf" "T226 Skyloop User Guide-EN_D.pdf"
     fi
 done
 
+echo
 echo "== Rendering a demo signal through the installed plug-ins"
 DEMO_DIR="$BUILD_DIR/demo"
 mkdir -p "$DEMO_DIR"
-"$VALIDATOR" --generate "$DEMO_DIR/demo-in.wav" --seconds 3 --rate 48000
+"$VALIDATOR" --generate "$DEMO_DIR/demo-in.wav" --seconds 3 --rate 48000 > "$DEMO_DIR/generate.txt"
+
+# One render: the validator's report goes into the demo folder, its latency and levels to the screen.
+render() {
+    local name="$1" label="$2"
+    shift 2
+    if ! "$VALIDATOR" "$@" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-$name.wav" > "$DEMO_DIR/$name.txt" 2>&1; then
+        cat "$DEMO_DIR/$name.txt"
+        echo "The $label render failed." >&2
+        exit 1
+    fi
+    echo "-- $label"
+    grep -E '^(latency|input|output):' "$DEMO_DIR/$name.txt" | sed 's/^/   /'
+}
+render lv2 "LV2 (float)" --format lv2 --plugin "$LV2_DIR/$LV2_BUNDLE"
+render vst3 "VST3 (float)" --format vst3 --plugin "$VST3_DIR/$VST3_BUNDLE"
+render vst3-double "VST3 (double)" --format vst3 --plugin "$VST3_DIR/$VST3_BUNDLE" --double
+
+# The verdict. At the factory settings the make-up gain keeps the level, so every channel's RMS stays
+# within MAX_LEVEL_CHANGE_DB of the input's; the three renders are the same processing, so they agree
+# (never to the sample: the band updates follow the wall clock with a random jitter, so the settled
+# part is judged by the RMS of the difference, at least RMS_DIFFERENCE_DB below the signal, as the
+# Ardour check does); every format reports the same latency and the validator's compensation lines
+# the output up with the input (no lag left).
+MAX_LEVEL_CHANGE_DB=1.5
+RMS_DIFFERENCE_DB=-40
+problems=()
+rms_of() { sed -n "s/^$1: *//p" "$2" | grep -o 'rms [-0-9.]*' | awk '{print $2}'; }
+for name in lv2 vst3 vst3-double; do
+    report="$DEMO_DIR/$name.txt"
+    grep -q 'NON-FINITE' "$report" && problems+=("$name: samples that are not numbers")
+    paste <(rms_of input "$report") <(rms_of output "$report") | while read -r in out; do
+        awk -v i="$in" -v o="$out" -v m="$MAX_LEVEL_CHANGE_DB" 'BEGIN { d = o - i; exit !(d <= m && d >= -m) }' \
+            || echo "$name: the level moved from $in to $out dBFS RMS"
+    done > "$DEMO_DIR/levels.txt"
+    while IFS= read -r line; do problems+=("$line"); done < "$DEMO_DIR/levels.txt"
+done
+latencies="$(sed -n 's/^latency: *\([0-9]*\).*/\1/p' "$DEMO_DIR"/lv2.txt "$DEMO_DIR"/vst3.txt "$DEMO_DIR"/vst3-double.txt | sort -u)"
+[ "$(printf '%s\n' "$latencies" | wc -l)" -eq 1 ] || problems+=("the formats report different latencies: $(echo $latencies)")
+for other in vst3 vst3-double; do
+    "$VALIDATOR" --compare "$DEMO_DIR/demo-out-lv2.wav" "$DEMO_DIR/demo-out-$other.wav" --skip 24000 --max-difference-db 6 \
+        --max-rms-difference-db "$RMS_DIFFERENCE_DB" > "$DEMO_DIR/compare-$other.txt" 2>&1 \
+        || problems+=("lv2 and $other differ by more than $RMS_DIFFERENCE_DB dB ($DEMO_DIR/compare-$other.txt)")
+done
+"$VALIDATOR" --compare "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-lv2.wav" --max-difference-db 0 > "$DEMO_DIR/compare-input.txt" 2>&1 || true
+lag="$(sed -n 's/.*best alignment: lag \(-\{0,1\}[0-9]*\) samples.*/\1/p' "$DEMO_DIR/compare-input.txt")"
+[ "$lag" = "0" ] || problems+=("the output is ${lag:-?} samples away from the input: the latency is not compensated")
+
 echo
-echo "-- LV2 (float)"
-"$VALIDATOR" --format lv2 --plugin "$LV2_DIR/$LV2_BUNDLE" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-lv2.wav"
-echo
-echo "-- VST3 (float)"
-"$VALIDATOR" --format vst3 --plugin "$VST3_DIR/$VST3_BUNDLE" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-vst3.wav"
-echo
-echo "-- VST3 (double)"
-"$VALIDATOR" --format vst3 --plugin "$VST3_DIR/$VST3_BUNDLE" --render "$DEMO_DIR/demo-in.wav" "$DEMO_DIR/demo-out-vst3-double.wav" --double
+echo "== Verdict"
+if [ "${#problems[@]}" -eq 0 ]; then
+    echo "Levels as expected: every channel within $MAX_LEVEL_CHANGE_DB dB of the input, the three renders alike (their difference $((-RMS_DIFFERENCE_DB)) dB or more below the signal)."
+    echo "Latency as expected: $latencies samples in every format, compensated (the output lines up with the input)."
+    echo "The rendered files and the full reports are in $DEMO_DIR."
+else
+    echo "The demo did NOT come out as expected:"
+    printf '  - %s\n' "${problems[@]}"
+    echo "The rendered files and the full reports are in $DEMO_DIR."
+    exit 1
+fi
 
 cat <<INFO
 

@@ -106,6 +106,10 @@ juce::Point<float> markerCentre (juce::Rectangle<float> control, EditorCallouts:
             return control.getTopLeft() + juce::Point<float> (diameter * 0.15f, diameter * 0.15f);
         case EditorCallouts::Place::left:
             return { control.getX() - radius - 1.0f, control.getCentreY() };
+        case EditorCallouts::Place::right:
+            return { control.getRight() + radius + 1.0f, control.getCentreY() };
+        case EditorCallouts::Place::above:
+            return { control.getCentreX(), control.getY() - radius - 1.0f };
         case EditorCallouts::Place::below:
             return { control.getCentreX(), control.getBottom() + radius + 1.0f };
         case EditorCallouts::Place::centre:
@@ -125,6 +129,8 @@ std::vector<EditorCallouts::Callout> EditorCallouts::read (const juce::File& tsv
 {
     const std::map<juce::String, Place> places { { "corner", Place::corner },
                                                  { "left", Place::left },
+                                                 { "right", Place::right },
+                                                 { "above", Place::above },
                                                  { "below", Place::below },
                                                  { "centre", Place::centre } };
     std::vector<Callout> callouts;

@@ -22,6 +22,8 @@ public:
     {
         corner,
         left,
+        right,
+        above,
         below,
         centre
     };

@@ -149,7 +149,16 @@ juce::StringArray EditorScreenshots::writeAll (const juce::File& folder, float s
 
         editor->openAboutBox();
         pumpMessages (300); // the editor's timer shows the box
-        shoot ("about-box.png", LabelDisplay::NoTooltip);
+
+        // The box alone, at twice the scale: in the guide it sits in a narrow column beside the
+        // menu's text, where the whole editor would print its lines too small to read.
+        {
+            const auto aboutScale = 2.0f * scale;
+            const auto box = (editor->versionWindow.getBounds().toFloat() * aboutScale).getSmallestIntegerContainer();
+            const auto picture = snapshot (*editor, aboutScale).getClippedImage (box);
+            if (! writePng (picture, folder.getChildFile ("about-box.png")))
+                failed.add ("about-box.png");
+        }
 
         editor.reset();
         pumpMessages (100);

@@ -3,9 +3,15 @@
 #include "dsp/SubProcessor.h"
 #include "editor/IOMeter.h"
 #include "editor/PluginEditor.h"
+#include "editor/TemporaryDisabling.h"
 #include "processor/BandGainLaw.h"
 #include "processor/Globals.h"
+#include "processor/StateBlob.h"
 #include "processor/PluginProcessor.h"
+#include "pages/EQGUI.h"
+#include "pages/EQ_IRGUI.h"
+#include "processor/ParameterTable.h"
+#include "tools/guide/LawPlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +62,30 @@ juce::String GuideFacts::frequency (float hz)
     return hz >= 1000.0f ? number (hz / 1000.0, 2) + " kHz" : number (hz, 2) + " Hz";
 }
 
+juce::String GuideFacts::word (int count)
+{
+    static const char* const words[] { "zero", "one", "two", "three", "four", "five", "six",
+                                       "seven", "eight", "nine", "ten", "eleven", "twelve" };
+    return count >= 2 && count < (int) std::size (words) ? juce::String (words[count]) : juce::String (count);
+}
+
+int GuideFacts::driveFaderBreakEven()
+{
+    using namespace Globals;
+    std::array<float, numDrives> faders {};
+    const auto atZero = SubProcessor::computeDriveVolumes (0.0f, 0.0f, faders);
+
+    for (int setting = 0; setting <= 100; ++setting)
+    {
+        faders.fill ((float) setting);
+        const auto atFull = SubProcessor::computeDriveVolumes (100.0f, 0.0f, faders);
+        if (std::equal (atFull.begin(), atFull.end(), atZero.begin(), [] (float full, float zero) { return full > zero; }))
+            return setting;
+    }
+
+    return 100;
+}
+
 juce::String GuideFacts::number (double value, int maxDecimals)
 {
     // juce::String treats 0 decimals as "as many as needed": round to a whole number here.
@@ -76,6 +106,18 @@ std::map<juce::String, juce::String> GuideFacts::build()
 
     facts["NUM_BANDS"] = juce::String (numBands);
     facts["NUM_DRIVES"] = juce::String (numDrives);
+    // Counts inside running text, in words.
+    facts["NUM_BANDS_WORD"] = word (numBands);
+    facts["NUM_DRIVES_WORD"] = word (numDrives);
+    facts["NUM_OVERSAMPLED_BANDS_WORD"] = word (numBands - SubProcessor::firstOversampledBand);
+    facts["NUM_VIEWS_WORD"] = word (EQGUI::SlidersOnly + 1);
+    // The musical scales are the ones named after a note.
+    const auto musical = std::count_if (std::begin (ParameterTable::scaleNames), std::end (ParameterTable::scaleNames),
+                                        [] (const char* name) { return name[0] >= 'A' && name[0] <= 'G'; });
+    facts["NUM_MUSICAL_SCALES_WORD"] = word ((int) musical);
+    facts["EQMULTI_CURVES_WORD"] = word (LawPlots::eqMultiCurves);
+    facts["RESPONSE_INTERVAL"] = EQ_IRGUI::measureIntervalMs == 100 ? juce::String ("tenth of a second")
+                                                                       : number (EQ_IRGUI::measureIntervalMs) + " ms";
     facts["BAND_GAIN_RANGE"] = rangeText ({ BandGainLaw::minDb, BandGainLaw::maxDb }, "dB");
     facts["BAND_GAIN_MAX"] = number (BandGainLaw::maxDb) + " dB";
     facts["TRIM_RANGE"] = rangeText (rangeOf (processor, pInGainSldr), "dB");
@@ -100,6 +142,9 @@ std::map<juce::String, juce::String> GuideFacts::build()
     facts["DRIVE_ZERO_MIX"] = percent (atZero[0]);
     facts["DRIVE_OFF_FLOOR"] = percent (*offMin) + " to " + percent (*offMax);
     facts["DRIVE_OFF_AT_HALF"] = percent (offAtHalf[0], 1);
+    facts["DRIVE_FADER_DEFAULT"] = number (processor.apvts.getParameter (pDriveSatSliderArray[0])->convertFrom0to1 (
+        processor.apvts.getParameter (pDriveSatSliderArray[0])->getDefaultValue()));
+    facts["DRIVE_FADER_BREAK_EVEN"] = juce::String (driveFaderBreakEven());
 
     // Drive Multi scales what each engine's fader adds above that floor.
     const auto span = [&] (float multi) {
@@ -142,9 +187,15 @@ std::map<juce::String, juce::String> GuideFacts::build()
     facts["EDITOR_MIN_SIZE"] = juce::String (PluginEditor::designWidth) + juce::String::fromUTF8 (" \xc3\x97 ")
                                + juce::String (PluginEditor::designHeight);
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-    facts["EDITOR_MAX_SHARE"] = percent ((double) PluginEditor::displayLimit().x / screen.getWidth(), 0);
+    const auto widthShare = percent ((double) PluginEditor::displayLimit().x / screen.getWidth(), 0);
+    const auto heightShare = percent ((double) PluginEditor::displayLimit().y / screen.getHeight(), 0);
+    facts["EDITOR_MAX_SHARE"] = widthShare + " of the width and " + heightShare + " of the height";
 
+    facts["DISABLED_LOOK"] = juce::approximatelyEqual (TemporaryDisabling::disabledAlpha, 0.5f)
+                                 ? juce::String ("half transparent")
+                                 : percent (1.0 - TemporaryDisabling::disabledAlpha, 0) + " transparent";
     facts["PRESET_LIMIT"] = juce::String (maxPresetFileBytes / (1024 * 1024)) + " MiB";
+    facts["STATE_TEXT_LIMIT"] = juce::String (StateBlob::maxTextBytes / 1024) + " KiB";
     facts["METER_RED"] = signedNumber (IOMeter::holdReadoutRedDb) + " dB";
     facts["ISO_LOWEST"] = GuideFacts::frequency (bandFreqPointsISO.getFirst());
     facts["ISO_HIGHEST"] = GuideFacts::frequency (bandFreqPointsISO.getLast());

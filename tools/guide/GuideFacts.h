@@ -22,4 +22,12 @@ public:
 
     /** A frequency as the guide writes it: "31.25 Hz", "1.5 kHz". */
     static juce::String frequency (float hz);
+
+    /** A count as running text writes it: "two" to "twelve" in words, larger counts in digits. */
+    static juce::String word (int count);
+
+    /** The smallest whole fader setting at which every drive engine mixes in more at Drive 100 % than
+        at Drive 0 % (with Drive Multi at its centre): below it, turning Drive up takes saturation away
+        from at least one engine. */
+    static int driveFaderBreakEven();
 };

@@ -19,13 +19,13 @@ juce::String LawPlots::eqMulti()
     plot.xTicks = { -14, -7, 0, 7, 14 };
     plot.yTicks = { -14, -7, 0, 7, 14 };
 
-    // The Eq Multi parameter's own range, in five steps.
+    // The Eq Multi parameter's own range, evenly spaced.
     PluginProcessor processor;
     const auto& range = processor.apvts.getParameterRange (Globals::pEqMultiSldr);
     const auto low = range.start, high = range.end;
-    for (int i = 4; i >= 0; --i)
+    for (int i = eqMultiCurves - 1; i >= 0; --i)
     {
-        const auto multi = low + (high - low) * (float) i / 4.0f;
+        const auto multi = low + (high - low) * (float) i / (float) (eqMultiCurves - 1);
         LinePlot::Series s;
         s.label = "Eq Multi " + juce::String (multi > 0 ? "+" : "") + GuideFacts::number (multi) + " %";
 

@@ -7,8 +7,10 @@
 class LawPlots
 {
 public:
-    /** A band's resulting gain against its set gain, for Eq Multi from its minimum to its maximum. */
+    /** A band's resulting gain against its set gain, for Eq Multi from its minimum to its maximum, in
+        this many evenly spaced settings. */
     static juce::String eqMulti();
+    static constexpr int eqMultiCurves = 5;
 
     /** The Q a band works with against its gain, for a few bands at their default Min Q and Max Q. */
     static juce::String qAgainstGain();

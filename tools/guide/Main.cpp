@@ -115,9 +115,10 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
             .replaceWithText (EditorCallouts::html (EditorCallouts::forPicture (callouts, picture)), false, false, "\n");
 
     // The recipes: each one's settings on a real processor, its table and its picture.
+    int numRecipes = 0;
     {
-        const auto recipes = Recipes::read (notes.getSiblingFile ("recipes.tsv"));
         juce::StringArray problems;
+        const auto recipes = Recipes::read (notes.getSiblingFile ("recipes.tsv"), problems);
         out.getChildFile ("recipes.html").replaceWithText (Recipes::html (recipes, ParameterReference::units (notes), problems), false, false, "\n");
         if (recipes.empty())
             problems.add ("no recipes in " + notes.getSiblingFile ("recipes.tsv").getFullPathName());
@@ -129,12 +130,15 @@ int writeGuideMaterial (const juce::File& out, const juce::File& notes)
         }
         if (! problems.isEmpty())
             return fail ("recipes: " + problems.joinIntoString ("; "));
+        numRecipes = (int) recipes.size();
     }
 
     // After the pictures: the window limits are measured against the screen they were made on.
     juce::String facts;
     for (const auto& [name, text] : GuideFacts::build())
         facts << name << "\t" << text << "\n";
+    facts << "NUM_RECIPES_WORD\t" << GuideFacts::word (numRecipes).substring (0, 1).toUpperCase() << GuideFacts::word (numRecipes).substring (1)
+          << "\n";
     out.getChildFile ("facts.tsv").replaceWithText (facts, false, false, "\n");
 
     return 0;

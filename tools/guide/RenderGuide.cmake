@@ -14,33 +14,59 @@ set(at "@") # placeholders are written @NAME@ in the source; spelt out here so C
 
 file(READ "${SOURCE_DIR}/guide.html" html)
 file(READ "${MATERIAL_DIR}/parameter-rows.html" parameter_rows)
-string(REPLACE "<!-- ${at}PARAMETER_ROWS${at} -->" "${parameter_rows}" html "${html}")
-# The CPU table: the current measurements of docs/performance.md, its "| case | busy | defaults |"
-# table, row by row.
-if(DEFINED PERFORMANCE_DOC AND EXISTS "${PERFORMANCE_DOC}")
-    file(STRINGS "${PERFORMANCE_DOC}" doc_lines ENCODING UTF-8)
-    set(in_table FALSE)
-    set(cpu_rows "")
-    foreach(line IN LISTS doc_lines)
-        if(line MATCHES "^\\| case \\| busy \\| defaults \\|")
-            set(in_table TRUE)
-        elseif(in_table AND line MATCHES "^\\|---")
-        elseif(in_table AND line MATCHES "^\\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\|$")
-            string(APPEND cpu_rows "<tr><td>${CMAKE_MATCH_1}</td><td>${CMAKE_MATCH_2}</td><td>${CMAKE_MATCH_3}</td></tr>\n")
-        else()
-            set(in_table FALSE)
-        endif()
-    endforeach()
-    string(REPLACE "<!-- ${at}CPU_ROWS${at} -->" "${cpu_rows}" html "${html}")
+if(NOT parameter_rows MATCHES "<tr")
+    message(FATAL_ERROR "guide.html: the generated parameter reference (parameter-rows.html) is empty")
 endif()
+string(REPLACE "<!-- ${at}PARAMETER_ROWS${at} -->" "${parameter_rows}" html "${html}")
+# The CPU table: the current measurements of docs/performance.md, its
+# "| block | LV2 defaults | LV2 busy | VST3 defaults | VST3 busy |" table row by row, and the rate they
+# were measured at ("All figures: 48 kHz ..."). A table that comes out empty fails the build, as does
+# every other generated part below: the guide must never show an empty table.
+if(NOT DEFINED PERFORMANCE_DOC OR NOT EXISTS "${PERFORMANCE_DOC}")
+    message(FATAL_ERROR "RenderGuide.cmake: the CPU table's source, docs/performance.md, was not found (${PERFORMANCE_DOC})")
+endif()
+file(STRINGS "${PERFORMANCE_DOC}" doc_lines ENCODING UTF-8)
+set(in_table FALSE)
+set(cpu_rows "")
+set(cpu_rate "")
+foreach(line IN LISTS doc_lines)
+    if(line MATCHES "^All figures: ([0-9.]+ kHz)")
+        set(cpu_rate "${CMAKE_MATCH_1}")
+    endif()
+    if(line MATCHES "^\\| block \\| LV2 defaults \\| LV2 busy \\| VST3 defaults \\| VST3 busy \\|$")
+        set(in_table TRUE)
+    elseif(in_table AND line MATCHES "^\\|[-:|]+$")
+    elseif(in_table AND line MATCHES "^\\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\|$")
+        string(APPEND cpu_rows "<tr><td>${CMAKE_MATCH_1}</td><td>${CMAKE_MATCH_2}</td><td>${CMAKE_MATCH_3}</td>"
+                               "<td>${CMAKE_MATCH_4}</td><td>${CMAKE_MATCH_5}</td></tr>\n")
+    else()
+        set(in_table FALSE)
+    endif()
+endforeach()
+if(cpu_rows STREQUAL "")
+    message(FATAL_ERROR "guide.html: the CPU table is empty: ${PERFORMANCE_DOC} has no "
+                        "\"| block | LV2 defaults | LV2 busy | VST3 defaults | VST3 busy |\" table with rows")
+endif()
+if(cpu_rate STREQUAL "")
+    message(FATAL_ERROR "guide.html: ${PERFORMANCE_DOC} does not say the rate of its figures (\"All figures: <rate> kHz\")")
+endif()
+string(REPLACE "<!-- ${at}CPU_ROWS${at} -->" "${cpu_rows}" html "${html}")
+string(REPLACE "${at}CPU_RATE${at}" "${cpu_rate}" html "${html}")
 
-foreach(part IN ITEMS SCALE_TABLE:scale-table.html Q_OCTAVE_ROWS:q-octave-rows.html RECIPES:recipes.html
-                     CALLOUTS_EQ_PAGE:callouts-eq-page.html CALLOUTS_DRIVE_PAGE:callouts-drive-page.html
-                     CALLOUTS_PRESET_BROWSER:callouts-preset-browser.html)
+# Each generated part, with what every one of its entries starts with.
+foreach(part IN ITEMS "SCALE_TABLE:scale-table.html:<tr" "Q_OCTAVE_ROWS:q-octave-rows.html:<tr"
+                      "RECIPES:recipes.html:<h3" "CALLOUTS_EQ_PAGE:callouts-eq-page.html:<li"
+                      "CALLOUTS_DRIVE_PAGE:callouts-drive-page.html:<li"
+                      "CALLOUTS_PRESET_BROWSER:callouts-preset-browser.html:<li")
     string(REPLACE ":" ";" part "${part}")
     list(GET part 0 placeholder)
     list(GET part 1 file)
+    list(GET part 2 entry)
     file(READ "${MATERIAL_DIR}/${file}" content)
+    string(FIND "${content}" "${entry}" first_entry)
+    if(first_entry EQUAL -1)
+        message(FATAL_ERROR "guide.html: the generated ${file} for ${at}${placeholder}${at} is empty")
+    endif()
     string(REPLACE "<!-- ${at}${placeholder}${at} -->" "${content}" html "${html}")
 endforeach()
 string(REPLACE "${at}VERSION${at}" "${VERSION}" html "${html}")

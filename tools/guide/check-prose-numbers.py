@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Refuses a number written into the guide's prose by hand (ctest Guide.Pdf).
+"""Refuses a number written into the guide's prose by hand, in digits or in words (ctest
+Guide.ProseNumbers).
 
    check-prose-numbers.py <allowed-numbers.txt> <guide.html> [<parameter-notes.tsv> <recipes.tsv>]
 
@@ -15,6 +16,12 @@ through the plug-in's own value texts)."""
 import html.parser
 import re
 import sys
+
+
+# Counts and fractions written as words state numbers as much as digits do ("the three highest bands",
+# "a tenth of a second"). "One" is left out: it is far more often a pronoun ("each one") than a count.
+NUMBER_WORDS = (r"\b(?:two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|twenty|thirty|hundred|thousand"
+                r"|twice|thrice|half|halves|third|thirds|quarter|quarters|tenth|tenths|hundredth|hundredths|dozen)\b")
 
 
 class ProseText(html.parser.HTMLParser):
@@ -45,7 +52,7 @@ def main():
         for line in f:
             pattern = line.split(" # ", 1)[0].strip() if not line.lstrip().startswith("#") else ""
             if pattern:
-                allowed.append(re.compile(pattern))
+                allowed.append(re.compile(pattern, re.IGNORECASE))
 
     chunks = []
     for source in sources:
@@ -63,7 +70,7 @@ def main():
         text = pattern.sub(" ", text)
 
     problems = []
-    for match in re.finditer(r"\d+(?:[.,]\d+)?", text):
+    for match in re.finditer(r"\d+(?:[.,]\d+)?|%s" % NUMBER_WORDS, text, re.IGNORECASE):
         start = max(0, match.start() - 40)
         problems.append("a bare number in the prose: ...%s..." % text[start:match.end() + 40])
 

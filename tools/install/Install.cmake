@@ -117,28 +117,72 @@ if(TARGET SkyloopGuide AND TARGET T226Skyloop_Standalone)
     install(FILES "${SKYLOOP_ICON_FILE}" DESTINATION "share/icons/hicolor/256x256/apps"
             RENAME "${SKYLOOP_PROGRAM_NAME}.png" COMPONENT plugins)
 
-    # The entry names the program by its full path, which the prefix of this very install decides
-    # (cmake --install --prefix, or the package's /usr).
+    # The entry names the program by its name, found through PATH, when the prefix's bin folder is
+    # one a desktop session searches (/usr, /usr/local): the packages are made for /usr, and the
+    # .tar.gz, unpacked into /usr/local or ~/.local instead, must still start the program it carries
+    # (Debian's ~/.profile puts ~/.local/bin on PATH). Any other prefix (a user install from the
+    # source into ~/.local, which may not be on PATH yet) gets the full path. The icon goes by name.
     set(desktop_in "${CMAKE_CURRENT_LIST_DIR}/t226-skyloop.desktop.in")
     set(desktop_out "${CMAKE_BINARY_DIR}/install/${SKYLOOP_DESKTOP_ID}.desktop")
     install(CODE "
-        set(SKYLOOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/bin/${SKYLOOP_PROGRAM_NAME}\")
+        if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr(/local)?/*\$\")
+            set(SKYLOOP_EXEC \"${SKYLOOP_PROGRAM_NAME}\")
+        else()
+            set(SKYLOOP_EXEC \"\\\"\${CMAKE_INSTALL_PREFIX}/bin/${SKYLOOP_PROGRAM_NAME}\\\"\")
+        endif()
         set(SKYLOOP_ICON \"${SKYLOOP_PROGRAM_NAME}\")
         configure_file(\"${desktop_in}\" \"${desktop_out}\" @ONLY)
         " COMPONENT plugins)
     install(FILES "${desktop_out}" DESTINATION share/applications COMPONENT plugins)
 endif()
 
+# What Debian puts beside every program, in every scope: the copyright and licences in Debian's
+# machine-readable format, the changelog and the manual page, the last two compressed as Debian wants
+# them (gzip -9n: no name or time stamp, so a rebuild gives the same bytes). Made when configuring;
+# a change of the sources configures again.
+set(doc_out "${CMAKE_BINARY_DIR}/install/doc")
+file(MAKE_DIRECTORY "${doc_out}")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_LIST_DIR}/changelog" "${CMAKE_CURRENT_LIST_DIR}/${SKYLOOP_PROGRAM_NAME}.1")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/${SKYLOOP_PROGRAM_NAME}.1" "${doc_out}/${SKYLOOP_PROGRAM_NAME}.1" @ONLY)
+foreach(pair IN ITEMS "${CMAKE_CURRENT_LIST_DIR}/changelog|changelog.gz"
+                      "${doc_out}/${SKYLOOP_PROGRAM_NAME}.1|${SKYLOOP_PROGRAM_NAME}.1.gz")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 plain)
+    list(GET pair 1 packed)
+    execute_process(COMMAND gzip -9nc "${plain}" OUTPUT_FILE "${doc_out}/${packed}" RESULT_VARIABLE gzipped)
+    if(NOT gzipped EQUAL 0)
+        message(FATAL_ERROR "gzip could not compress ${plain}")
+    endif()
+endforeach()
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" "${doc_out}/changelog.gz"
+        DESTINATION "share/doc/${SKYLOOP_PROGRAM_NAME}" COMPONENT plugins)
+install(FILES "${doc_out}/${SKYLOOP_PROGRAM_NAME}.1.gz" DESTINATION share/man/man1 COMPONENT plugins)
+
 # Packages: a .deb and a .tar.gz for /usr. Only a build of the system scope makes them; a user
 # install writes into a home folder, which no package may hold.
 set(CPACK_PACKAGE_NAME "${SKYLOOP_PROGRAM_NAME}")
 set(CPACK_PACKAGE_VENDOR "Korvane Lumet")
 set(CPACK_PACKAGE_CONTACT "Korvane Lumet <support@korvane-lumet.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "T226 Skyloop: stereo tone shaping and saturation (LV2, VST3, Standalone)")
-set(CPACK_PACKAGE_DESCRIPTION "A stereo tone-shaping and saturation plug-in: input trim, a bank of six drive engines with automatic make-up gain, a voicing stage, a 10-band equaliser whose bandwidth follows its gain, a parallel saturation path and output gain, on the full stereo signal or its left, right, mid or side part. Includes the LV2 and VST3 plug-ins, the Standalone application and the user guide in print and dark editions.")
+# Debian's synopsis (no product name: the package name stands beside it) and the long description,
+# wrapped: CPack indents each line, a blank line becomes a paragraph break.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo tone shaping and saturation plug-in (LV2, VST3, Standalone)")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "T226 Skyloop shapes the tone of a stereo or mono track: an input trim, a bank"
+    "of six drive engines with automatic make-up gain, a voicing stage, a 10-band"
+    "equaliser whose bandwidth follows its gain, a parallel saturation path and"
+    "output gain, on the full stereo signal or on its left, right, mid or side part."
+    ""
+    "This package holds the LV2 and VST3 plug-ins, the Standalone application"
+    "(t226-skyloop) and the user guide in print and dark editions (PDF).")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${SKYLOOP_COMPANY_WEBSITE}")
 set(CPACK_PACKAGE_FILE_NAME "${SKYLOOP_PROGRAM_NAME}_${PROJECT_VERSION}_${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+# The .tar.gz carries the licence's full text beside the copyright file; the .deb names Debian's own
+# copy (/usr/share/common-licenses/GPL-3), as Debian's policy asks.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/AddLicenceToArchive.cmake")
+set(CPACK_SKYLOOP_LICENCE_FILE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_SKYLOOP_DOC_DIR "share/doc/${SKYLOOP_PROGRAM_NAME}")
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 # Staged through DESTDIR, so that the install runs with the real prefix (the desktop entry names it).

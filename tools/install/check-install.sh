@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ctest Install.Layout: installs the build into a temporary root (DESTDIR; nothing outside it is
 # touched) and checks that every format finds both user guides where the editor's menu looks, with no
-# copy in the documents folder, that the desktop entry names the installed program and its icon, and
+# copy in the documents folder, that the desktop entry names the installed program and its icon (by
+# its full path, or by name for /usr), that the copyright file, changelog and manual page are there, and
 # that an install with --strip (as the packages are made) leaves no symbol table or debug information
 # in the plug-ins and the program.
 #   check-install.sh <build folder> <SkyloopGuideTool> <scope: user|system>
@@ -75,6 +76,23 @@ if [ -f "$desktop" ]; then
 else
     fail "no desktop entry in share/applications"
 fi
+
+# What Debian expects beside a program: the copyright file, the changelog and the manual page.
+for doc in share/doc/t226-skyloop/copyright share/doc/t226-skyloop/changelog.gz share/man/man1/t226-skyloop.1.gz; do
+    [ -f "$root$prefix/$doc" ] || fail "no $doc"
+done
+gzip -t "$root$prefix/share/man/man1/t226-skyloop.1.gz" 2> /dev/null || fail "the manual page is not a gzip file"
+
+# Installed for a prefix that a desktop session has on its PATH (the packages' /usr, where the
+# .tar.gz is unpacked into /usr/local or ~/.local), the entry starts the program by name.
+usr_root="$(mktemp -d "${TMPDIR:-/tmp}/SkyloopInstallUsr.XXXXXX")"
+if DESTDIR="$usr_root" cmake --install "$build" --prefix /usr --component plugins > /dev/null 2>&1; then
+    grep -qxF "Exec=t226-skyloop" "$usr_root/usr/share/applications/com.korvanelumet.t226skyloop.desktop" \
+        || fail "installed for /usr, the desktop entry does not start t226-skyloop by name"
+else
+    fail "cmake --install --prefix /usr failed"
+fi
+rm -rf "$usr_root"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures problem(s) with the install"
