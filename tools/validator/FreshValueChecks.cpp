@@ -65,9 +65,11 @@ void FreshValueChecks::run (CheckContext& context)
         report.expect (text.isNotEmpty() && textOfValue.isNotEmpty(), name + ": the value shows a text");
         report.expect (text == textOfValue, name + ": the current value's text is the text of the value read (\"" + text + "\" / \"" + textOfValue + "\")");
 
-        // Through VST3 the plug-in's own text arrives; JUCE's LV2 host writes plain numbers, and
-        // the labels of the scale points of a choice or a switch.
-        if (! isLv2 || expected.kind != ExpectedParameter::Kind::floating)
+        // Through VST3 the plug-in's own text arrives; JUCE's LV2 host writes plain numbers, the
+        // labels of a choice's scale points, and its own "On"/"Off" for a switch (declared atom:Bool).
+        if (isLv2 && parameter->isBoolean())
+            report.expect (text.equalsIgnoreCase (expected.defaultText), name + ": the text reads the factory setting (\"" + text + "\", factory \"" + expected.defaultText + "\")");
+        else if (! isLv2 || expected.kind != ExpectedParameter::Kind::floating)
             report.expect (text == expected.defaultText, name + ": the text reads the factory setting (\"" + text + "\", factory \"" + expected.defaultText + "\")");
         else
             report.expect (std::abs (text.getDoubleValue() - expected.defaultValue) < 0.006,

@@ -66,6 +66,7 @@ struct RoundTrip
     juce::StringArray wrong;                   // parameters that read something else after the restore
     juce::StringArray notSnapped;              // switches that read neither 0 nor 1 after the restore
     juce::StringArray hostShowsOtherThanTaken; // right after a set, values other than the plug-in took
+    int switchesHostKeptItsNumber = 0;         // switches the host sent as on/off and kept its number for
 };
 
 /** What the saved state means to the host: a fresh instance's values after restoring it. */
@@ -125,7 +126,13 @@ std::optional<RoundTrip> roundTrip (CheckContext& context, juce::AudioPluginInst
         if (parameter->isBoolean() && restored[i] != 0.0f && restored[i] != 1.0f)
             result.notSnapped.add ("\"" + name + "\" " + juce::String (restored[i], 4));
 
-        if (! close (shown[i], (*meant)[i]))
+        // JUCE's LV2 host sends a switch declared atom:Bool as on or off (its number rounded), which
+        // the plug-in takes as sent, and goes on showing the number it was given: its own share.
+        const auto switchOnTheSameSide = parameter->isBoolean() && (shown[i] >= 0.5f) == ((*meant)[i] >= 0.5f);
+
+        if (! close (shown[i], (*meant)[i]) && switchOnTheSameSide)
+            ++result.switchesHostKeptItsNumber;
+        else if (! close (shown[i], (*meant)[i]))
             result.hostShowsOtherThanTaken.add ("\"" + name + "\" " + juce::String (shown[i], 4) + " / " + juce::String ((*meant)[i], 4));
     }
 
@@ -206,7 +213,7 @@ void RestoreChecks::run (CheckContext& context)
 
     constexpr int roundsPerStart = 3;
     juce::Random random (2292);
-    auto hostShowsOtherThanTaken = 0, numRoundTrips = 0;
+    auto hostShowsOtherThanTaken = 0, switchesHostKeptItsNumber = 0, numRoundTrips = 0;
 
     for (const auto& start : starts)
     {
@@ -244,6 +251,7 @@ void RestoreChecks::run (CheckContext& context)
                                    + ")");
 
             hostShowsOtherThanTaken += result->hostShowsOtherThanTaken.size();
+            switchesHostKeptItsNumber += result->switchesHostKeptItsNumber;
             ++numRoundTrips;
         }
     }
@@ -252,6 +260,11 @@ void RestoreChecks::run (CheckContext& context)
         report.note ("KNOWN: JUCE's VST3 host shows the number it set until it next reads the controller (a restore does): "
                      + juce::String (hostShowsOtherThanTaken) + " values over " + juce::String (numRoundTrips)
                      + " round trips were snapped to a step by the plug-in meanwhile");
+
+    if (isLv2 && switchesHostKeptItsNumber > 0)
+        report.note ("KNOWN: JUCE's LV2 host sends a switch as on or off and goes on showing the number it was given: "
+                     + juce::String (switchesHostKeptItsNumber) + " switch values over " + juce::String (numRoundTrips)
+                     + " round trips (each on the side the plug-in took)");
 
     if (! isLv2)
         return;
