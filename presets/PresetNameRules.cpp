@@ -17,6 +17,8 @@ bool PresetNameRules::isFormatCharacter (juce::juce_wchar c)
 {
     // Unicode's format characters (category Cf): invisible, and some reorder what follows them (a
     // right-to-left override shows the end of a name backwards, so that it reads as another name).
+    // The joiners (U+200C, U+200D) and the tag characters after U+E0001 stay allowed: they are part of
+    // ordinary text, Persian words and emoji sequences (a family, a regional flag).
     struct Range
     {
         juce::juce_wchar first, last;
@@ -30,7 +32,8 @@ bool PresetNameRules::isFormatCharacter (juce::juce_wchar c)
         { 0x0890, 0x0891 },
         { 0x08e2, 0x08e2 },
         { 0x180e, 0x180e },
-        { 0x200b, 0x200f },
+        { 0x200b, 0x200b },
+        { 0x200e, 0x200f },
         { 0x202a, 0x202e },
         { 0x2060, 0x2064 },
         { 0x2066, 0x206f },
@@ -42,7 +45,6 @@ bool PresetNameRules::isFormatCharacter (juce::juce_wchar c)
         { 0x1bca0, 0x1bca3 },
         { 0x1d173, 0x1d17a },
         { 0xe0001, 0xe0001 },
-        { 0xe0020, 0xe007f },
     };
 
     for (const auto& r : ranges)

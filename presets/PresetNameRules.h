@@ -16,8 +16,9 @@ public:
         invisible format character (see isFormatCharacter). */
     static bool hasControlCharacters (const juce::String& name);
 
-    /** Unicode's format characters (category Cf): zero-width spaces and joiners, the direction marks,
-        embeddings, overrides and isolates, the soft hyphen, the byte-order mark, tag characters. */
+    /** Unicode's format characters (category Cf): the zero-width space, the direction marks,
+        embeddings, overrides and isolates, the soft hyphen, the byte-order mark, the language tag;
+        not the joiners and tag characters that ordinary text and emoji sequences use. */
     static bool isFormatCharacter (juce::juce_wchar c);
 
     /** What the browser says when a name holds one. */

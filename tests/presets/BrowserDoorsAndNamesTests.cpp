@@ -218,10 +218,10 @@ TEST (PresetNameRules, ControlAndInvisibleFormatCharactersAreFoundEverythingElse
         EXPECT_TRUE (PresetNameRules::hasControlCharacters (juce::String::fromUTF8 (bad))) << bad;
 
     // Invisible format characters: a right-to-left override that shows "Pad\u202Eecnirp" backwards,
-    // zero-width spaces and joiners, direction marks and isolates, the soft hyphen, a byte-order
-    // mark, a tag character.
-    for (const juce::juce_wchar c : { 0x202e, 0x202a, 0x200b, 0x200c, 0x200d, 0x200e, 0x200f, 0x2060, 0x2064, 0x2066,
-                                      0x2069, 0xfeff, 0x00ad, 0x061c, 0xe0041 })
+    // a zero-width space, direction marks and isolates, the soft hyphen, a byte-order mark, the
+    // language tag.
+    for (const juce::juce_wchar c : { 0x202e, 0x202a, 0x200b, 0x200e, 0x200f, 0x2060, 0x2064, 0x2066, 0x2069, 0xfeff,
+                                      0x00ad, 0x061c, 0xe0001 })
         EXPECT_TRUE (PresetNameRules::hasControlCharacters ("Pad" + juce::String::charToString (c) + "Name"))
             << juce::String::toHexString ((int) c);
 
@@ -232,7 +232,12 @@ TEST (PresetNameRules, ControlAndInvisibleFormatCharactersAreFoundEverythingElse
                               "A\xc2\xa0"
                               "B",
                               "A\xe2\x80\xa6", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85",
-                              "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d" })
+                              "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                              // Text that needs joiners and tags: a Persian word with a zero-width
+                              // non-joiner, an emoji family (zero-width joiners), the flag of Scotland.
+                              "\xd9\x85\xdb\x8c\xe2\x80\x8c\xd8\xb4\xd9\x88\xd8\xaf",
+                              "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
+                              "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2\xf3\xa0\x81\xb3\xf3\xa0\x81\xa3\xf3\xa0\x81\xb4\xf3\xa0\x81\xbf" })
         EXPECT_FALSE (PresetNameRules::hasControlCharacters (juce::String::fromUTF8 (good))) << good;
 }
 
