@@ -220,11 +220,15 @@ TEST (GuideRecipes, ARecipeClaimIsReadOrRefused)
     };
     using Kind = Recipes::Claim::Kind;
     const Case cases[] {
-        { "EQ 4 down", true, Kind::band, 3, -1 },          { "EQ 10 up", true, Kind::band, 9, 1 },
-        { "harmonics more", true, Kind::harmonics, 0, 1 }, { "level same", true, Kind::level, 0, 0 },
+        { "EQ 4 down", true, Kind::band, 3, -1 },
+        { "EQ 10 up", true, Kind::band, 9, 1 },
+        { "harmonics more", true, Kind::harmonics, 0, 1 },
+        { "level same", true, Kind::level, 0, 0 },
         { "Eq Multi=20 stronger", true, Kind::stronger, 0, 0 },
-        { "EQ four down", false, Kind::band, 0, 0 },       { "harmonics up", false, Kind::band, 0, 0 },
-        { "level more", false, Kind::band, 0, 0 },         { "louder", false, Kind::band, 0, 0 },
+        { "EQ four down", false, Kind::band, 0, 0 },
+        { "harmonics up", false, Kind::band, 0, 0 },
+        { "level more", false, Kind::band, 0, 0 },
+        { "louder", false, Kind::band, 0, 0 },
     };
 
     for (const auto& c : cases)

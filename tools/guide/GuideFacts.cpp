@@ -117,7 +117,7 @@ std::map<juce::String, juce::String> GuideFacts::build()
     facts["NUM_MUSICAL_SCALES_WORD"] = word ((int) musical);
     facts["EQMULTI_CURVES_WORD"] = word (LawPlots::eqMultiCurves);
     facts["RESPONSE_INTERVAL"] = EQ_IRGUI::measureIntervalMs == 100 ? juce::String ("tenth of a second")
-                                                                       : number (EQ_IRGUI::measureIntervalMs) + " ms";
+                                                                    : number (EQ_IRGUI::measureIntervalMs) + " ms";
     facts["BAND_GAIN_RANGE"] = rangeText ({ BandGainLaw::minDb, BandGainLaw::maxDb }, "dB");
     facts["BAND_GAIN_MAX"] = number (BandGainLaw::maxDb) + " dB";
     facts["TRIM_RANGE"] = rangeText (rangeOf (processor, pInGainSldr), "dB");
@@ -142,8 +142,7 @@ std::map<juce::String, juce::String> GuideFacts::build()
     facts["DRIVE_ZERO_MIX"] = percent (atZero[0]);
     facts["DRIVE_OFF_FLOOR"] = percent (*offMin) + " to " + percent (*offMax);
     facts["DRIVE_OFF_AT_HALF"] = percent (offAtHalf[0], 1);
-    facts["DRIVE_FADER_DEFAULT"] = number (processor.apvts.getParameter (pDriveSatSliderArray[0])->convertFrom0to1 (
-        processor.apvts.getParameter (pDriveSatSliderArray[0])->getDefaultValue()));
+    facts["DRIVE_FADER_DEFAULT"] = number (processor.apvts.getParameter (pDriveSatSliderArray[0])->convertFrom0to1 (processor.apvts.getParameter (pDriveSatSliderArray[0])->getDefaultValue()));
     facts["DRIVE_FADER_BREAK_EVEN"] = juce::String (driveFaderBreakEven());
 
     // Drive Multi scales what each engine's fader adds above that floor.

@@ -38,7 +38,8 @@ juce::String claimsText (const std::vector<Recipes::Claim>& claims, const std::m
                 parts.add (c.direction > 0 ? "more harmonics" : "fewer harmonics");
                 break;
             case Recipes::Claim::Kind::level:
-                parts.add (c.direction == 0 ? "the same level" : c.direction > 0 ? "louder" : "quieter");
+                parts.add (c.direction == 0 ? "the same level" : c.direction > 0 ? "louder"
+                                                                                 : "quieter");
                 break;
             case Recipes::Claim::Kind::stronger:
             {

@@ -35,9 +35,9 @@ public:
         };
 
         Kind kind = Kind::band;
-        int band = 0;     ///< the band (from 0) of a band claim
+        int band = 0;      ///< the band (from 0) of a band claim
         int direction = 0; ///< +1 up or more, -1 down or less, 0 the same
-        Setting setting;  ///< the setting of a "stronger" claim
+        Setting setting;   ///< the setting of a "stronger" claim
         juce::String text; ///< as written
     };
 
