@@ -17,10 +17,10 @@ VST3_BUNDLE="T226 Skyloop.vst3"
 BUILD_LOG="$BUILD_DIR/build.log"
 cat <<ABOUT
 == Building Release in $BUILD_DIR
-This takes a while: about 20 minutes on an 8-core machine, longer with fewer cores. The compiler
-builds JUCE and the plug-in once, then optimises each of the LV2, VST3 and Standalone binaries as a
-whole (link-time optimisation), which makes the audio code faster but keeps the last minutes
-busy with few visible steps. A line below tells every minute how far it is; the compiler's own
+This takes a while: about a quarter of an hour on an 8-core machine, longer with fewer cores. The
+compiler builds JUCE and the plug-in once, then optimises each of the LV2, VST3 and Standalone
+binaries as a whole (link-time optimisation), which makes the audio code faster but keeps the last
+minutes busy with few visible steps. A line below tells every minute how far it is; the compiler's own
 output goes to $BUILD_LOG.
 ABOUT
 mkdir -p "$BUILD_DIR"
