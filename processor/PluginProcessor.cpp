@@ -246,7 +246,13 @@ void PluginProcessor::timerCallback (int timerID)
         // Host automation writes every parameter change into the tree through the undo manager;
         // closing a transaction on every tick lets the manager drop old ones, so its history stays
         // bounded however long a session runs. Nothing in the product undoes.
-        undoManager.beginNewTransaction();
+        // A host's save or restore on its own thread writes through the same manager while it holds
+        // the state lock; the manager is not thread-safe (racing it corrupted its transaction list),
+        // so a tick that finds the lock taken leaves the transaction for the next one.
+        const juce::ScopedTryLock guard (stateLock);
+
+        if (guard.isLocked())
+            undoManager.beginNewTransaction();
     }
     else if (timerID == modifiedTimerId)
     {

@@ -2,6 +2,7 @@
 
 #include "processor/Globals.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -78,4 +79,44 @@ TEST (ConcurrencyStateLock, AnEditorCallbackInsideAParameterCallbackGivesWayToAR
     // Without a restore running, the same calls read and write as ever.
     processor.setEXTRAState (0.5, Globals::pMinQBackupArray[0], Globals::pEXTRATree);
     EXPECT_EQ (processor.getEXTRAState (Globals::pMinQBackupArray[0], Globals::pEXTRATree).toString(), "0.5");
+}
+
+// A host saves and restores on its own thread while the plug-in's message thread runs its timers:
+// both write through the tree's undo manager (the save flushes the parameters into the tree, the
+// timer closes a transaction), which is not thread-safe. Unguarded, ThreadSanitizer reports the race
+// here (the CI runs these suites under it); in any build the saves must stay whole.
+TEST (ConcurrencyStateLock, HostSavesAndRestoresRaceNoTimerTickOfTheUndoManager)
+{
+    ScopedDocumentsFolder documents;
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 512); // starts the timer that closes undo transactions
+
+    auto* drive = processor.apvts.getParameter (Globals::pDriveSldr);
+    juce::MemoryBlock first;
+    processor.getStateInformation (first);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> unreadable { 0 };
+    std::thread host ([&] {
+        juce::Random random (7);
+
+        for (int i = 0; i < 300; ++i)
+        {
+            drive->setValueNotifyingHost (random.nextFloat());
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+
+            if (! processor.restoreState (saved.getData(), (int) saved.getSize()))
+                ++unreadable;
+        }
+
+        done = true;
+    });
+
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    host.join();
+    EXPECT_EQ (unreadable.load(), 0);
+    EXPECT_TRUE (processor.restoreState (first.getData(), (int) first.getSize()));
 }
