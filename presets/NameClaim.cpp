@@ -46,7 +46,9 @@ juce::String NameClaim::nameFor (const juce::String& targetName)
     // and must meet at one claim (on one that does not, they merely take turns).
     juce::uint64 hash = 0xcbf29ce484222325ull;
 
-    for (auto p = targetName.toLowerCase().toRawUTF8(); *p != 0; ++p)
+    const auto lower = targetName.toLowerCase(); // kept alive while its bytes are read
+
+    for (auto p = lower.toRawUTF8(); *p != 0; ++p)
         hash = (hash ^ (juce::uint8) *p) * 0x100000001b3ull;
 
     return prefix + juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', idDigits) + suffix;
