@@ -43,8 +43,9 @@ if [ "$WHICH" = all ] || [ "$WHICH" = asan ]; then
     # UBSan's "function" check compares type identities that each module has its own copy of; calls
     # from a host into a plug-in's exported C entry points always trip it, so it is off.
     configure build-asan "-fsanitize=address,undefined -fno-sanitize=function -fsanitize=fuzzer-no-link -shared-libsan" "-DSKYLOOP_FUZZ=ON"
+    # The LV2 read-back check and the minimal LV2 that shows the host's share have CTest entries too.
     cmake --build build-asan --parallel "$JOBS" --target "${TARGETS[@]}" SkyloopWorstCase SkyloopStateFuzzer SkyloopPresetFuzzer \
-        SkyloopFavoritesFuzzer SkyloopNamesFuzzer
+        SkyloopFavoritesFuzzer SkyloopNamesFuzzer SkyloopLv2PatchCheck SkyloopMinimalLv2_LV2
     # jalv is not sanitized, so it cannot load the sanitized LV2: that check runs in the main build only.
     ctest --test-dir build-asan --output-on-failure --parallel 2 -E '^Host\.'
 fi
