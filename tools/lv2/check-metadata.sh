@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Validates the LV2 description in a built bundle against the installed LV2 specification
-# (lv2_validate, which runs sord_validate with every specification bundle). Fails on any error,
+# Validates the LV2 description in a built bundle against the installed LV2 schema bundles
+# (lv2_validate, which runs sord_validate with every LV2 schema bundle). Fails on any error,
 # except the two it must keep: lv2:portProperty lv2:enumeration on the Scale and Matrix choices,
 # which JUCE-based LV2 hosts read to show a choice's names and steps (the schema gives port
 # properties to ports only; the other hosts ignore it). Skips (77) where lv2_validate is missing.
@@ -22,7 +22,7 @@ done
 # A host finds the plug-in in the bundle, with its classes.
 if command -v lv2info > /dev/null; then
     info=$(LV2_PATH="$(cd "$bundle/.." && pwd)" lv2info "$uri" 2>&1) || { echo "lv2info does not find $uri: $info" >&2; exit 1; }
-    # With the specification bundles loaded as a host has them, for the class names.
+    # With the LV2 schema bundles loaded as a host has them, for the class names.
     LV2_PATH="$(cd "$bundle/.." && pwd):/usr/lib/lv2" lv2info "$uri" 2>&1 | grep -E '^\s(Class|Author|Author Email|Presets):' || true
 fi
 
