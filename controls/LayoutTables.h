@@ -2,6 +2,8 @@
 
 #include "processor/ParameterTable.h"
 
+#include <iterator>
+
 /** Where every control of the editor sits, in design units. The panels place their children from these
     tables and the artwork generator draws the captions, frames and scales around the same rectangles,
     so artwork and controls line up by construction. Plain numbers only: the generator compiles this
@@ -222,13 +224,15 @@ namespace SpectrumPanel
 constexpr UnitRect barMeter (int k) noexcept { return { 87.5f + 46.5f * static_cast<float> (k), 81.0f, 46.0f, 174.5f }; }
 } // namespace SpectrumPanel
 
-/** The drive page (page canvas), engines k = 0 ... 5. */
+/** The drive page (page canvas), one column per drive engine, k = 0 ... numEngines - 1. */
 namespace DrivePage
 {
-constexpr int numEngines = 6;
+constexpr int numEngines = ParameterTable::numDrives;
 constexpr float indicatorX[] = { 111.0f, 182.5f, 254.0f, 325.5f, 397.0f, 468.5f };
 constexpr float faderX[] = { 110.0f, 181.5f, 253.0f, 324.5f, 396.0f, 467.5f };
 constexpr float switchX[] = { 123.0f, 194.0f, 266.0f, 337.0f, 408.5f, 480.5f };
+static_assert (std::size (indicatorX) == numEngines && std::size (faderX) == numEngines && std::size (switchX) == numEngines,
+               "the drive page is drawn for this many engines: lay the new one out");
 
 constexpr UnitRect indicator (int k) noexcept { return { indicatorX[k], 26.0f, 55.5f, 38.5f }; }
 constexpr UnitRect fader (int k) noexcept { return { faderX[k], 71.5f, 57.5f, 183.5f }; }

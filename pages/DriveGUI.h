@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonLAF.h"
+#include "controls/LayoutTables.h"
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
@@ -14,7 +15,7 @@
 
 class PluginProcessor;
 
-/** The drive page: for each of the six drive engines a fader, an on/off switch below it and a gauge
+/** The drive page: for each drive engine a fader, an on/off switch below it and a gauge
     above it that follows the fader. Every control is bound to its parameter; the page itself only
     builds, lays out and paints (always on the lit screen: it is hidden while bypassed). Covers a
     642 x 306 unit page. Message thread only. */
@@ -24,7 +25,7 @@ class DriveGUI : public juce::AudioProcessorEditor,
                  public juce::MultiTimer
 {
 public:
-    static constexpr int numEngines = 6;
+    static constexpr int numEngines = LayoutTables::DrivePage::numEngines;
 
     explicit DriveGUI (PluginProcessor& p);
     ~DriveGUI() override;
@@ -32,15 +33,15 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** The gauges follow their faders only while the page is shown: hidden, their timers stop (six
-        wake-ups of the message thread every 60 ms for a picture nobody sees); shown again, each
+    /** The gauges follow their faders only while the page is shown: hidden, their timers stop (one
+        wake-up per engine of the message thread every 60 ms for a picture nobody sees); shown again, each
         catches up at once and polls again. */
     void visibilityChanged() override;
     void buttonClicked (juce::Button*) override {}
     void sliderValueChanged (juce::Slider*) override {}
     void timerCallback (int) override {}
 
-    /** Drive fader k's (0 ... 5) value as a proportion of its 0 ... 100 range. */
+    /** Drive fader k's (0 ... numEngines - 1) value as a proportion of its 0 ... 100 range. */
     float driveLevelSource (int engine) const;
 
     void setupSlider (MSlider& s, LAFs::SliderLAF& laf, juce::Slider::SliderStyle style);

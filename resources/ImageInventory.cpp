@@ -1,5 +1,7 @@
 #include "resources/ImageInventory.h"
 
+#include "processor/ParameterTable.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -13,7 +15,7 @@ constexpr auto strip = FrameLayout::verticalStrip;
 // One row per image; the build reads the names from the lines that start with "ImageSpec {", so keep
 // one row per line. Sizes are the exact pixel sizes the look-and-feels and panels cut and stretch.
 // clang-format off
-const ImageSpec imageTable[] = {
+constexpr ImageSpec imageTable[] = {
     // Image buttons: frame 0 off, frame 1 on.
     ImageSpec { "ButtonLAF_PowerButton",          "main power switch: off, on",                                         184,   396,   2, strip,  true },
     ImageSpec { "ButtonLAF_FlipEqButton",         "EQ flip switch: off, on",                                            184,   396,   2, strip,  true },
@@ -73,12 +75,58 @@ const ImageSpec imageTable[] = {
     ImageSpec { "EQBarMeter_Strip10",             "spectrum bar of band 10, empty to full",                              77,  9772,  28, strip,  true },
 };
 
-const Alias aliasTable[] = {
+constexpr Alias aliasTable[] = {
     Alias { "SliderLAF_PanelSwitchOverlay", "ButtonLAF_PressedOverlay" },
     Alias { "PluginGUI_PageBackground",     "EQGUI_UnlitScreen" },
     Alias { "DriveGUI_LitScreen",           "EQGUI_LitScreen" },
 };
 // clang-format on
+
+constexpr const char bandStripPrefix[] = "EQBarMeter_Strip";
+
+/** The band (1 = lowest) whose spectrum bar strip the name is, "EQBarMeter_Strip<band>"; 0 for any
+    other name. */
+constexpr int bandStripNumber (const char* name) noexcept
+{
+    for (int i = 0; bandStripPrefix[i] != 0; ++i)
+        if (name[i] != bandStripPrefix[i])
+            return 0;
+
+    int band = 0;
+
+    for (auto* digit = name + sizeof (bandStripPrefix) - 1; *digit != 0; ++digit)
+    {
+        if (*digit < '0' || *digit > '9')
+            return 0;
+
+        band = band * 10 + (*digit - '0');
+    }
+
+    return band;
+}
+
+constexpr bool holdsOneStripPerBand() noexcept
+{
+    for (const auto& spec : imageTable)
+        if (bandStripNumber (spec.name) > ParameterTable::numBands)
+            return false;
+
+    for (int band = 1; band <= ParameterTable::numBands; ++band)
+    {
+        int found = 0;
+
+        for (const auto& spec : imageTable)
+            found += bandStripNumber (spec.name) == band ? 1 : 0;
+
+        if (found != 1)
+            return false;
+    }
+
+    return true;
+}
+
+// The build embeds the rows above by name, so a new band needs its strip's row there.
+static_assert (holdsOneStripPerBand(), "one spectrum bar strip per band, EQBarMeter_Strip1 ... the band count");
 
 const ImageSpec* findDirect (const char* name) noexcept
 {

@@ -1,5 +1,7 @@
 #include "ArtworkPainter.h"
 
+#include "processor/ParameterTable.h"
+
 #include "ControlArtwork.h"
 #include "MeterArtwork.h"
 #include "PanelArtwork.h"
@@ -63,7 +65,7 @@ ArtworkPainter::ArtworkPainter (const ArtworkStyle& s) : style (s)
     add ("IOMeter_HoldStrip", [=] (auto&) { return meters().ioMeterHold(); });
     add ("ExtraComponent_IndicatorStrip", [=] (auto&) { return meters().driveIndicator(); });
 
-    for (int band = 1; band <= 10; ++band)
+    for (int band = 1; band <= ParameterTable::numBands; ++band)
         add (("EQBarMeter_Strip" + std::to_string (band)).c_str(), [=] (auto&) { return meters().eqBar (band); });
 }
 

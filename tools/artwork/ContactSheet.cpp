@@ -4,6 +4,7 @@
 #include "resources/ImageInventory.h"
 
 #include <cmath>
+#include <iterator>
 #include <set>
 
 namespace
@@ -165,6 +166,7 @@ juce::Image ContactSheet::composedEditor (View view) const
             g.drawImage (image ("EQGUI_LitScreen"), page);
             const float levels[] = { 0.35f, 0.6f, 0.8f, 0.7f, 0.55f, 0.5f, 0.45f, 0.3f, 0.2f, 0.1f };
             const float gains[] = { 0.5f, 0.7f, 0.62f, 0.5f, 0.35f, 0.5f, 0.58f, 0.66f, 0.5f, 0.42f };
+            static_assert (std::size (levels) == BandPanel::numBands && std::size (gains) == BandPanel::numBands, "a level and a gain per band");
 
             for (int k = 0; k < BandPanel::numBands; ++k)
             {
@@ -184,6 +186,7 @@ juce::Image ContactSheet::composedEditor (View view) const
                 drawFrame (g, "ButtonLAF_LinkButton", (k == 2 || k == 3) ? 1 : 0, pagePx (BandPanel::linkButton (k)));
 
                 const char* labels[] = { "31", "62", "125", "250", "500", "1000", "2000", "4000", "8000", "16000" };
+                static_assert (std::size (labels) == BandPanel::numBands, "a frequency label per band");
                 g.setColour (juce::Colours::white.withAlpha (0.9f));
                 g.setFont (style.font (27.0f).withHorizontalScale (0.75f));
                 g.drawFittedText (labels[k], pagePx (BandPanel::frequencyLabel (k)).toNearestInt(), juce::Justification::centred, 1);
@@ -204,6 +207,7 @@ juce::Image ContactSheet::composedEditor (View view) const
             g.drawImage (image ("EQGUI_LitScreen"), page);
             g.drawImage (image ("DriveGUI_Overlay"), page);
             const float drives[] = { 0.0f, 0.25f, 0.5f, 0.66f, 0.85f, 1.0f };
+            static_assert (std::size (drives) == DrivePage::numEngines, "a setting per drive engine");
 
             for (int k = 0; k < DrivePage::numEngines; ++k)
             {

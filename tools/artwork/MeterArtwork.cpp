@@ -1,5 +1,7 @@
 #include "MeterArtwork.h"
 
+#include "processor/ParameterTable.h"
+
 #include <cmath>
 
 namespace
@@ -17,7 +19,7 @@ Area segment (Area column, int index)
 juce::Colour bandColour (int band)
 {
     // From teal at the lowest band through sky-blue to violet at the highest.
-    const auto t = static_cast<float> (band - 1) / 9.0f;
+    const auto t = static_cast<float> (band - 1) / static_cast<float> (ParameterTable::numBands - 1);
     return juce::Colour::fromHSV (0.47f + 0.28f * t, 0.85f, 0.95f, 1.0f);
 }
 } // namespace
