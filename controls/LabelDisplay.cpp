@@ -22,14 +22,15 @@ juce::StringArray makeTooltipTexts()
 void fillBandHelpTable (LabelDisplay::BandHelpTable& table) noexcept
 {
     for (const auto& entry : HelpTexts::bandHelpEntries)
-        table.texts[(size_t) entry.slot] = entry.text;
+        table.texts[(size_t) entry.slot()] = entry.text;
 }
 
-int matrixGroupOf (int matrixIndex) noexcept
+HelpTexts::MatrixGroup matrixGroupOf (int matrixIndex) noexcept
 {
     // "L" and "R" read the "Stereo" texts.
     const auto m = juce::jlimit (0, ParameterTable::numMatrixModes - 1, matrixIndex);
-    return m < 3 ? 0 : m;
+    return m == 3 ? HelpTexts::MatrixGroup::mid : m == 4 ? HelpTexts::MatrixGroup::side
+                                                         : HelpTexts::MatrixGroup::stereo;
 }
 } // namespace
 
@@ -41,6 +42,28 @@ LabelDisplay::ScaleGroup LabelDisplay::scaleGroupOf (int scaleIndex) noexcept
                                               : ScaleGroup::key;
 }
 
+LabelDisplay::TooltipEnum LabelDisplay::scaleTooltip (int scaleIndex) noexcept
+{
+    if (! juce::isPositiveAndBelow (scaleIndex, ParameterTable::numScales))
+        return NoTooltip;
+
+    switch (scaleGroupOf (scaleIndex))
+    {
+        case ScaleGroup::iso: return ScaleIsoTooltip;
+        case ScaleGroup::key: return ScaleKeyTooltip;
+        case ScaleGroup::mix: return ScaleMixTooltip;
+        case ScaleGroup::master: return ScaleMasterTooltip;
+    }
+
+    return NoTooltip;
+}
+
+LabelDisplay::TooltipEnum LabelDisplay::matrixTooltip (int matrixIndex) noexcept
+{
+    // The matrix texts follow the choices' order, Stereo first.
+    return juce::isPositiveAndBelow (matrixIndex, ParameterTable::numMatrixModes) ? (TooltipEnum) (MatrixStereoTooltip + matrixIndex) : NoTooltip;
+}
+
 LabelDisplay::BandHelpTable& LabelDisplay::storage()
 {
     static BandHelpTable table;
@@ -50,8 +73,8 @@ LabelDisplay::BandHelpTable& LabelDisplay::storage()
 int LabelDisplay::bandHelpIndex (int band, float gainDb, int scaleIndex, int matrixIndex) noexcept
 {
     const auto b = juce::jlimit (0, ParameterTable::numBands - 1, band);
-    const auto half = gainDb >= 0.0f ? b + ParameterTable::numBands : b; // exactly 0 dB counts as a boost
-    return (half * HelpTexts::numScaleGroups + (int) scaleGroupOf (scaleIndex)) * HelpTexts::numMatrixGroups + matrixGroupOf (matrixIndex);
+    const auto gain = gainDb >= 0.0f ? HelpTexts::Gain::boost : HelpTexts::Gain::cut; // exactly 0 dB counts as a boost
+    return HelpTexts::bandHelpSlot (b, gain, scaleGroupOf (scaleIndex), matrixGroupOf (matrixIndex));
 }
 
 juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex, int matrixIndex)
@@ -64,7 +87,7 @@ juce::String LabelDisplay::bandHelpText (int band, float gainDb, int scaleIndex,
     const juce::String bullet (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
     return "Band " + juce::String (juce::jlimit (0, ParameterTable::numBands - 1, band)) + (gainDb > 0.0f ? "Boost" : "Cut")
            + " " + bullet + " Scale" + juce::String ((int) scaleGroupOf (scaleIndex))
-           + " " + bullet + " Matrix" + juce::String (matrixGroupOf (matrixIndex));
+           + " " + bullet + " Matrix" + juce::String ((int) matrixGroupOf (matrixIndex));
 }
 
 //==============================================================================

@@ -29,13 +29,8 @@ public:
     enum TooltipEnum : int
     {
         NoTooltip = 0,
-        Drive1Tooltip,
-        Drive2Tooltip,
-        Drive3Tooltip,
-        Drive4Tooltip,
-        Drive5Tooltip,
-        Drive6Tooltip,
-        EqMultiTooltip,
+        Drive1Tooltip, ///< one per drive engine from here: Drive1Tooltip + k is engine k's
+        EqMultiTooltip = Drive1Tooltip + ParameterTable::numDrives,
         DriveMultiTooltip,
         DriveTooltip,
         VoicingTooltip,
@@ -72,6 +67,11 @@ public:
         QMinButtonTooltip,
         QMaxButtonTooltip
     };
+    static_assert (QMaxButtonTooltip + 1 == HelpTexts::numTooltips, "a help text per tooltip");
+    static_assert (MatrixSideTooltip - MatrixStereoTooltip + 1 == ParameterTable::numMatrixModes, "a help text per matrix choice, in its order");
+
+    /** The tooltip of drive engine k (0 = Drive 1). */
+    static TooltipEnum driveTooltip (int engine) noexcept { return (TooltipEnum) (Drive1Tooltip + engine); }
 
     /** The process-wide band help table: slot → UTF-8 text, or null for a slot without help. */
     struct BandHelpTable
@@ -83,18 +83,17 @@ public:
         first use) and living until the program ends. Every display's constructor fills it. */
     static BandHelpTable& storage();
 
-    /** The groups the Scale choices fall in for help texts: ISO, MIX and MASTER each stand alone, the
-        twelve key scales share one group. The values are the groups' columns in the band help table. */
-    enum class ScaleGroup : int
-    {
-        iso = 0,
-        key = 1,
-        mix = 13,
-        master = 14
-    };
+    /** The groups the Scale choices fall in for help texts. */
+    using ScaleGroup = HelpTexts::ScaleGroup;
 
     /** The group of a Scale choice (0 … 14; indices outside are limited to that range). */
     static ScaleGroup scaleGroupOf (int scaleIndex) noexcept;
+
+    /** The help text of a Scale choice (its group's); NoTooltip for an index outside the choices. */
+    static TooltipEnum scaleTooltip (int scaleIndex) noexcept;
+
+    /** The help text of a Matrix choice; NoTooltip for an index outside the choices. */
+    static TooltipEnum matrixTooltip (int matrixIndex) noexcept;
 
     /** The band help slot of a band (0 = lowest) at a gain in dB, under a Scale and a Matrix choice. */
     static int bandHelpIndex (int band, float gainDb, int scaleIndex, int matrixIndex) noexcept;

@@ -3,6 +3,7 @@
 #include "controls/HelpTexts.h"
 #include "controls/LabelDisplay.h"
 
+#include <iterator>
 #include <set>
 
 using namespace skyloop::test;
@@ -22,13 +23,14 @@ juce::Array<juce::juce_wchar> nonAsciiIn (const juce::String& text)
 }
 } // namespace
 
-TEST (HelpTexts, FortyThreeTooltipsWithTheBlankFirst)
+TEST (HelpTexts, ATooltipPerControlWithTheBlankFirst)
 {
     TestProcessor processor;
     const LabelDisplay display (processor, LabelDisplay::HelpStripMode, juce::Image());
     const auto& texts = display.tooltipTexts;
 
-    ASSERT_EQ (texts.size(), 43);
+    ASSERT_EQ (texts.size(), HelpTexts::numTooltips);
+    ASSERT_EQ (texts.size(), LabelDisplay::QMaxButtonTooltip + 1);
     EXPECT_EQ (texts[0], " ");
     EXPECT_EQ (texts[(int) LabelDisplay::MatrixMidTooltip],
                "Process mid component while outputing the stereo signal. Press S to solo it");
@@ -38,7 +40,8 @@ TEST (HelpTexts, FortyThreeTooltipsWithTheBlankFirst)
     EXPECT_EQ (texts[(int) LabelDisplay::QMaxButtonTooltip], "Qmax sets the narrowest the band can be at high gain");
 
     const char* driveNames[] = { "Foundation", "Weight", "Body", "Edge", "Presence", "Air" };
-    for (int i = 0; i < 6; ++i)
+    static_assert (std::size (driveNames) == ParameterTable::numDrives, "a name per drive engine");
+    for (int i = 0; i < ParameterTable::numDrives; ++i)
     {
         SCOPED_TRACE (i + 1);
         const auto expected = "Drive " + juce::String (i + 1) + " " + juce::String::charToString (enDash) + " " + driveNames[i];
@@ -48,12 +51,12 @@ TEST (HelpTexts, FortyThreeTooltipsWithTheBlankFirst)
     for (int i = 0; i < texts.size(); ++i)
     {
         SCOPED_TRACE (i);
-        const auto expectedNonAscii = (i >= 1 && i <= 6) ? juce::Array<juce::juce_wchar> { enDash } : juce::Array<juce::juce_wchar>();
+        const auto expectedNonAscii = (i >= LabelDisplay::Drive1Tooltip && i < LabelDisplay::EqMultiTooltip) ? juce::Array<juce::juce_wchar> { enDash } : juce::Array<juce::juce_wchar>();
         EXPECT_EQ (nonAsciiIn (texts[i]), expectedNonAscii);
     }
 }
 
-TEST (HelpTexts, BandTableFillsTwoHundredFortySlotsOfFourScaleGroupsAndThreeMatrices)
+TEST (HelpTexts, BandTableFillsEachBandsSlotsOfFourScaleGroupsAndThreeMatrices)
 {
     TestProcessor processor;
     const LabelDisplay display (processor, LabelDisplay::ReadoutMode, juce::Image()); // fills the table
@@ -65,11 +68,10 @@ TEST (HelpTexts, BandTableFillsTwoHundredFortySlotsOfFourScaleGroupsAndThreeMatr
 
     for (int slot = 0; slot < HelpTexts::numBandHelpSlots; ++slot)
     {
-        const auto half = slot / 75;
-        const auto scaleGroup = (slot / 5) % 15;
-        const auto matrix = slot % 5;
+        const auto scaleGroup = (slot / HelpTexts::numMatrixGroups) % HelpTexts::numScaleGroups;
+        const auto matrix = slot % HelpTexts::numMatrixGroups;
         const auto expected = (scaleGroup == 0 || scaleGroup == 1 || scaleGroup == 13 || scaleGroup == 14)
-                              && (matrix == 0 || matrix == 3 || matrix == 4) && half < 20;
+                              && (matrix == 0 || matrix == 3 || matrix == 4);
         SCOPED_TRACE (slot);
         ASSERT_EQ (table[(size_t) slot] != nullptr, expected);
 
@@ -88,11 +90,15 @@ TEST (HelpTexts, BandTableFillsTwoHundredFortySlotsOfFourScaleGroupsAndThreeMatr
         }
     }
 
-    EXPECT_EQ (filled, 240);
-    EXPECT_EQ (distinct.size(), 239u);
+    // A cut and a boost text for each band under four scale groups and three matrix groups, one text
+    // shared by two of them.
+    EXPECT_EQ (filled, 2 * ParameterTable::numBands * 4 * 3);
+    EXPECT_EQ ((int) distinct.size(), filled - 1);
     EXPECT_EQ (emDashes, 2);
-    EXPECT_STREQ (table[525], "Smooths bright edges.");
-    EXPECT_STREQ (table[530], "Smooths bright edges.");
+
+    using namespace HelpTexts;
+    EXPECT_STREQ (table[(size_t) bandHelpSlot (7, Gain::cut, ScaleGroup::iso, MatrixGroup::stereo)], "Smooths bright edges.");
+    EXPECT_STREQ (table[(size_t) bandHelpSlot (7, Gain::cut, ScaleGroup::key, MatrixGroup::stereo)], "Smooths bright edges.");
 }
 
 TEST (HelpTexts, FillingTheTableAgainChangesNothing)

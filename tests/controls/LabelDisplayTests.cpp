@@ -181,37 +181,70 @@ TEST (LabelDisplay, MissingBackgroundLeavesTheStripUndrawnButShowsText)
 TEST (BandHelp, ReadingRuleChoosesTheSlotOfBandHalfScaleAndMatrix)
 {
     const DisplayHarness h; // its construction fills the band help table
+    using namespace HelpTexts;
+    constexpr auto cut = Gain::cut, boost = Gain::boost;
+    constexpr auto iso = ScaleGroup::iso, key = ScaleGroup::key, mix = ScaleGroup::mix, master = ScaleGroup::master;
+    constexpr auto stereo = MatrixGroup::stereo, mid = MatrixGroup::mid, side = MatrixGroup::side;
+    struct Key
+    {
+        int band;
+        Gain gain;
+        ScaleGroup scale;
+        MatrixGroup matrix;
+    };
+
     const struct
     {
         int band;
         float gainDb;
         int scale;
         int matrix;
-        int slot;
+        Key key; // the band, cut or boost, scale group and matrix group whose text it reads
         const char* text;
     } cases[] = {
-        { 0, 0.0f, 0, 0, 750, "Adds deep sub energy and foundation." }, // exactly 0 dB is a boost
-        { 0, -0.1f, 0, 0, 0, "Removes excess sub; tightens lows." },
-        { 9, -0.5f, 14, 4, 749, "Prevents thin or phasey top end." },
-        { 4, 2.0f, 3, 1, 1055, "Adds low-mid richness and cohesion." }, // F#/Gb reads the key group, L reads Stereo
-        { 5, 0.3f, 13, 3, 1193, "Brings presence and definition to mid instruments; emphasizes detail." },
-        { 0, 4.0f, 0, 0, 750, "Adds deep sub energy and foundation." },
-        { 0, -4.0f, 0, 0, 0, "Removes excess sub; tightens lows." },
-        { 9, 1.0f, 9, 4, 1434, "Adds air width and space dimension." },    // C reads the key group
-        { 2, -1.0f, 1, 2, 155, "Clears muddiness; improves separation." }, // R reads Stereo
-        { 7, -3.0f, 0, 0, 525, "Smooths bright edges." },
-        { 7, -3.0f, 12, 0, 530, "Smooths bright edges." },
-        { 12, 3.0f, 20, 9, 1499, "Introduces refined spaciousness and open high field." }, // clamped to 9, 14, 4
-        { -3, -1.0f, -2, -5, 0, "Removes excess sub; tightens lows." },                    // clamped to 0, 0, 0
+        { 0, 0.0f, 0, 0, { 0, boost, iso, stereo }, "Adds deep sub energy and foundation." }, // exactly 0 dB is a boost
+        { 0, -0.1f, 0, 0, { 0, cut, iso, stereo }, "Removes excess sub; tightens lows." },
+        { 9, -0.5f, 14, 4, { 9, cut, master, side }, "Prevents thin or phasey top end." },
+        { 4, 2.0f, 3, 1, { 4, boost, key, stereo }, "Adds low-mid richness and cohesion." }, // F#/Gb reads the key group, L reads Stereo
+        { 5, 0.3f, 13, 3, { 5, boost, mix, mid }, "Brings presence and definition to mid instruments; emphasizes detail." },
+        { 0, 4.0f, 0, 0, { 0, boost, iso, stereo }, "Adds deep sub energy and foundation." },
+        { 0, -4.0f, 0, 0, { 0, cut, iso, stereo }, "Removes excess sub; tightens lows." },
+        { 9, 1.0f, 9, 4, { 9, boost, key, side }, "Adds air width and space dimension." },     // C reads the key group
+        { 2, -1.0f, 1, 2, { 2, cut, key, stereo }, "Clears muddiness; improves separation." }, // R reads Stereo
+        { 7, -3.0f, 0, 0, { 7, cut, iso, stereo }, "Smooths bright edges." },
+        { 7, -3.0f, 12, 0, { 7, cut, key, stereo }, "Smooths bright edges." },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("band ") + juce::String (c.band) + " at " + juce::String (c.gainDb) + " dB, scale "
                       + juce::String (c.scale) + ", matrix " + juce::String (c.matrix));
-        EXPECT_EQ (LabelDisplay::bandHelpIndex (c.band, c.gainDb, c.scale, c.matrix), c.slot);
+        EXPECT_EQ (LabelDisplay::bandHelpIndex (c.band, c.gainDb, c.scale, c.matrix), bandHelpSlot (c.key.band, c.key.gain, c.key.scale, c.key.matrix));
         EXPECT_EQ (LabelDisplay::bandHelpText (c.band, c.gainDb, c.scale, c.matrix), utf8 (c.text));
     }
+}
+
+TEST (BandHelp, ChoicesOutsideTheirRangesReadTheNearestBandScaleAndMatrix)
+{
+    const DisplayHarness h;
+    const auto top = ParameterTable::numBands - 1;
+    const struct
+    {
+        int band, scale, matrix;             // as asked
+        int readBand, readScale, readMatrix; // as read
+    } cases[] = {
+        { ParameterTable::numBands + 2, 20, 9, top, ParameterTable::numScales - 1, ParameterTable::numMatrixModes - 1 },
+        { -3, -2, -5, 0, 0, 0 },
+    };
+
+    for (const auto gainDb : { -1.0f, 3.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String ("band ") + juce::String (c.band) + " at " + juce::String (gainDb) + " dB");
+            EXPECT_EQ (LabelDisplay::bandHelpIndex (c.band, gainDb, c.scale, c.matrix), LabelDisplay::bandHelpIndex (c.readBand, gainDb, c.readScale, c.readMatrix));
+            EXPECT_EQ (LabelDisplay::bandHelpText (c.band, gainDb, c.scale, c.matrix), LabelDisplay::bandHelpText (c.readBand, gainDb, c.readScale, c.readMatrix));
+            EXPECT_FALSE (LabelDisplay::bandHelpText (c.band, gainDb, c.scale, c.matrix).startsWith ("Band ")) << "a written text, not the composed one";
+        }
 }
 
 TEST (BandHelp, EmDashTextsReadWhole)
@@ -226,7 +259,7 @@ TEST (BandHelp, EmDashTextsReadWhole)
 TEST (BandHelp, SlotWithoutHelpGivesTheComposedText)
 {
     DisplayHarness h;
-    auto& slot = LabelDisplay::storage().texts[750];
+    auto& slot = LabelDisplay::storage().texts[(size_t) HelpTexts::bandHelpSlot (0, HelpTexts::Gain::boost, HelpTexts::ScaleGroup::iso, HelpTexts::MatrixGroup::stereo)];
     const auto* kept = slot;
     slot = nullptr;
 

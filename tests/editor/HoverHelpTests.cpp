@@ -3,6 +3,7 @@
 #include "controls/HelpTexts.h"
 
 using namespace skyloop::test;
+using L = LabelDisplay;
 
 namespace
 {
@@ -46,21 +47,21 @@ TEST_F (HoverHelp, EachControlShowsItsHelpText)
     };
 
     const Case cases[] = {
-        { &gui.eqMultiKnob, 7 },
-        { &gui.driveMultiKnob, 8 },
-        { &gui.driveKnob, 9 },
-        { &gui.voicingKnob, 10 },
-        { &gui.eqSatKnob, 11 },
-        { &gui.voiSatKnob, 12 },
-        { &gui.mainOutKnob, 13 },
-        { &gui.trimInKnob, 14 },
-        { &gui.trimOutKnob, 15 },
-        { &gui.powerButton, 16 },
-        { &gui.flipEqButton, 17 },
-        { pages->minQs[4], 25 },
-        { pages->maxQs[7], 26 },
-        { &gui.scaleStepButton, 30 },
-        { &pages->graphTypeSelector, 35 },
+        { &gui.eqMultiKnob, L::EqMultiTooltip },
+        { &gui.driveMultiKnob, L::DriveMultiTooltip },
+        { &gui.driveKnob, L::DriveTooltip },
+        { &gui.voicingKnob, L::VoicingTooltip },
+        { &gui.eqSatKnob, L::DensityTooltip },
+        { &gui.voiSatKnob, L::PlacementTooltip },
+        { &gui.mainOutKnob, L::MainOutTooltip },
+        { &gui.trimInKnob, L::TrimInTooltip },
+        { &gui.trimOutKnob, L::TrimOutTooltip },
+        { &gui.powerButton, L::PowerTooltip },
+        { &gui.flipEqButton, L::FlipEqTooltip },
+        { pages->minQs[4], L::MinQTooltip },
+        { pages->maxQs[7], L::MaxQTooltip },
+        { &gui.scaleStepButton, L::ScaleIsoTooltip },
+        { &pages->graphTypeSelector, L::GraphBarsTooltip },
     };
 
     for (const auto& c : cases)
@@ -72,7 +73,7 @@ TEST_F (HoverHelp, EachControlShowsItsHelpText)
     gui.panelSwitch.setValue (1.0, juce::sendNotificationSync);
 
     for (int k = 0; k < Globals::numDrives; ++k)
-        EXPECT_EQ (shownAfterHovering (*pages->drives[k], { 10, 10 }), tooltipText (1 + k)) << "drive " << k + 1;
+        EXPECT_EQ (shownAfterHovering (*pages->drives[k], { 10, 10 }), tooltipText (L::driveTooltip (k))) << "drive " << k + 1;
 }
 
 TEST_F (HoverHelp, SelectionDependentTexts)
@@ -88,12 +89,12 @@ TEST_F (HoverHelp, SelectionDependentTexts)
     };
 
     const Case cases[] = {
-        { Globals::pScaleBox, 3.0f, &gui.scaleStepButton, 31 }, // F#/Gb, a key scale
-        { Globals::pScaleBox, 13.0f, &gui.scaleStepButton, 32 },
-        { Globals::pScaleBox, 14.0f, &gui.scaleStepButton, 33 },
-        { Globals::pMatrixMSDIBox, 0.0f, &gui.matrixStepButton, 20 },
-        { Globals::pMatrixMSDIBox, 2.0f, &gui.matrixStepButton, 22 },
-        { Globals::pMatrixMSDIBox, 4.0f, &gui.matrixStepButton, 24 },
+        { Globals::pScaleBox, 3.0f, &gui.scaleStepButton, L::ScaleKeyTooltip }, // F#/Gb, a key scale
+        { Globals::pScaleBox, 13.0f, &gui.scaleStepButton, L::ScaleMixTooltip },
+        { Globals::pScaleBox, 14.0f, &gui.scaleStepButton, L::ScaleMasterTooltip },
+        { Globals::pMatrixMSDIBox, 0.0f, &gui.matrixStepButton, L::MatrixStereoTooltip },
+        { Globals::pMatrixMSDIBox, 2.0f, &gui.matrixStepButton, L::MatrixRightTooltip },
+        { Globals::pMatrixMSDIBox, 4.0f, &gui.matrixStepButton, L::MatrixSideTooltip },
     };
 
     for (const auto& c : cases)
@@ -104,7 +105,7 @@ TEST_F (HoverHelp, SelectionDependentTexts)
         EXPECT_EQ (shownAfterHovering (*c.component, { 30, 30 }), tooltipText (c.tooltip));
     }
 
-    const std::pair<double, int> graphTypes[] = { { 0.0, 35 }, { 1.0, 36 }, { 2.0, 34 } };
+    const std::pair<double, int> graphTypes[] = { { 0.0, L::GraphBarsTooltip }, { 1.0, L::GraphResponseTooltip }, { 2.0, L::GraphSlidersTooltip } };
     for (const auto& [value, tooltip] : graphTypes)
     {
         pages->graphTypeSelector.setValue (value, juce::dontSendNotification);
@@ -133,9 +134,9 @@ TEST_F (HoverHelp, PartsOfAControlShowTheHelpOfTheControl)
     };
 
     const Case closed[] = {
-        { "scale header (ISO)", &gui.scaleBox.headerButton, 30 },
-        { "matrix header (Stereo)", &gui.matrixBox.headerButton, 20 },
-        { "drive value box", valueBox, 9 },
+        { "scale header (ISO)", &gui.scaleBox.headerButton, L::ScaleIsoTooltip },
+        { "matrix header (Stereo)", &gui.matrixBox.headerButton, L::MatrixStereoTooltip },
+        { "drive value box", valueBox, L::DriveTooltip },
     };
 
     for (const auto& c : closed)
@@ -150,7 +151,7 @@ TEST_F (HoverHelp, PartsOfAControlShowTheHelpOfTheControl)
     pumpMessages();
     MouseDriver (*window).click (gui.scaleBox.headerButton, { 5, 5 });
     ASSERT_TRUE (gui.scaleBox.isGridOpen());
-    EXPECT_EQ (shownAfterHovering (*gui.scaleBox.itemButtons[2], { 3, 3 }), tooltipText (33));
+    EXPECT_EQ (shownAfterHovering (*gui.scaleBox.itemButtons[2], { 3, 3 }), tooltipText (L::ScaleMasterTooltip));
 }
 
 TEST_F (HoverHelp, PageSwitchUpperHundredPixelsExplainTheEqPage)
@@ -158,42 +159,47 @@ TEST_F (HoverHelp, PageSwitchUpperHundredPixelsExplainTheEqPage)
     auto& gui = openPanel();
     ASSERT_EQ (gui.panelSwitch.getHeight(), 198);
 
-    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 0 }), tooltipText (18));
-    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 98 }), tooltipText (18));
-    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 100 }), tooltipText (19));
-    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 190 }), tooltipText (19));
+    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 0 }), tooltipText (L::EqPageTooltip));
+    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 98 }), tooltipText (L::EqPageTooltip));
+    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 100 }), tooltipText (L::DrivePageTooltip));
+    EXPECT_EQ (shownAfterHovering (gui.panelSwitch, { 40, 190 }), tooltipText (L::DrivePageTooltip));
 }
 
 TEST_F (HoverHelp, BandFaderShowsTheBandHelpOfItsBandGainScaleAndMatrix)
 {
     openPanel();
 
+    using namespace HelpTexts;
+
     struct Case
     {
         int band;
         float gain;
         float scale, matrix;
-        int slot, scaleGroup, matrixGroup;
+        Gain half;
+        ScaleGroup scaleGroup;
+        MatrixGroup matrixGroup;
     };
 
     const Case cases[] = {
-        { 0, 4.0f, 0.0f, 0.0f, 750, 0, 0 },                        // boost, ISO, Stereo
-        { 0, -4.0f, 0.0f, 0.0f, 0, 0, 0 },                         // cut
-        { 9, 1.0f, 9.0f, 4.0f, 1434, 1, 4 },                       // scale "C", Side
-        { 3, -2.0f, 13.0f, 1.0f, ((3 * 15) + 13) * 5 + 0, 13, 0 }, // MIX, L reads as Stereo
-        { 5, 0.0f, 14.0f, 3.0f, ((15 * 15) + 14) * 5 + 3, 14, 3 }, // 0 dB indexes the boost half
+        { 0, 4.0f, 0.0f, 0.0f, Gain::boost, ScaleGroup::iso, MatrixGroup::stereo },
+        { 0, -4.0f, 0.0f, 0.0f, Gain::cut, ScaleGroup::iso, MatrixGroup::stereo },
+        { 9, 1.0f, 9.0f, 4.0f, Gain::boost, ScaleGroup::key, MatrixGroup::side },    // scale "C", Side
+        { 3, -2.0f, 13.0f, 1.0f, Gain::cut, ScaleGroup::mix, MatrixGroup::stereo },  // MIX, L reads as Stereo
+        { 5, 0.0f, 14.0f, 3.0f, Gain::boost, ScaleGroup::master, MatrixGroup::mid }, // 0 dB reads the boost texts
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("slot " + juce::String (c.slot));
+        const auto slot = bandHelpSlot (c.band, c.half, c.scaleGroup, c.matrixGroup);
+        SCOPED_TRACE ("slot " + juce::String (slot));
         setParameter (Globals::pScaleBox, c.scale);
         setParameter (Globals::pMatrixMSDIBox, c.matrix);
         setParameter (Globals::pEqGainArray[c.band], c.gain);
         pumpMessages();
 
         EXPECT_EQ (shownAfterHovering (*pages->gains[c.band], { 20, 40 }),
-                   expectedBandHelp (c.slot, c.band, c.gain, c.scaleGroup, c.matrixGroup));
+                   expectedBandHelp (slot, c.band, c.gain, (int) c.scaleGroup, (int) c.matrixGroup));
     }
 }
 
@@ -213,7 +219,7 @@ TEST_F (HoverHelp, NothingChangesWhileHelpIsOffOrPaused)
 TEST_F (HoverHelp, LeavingAControlClearsTheStrip)
 {
     auto& gui = openPanel();
-    ASSERT_EQ (shownAfterHovering (gui.driveKnob, { 10, 10 }), tooltipText (9));
+    ASSERT_EQ (shownAfterHovering (gui.driveKnob, { 10, 10 }), tooltipText (L::DriveTooltip));
 
     MouseDriver mouse (*window);
     mouse.move (gui.driveKnob, { 10, 10 });
