@@ -2,6 +2,7 @@
 
 #include "dsp/BandCascade.h"
 #include "dsp/BlockPasses.h"
+#include "dsp/RandomSeedJump.h"
 
 #include <cmath>
 #include <utility>
@@ -16,8 +17,6 @@ const double voicingUp = std::pow (10.0, 18.0 / 20.0);
 const double flowDown = std::pow (10.0, -1.15);
 const double flowUp = std::pow (10.0, 1.15);
 
-constexpr float driveScale[] { 0.4f, 0.5f, 0.7f, 0.75f, 0.91f, 0.81f };
-static_assert (std::size (driveScale) == Globals::numDrives, "one scale per drive");
 constexpr int responseOversamplerBlock = 2048;
 
 /** The pair over channels 0 and 1 (or the one channel there is); further channels pass unchanged. */
@@ -38,46 +37,11 @@ bool takeFlag (std::atomic<bool>& flag) noexcept
 }
 
 /** The draws of one band update in Main: two Q offsets and a jitter per band. */
-constexpr int drawsPerBandUpdate = 2 + Globals::numBands;
-
-/** juce::Random's step (seed * 0x5deece66d + 11, modulo 2^48) taken numDraws times: one multiplier
-    and one increment. Arithmetic modulo 2^64 keeps every residue modulo 2^48, so one mask at the end
-    gives what a mask after every step gives. */
-struct SeedJump
-{
-    juce::uint64 multiplier, increment;
-};
-
-constexpr SeedJump seedJumpOf (int numDraws) noexcept
-{
-    SeedJump jump { 1, 0 };
-
-    for (int i = 0; i < numDraws; ++i)
-        jump = { jump.multiplier * 0x5deece66dULL, jump.increment * 0x5deece66dULL + 11 };
-
-    return jump;
-}
-
-/** The seed juce::Random holds after the draws of one band update (nextInt calls) from seed. */
-juce::int64 afterBandUpdateDraws (juce::int64 seed) noexcept
-{
-    constexpr auto jump = seedJumpOf (drawsPerBandUpdate);
-    return (juce::int64) ((jump.multiplier * (juce::uint64) seed + jump.increment) & 0xffffffffffffULL);
-}
+constexpr auto bandUpdateDraws = RandomSeedJump::over (2 + Globals::numBands);
 
 } // namespace
 
 //==============================================================================
-SubProcessor::ControlEnableFlags::ControlEnableFlags() noexcept
-{
-    for (auto& flag : controls)
-        flag.store (1);
-    for (auto& flag : minQ)
-        flag.store (1);
-    for (auto& flag : bandGain)
-        flag.store (1);
-}
-
 SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
     : processorId (id), voicingStage (sharedContext), flowPath (sharedContext)
 {
@@ -306,62 +270,10 @@ void SubProcessor::storeDefault (EngineParameterIndex::Target target, float valu
         jassert (value == 0.0f);
 }
 
-int SubProcessor::findControlFlag (const juce::String& id)
-{
-    using namespace Globals;
-    const juce::String* names[] { &pDriveSldr,
-                                  &pDriveSatSliderArray.getReference (0),
-                                  &pDriveSatSliderArray.getReference (1),
-                                  &pDriveSatSliderArray.getReference (2),
-                                  &pDriveSatSliderArray.getReference (3),
-                                  &pDriveSatSliderArray.getReference (4),
-                                  &pDriveSatSliderArray.getReference (5),
-                                  &pEqMultiSldr,
-                                  &pDriveMultiSldr,
-                                  &pVoiSldr,
-                                  &pEqSatSldr,
-                                  &pVoiSatSldr,
-                                  &pMainOutSldr };
-    static_assert (std::size (names) == ControlEnableFlags::numControls);
-
-    for (int i = 0; i < ControlEnableFlags::numControls; ++i)
-        if (id.equalsIgnoreCase (*names[i]))
-            return i;
-
-    return -1;
-}
-
-const juce::String& SubProcessor::controlFlagParameter (int controlIndex)
-{
-    using namespace Globals;
-    const juce::String* names[] { &pDriveSldr, &pDriveSldr, &pDriveSldr, &pDriveSldr, &pDriveSldr,
-                                  &pDriveSldr, &pDriveSldr, &pEqMultiSldr, &pDriveMultiSldr, &pVoiSldr,
-                                  &pEqSatSldr, &pVoiSatSldr, &pMainOutSldr };
-    static_assert (std::size (names) == ControlEnableFlags::numControls);
-    jassert (juce::isPositiveAndBelow (controlIndex, (int) ControlEnableFlags::numControls));
-    return *names[juce::jlimit (0, (int) ControlEnableFlags::numControls - 1, controlIndex)];
-}
-
 //==============================================================================
 double SubProcessor::dbToGain (float v) noexcept
 {
     return v > -100.0f ? static_cast<double> (std::pow (10.0f, 0.05f * v)) : 0.0;
-}
-
-std::array<float, Globals::numDrives> SubProcessor::computeDriveVolumes (
-    float driveValue, float driveMultiValue, const std::array<float, Globals::numDrives>& driveSatValues)
-{
-    std::array<float, Globals::numDrives> volumes {};
-    const auto m = (100.0f + driveMultiValue) / 200.0f + 0.5f;
-
-    for (size_t k = 0; k < volumes.size(); ++k)
-    {
-        const auto c = driveScale[k];
-        const auto floor = c / 1000.0f;
-        volumes[k] = ((c * m - floor) * driveSatValues[k] / 100.0f + floor - 0.1f) * driveValue / 100.0f + 0.1f;
-    }
-
-    return volumes;
 }
 
 float SubProcessor::mapVoicing (float v) const noexcept
@@ -575,7 +487,7 @@ void SubProcessor::runBandUpdates() noexcept
     // reads them, and the generator is only moved on by as many draws.
     if (processorId == Globals::Main && ! anyBandDue)
     {
-        random.setSeed (afterBandUpdateDraws (random.getSeed()));
+        random.setSeed (bandUpdateDraws.from (random.getSeed()));
         return;
     }
 

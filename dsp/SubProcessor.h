@@ -4,6 +4,8 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include "dsp/ControlEnableFlags.h"
+#include "dsp/DriveLaw.h"
 #include "dsp/EngineParameterIndex.h"
 #include "dsp/FlippableBandGain.h"
 #include "dsp/HalfBandOversampler.h"
@@ -53,35 +55,8 @@
 class SubProcessor : public juce::MultiTimer
 {
 public:
-    /** The editor's temporary-disable switches: 1 enabled, 0 makes the control act at its neutral
-        value. Written on the message thread, read wherever the engine applies a value. */
-    struct ControlEnableFlags
-    {
-        enum Control
-        {
-            drive = 0,
-            drive1,
-            drive2,
-            drive3,
-            drive4,
-            drive5,
-            drive6,
-            eqMulti,
-            driveMulti,
-            voicing,
-            eqSat,
-            voicingSat,
-            mainOut,
-            numControls
-        };
-        static_assert (drive6 - drive1 + 1 == Globals::numDrives, "one enable flag per drive");
-
-        ControlEnableFlags() noexcept;
-
-        std::array<std::atomic<int>, numControls> controls;
-        std::array<std::atomic<int>, Globals::numBands> minQ;
-        std::array<std::atomic<int>, Globals::numBands> bandGain;
-    };
+    /** The editor's temporary-disable switches. */
+    using ControlEnableFlags = ::ControlEnableFlags;
 
     using ParameterValue = juce::Atomic<float>;
     template <size_t N>
@@ -141,17 +116,22 @@ public:
     /** The meters the editor reads (posted by Main only). */
     IOMeterProcessor& getMeters() noexcept { return meters; }
 
-    /** Index 0 ... 12 of the control flag that the identifier names, compared ignoring case in the order
-        Drive, Drive 1 ... 6, Eq Multi, Drive Multi, Voicing, Eq Sat, Voicing Sat, MainOut; -1 if none. */
-    static int findControlFlag (const juce::String& parameterID);
+    /** The control flag (ControlEnableFlags::Control) that the identifier names, compared ignoring
+        case; -1 if none. */
+    static int findControlFlag (const juce::String& parameterID) { return ControlEnableFlags::find (parameterID); }
 
-    /** The identifier of control flag i (Drive's for Drive 1 ... 6), the parameter that re-applies it. */
-    static const juce::String& controlFlagParameter (int controlIndex);
+    /** The identifier of the parameter that re-applies control flag i (Drive's for a drive engine). */
+    static const juce::String& controlFlagParameter (int controlIndex)
+    {
+        return ControlEnableFlags::reapplyingParameter (controlIndex);
+    }
 
-    /** The six drive amounts for the given values (the drive law); exposed for the editor's display and
-        for tests. */
-    static std::array<float, Globals::numDrives> computeDriveVolumes (float drive, float driveMulti,
-                                                                      const std::array<float, Globals::numDrives>& driveSatValues);
+    /** The drive engines' amounts for the given values (the drive law); exposed for the editor's
+        display, the guide and tests. */
+    static DriveLaw::Amounts computeDriveVolumes (float drive, float driveMulti, const DriveLaw::Amounts& driveSatValues) noexcept
+    {
+        return DriveLaw::volumes (drive, driveMulti, driveSatValues);
+    }
 
     /** The voicing mapping of the Voicing parameter value through (-6, -6), (0, -1), (6, 6). */
     float mapVoicing (float v) const noexcept;

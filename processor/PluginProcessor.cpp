@@ -373,53 +373,21 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 
 bool PluginProcessor::getParam (const juce::String& parameterID)
 {
-    const auto& flags = mainProcessor.controlEnableFlags;
-
-    if (const auto control = SubProcessor::findControlFlag (parameterID); control >= 0)
-        return flags.controls[(size_t) control].load() != 0;
-
-    for (int band = 0; band < Globals::numBands; ++band)
-        if (parameterID.equalsIgnoreCase (Globals::pMinQArray[band]))
-            return flags.minQ[(size_t) band].load() != 0;
-
-    for (int band = 0; band < Globals::numBands; ++band)
-        if (parameterID.equalsIgnoreCase (Globals::pEqGainArray[band]))
-            return flags.bandGain[(size_t) band].load() != 0;
-
-    return true;
+    const auto* flag = mainProcessor.controlEnableFlags.flagFor (parameterID);
+    return flag == nullptr || flag->load() != 0;
 }
 
 void PluginProcessor::setParam (const juce::String& parameterID, int enabled)
 {
+    for (auto* engine : { &mainProcessor, &responseProcessor })
+        if (auto* flag = engine->controlEnableFlags.flagFor (parameterID))
+            flag->store (enabled);
+
     if (const auto control = SubProcessor::findControlFlag (parameterID); control >= 0)
     {
-        for (auto* engine : { &mainProcessor, &responseProcessor })
-            engine->controlEnableFlags.controls[(size_t) control].store (enabled);
-
         const auto& reapplied = SubProcessor::controlFlagParameter (control);
         parameterChanged (reapplied, currentValueOrDefault (reapplied));
         parameterChanged (reapplied, currentValueOrDefault (reapplied));
-        return;
-    }
-
-    for (int band = 0; band < Globals::numBands; ++band)
-    {
-        if (parameterID.equalsIgnoreCase (Globals::pMinQArray[band]))
-        {
-            for (auto* engine : { &mainProcessor, &responseProcessor })
-                engine->controlEnableFlags.minQ[(size_t) band].store (enabled);
-            return;
-        }
-    }
-
-    for (int band = 0; band < Globals::numBands; ++band)
-    {
-        if (parameterID.equalsIgnoreCase (Globals::pEqGainArray[band]))
-        {
-            for (auto* engine : { &mainProcessor, &responseProcessor })
-                engine->controlEnableFlags.bandGain[(size_t) band].store (enabled);
-            return;
-        }
     }
 }
 

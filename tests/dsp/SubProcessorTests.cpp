@@ -188,7 +188,7 @@ TEST (SubProcessorSetUp, ActualQAfterPreparing)
     e.prepare (96000.0, 256, 2);
     runSine (*e, 3, 0.1);
     EXPECT_EQ (&e->actualQ[0], first);
-    EXPECT_EQ (e->actualQ.size(), 10u);
+    EXPECT_EQ (e->actualQ.size(), (size_t) Globals::numBands);
 }
 
 TEST (SubProcessorSetUp, MeterHistoryFollowsTheHostBlock)
@@ -391,8 +391,8 @@ TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
     const Case cases[] {
         { Flags::drive, &Globals::pDriveSldr, 80.0f, 0.0f },
         { Flags::drive1, &Globals::pDriveSatSliderArray.getReference (0), 90.0f, 0.0f },
-        { Flags::drive4, &Globals::pDriveSatSliderArray.getReference (3), 70.0f, 0.0f },
-        { Flags::drive6, &Globals::pDriveSatSliderArray.getReference (5), 100.0f, 0.0f },
+        { Flags::drive1 + 3, &Globals::pDriveSatSliderArray.getReference (3), 70.0f, 0.0f },
+        { Flags::eqMulti - 1, &Globals::pDriveSatSliderArray.getReference (Globals::numDrives - 1), 100.0f, 0.0f },
         { Flags::eqMulti, &Globals::pEqMultiSldr, 45.0f, 0.0f },
         { Flags::driveMulti, &Globals::pDriveMultiSldr, -35.0f, 0.0f },
         { Flags::eqSat, &Globals::pEqSatSldr, 90.0f, 0.0f },
@@ -413,7 +413,7 @@ TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
 
         disabled->controlEnableFlags.controls[(size_t) c.flag] = 0;
         disabled->parameterChanged (*c.id, c.value);
-        disabled->parameterChanged (SubProcessor::controlFlagParameter (c.flag), c.flag >= Flags::drive1 && c.flag <= Flags::drive6 ? 60.0f : c.value);
+        disabled->parameterChanged (SubProcessor::controlFlagParameter (c.flag), c.flag >= Flags::drive1 && c.flag < Flags::eqMulti ? 60.0f : c.value);
         neutral->parameterChanged (*c.id, c.neutral);
 
         juce::AudioBuffer<double> a (2, 512), b (2, 512);
@@ -435,12 +435,36 @@ TEST (SubProcessorFlags, DisabledControlSoundsAsItsNeutralValue)
 
 TEST_F (SubProcessorParameters, FlagLookupIgnoresCase)
 {
+    using Flags = SubProcessor::ControlEnableFlags;
+    const auto lastEngine = Globals::numDrives - 1;
     EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSldr), 0);
-    EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSatSliderArray[5].toUpperCase()), 6);
-    EXPECT_EQ (SubProcessor::findControlFlag (Globals::pMainOutSldr), 12);
+    EXPECT_EQ (SubProcessor::findControlFlag (Globals::pDriveSatSliderArray[lastEngine].toUpperCase()), (int) Flags::drive1 + lastEngine);
+    EXPECT_EQ (SubProcessor::findControlFlag (Globals::pMainOutSldr), (int) Flags::mainOut);
     EXPECT_EQ (SubProcessor::findControlFlag (Globals::pBypassBtn), -1);
-    EXPECT_EQ (SubProcessor::controlFlagParameter (3), Globals::pDriveSldr);
-    EXPECT_EQ (SubProcessor::controlFlagParameter (10), Globals::pEqSatSldr);
+    EXPECT_EQ (SubProcessor::controlFlagParameter (Flags::drive1 + 2), Globals::pDriveSldr);
+    EXPECT_EQ (SubProcessor::controlFlagParameter (Flags::eqSat), Globals::pEqSatSldr);
+}
+
+TEST_F (SubProcessorParameters, EveryDriveEngineHasItsFlagReappliedThroughDrive)
+{
+    // Each engine's fader is a control of its own, sent again through Drive, and no two controls
+    // answer to one identifier.
+    using Flags = SubProcessor::ControlEnableFlags;
+
+    for (int engine = 0; engine < Globals::numDrives; ++engine)
+    {
+        SCOPED_TRACE (engine);
+        const auto control = SubProcessor::findControlFlag (Globals::pDriveSatSliderArray[engine]);
+        EXPECT_EQ (control, (int) Flags::drive1 + engine);
+        // The engines know a forwarded identifier by its storage.
+        EXPECT_EQ (SubProcessor::controlFlagParameter (control).getCharPointer().getAddress(), Globals::pDriveSldr.getCharPointer().getAddress());
+    }
+
+    for (int control = 0; control < (int) Flags::numControls; ++control)
+    {
+        SCOPED_TRACE (control);
+        EXPECT_NE (SubProcessor::findControlFlag (SubProcessor::controlFlagParameter (control)), -1);
+    }
 }
 
 TEST_F (SubProcessorParameters, GainsAndSwitches)
