@@ -256,18 +256,36 @@ void SubProcessor::storeDefault (EngineParameterIndex::Target target, float valu
     using Setting = EngineParameterIndex::Setting;
     const auto index = (size_t) target.index;
 
-    // Only the settings whose default is not 0 (the atomics' own start): the others have no
-    // block to inform before the first forwarding.
-    if (target.setting == Setting::bandActive)
-        bandActive[index] = value;
-    else if (target.setting == Setting::driveActive)
-        driveActive[index] = value;
-    else if (target.setting == Setting::minQ)
-        minQ[index] = value;
-    else if (target.setting == Setting::maxQ)
-        maxQ[index] = value;
-    else
-        jassert (value == 0.0f);
+    // What applyParameter stores, without scheduling anything: no block is prepared yet.
+    switch (target.setting)
+    {
+        case Setting::infoDump: infoDump = value; break;
+        case Setting::bypass: bypass = value; break;
+        case Setting::polarity: polarity = value; break;
+        case Setting::flipEq: flipEq = value; break;
+        case Setting::bandGain: bandGain[index].store (value); break;
+        case Setting::scale: scale = value; break;
+        case Setting::mainOut: mainOut = value; break;
+        case Setting::drive: drive = value; break;
+        case Setting::minQ: minQ[index] = value; break;
+        case Setting::maxQ: maxQ[index] = value; break;
+        case Setting::voicing: break; // held mapped, and read only once the plug-in forwards Voicing: stays 0
+        case Setting::voicingSat: voicingSat = value; break;
+        case Setting::eqSat: eqSat = value; break;
+        case Setting::linkMin: linkMin = value; break;
+        case Setting::linkMax: linkMax = value; break;
+        case Setting::linkGain: linkGain = value; break;
+        case Setting::driveSat: driveSat[index] = value; break;
+        case Setting::driveActive: driveActive[index] = value; break;
+        case Setting::linkEq: linkEq[index] = value; break;
+        case Setting::bandActive: bandActive[index] = value; break;
+        case Setting::eqMulti: eqMulti = value; break;
+        case Setting::driveMulti: driveMulti = value; break;
+        case Setting::matrix: matrix = value; break;
+        case Setting::matrixSolo: matrixSolo = value; break;
+        case Setting::inGain: inGain = value; break;
+        case Setting::outGain: outGain = value; break;
+    }
 }
 
 //==============================================================================
