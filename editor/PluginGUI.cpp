@@ -101,7 +101,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     if (stereo)
         comboBoxChanged (&matrixBox);
 
-    buttonClicked (&bypassButton);
+    bypassChanged();
 
     {
         auto page = ExtraSettings::storedStateMinusOne (audioProcessor.getEXTRAState (Globals::pGraphRadioSldr, Globals::pEXTRATree));
@@ -161,21 +161,32 @@ std::vector<PluginGUI::ButtonRow> PluginGUI::makeButtonTable()
     const auto* noParameter = static_cast<const juce::String*> (nullptr);
     const auto plain = Placement::panel, stereoOnly = Placement::stereoOnly, inHeader = Placement::matrixHeader;
 
-    // button, look, parameter, screen-reader title (without a parameter), rectangle, help, placement
+    const auto none = Group::none, whileBypassedHidden = Group::hiddenWhileBypassed;
+    const auto copyToOtherSlot = [this] {
+        audioProcessor.getStateInformation (abCompareButton.getToggleState() ? audioProcessor.compareStateSlot0
+                                                                             : audioProcessor.compareStateSlot1);
+    };
+    const auto saveSize = [this] {
+        saveCurrentPluginWindowSize();
+        audioProcessor.parametersTouched = true;
+    };
+
+    // button, look, parameter, screen-reader title (without a parameter), rectangle, help, placement,
+    // group, what a click does
     return {
-        { bypassButton, bypassLAF, &Globals::pBypassBtn, nullptr, Layout::bypassButton, {}, plain },
+        { bypassButton, bypassLAF, &Globals::pBypassBtn, nullptr, Layout::bypassButton, {}, plain, none, [this] { bypassChanged(); } },
         { polarityButton, polarityLAF, &Globals::pPhaseBtn, nullptr, Layout::polarityButton, {}, plain },
-        { powerButton, powerLAF, noParameter, "Power", Layout::powerButton, fixed (L::PowerTooltip), plain },
+        { powerButton, powerLAF, noParameter, "Power", Layout::powerButton, fixed (L::PowerTooltip), plain, none, [this] { bypassButton.setToggleState (! powerButton.getToggleState(), juce::sendNotification); } },
         { scaleStepButton, scaleStepLAF, noParameter, "Next scale", Layout::scaleStepButton, scale, plain },
         { flipEqButton, flipEqLAF, &Globals::pFlipEqBtn, nullptr, Layout::flipEqButton, fixed (L::FlipEqTooltip), plain },
         { matrixStepButton, matrixStepLAF, noParameter, "Next matrix mode", Layout::matrixStepButton, matrix, stereoOnly },
         { soloButton, soloLAF, &Globals::pMatrixMSDISoloBtn, nullptr, Layout::soloButton, {}, inHeader },
-        { meterModeButtonIn, meterModeLAFIn, noParameter, "Input meter mode", Layout::meterModeButtonIn, {}, plain, Group::hiddenWhileBypassed },
-        { meterModeButtonOut, meterModeLAFOut, noParameter, "Output meter mode", Layout::meterModeButtonOut, {}, plain, Group::hiddenWhileBypassed },
-        { abCompareButton, abCompareLAF, noParameter, "A/B compare", Layout::abCompareButton, {}, plain },
-        { abCopyButton, abCopyLAF, noParameter, "Copy to other slot", Layout::abCopyButton, {}, plain },
-        { saveSizeButton, saveSizeLAF, noParameter, "Save window size", Layout::saveSizeButton, {}, plain },
-        { tooltipSwitch, tooltipLAF, noParameter, "Help", Layout::tooltipSwitch, {}, plain },
+        { meterModeButtonIn, meterModeLAFIn, noParameter, "Input meter mode", Layout::meterModeButtonIn, {}, plain, whileBypassedHidden, [this] { meterModeChanged (meterModeButtonIn); } },
+        { meterModeButtonOut, meterModeLAFOut, noParameter, "Output meter mode", Layout::meterModeButtonOut, {}, plain, whileBypassedHidden, [this] { meterModeChanged (meterModeButtonOut); } },
+        { abCompareButton, abCompareLAF, noParameter, "A/B compare", Layout::abCompareButton, {}, plain, none, [this] { switchCompareSlot(); } },
+        { abCopyButton, abCopyLAF, noParameter, "Copy to other slot", Layout::abCopyButton, {}, plain, none, copyToOtherSlot },
+        { saveSizeButton, saveSizeLAF, noParameter, "Save window size", Layout::saveSizeButton, {}, plain, none, saveSize },
+        { tooltipSwitch, tooltipLAF, noParameter, "Help", Layout::tooltipSwitch, {}, plain, none, [this] { tooltipSwitchChanged(); } },
     };
 }
 
@@ -506,79 +517,68 @@ void PluginGUI::keepMatrixTextClearOfSolo()
 //==============================================================================
 void PluginGUI::buttonClicked (juce::Button* b)
 {
-    if (b == &powerButton)
+    // A listener of its own, not the button's onClick: the panel hears a click before the parameter
+    // attachment does.
+    for (const auto& row : buttonTable)
+        if (&row.button == b && row.onClick != nullptr)
+            row.onClick();
+}
+
+void PluginGUI::bypassChanged()
+{
+    const auto bypassed = isBypassed();
+    powerButton.setToggleState (! bypassed, juce::sendNotification);
+
+    const auto& frames = flipEqLAF.frames;
+    if (frames.size() >= 2)
     {
-        bypassButton.setToggleState (! powerButton.getToggleState(), juce::sendNotification);
+        flipEqLAF.offImage = frames.getReference (0);
+        flipEqLAF.onImage = bypassed ? frames.getReference (0) : frames.getReference (1);
     }
-    else if (b == &bypassButton)
+    else
     {
-        const auto bypassed = isBypassed();
-        powerButton.setToggleState (! bypassed, juce::sendNotification);
-
-        const auto& frames = flipEqLAF.frames;
-        if (frames.size() >= 2)
-        {
-            flipEqLAF.offImage = frames.getReference (0);
-            flipEqLAF.onImage = bypassed ? frames.getReference (0) : frames.getReference (1);
-        }
-        else
-        {
-            flipEqLAF.offImage = flipEqLAF.onImage = {};
-        }
-
-        if (flipEqLAF.attachedButton == &flipEqButton)
-            flipEqButton.repaint();
-
-        panelSwitchLAF.switchDimmed = bypassed ? 1 : 0;
-        panelSwitch.repaint();
-        comboBoxChanged (&matrixBox);
-        checkComponents();
-        repaint();
+        flipEqLAF.offImage = flipEqLAF.onImage = {};
     }
 
-    if (b == &meterModeButtonIn || b == &meterModeButtonOut)
-    {
-        auto& other = b == &meterModeButtonIn ? meterModeButtonOut : meterModeButtonIn;
-        const auto on = b->getToggleState();
+    if (flipEqLAF.attachedButton == &flipEqButton)
+        flipEqButton.repaint();
 
-        if (other.getToggleState() != on)
-            other.setToggleState (on, juce::dontSendNotification);
+    panelSwitchLAF.switchDimmed = bypassed ? 1 : 0;
+    panelSwitch.repaint();
+    comboBoxChanged (&matrixBox);
+    checkComponents();
+    repaint();
+}
 
-        inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
-        inputMeter.repaint();
-        outputMeter.repaint();
+void PluginGUI::meterModeChanged (juce::Button& clicked)
+{
+    auto& other = &clicked == &meterModeButtonIn ? meterModeButtonOut : meterModeButtonIn;
+    const auto on = clicked.getToggleState();
 
-        const juce::var stored ((double) on + 1.0);
-        audioProcessor.setEXTRAState (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
-        audioProcessor.setDefaultPresetParam (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
-        audioProcessor.extraStateChanged = true;
-    }
+    if (other.getToggleState() != on)
+        other.setToggleState (on, juce::dontSendNotification);
 
-    if (b == &abCompareButton)
-        switchCompareSlot();
+    inputMeter.meterMode = outputMeter.meterMode = on ? IOMeter::PeakView : IOMeter::RmsView;
+    inputMeter.repaint();
+    outputMeter.repaint();
 
-    if (b == &abCopyButton)
-        audioProcessor.getStateInformation (abCompareButton.getToggleState() ? audioProcessor.compareStateSlot0
-                                                                             : audioProcessor.compareStateSlot1);
+    const juce::var stored ((double) on + 1.0);
+    audioProcessor.setEXTRAState (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
+    audioProcessor.setDefaultPresetParam (stored, Globals::pIOMeterMode, Globals::pEXTRATree);
+    audioProcessor.extraStateChanged = true;
+}
 
-    if (b == &saveSizeButton)
-    {
-        saveCurrentPluginWindowSize();
-        audioProcessor.parametersTouched = true;
-    }
-
-    if (b == &tooltipSwitch)
-    {
-        const auto on = tooltipSwitch.getToggleState();
-        const juce::var stored ((int) on + 1);
-        audioProcessor.setDefaultPresetParam (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
-        audioProcessor.setEXTRAState (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
-        tooltipOn.store (on ? 1.0f : 0.0f);
-        helpStrip.setVisible (on);
-        audioProcessor.extraStateChanged = true;
-        helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
-        repaint();
-    }
+void PluginGUI::tooltipSwitchChanged()
+{
+    const auto on = tooltipSwitch.getToggleState();
+    const juce::var stored ((int) on + 1);
+    audioProcessor.setDefaultPresetParam (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
+    audioProcessor.setEXTRAState (stored, Globals::pTooltipBtn, Globals::pEXTRATree);
+    tooltipOn.store (on ? 1.0f : 0.0f);
+    helpStrip.setVisible (on);
+    audioProcessor.extraStateChanged = true;
+    helpStrip.sendChangedComponent (LabelDisplay::NoTooltip);
+    repaint();
 }
 
 void PluginGUI::switchCompareSlot()
@@ -810,7 +810,7 @@ void PluginGUI::rebuildHelpTable()
     add (pages.minQCaption, fixed (L::QMinButtonTooltip));
 
     for (int k = 0; k < pages.driveFaders.size(); ++k)
-        add (pages.driveFaders[k], fixed ((L::TooltipEnum) (L::Drive1Tooltip + k)));
+        add (pages.driveFaders[k], fixed (L::driveTooltip (k)));
 
     for (const auto& row : knobTable)
         if (row.help != nullptr)
@@ -835,42 +835,9 @@ void PluginGUI::rebuildHelpTable()
     add (pages.graphTypeSelector, [this] { return graphTypeHelp(); });
 }
 
-PluginGUI::HelpEntry PluginGUI::scaleHelp() const
-{
-    const auto s = scaleBox.selectedIndex;
+PluginGUI::HelpEntry PluginGUI::scaleHelp() const { return { LabelDisplay::scaleTooltip (scaleBox.selectedIndex) }; }
 
-    if (! juce::isPositiveAndBelow (s, Globals::numScales))
-        return {};
-
-    switch (LabelDisplay::scaleGroupOf (s))
-    {
-        case LabelDisplay::ScaleGroup::iso: return { LabelDisplay::ScaleIsoTooltip };
-        case LabelDisplay::ScaleGroup::key: return { LabelDisplay::ScaleKeyTooltip };
-        case LabelDisplay::ScaleGroup::mix: return { LabelDisplay::ScaleMixTooltip };
-        case LabelDisplay::ScaleGroup::master: return { LabelDisplay::ScaleMasterTooltip };
-    }
-
-    return {};
-}
-
-PluginGUI::HelpEntry PluginGUI::matrixHelp() const
-{
-    const auto mode = matrixModeOf (matrixBox.selectedIndex);
-
-    if (! mode.has_value())
-        return {};
-
-    switch (*mode)
-    {
-        case MatrixMode::stereo: return { LabelDisplay::MatrixStereoTooltip };
-        case MatrixMode::left: return { LabelDisplay::MatrixLeftTooltip };
-        case MatrixMode::right: return { LabelDisplay::MatrixRightTooltip };
-        case MatrixMode::mid: return { LabelDisplay::MatrixMidTooltip };
-        case MatrixMode::side: return { LabelDisplay::MatrixSideTooltip };
-    }
-
-    return {};
-}
+PluginGUI::HelpEntry PluginGUI::matrixHelp() const { return { LabelDisplay::matrixTooltip (matrixBox.selectedIndex) }; }
 
 PluginGUI::HelpEntry PluginGUI::graphTypeHelp() const
 {

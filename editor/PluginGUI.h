@@ -263,6 +263,7 @@ private:
         std::function<HelpEntry()> help; ///< null: no hover help
         Placement placement;
         Group group = Group::none;
+        std::function<void()> onClick {}; ///< what a click does besides setting its parameter (null: nothing)
     };
 
     /** One knob of the panel (the page switch included), as ButtonRow is for the buttons. */
@@ -312,6 +313,11 @@ private:
     bool isBypassed() const { return bypassButton.getToggleState(); }
     void placeSlider (juce::Slider&, LAFs::SliderLAF&, juce::Rectangle<int>, juce::Rectangle<int> caption = {});
     void switchCompareSlot();
+    /** The power button, Flip EQ's lamp, the page switch and the bypass rule follow Bypass. */
+    void bypassChanged();
+    /** Both meters show what the clicked mode button says; the choice is kept with the state. */
+    void meterModeChanged (juce::Button& clicked);
+    void tooltipSwitchChanged();
     void keepMatrixTextClearOfSolo();
     void showBandHelp (int band, const MSlider&);
 
