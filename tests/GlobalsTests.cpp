@@ -21,7 +21,7 @@ juce::Array<juce::String> allParameterIds()
 }
 } // namespace
 
-TEST (Globals, ParameterIdentifiersAreEightyOneDistinctLowerCaseKeys)
+TEST (Globals, EveryParameterIdentifierIsADistinctLowerCaseKey)
 {
     const auto ids = allParameterIds();
     ASSERT_EQ (ids.size(), Globals::numParameters);
@@ -47,7 +47,7 @@ TEST (Globals, FamiliesNumberTheirMembersAsStored)
     EXPECT_EQ (Globals::pEqGainArray[5], "kx_t226_eqgain1k_sldr");
     EXPECT_EQ (Globals::pMaxQArray[9], "kx_t226_maxq9_sldr");
     EXPECT_EQ (Globals::pGraphTypeSldr, "kx_t226_graphType_sldr");
-    EXPECT_EQ (Globals::pMinQBackupArray.size(), 10);
+    EXPECT_EQ (Globals::pMinQBackupArray.size(), Globals::numBands);
     EXPECT_EQ (Globals::pMaxQBackupArray[9], "kx_t226_backupmaxq9");
 }
 

@@ -4,6 +4,7 @@
 #include "processor/Globals.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,7 +55,7 @@ inline std::vector<std::pair<juce::String, float>> defaultParameterValues()
     return values;
 }
 
-/** A "busy" setting: all six drives and both saturation amounts engaged, every band boosted or cut. */
+/** A "busy" setting: every drive and both saturation amounts engaged, every band boosted or cut. */
 inline std::vector<std::pair<juce::String, float>> busyParameterValues()
 {
     using namespace Globals;
@@ -67,12 +68,14 @@ inline std::vector<std::pair<juce::String, float>> busyParameterValues()
 
     set (pDriveSldr, 70.0f);
     const float drives[] { 80.0f, 60.0f, 40.0f, 55.0f, 30.0f, 65.0f };
+    static_assert (std::size (drives) == numDrives, "an amount per drive engine");
     for (int i = 0; i < numDrives; ++i)
         set (pDriveSatSliderArray[i], drives[i]);
     set (pVoiSldr, 2.5f);
     set (pVoiSatSldr, 60.0f);
     set (pEqSatSldr, 70.0f);
     const float gains[] { 4.0f, -3.0f, 6.5f, -7.0f, 2.0f, -1.5f, 9.0f, -4.5f, 3.0f, -10.0f };
+    static_assert (std::size (gains) == numBands, "a gain per band");
     for (int i = 0; i < numBands; ++i)
         set (pEqGainArray[i], gains[i]);
     set (pEqMultiSldr, 20.0f);

@@ -6,6 +6,7 @@
 #include "processor/StateBlob.h"
 #include "resources/Images.h"
 
+#include <iterator>
 #include <thread>
 
 using namespace skyloop::test;
@@ -275,6 +276,7 @@ TEST_F (PanelBehaviour, PowerAndBypassAreAlwaysOpposite)
 TEST_F (PanelBehaviour, FlipEqNegatesTheBandGainsAndAgainRestoresThem)
 {
     const float gains[] = { -3.5f, 0.0f, 2.1f, 14.0f, -14.0f, 0.1f, 0, 0, 0, 0 };
+    static_assert (std::size (gains) == Globals::numBands, "a gain per band");
     for (int b = 0; b < Globals::numBands; ++b)
         setParameter (Globals::pEqGainArray[b], gains[b]);
 

@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P (Band2, BandQOrder,
 //==============================================================================
 TEST_F (BandPanelFixture, ListsHoldTheTenBandsInOrder)
 {
-    ASSERT_EQ (panel.minQSliders.size(), 10);
-    ASSERT_EQ (panel.maxQSliders.size(), 10);
-    ASSERT_EQ (panel.gainSliders.size(), 10);
+    ASSERT_EQ (panel.minQSliders.size(), Globals::numBands);
+    ASSERT_EQ (panel.maxQSliders.size(), Globals::numBands);
+    ASSERT_EQ (panel.gainSliders.size(), Globals::numBands);
     ASSERT_EQ (panel.linkButtons.size(), Globals::numBands);
 
     for (int k = 0; k < Globals::numBands; ++k)

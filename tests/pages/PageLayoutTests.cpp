@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -82,6 +83,9 @@ std::vector<Row> drivePageRows (const DriveGUI& page)
     const double indicatorX[] = { 111.0, 182.5, 254.0, 325.5, 397.0, 468.5 };
     const double faderX[] = { 110.0, 181.5, 253.0, 324.5, 396.0, 467.5 };
     const double switchX[] = { 123.0, 194.0, 266.0, 337.0, 408.5, 480.5 };
+    static_assert (std::size (indicatorX) == Globals::numDrives && std::size (faderX) == Globals::numDrives
+                       && std::size (switchX) == Globals::numDrives,
+                   "where each drive engine's column stands");
     std::vector<Row> rows;
 
     for (size_t k = 0; k < (size_t) Globals::numDrives; ++k)

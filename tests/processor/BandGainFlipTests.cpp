@@ -4,17 +4,30 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <thread>
 
 using namespace skyloop::test;
 
-// Flip Eq mirrors the ten band gains around 0 dB with no editor open: a host that automates it, on
+// Flip Eq mirrors the band gains around 0 dB with no editor open: a host that automates it, on
 // whatever thread, gets what a click on the panel gives.
 
 namespace
 {
-constexpr std::array<float, Globals::numBands> someGains { -3.5f, 0.0f, 2.1f, 14.0f, -14.0f, 0.1f, 6.0f, -0.5f, 9.9f, -12.0f };
+constexpr float someGains[] { -3.5f, 0.0f, 2.1f, 14.0f, -14.0f, 0.1f, 6.0f, -0.5f, 9.9f, -12.0f };
+static_assert (std::size (someGains) == Globals::numBands, "a gain per band");
+
+/** How many of them flipping changes (0 dB stays 0 dB). */
+constexpr size_t numNonZeroGains()
+{
+    size_t count = 0;
+
+    for (const auto gain : someGains)
+        count += gain != 0.0f ? 1 : 0;
+
+    return count;
+}
 
 class BandGainFlipAlone : public testing::Test
 {
@@ -48,7 +61,7 @@ protected:
         return signs;
     }
 
-    static std::vector<float> all (float sign) { return std::vector<float> (Globals::numBands - 1, sign); }
+    static std::vector<float> all (float sign) { return std::vector<float> (numNonZeroGains(), sign); }
 
     /** The processor's timer tick, as the message loop would run it. */
     void tick() { processor->timerCallback (PluginProcessor::fifoTimerId); }
