@@ -126,31 +126,9 @@ void ParameterChecks::runThreaded (CheckContext& context)
 
     // Audio on one thread, automation of every parameter on another, the message loop on this one.
     AudioThread audio (*plugin, CheckContext::defaultBlock);
-    std::atomic<bool> automating { true };
-    std::atomic<int> changes { 0 };
-    audio.start();
+    const auto changes = audio.runWhileAutomating (parameters, 2268, 1000);
 
-    std::thread automation ([&] {
-        juce::Random random (2268);
-
-        while (automating)
-        {
-            for (auto* parameter : parameters)
-                parameter->setValue (random.nextFloat());
-
-            changes += parameters.size();
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
-
-    for (auto waited = 0; waited < 2000 && audio.getNumBlocks() < 1000; waited += 20)
-        PluginLoader::pumpMessages (20);
-
-    automating = false;
-    automation.join();
-    audio.stop();
-
-    report.note (juce::String (changes.load()) + " parameter changes from another thread over " + juce::String (audio.getNumBlocks())
+    report.note (juce::String (changes) + " parameter changes from another thread over " + juce::String (audio.getNumBlocks())
                  + " audio blocks (" + juce::String (parameters.size()) + " parameters)");
     report.expect (audio.getNumBlocks() > 0, "audio ran while parameters changed");
     report.expect (audio.getNumNonFiniteBlocks() == 0,
