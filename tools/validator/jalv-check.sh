@@ -10,6 +10,7 @@ BUNDLE="$1"
 URI="$2"
 VALIDATOR="$3"
 
+# shellcheck source=tools/validator/jalv-session.sh
 source "$(dirname "$0")/jalv-session.sh"
 require_tools jackd jalv jack-play jack-record jack_lsp
 

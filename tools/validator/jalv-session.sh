@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the jalv checks share, sourced by them: the tools they need, the private folders and JACK
 # server a run uses, and the logs a failure shows. Uses the caller's WORK, SERVER, BUNDLE, VALIDATOR
 # and fail(); sets JACKD_PID.

@@ -21,6 +21,7 @@ URI="$2"
 VALIDATOR="$3"
 STATES="$4"
 
+# shellcheck source=tools/validator/jalv-session.sh
 source "$(dirname "$0")/jalv-session.sh"
 require_tools jackd jalv jack-play jack-record jack_lsp jack_connect jack_disconnect timeout
 
