@@ -100,9 +100,13 @@ public:
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
     //==============================================================================
-    static constexpr int fadeInTimerId = 0;
-    static constexpr int fadeOutTimerId = 1;
-    static constexpr int fadeDelayTimerId = 2;
+    enum TimerIds : int
+    {
+        fadeInTimerId,
+        fadeOutTimerId,
+        fadeDelayTimerId
+    };
+
     static constexpr int fadeInIntervalMs = 25;
     static constexpr int fadeOutIntervalMs = 50;
     static constexpr int fadeDelayMs = 1000;

@@ -62,11 +62,15 @@ public:
     void paint (juce::Graphics&) override;
 
     //==============================================================================
-    static constexpr int pollTimerId = 0;
-    static constexpr int rmsBarHoldTimerId = 1;
-    static constexpr int peakBarHoldTimerId = 2;
-    static constexpr int rmsHoldHoldTimerId = 3;
-    static constexpr int peakHoldHoldTimerId = 4;
+    enum TimerIds : int
+    {
+        pollTimerId,
+        rmsBarHoldTimerId,
+        peakBarHoldTimerId,
+        rmsHoldHoldTimerId,
+        peakHoldHoldTimerId
+    };
+
     static constexpr int pollIntervalMs = 50;
 
     const float minDb = -60.0f;

@@ -16,9 +16,13 @@ class EQ_IRGUI : public juce::AudioProcessorEditor,
                  public juce::MultiTimer
 {
 public:
-    static constexpr int rateTimerId = 8;
+    enum TimerIds : int
+    {
+        rateTimerId = 8,
+        measureTimerId = 13
+    };
+
     static constexpr int rateIntervalMs = 50;
-    static constexpr int measureTimerId = 13;
     static constexpr int measureIntervalMs = 100;
 
     explicit EQ_IRGUI (PluginProcessor& p);

@@ -3,8 +3,8 @@
 
 #include "presets/PresetFileStore.h"
 #include "processor/Utf8Text.h"
+#include "tools/fuzz/RawFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +53,7 @@ std::string raw (const juce::File& folder, const std::string& name)
 /** Creates a file of the given bytes under a name of any bytes (JUCE cannot name it). */
 void writeRawFile (const juce::File& folder, const std::string& name, const juce::MemoryBlock& content)
 {
-    const auto fd = ::open (raw (folder, name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE (fd, 0) << name;
-    EXPECT_EQ (::write (fd, content.getData(), content.getSize()), (ssize_t) content.getSize());
-    ::close (fd);
+    EXPECT_TRUE (RawFile::write (raw (folder, name), content.getData(), content.getSize())) << name;
 }
 
 void makeRawFolder (const juce::File& folder, const std::string& name)
@@ -65,22 +62,7 @@ void makeRawFolder (const juce::File& folder, const std::string& name)
 }
 
 /** The file's bytes, read without JUCE; empty when it is gone. */
-std::string rawContent (const juce::File& folder, const std::string& name)
-{
-    std::string content;
-    const auto fd = ::open (raw (folder, name).c_str(), O_RDONLY | O_CLOEXEC);
-
-    if (fd < 0)
-        return content;
-
-    char buffer[4096];
-
-    for (ssize_t n; (n = ::read (fd, buffer, sizeof (buffer))) > 0;)
-        content.append (buffer, (size_t) n);
-
-    ::close (fd);
-    return content;
-}
+std::string rawContent (const juce::File& folder, const std::string& name) { return RawFile::read (raw (folder, name)); }
 
 bool rawFolderExists (const juce::File& folder, const std::string& name)
 {

@@ -38,6 +38,14 @@ class PresetTrashTest : public testing::Test
 protected:
     juce::File here() const { return documents.get(); }
     juce::String uid() const { return juce::String ((int) ::getuid()); }
+
+    /** A documents folder that is a link to a folder on another disk (a common set-up). */
+    static void linkDocuments (const juce::File& realDocuments, const juce::File& linkedDocuments)
+    {
+        ASSERT_TRUE (realDocuments.createDirectory());
+        ASSERT_TRUE (realDocuments.createSymbolicLink (linkedDocuments, true));
+    }
+
     ScopedDocumentsFolder documents;
 };
 
@@ -194,9 +202,8 @@ TEST_F (PresetTrashTest, ALibraryReachedThroughALinkGoesToItsOwnDisksTrashWhereT
     const PresetTrash trash (homeTrash);
 
     const auto realDocuments = other.get().getChildFile ("Documents");
-    ASSERT_TRUE (realDocuments.createDirectory());
     const auto linkedDocuments = here().getChildFile ("Documents");
-    ASSERT_TRUE (realDocuments.createSymbolicLink (linkedDocuments, true));
+    ASSERT_NO_FATAL_FAILURE (linkDocuments (realDocuments, linkedDocuments));
 
     const auto library = juce::String ("Korvane Lumet/T226 Skyloop/Presets");
     const auto name = japaneseName (3) + " Warm Pad.T226Preset";
@@ -260,9 +267,8 @@ TEST_F (PresetTrashTest, ALibraryReachedThroughALinkIsListedAndRestoredByGio)
     const auto homeTrash = here().getChildFile ("home/Trash");
     const PresetTrash trash (homeTrash);
     const auto realDocuments = other.get().getChildFile ("Documents");
-    ASSERT_TRUE (realDocuments.createDirectory());
     const auto linkedDocuments = here().getChildFile ("Documents");
-    ASSERT_TRUE (realDocuments.createSymbolicLink (linkedDocuments, true));
+    ASSERT_NO_FATAL_FAILURE (linkDocuments (realDocuments, linkedDocuments));
     const auto text = juce::String::repeatedString ("cold ", 40);
     const auto preset = writeFile (linkedDocuments.getChildFile ("Korvane Lumet/T226 Skyloop/Presets/Cold Pad.T226Preset"), text);
     const auto realPreset = realDocuments.getChildFile ("Korvane Lumet/T226 Skyloop/Presets/Cold Pad.T226Preset");

@@ -600,10 +600,8 @@ struct LayoutCase
     bool accepted;
 };
 
-class BusLayouts : public testing::TestWithParam<LayoutCase>
+class BusLayouts : public TestWithDocumentsFolder<LayoutCase>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
 } // namespace
 

@@ -28,10 +28,8 @@ void restore (PluginProcessor& processor, const juce::MemoryBlock& blob)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
-class DamagedStates : public testing::TestWithParam<const char*>
+class DamagedStates : public TestWithDocumentsFolder<const char*>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
 } // namespace
 

@@ -5,6 +5,9 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace skyloop::test;
 
@@ -56,7 +59,7 @@ double largestStep (const juce::AudioBuffer<double>& signal, int from)
 //==============================================================================
 struct SwitchCase
 {
-    const char* name;
+    std::string name;
     int blockSize;
     enum Kind
     {
@@ -67,11 +70,25 @@ struct SwitchCase
     } kind;
 };
 
-class SwitchesDuringPlayback : public testing::TestWithParam<SwitchCase>
+class SwitchesDuringPlayback : public TestWithDocumentsFolder<SwitchCase>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
+
+/** Each switch, once and in every block, at small, common and large blocks. */
+std::vector<SwitchCase> switchCases()
+{
+    const std::pair<const char*, SwitchCase::Kind> kinds[] { { "PolarityOnce", SwitchCase::polarityOnce },
+                                                             { "PolarityEvery", SwitchCase::polarityEveryBlock },
+                                                             { "MatrixOnce", SwitchCase::matrixOnce },
+                                                             { "MatrixEvery", SwitchCase::matrixEveryBlock } };
+    std::vector<SwitchCase> cases;
+
+    for (const auto& [name, kind] : kinds)
+        for (const auto blockSize : { 16, 64, 512, 2048 })
+            cases.push_back ({ name + std::string ("Block") + std::to_string (blockSize), blockSize, kind });
+
+    return cases;
+}
 
 /** Matrix choices and solo in an order that meets every kind of routing change: a processed part
     that moves between channels, between mid and side, and solo on and off. */
@@ -121,21 +138,7 @@ TEST_P (SwitchesDuringPlayback, NoStepLargerThanTheTonesOwn)
 
 INSTANTIATE_TEST_SUITE_P (
     PolarityAndMatrix, SwitchesDuringPlayback,
-    testing::Values (SwitchCase { "PolarityOnceBlock16", 16, SwitchCase::polarityOnce },
-                     SwitchCase { "PolarityOnceBlock512", 512, SwitchCase::polarityOnce },
-                     SwitchCase { "PolarityOnceBlock2048", 2048, SwitchCase::polarityOnce },
-                     SwitchCase { "PolarityEveryBlock16", 16, SwitchCase::polarityEveryBlock },
-                     SwitchCase { "PolarityEveryBlock64", 64, SwitchCase::polarityEveryBlock },
-                     SwitchCase { "PolarityEveryBlock512", 512, SwitchCase::polarityEveryBlock },
-                     SwitchCase { "PolarityEveryBlock2048", 2048, SwitchCase::polarityEveryBlock },
-                     SwitchCase { "MatrixOnceBlock16", 16, SwitchCase::matrixOnce },
-                     SwitchCase { "MatrixOnceBlock512", 512, SwitchCase::matrixOnce },
-                     SwitchCase { "MatrixOnceBlock2048", 2048, SwitchCase::matrixOnce },
-                     SwitchCase { "MatrixEveryBlock16", 16, SwitchCase::matrixEveryBlock },
-                     SwitchCase { "MatrixEveryBlock64", 64, SwitchCase::matrixEveryBlock },
-                     SwitchCase { "MatrixEveryBlock512", 512, SwitchCase::matrixEveryBlock },
-                     SwitchCase { "MatrixEveryBlock2048", 2048, SwitchCase::matrixEveryBlock }),
-    CaseName());
+    testing::ValuesIn (switchCases()), CaseName());
 
 //==============================================================================
 namespace
@@ -148,10 +151,8 @@ struct StartCase
     float drive;
 };
 
-class FirstBlocksAfterPrepare : public testing::TestWithParam<StartCase>
+class FirstBlocksAfterPrepare : public TestWithDocumentsFolder<StartCase>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
 
 /** RMS in dB of each 10 ms window of both channels (ten whole periods of the tone at every rate). */
@@ -242,10 +243,8 @@ struct BrokenInputCase
     LoudSettings loud {};
 };
 
-class InputBeyondAnyRealSignal : public testing::TestWithParam<BrokenInputCase>
+class InputBeyondAnyRealSignal : public TestWithDocumentsFolder<BrokenInputCase>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -395,10 +394,8 @@ struct LoudestCase
     float driveSat; ///< every engine's amount, Drive and Eq Sat alike
 };
 
-class InputAtTheBound : public testing::TestWithParam<LoudestCase>
+class InputAtTheBound : public TestWithDocumentsFolder<LoudestCase>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
 } // namespace
 

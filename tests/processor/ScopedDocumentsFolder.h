@@ -2,6 +2,8 @@
 
 #include "processor/PlatformPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace skyloop::test
@@ -41,5 +43,13 @@ public:
 private:
     juce::String previous;
     juce::File folder;
+};
+
+/** A table of cases whose every case runs with a documents folder of its own. */
+template <typename Case>
+class TestWithDocumentsFolder : public testing::TestWithParam<Case>
+{
+protected:
+    ScopedDocumentsFolder documents;
 };
 } // namespace skyloop::test

@@ -217,10 +217,8 @@ juce::MemoryBlock paramBlobWithBytes (const char* bytes)
     return out.getMemoryBlock();
 }
 
-class BrokenBlobs : public testing::TestWithParam<BrokenBlob>
+class BrokenBlobs : public TestWithDocumentsFolder<BrokenBlob>
 {
-protected:
-    ScopedDocumentsFolder documents;
 };
 } // namespace
 

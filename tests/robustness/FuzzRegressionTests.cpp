@@ -70,43 +70,40 @@ void expectSaneAfterRestore (PluginProcessor& processor)
         for (auto i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "sample " << i;
 }
+
+/** Restores every input kept for one fuzz target into a fresh processor (read gives the state to
+    restore, false for none) and checks it as the target does. */
+void replayKeptInputs (const juce::String& target, bool (*read) (const juce::File&, juce::MemoryBlock&))
+{
+    skyloop::test::ScopedDocumentsFolder documents;
+    const auto files = fixtures (target);
+    ASSERT_FALSE (files.isEmpty());
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        juce::MemoryBlock state;
+
+        if (read (file, state))
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        expectSaneAfterRestore (processor);
+    }
+}
 } // namespace
 
 TEST (FuzzRegression, KeptStateInputs)
 {
-    skyloop::test::ScopedDocumentsFolder documents;
-    const auto files = fixtures ("state");
-    ASSERT_FALSE (files.isEmpty());
-
-    for (const auto& file : files)
-    {
-        SCOPED_TRACE (file.getFileName());
-        juce::MemoryBlock data;
-        ASSERT_TRUE (file.loadFileAsData (data));
-
-        PluginProcessor processor;
-        processor.prepareToPlay (48000.0, 256);
-        processor.setStateInformation (data.getData(), (int) data.getSize());
-        expectSaneAfterRestore (processor);
-    }
+    replayKeptInputs ("state", [] (const juce::File& file, juce::MemoryBlock& state) {
+        EXPECT_TRUE (file.loadFileAsData (state));
+        return true;
+    });
 }
 
 TEST (FuzzRegression, KeptPresetInputs)
 {
-    skyloop::test::ScopedDocumentsFolder documents;
-    const auto files = fixtures ("preset");
-    ASSERT_FALSE (files.isEmpty());
-
-    for (const auto& file : files)
-    {
-        SCOPED_TRACE (file.getFileName());
-        PluginProcessor processor;
-        processor.prepareToPlay (48000.0, 256);
-        juce::MemoryBlock content;
-
-        if (PresetManager::readPresetFile (file, content))
-            processor.setStateInformation (content.getData(), (int) content.getSize());
-
-        expectSaneAfterRestore (processor);
-    }
+    // A preset file the reader refuses leaves the processor at its defaults, which must be sane too.
+    replayKeptInputs ("preset", [] (const juce::File& file, juce::MemoryBlock& state) { return PresetManager::readPresetFile (file, state); });
 }

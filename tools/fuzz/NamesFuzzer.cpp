@@ -4,6 +4,7 @@
 // state, saves a state that the reader takes whole with that name.
 
 #include "FuzzHarness.h"
+#include "RawFile.h"
 #include "presets/PresetFileStore.h"
 #include "presets/PresetManager.h"
 #include "processor/Globals.h"
@@ -12,7 +13,6 @@
 #include "processor/StateBlob.h"
 #include "processor/Utf8Text.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,34 +63,6 @@ const std::string& presetContent()
         FuzzHarness::getProcessor().getStateInformation (blob);
         return std::string (static_cast<const char*> (blob.getData()), blob.getSize());
     }();
-    return content;
-}
-
-bool writeRaw (const std::string& path, const std::string& content)
-{
-    const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-
-    if (fd < 0)
-        return false;
-
-    const auto ok = ::write (fd, content.data(), content.size()) == (ssize_t) content.size();
-    return ::close (fd) == 0 && ok;
-}
-
-std::string readRaw (const std::string& path)
-{
-    std::string content;
-    const auto fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
-
-    if (fd < 0)
-        return content;
-
-    char buffer[4096];
-
-    for (ssize_t n; (n = ::read (fd, buffer, sizeof (buffer))) > 0;)
-        content.append (buffer, (size_t) n);
-
-    ::close (fd);
     return content;
 }
 
@@ -149,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         {
             const auto path = pathOf (folder, name + Globals::PresetExtention.toStdString());
 
-            if (writeRaw (path, presetContent()))
+            if (RawFile::write (path, presetContent().data(), presetContent().size()))
                 made.push_back ({ path, false });
         }
         else
@@ -159,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (::mkdir (path.c_str(), 0755) == 0)
             {
                 made.push_back ({ path, true });
-                writeRaw (path + "/" + presetFileName, presetContent());
+                RawFile::write (path + "/" + presetFileName, presetContent().data(), presetContent().size());
             }
         }
     }
@@ -221,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (::lstat (m.path.c_str(), &info) != 0 || S_ISDIR (info.st_mode) != m.folder)
             fail ("an entry with such a name is gone");
 
-        if (readRaw (m.folder ? m.path + "/" + presetFileName : m.path) != presetContent())
+        if (RawFile::read (m.folder ? m.path + "/" + presetFileName : m.path) != presetContent())
             fail ("a preset with such a name changed");
     }
 

@@ -10,57 +10,29 @@
 # folder and environment variables that are not UTF-8 count as unknown. The configure step stops when
 # a replaced text is not found (another JUCE version), so the patch is never lost silently; with a
 # JUCE that checks names itself this file can go.
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedCopy.cmake")
+
 if(NOT TARGET juce_core)
     return()
 endif()
 
-get_target_property(skyloop_core_sources juce_core INTERFACE_SOURCES)
-set(skyloop_core_unit "${skyloop_core_sources}")
-list(FILTER skyloop_core_unit INCLUDE REGEX "/juce_core\\.cpp$")
-
-if(NOT skyloop_core_unit)
-    message(FATAL_ERROR "JUCE's juce_core.cpp was not found among ${skyloop_core_sources}")
-endif()
-
-get_filename_component(skyloop_core_dir "${skyloop_core_unit}" DIRECTORY)
 set(skyloop_core_patched_dir "${CMAKE_BINARY_DIR}/juce-core")
 set(skyloop_utf8_header "${CMAKE_CURRENT_SOURCE_DIR}/processor/Utf8Text.h")
-
-# Each replaced text must be found exactly as JUCE 7.0.5 has it (the texts hold ';', so no list).
-function(skyloop_patch_text variable file from to)
-    string(FIND "${${variable}}" "${from}" at)
-
-    if(at EQUAL -1)
-        message(FATAL_ERROR "tools/juce/PatchJuceCore.cmake: '${from}' not found in ${file}")
-    endif()
-
-    string(REPLACE "${from}" "${to}" patched "${${variable}}")
-    set(${variable} "${patched}" PARENT_SCOPE)
-endfunction()
-
-# Written only when it changed, so a new configure run does not rebuild juce_core.
-function(skyloop_write_patched path text)
-    file(WRITE "${path}.new" "${text}")
-    file(COPY_FILE "${path}.new" "${path}" ONLY_IF_DIFFERENT)
-    file(REMOVE "${path}.new")
-endfunction()
 
 set(skyloop_marker "// patched in by tools/juce/PatchJuceCore.cmake")
 
 # The directory listing: a name that is not well-formed UTF-8 is passed over like one the wildcard
 # does not match.
-set(skyloop_listing_original "${skyloop_core_dir}/native/juce_linux_CommonFile.cpp")
-file(READ "${skyloop_listing_original}" skyloop_listing)
+skyloop_read_module_file(juce_core native/juce_linux_CommonFile.cpp skyloop_listing_original skyloop_listing)
 skyloop_patch_text(skyloop_listing "${skyloop_listing_original}" "namespace juce\n{\n"
     "#include \"${skyloop_utf8_header}\" ${skyloop_marker}\n\nnamespace juce\n{\n")
 skyloop_patch_text(skyloop_listing "${skyloop_listing_original}"
     "                {\n                    filenameFound = CharPointer_UTF8 (de->d_name);\n"
     "                {\n                    if (! ::Utf8Text::isWellFormed (de->d_name)) ${skyloop_marker}\n                        continue;\n\n                    filenameFound = CharPointer_UTF8 (de->d_name);\n")
-skyloop_write_patched("${skyloop_core_patched_dir}/juce_linux_CommonFile.cpp" "${skyloop_listing}")
+skyloop_write_patched("${skyloop_core_patched_dir}/juce_linux_CommonFile.cpp" skyloop_listing)
 
 # The module's own path (dladdr), the working folder and environment variables.
-set(skyloop_posix_original "${skyloop_core_dir}/native/juce_posix_SharedCode.h")
-file(READ "${skyloop_posix_original}" skyloop_posix)
+skyloop_read_module_file(juce_core native/juce_posix_SharedCode.h skyloop_posix_original skyloop_posix)
 skyloop_patch_text(skyloop_posix "${skyloop_posix_original}" "namespace juce\n{\n"
     "#include \"${skyloop_utf8_header}\" ${skyloop_marker}\n\nnamespace juce\n{\n")
 skyloop_patch_text(skyloop_posix "${skyloop_posix_original}"
@@ -72,21 +44,18 @@ skyloop_patch_text(skyloop_posix "${skyloop_posix_original}"
 skyloop_patch_text(skyloop_posix "${skyloop_posix_original}"
     "            return CharPointer_UTF8 (exeInfo.dli_fname);\n"
     "            return ::Utf8Text::isWellFormed (exeInfo.dli_fname) ? String (CharPointer_UTF8 (exeInfo.dli_fname)) : String(); ${skyloop_marker}\n")
-skyloop_write_patched("${skyloop_core_patched_dir}/juce_posix_SharedCode.h" "${skyloop_posix}")
+skyloop_write_patched("${skyloop_core_patched_dir}/juce_posix_SharedCode.h" skyloop_posix)
 
 # The module's unit includes its files relative to its own folder: the copy names them by their
 # full path, and the two patched files by theirs.
-file(READ "${skyloop_core_unit}" skyloop_unit)
+skyloop_read_module_file(juce_core juce_core.cpp skyloop_core_unit skyloop_unit)
+get_filename_component(skyloop_core_dir "${skyloop_core_unit}" DIRECTORY)
 string(REGEX REPLACE "#include \"([^\"/][^\"]*)\"" "#include \"${skyloop_core_dir}/\\1\"" skyloop_unit "${skyloop_unit}")
 skyloop_patch_text(skyloop_unit "${skyloop_core_unit}" "#include \"${skyloop_core_dir}/native/juce_linux_CommonFile.cpp\""
     "#include \"${skyloop_core_patched_dir}/juce_linux_CommonFile.cpp\" ${skyloop_marker}")
 skyloop_patch_text(skyloop_unit "${skyloop_core_unit}" "#include \"${skyloop_core_dir}/native/juce_posix_SharedCode.h\""
     "#include \"${skyloop_core_patched_dir}/juce_posix_SharedCode.h\" ${skyloop_marker}")
-skyloop_write_patched("${skyloop_core_patched_dir}/juce_core.cpp" "${skyloop_unit}")
+skyloop_write_patched("${skyloop_core_patched_dir}/juce_core.cpp" skyloop_unit)
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+skyloop_compile_patched_copy(juce_core "${skyloop_core_patched_dir}/juce_core.cpp"
     "${skyloop_core_unit}" "${skyloop_listing_original}" "${skyloop_posix_original}")
-
-list(REMOVE_ITEM skyloop_core_sources "${skyloop_core_unit}")
-list(APPEND skyloop_core_sources "${skyloop_core_patched_dir}/juce_core.cpp")
-set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES "${skyloop_core_sources}")

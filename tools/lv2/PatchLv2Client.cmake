@@ -7,44 +7,24 @@
 # configure step stops when the call is not found (another JUCE version), so the patch is never
 # lost silently; with a JUCE that checks the prefix itself this file can go (keeping the bypass
 # patch below).
+include("${CMAKE_CURRENT_LIST_DIR}/../juce/PatchedCopy.cmake")
+
 if(NOT TARGET juce_audio_plugin_client_LV2)
     return()
 endif()
 
-get_target_property(skyloop_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-set(skyloop_lv2_wrapper "${skyloop_lv2_sources}")
-list(FILTER skyloop_lv2_wrapper INCLUDE REGEX "/juce_audio_plugin_client_LV2\\.cpp$")
+skyloop_read_module_file(juce_audio_plugin_client_LV2 LV2/juce_LV2_Client.cpp skyloop_lv2_original skyloop_lv2_text)
 
-if(NOT skyloop_lv2_wrapper)
-    message(FATAL_ERROR "JUCE's LV2 wrapper source was not found among ${skyloop_lv2_sources}")
-endif()
-
-get_filename_component(skyloop_lv2_client_dir "${skyloop_lv2_wrapper}" DIRECTORY)
-set(skyloop_lv2_original "${skyloop_lv2_client_dir}/LV2/juce_LV2_Client.cpp")
-file(READ "${skyloop_lv2_original}" skyloop_lv2_text)
-
-# Each replaced text must be found exactly as JUCE 7.0.5 has it (the texts hold ';', so no list).
-function(skyloop_patch_lv2_client from to)
-    string(FIND "${skyloop_lv2_text}" "${from}" at)
-
-    if(at EQUAL -1)
-        message(FATAL_ERROR "tools/lv2/PatchLv2Client.cmake: '${from}' not found in ${skyloop_lv2_original}")
-    endif()
-
-    string(REPLACE "${from}" "${to}" patched "${skyloop_lv2_text}")
-    set(skyloop_lv2_text "${patched}" PARENT_SCOPE)
-endfunction()
-
-skyloop_patch_lv2_client("#include \"JuceLV2Defines.h\"\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "#include \"JuceLV2Defines.h\"\n"
     "#include \"JuceLV2Defines.h\"\n#include \"processor/StateBlob.h\" // patched in by tools/lv2/PatchLv2Client.cmake\n")
-skyloop_patch_lv2_client("        block.fromBase64Encoding (text);\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "        block.fromBase64Encoding (text);\n"
     "        ::StateBlob::fromBase64Text (text, block); // patched in by tools/lv2/PatchLv2Client.cmake\n")
 
 # The wrapper sets the bypass parameter from the host's "enabled" port in every block; each set
 # notified every listener and made the wrapper send the unchanged value back to the host as a
 # patch:Set message, also in every block. Set only when the port's value differs from the
 # parameter's, the parameter takes the same values at the same blocks.
-skyloop_patch_lv2_client("                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n"
     "                    if (param->getValue() != (isEnabled ? 0.0f : 1.0f)) // patched in by tools/lv2/PatchLv2Client.cmake\n                        param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);\n")
 
 # The wrapper's flag that drops the parameter callbacks caused by the host's own value (set while the
@@ -52,7 +32,7 @@ skyloop_patch_lv2_client("                    param->setValueNotifyingHost (isEn
 # value the plug-in sends from the message thread meanwhile (Flip EQ mirroring the band gains) read
 # it unsynchronised and could be dropped too. One flag per thread keeps exactly the host's own
 # callbacks out, which all run on the thread that applies the host's value.
-skyloop_patch_lv2_client("    bool ignoreCallbacks = false;\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    bool ignoreCallbacks = false;\n"
     "    static inline thread_local bool ignoreCallbacks = false; // patched in by tools/lv2/PatchLv2Client.cmake\n")
 
 # After every block the wrapper scans the change flags of all parameters (one atomic exchange per eight
@@ -60,7 +40,7 @@ skyloop_patch_lv2_client("    bool ignoreCallbacks = false;\n"
 # block changes nothing. The cache now also raises one flag after any set; the scan runs only when
 # it is raised, and lowers it first. A set that races the check raises the flag after its bits, so it
 # is sent with the next block at the latest (as a set that races the scan always was).
-skyloop_patch_lv2_client("    FlaggedFloatCache<3> stateCache { (size_t) legacyParameters.getNumParameters() };\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    FlaggedFloatCache<3> stateCache { (size_t) legacyParameters.getNumParameters() };\n"
     "    struct FlaggedFloatCacheWithAnySet // patched in by tools/lv2/PatchLv2Client.cmake
     {
         explicit FlaggedFloatCacheWithAnySet (size_t size) : cache (size) {}
@@ -76,7 +56,7 @@ skyloop_patch_lv2_client("    FlaggedFloatCache<3> stateCache { (size_t) legacyP
 # applies the host's value, so the host went on showing its number while the plug-in acted on (and
 # a restore gave back) the snapped one. A value taken differently from the one sent is sent back
 # after the block, as a patch:Set like any value the plug-in changes itself.
-skyloop_patch_lv2_client("                param->setValueNotifyingHost (scaledValue);
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "                param->setValueNotifyingHost (scaledValue);
             }
 "
     "                param->setValueNotifyingHost (scaledValue);
@@ -94,7 +74,7 @@ skyloop_patch_lv2_client("                param->setValueNotifyingHost (scaledVa
 # when it names none, on the notify output in the same block; every value is also sent in the first
 # block after instantiation and in the first block after a state restore. Marking goes through the
 # same lock-free change flags as the plug-in's own changes, so the audio thread only sets bits.
-skyloop_patch_lv2_client("    struct Options\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    struct Options\n"
     "    void requestValue (LV2_URID urid) noexcept // patched in by tools/lv2/PatchLv2Client.cmake
     {
         const auto it = uridToIndexMap.find (urid);
@@ -110,24 +90,24 @@ skyloop_patch_lv2_client("    struct Options\n"
     }
 
     struct Options\n")
-skyloop_patch_lv2_client("            patchSetHelper.processPatchSet (event, Callback { *this });\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "            patchSetHelper.processPatchSet (event, Callback { *this });\n"
     "            patchSetHelper.processPatchSet (event, Callback { *this });
             answerPatchGet (event); // patched in by tools/lv2/PatchLv2Client.cmake\n")
-skyloop_patch_lv2_client("        parameters.forEachChangedParameter ([&]"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "        parameters.forEachChangedParameter ([&]"
     "        if (shouldSendAllValues.exchange (false)) // patched in by tools/lv2/PatchLv2Client.cmake
             parameters.requestAllValues();
 
         parameters.forEachChangedParameter ([&]")
-skyloop_patch_lv2_client("            processor->setCurrentProgram (programIndex);\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "            processor->setCurrentProgram (programIndex);\n"
     "            processor->setCurrentProgram (programIndex);
             shouldSendAllValues = true; // patched in by tools/lv2/PatchLv2Client.cmake\n")
-skyloop_patch_lv2_client("processor->setStateInformation (block.getData(), (int) block.getSize());\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "processor->setStateInformation (block.getData(), (int) block.getSize());\n"
     "processor->setStateInformation (block.getData(), (int) block.getSize());
         shouldSendAllValues = true; // patched in by tools/lv2/PatchLv2Client.cmake\n")
-skyloop_patch_lv2_client("    X (JucePluginLV2UriProgram)\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    X (JucePluginLV2UriProgram)\n"
     "    X (JucePluginLV2UriProgram)
     X (LV2_PATCH__Get) // patched in by tools/lv2/PatchLv2Client.cmake\n")
-skyloop_patch_lv2_client("    void audioProcessorParameterChanged (AudioProcessor*, int, float) override {}\n"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    void audioProcessorParameterChanged (AudioProcessor*, int, float) override {}\n"
     "    std::atomic<bool> shouldSendAllValues { true }; // patched in by tools/lv2/PatchLv2Client.cmake
 
     void answerPatchGet (const LV2_Atom_Event* event) noexcept // patched in by tools/lv2/PatchLv2Client.cmake
@@ -160,19 +140,12 @@ skyloop_patch_lv2_client("    void audioProcessorParameterChanged (AudioProcesso
 
 # The description declares the on/off parameters as atom:Bool (hosts then offer a switch), so their
 # values go out as atom:Bool too; the wrapper already reads a host's atom:Bool (and number) values.
-skyloop_patch_lv2_client("                lv2_atom_forge_float (forge, [&]"
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "                lv2_atom_forge_float (forge, [&]"
     "                if (param.isBoolean()) // patched in by tools/lv2/PatchLv2Client.cmake
                     lv2_atom_forge_bool (forge, param.getValue() >= 0.5f);
                 else
                 lv2_atom_forge_float (forge, [&]")
 
-# Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
-file(WRITE "${skyloop_lv2_patched}.new" "${skyloop_lv2_text}")
-file(COPY_FILE "${skyloop_lv2_patched}.new" "${skyloop_lv2_patched}" ONLY_IF_DIFFERENT)
-file(REMOVE "${skyloop_lv2_patched}.new")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${skyloop_lv2_original}")
-
-list(REMOVE_ITEM skyloop_lv2_sources "${skyloop_lv2_wrapper}")
-list(APPEND skyloop_lv2_sources "${skyloop_lv2_patched}")
-set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${skyloop_lv2_sources}")
+skyloop_write_patched("${skyloop_lv2_patched}" skyloop_lv2_text)
+skyloop_compile_patched_copy(juce_audio_plugin_client_LV2 "${skyloop_lv2_patched}" "${skyloop_lv2_original}")

@@ -174,17 +174,12 @@ void checkSignal (CheckContext& context, juce::AudioPluginInstance& plugin, cons
 }
 } // namespace
 
-void AudioChecks::runRatesAndBlocks (CheckContext& context)
+void AudioChecks::runRatesAndBlocks (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
-    auto plugin = context.create();
+    checkRatesAndBlocks<float> (context, plugin, "float");
 
-    if (plugin == nullptr)
-        return;
-
-    checkRatesAndBlocks<float> (context, *plugin, "float");
-
-    if (plugin->supportsDoublePrecisionProcessing())
-        checkRatesAndBlocks<double> (context, *plugin, "double");
+    if (plugin.supportsDoublePrecisionProcessing())
+        checkRatesAndBlocks<double> (context, plugin, "double");
 }
 
 void AudioChecks::runSignals (CheckContext& context)
@@ -236,14 +231,9 @@ void AudioChecks::runSignals (CheckContext& context)
                                + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
 }
 
-void AudioChecks::runLatency (CheckContext& context)
+void AudioChecks::runLatency (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
-    auto plugin = context.create();
-
-    if (plugin == nullptr)
-        return;
-
-    auto* bypass = plugin->getBypassParameter();
+    auto* bypass = plugin.getBypassParameter();
 
     for (const auto rate : sampleRates)
     {
@@ -254,7 +244,7 @@ void AudioChecks::runLatency (CheckContext& context)
 
             // JUCE's LV2 host re-creates the plug-in in prepare and hands parameter changes over
             // inside a process call, so the bypass is set after preparing, then one block runs.
-            OfflineRenderer renderer (*plugin);
+            OfflineRenderer renderer (plugin);
             renderer.prepare (rate, juce::AudioProcessor::singlePrecision);
 
             if (bypass != nullptr)

@@ -8,8 +8,8 @@
     double renders of noise; Flip Eq automated in a render run as fast as it goes). */
 struct AudioChecks
 {
-    static void runRatesAndBlocks (CheckContext&);
+    static void runRatesAndBlocks (CheckContext&, juce::AudioPluginInstance&);
     static void runSignals (CheckContext&);
-    static void runLatency (CheckContext&);
+    static void runLatency (CheckContext&, juce::AudioPluginInstance&);
     static void runRender (CheckContext&);
 };

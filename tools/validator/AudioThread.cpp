@@ -1,5 +1,7 @@
 #include "AudioThread.h"
 
+#include "PluginLoader.h"
+
 AudioThread::AudioThread (juce::AudioPluginInstance& pluginToUse, int blockSizeToUse)
     : plugin (pluginToUse), blockSize (blockSizeToUse)
 {
@@ -23,6 +25,34 @@ void AudioThread::stop()
 
     if (thread.joinable())
         thread.join();
+}
+
+int AudioThread::runWhileAutomating (const juce::Array<juce::AudioProcessorParameter*>& parameters, int seed, int minimumBlocks)
+{
+    std::atomic<bool> automating { true };
+    std::atomic<int> changes { 0 };
+    start();
+
+    std::thread automation ([&] {
+        juce::Random random (seed);
+
+        while (automating)
+        {
+            for (auto* parameter : parameters)
+                parameter->setValue (random.nextFloat());
+
+            changes += parameters.size();
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    for (auto waited = 0; waited < 2000 && getNumBlocks() < minimumBlocks; waited += 20)
+        PluginLoader::pumpMessages (20);
+
+    automating = false;
+    automation.join();
+    stop();
+    return changes.load();
 }
 
 void AudioThread::run()

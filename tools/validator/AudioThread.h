@@ -17,6 +17,12 @@ public:
     void start();
     void stop();
 
+    /** Starts the audio, sets every one of the parameters to seeded random values from one more
+        thread (a round about every 0.3 ms) and pumps the message loop on this one until
+        minimumBlocks blocks have run or 2 s have passed, then stops both threads. Returns how
+        many values were set. */
+    int runWhileAutomating (const juce::Array<juce::AudioProcessorParameter*>& parameters, int seed, int minimumBlocks);
+
     int getNumBlocks() const noexcept { return numBlocks.load(); }
     int getNumNonFiniteBlocks() const noexcept { return numNonFiniteBlocks.load(); }
 

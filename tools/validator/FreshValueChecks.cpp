@@ -26,14 +26,9 @@ float tolerance (const ParameterTable::Row& row, float factory, bool linear)
 }
 } // namespace
 
-void FreshValueChecks::run (CheckContext& context)
+void FreshValueChecks::run (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
     auto& report = context.report;
-    auto plugin = context.create();
-
-    if (plugin == nullptr)
-        return;
-
     const auto isLv2 = context.loader.getFormat() == PluginLoader::Format::lv2;
     auto wrongValues = 0, emptyTexts = 0;
 
@@ -42,7 +37,7 @@ void FreshValueChecks::run (CheckContext& context)
     {
         const auto& expected = ExpectedParameter::all()[position];
         const auto& row = ParameterTable::rows[position];
-        auto* parameter = CheckContext::findParameter (*plugin, expected.name);
+        auto* parameter = CheckContext::findParameter (plugin, expected.name);
 
         if (! report.expect (parameter != nullptr, "\"" + expected.name + "\" exists"))
             continue;

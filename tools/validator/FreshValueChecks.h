@@ -7,5 +7,5 @@
     factory setting from the first query on, and no switch shows an empty text. */
 struct FreshValueChecks
 {
-    static void run (CheckContext&);
+    static void run (CheckContext&, juce::AudioPluginInstance&);
 };

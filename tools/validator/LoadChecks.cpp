@@ -22,43 +22,38 @@ juce::String parameterId (juce::AudioProcessorParameter& parameter)
 }
 } // namespace
 
-void LoadChecks::runLoad (CheckContext& context)
+void LoadChecks::runLoad (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
     auto& report = context.report;
-    auto plugin = context.create();
-
-    if (plugin == nullptr)
-        return;
-
     const auto& description = context.loader.getDescription();
-    report.note ("name: " + plugin->getName() + " | manufacturer: " + description.manufacturerName + " | version: " + description.version
+    report.note ("name: " + plugin.getName() + " | manufacturer: " + description.manufacturerName + " | version: " + description.version
                  + " | format: " + description.pluginFormatName);
     report.note ("identifier: " + description.fileOrIdentifier);
-    report.expect (plugin->getName() == Globals::ProjectName, "name is \"" + Globals::ProjectName + "\", got \"" + plugin->getName() + "\"");
+    report.expect (plugin.getName() == Globals::ProjectName, "name is \"" + Globals::ProjectName + "\", got \"" + plugin.getName() + "\"");
     report.expect (description.manufacturerName == Globals::CompanyFolderName,
                    "manufacturer is \"" + Globals::CompanyFolderName + "\", got \"" + description.manufacturerName + "\"");
 
     for (const auto isInput : { true, false })
-        for (auto index = 0; index < plugin->getBusCount (isInput); ++index)
-            report.note ((isInput ? "input bus " : "output bus ") + juce::String (index) + ": " + describeBus (*plugin->getBus (isInput, index)));
+        for (auto index = 0; index < plugin.getBusCount (isInput); ++index)
+            report.note ((isInput ? "input bus " : "output bus ") + juce::String (index) + ": " + describeBus (*plugin.getBus (isInput, index)));
 
-    report.expect (plugin->getTotalNumInputChannels() == 2, "two input channels in the stereo layout");
-    report.expect (plugin->getTotalNumOutputChannels() == 2, "two output channels in the stereo layout");
+    report.expect (plugin.getTotalNumInputChannels() == 2, "two input channels in the stereo layout");
+    report.expect (plugin.getTotalNumOutputChannels() == 2, "two output channels in the stereo layout");
 
-    OfflineRenderer renderer (*plugin);
+    OfflineRenderer renderer (plugin);
     renderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
     report.note ("latency: " + juce::String (renderer.getLatencySamples()) + " samples at " + juce::String (CheckContext::defaultRate, 0) + " Hz");
     report.expect (renderer.getLatencySamples() >= 0, "latency is not negative");
-    report.note ("double precision: " + juce::String (plugin->supportsDoublePrecisionProcessing() ? "yes" : "no") + " | tail: "
-                 + juce::String (plugin->getTailLengthSeconds(), 3) + " s | editor: " + (plugin->hasEditor() ? "yes" : "no"));
+    report.note ("double precision: " + juce::String (plugin.supportsDoublePrecisionProcessing() ? "yes" : "no") + " | tail: "
+                 + juce::String (plugin.getTailLengthSeconds(), 3) + " s | editor: " + (plugin.hasEditor() ? "yes" : "no"));
 
-    for (auto* parameter : plugin->getParameters())
+    for (auto* parameter : plugin.getParameters())
         report.note ("parameter " + juce::String (parameter->getParameterIndex()).paddedLeft (' ', 2) + ": \"" + parameter->getName (64)
                      + "\" id " + parameterId (*parameter) + " | value " + parameter->getCurrentValueAsText() + " | steps "
-                     + juce::String (parameter->getNumSteps()) + (CheckContext::isHostBypass (*plugin, *parameter) ? " | added by the host" : ""));
+                     + juce::String (parameter->getNumSteps()) + (CheckContext::isHostBypass (plugin, *parameter) ? " | added by the host" : ""));
 
-    const auto own = CheckContext::getOwnParameters (*plugin);
-    report.note (juce::String (plugin->getParameters().size()) + " parameters, " + juce::String (own.size()) + " of them the plug-in's own");
+    const auto own = CheckContext::getOwnParameters (plugin);
+    report.note (juce::String (plugin.getParameters().size()) + " parameters, " + juce::String (own.size()) + " of them the plug-in's own");
 
     // The pass-through stand-in processor has no parameters; once parameters exist all must be there.
     if (own.isEmpty())
@@ -71,7 +66,7 @@ void LoadChecks::runLoad (CheckContext& context)
                    "the plug-in exposes " + juce::String (Globals::numParameters) + " parameters, got " + juce::String (own.size()));
 
     for (const auto& expected : ExpectedParameter::all())
-        report.expect (CheckContext::findParameter (*plugin, expected.name) != nullptr, "a parameter named \"" + expected.name + "\" exists");
+        report.expect (CheckContext::findParameter (plugin, expected.name) != nullptr, "a parameter named \"" + expected.name + "\" exists");
 }
 
 void LoadChecks::runLifecycle (CheckContext& context)

@@ -6,6 +6,6 @@
     repeated opening and preparing ("lifecycle"). */
 struct LoadChecks
 {
-    static void runLoad (CheckContext&);
+    static void runLoad (CheckContext&, juce::AudioPluginInstance&);
     static void runLifecycle (CheckContext&);
 };

@@ -126,8 +126,53 @@ struct Options
     int blockSize = 512;
 };
 
+/** The entry of the table named by arg, or nullptr. */
+template <typename Table>
+auto findOption (const Table& table, const juce::String& arg) -> decltype (&std::begin (table)->second)
+{
+    for (const auto& [name, member] : table)
+        if (arg == name)
+            return &member;
+
+    return nullptr;
+}
+
 bool parseOptions (const juce::StringArray& args, Options& options, juce::String& error)
 {
+    using Member = juce::String Options::*;
+    const std::pair<const char*, bool Options::*> switches[] {
+        { "--check", &Options::check },
+        { "--require-display", &Options::requireDisplay },
+        { "--print-state", &Options::printState },
+        { "--print-parameters", &Options::printParameters },
+        { "--double", &Options::useDouble },
+        { "--keep-home", &Options::keepHome },
+        { "--list-groups", &Options::listGroups },
+        { "--help", &Options::help },
+        { "-h", &Options::help },
+    };
+    const std::pair<const char*, Member> texts[] {
+        { "--format", &Options::format },
+        { "--plugin", &Options::pluginPath },
+        { "--other-plugin", &Options::otherPluginPath },
+        { "--generate", &Options::generatePath },
+        { "--levels", &Options::levelsPath },
+    };
+    const std::pair<const char*, std::pair<Member, Member>> textPairs[] {
+        { "--render", { &Options::inputPath, &Options::outputPath } },
+        { "--compare", { &Options::compareA, &Options::compareB } },
+    };
+    const std::pair<const char*, juce::StringArray Options::*> lists[] {
+        { "--groups", &Options::groups },
+        { "--skip-groups", &Options::skippedGroups },
+    };
+    const std::pair<const char*, double Options::*> numbers[] {
+        { "--max-difference-db", &Options::maxDifferenceDb },
+        { "--min-peak-db", &Options::minPeakDb },
+        { "--seconds", &Options::seconds },
+        { "--rate", &Options::sampleRate },
+    };
+
     for (auto i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -139,60 +184,25 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
             return false;
         };
 
-        if (arg == "--format" && needs (1))
-            options.format = args[++i];
-        else if (arg == "--plugin" && needs (1))
-            options.pluginPath = args[++i];
-        else if (arg == "--other-plugin" && needs (1))
-            options.otherPluginPath = args[++i];
-        else if (arg == "--check")
-            options.check = true;
-        else if (arg == "--skip-groups" && needs (1))
-            options.skippedGroups.addTokens (args[++i], ",", {});
-        else if (arg == "--require-display")
-            options.requireDisplay = true;
-        else if (arg == "--print-state")
-            options.printState = true;
-        else if (arg == "--print-parameters")
-            options.printParameters = true;
-        else if (arg == "--groups" && needs (1))
-            options.groups.addTokens (args[++i], ",", {});
-        else if (arg == "--render" && needs (2))
+        if (const auto* flag = findOption (switches, arg))
+            options.*(*flag) = true;
+        else if (const auto* text = findOption (texts, arg); text != nullptr && needs (1))
+            options.*(*text) = args[++i];
+        else if (const auto* pair = findOption (textPairs, arg); pair != nullptr && needs (2))
         {
-            options.inputPath = args[++i];
-            options.outputPath = args[++i];
+            options.*(pair->first) = args[++i];
+            options.*(pair->second) = args[++i];
         }
-        else if (arg == "--generate" && needs (1))
-            options.generatePath = args[++i];
-        else if (arg == "--compare" && needs (2))
-        {
-            options.compareA = args[++i];
-            options.compareB = args[++i];
-        }
-        else if (arg == "--max-difference-db" && needs (1))
-            options.maxDifferenceDb = args[++i].getDoubleValue();
+        else if (const auto* list = findOption (lists, arg); list != nullptr && needs (1))
+            (options.*(*list)).addTokens (args[++i], ",", {});
+        else if (const auto* number = findOption (numbers, arg); number != nullptr && needs (1))
+            options.*(*number) = args[++i].getDoubleValue();
         else if (arg == "--max-rms-difference-db" && needs (1))
             options.maxRmsDifferenceDb = args[++i].getDoubleValue();
         else if (arg == "--skip" && needs (1))
             options.skipSamples = juce::jmax (0, args[++i].getIntValue());
-        else if (arg == "--levels" && needs (1))
-            options.levelsPath = args[++i];
-        else if (arg == "--min-peak-db" && needs (1))
-            options.minPeakDb = args[++i].getDoubleValue();
-        else if (arg == "--seconds" && needs (1))
-            options.seconds = args[++i].getDoubleValue();
-        else if (arg == "--rate" && needs (1))
-            options.sampleRate = args[++i].getDoubleValue();
         else if (arg == "--block" && needs (1))
             options.blockSize = args[++i].getIntValue();
-        else if (arg == "--double")
-            options.useDouble = true;
-        else if (arg == "--keep-home")
-            options.keepHome = true;
-        else if (arg == "--list-groups")
-            options.listGroups = true;
-        else if (arg == "--help" || arg == "-h")
-            options.help = true;
         else
         {
             if (error.isEmpty())

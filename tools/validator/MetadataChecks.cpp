@@ -169,15 +169,10 @@ void checkLv2Description (CheckContext& context)
 }
 } // namespace
 
-void MetadataChecks::run (CheckContext& context)
+void MetadataChecks::run (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
-    auto plugin = context.create();
-
-    if (plugin == nullptr)
-        return;
-
-    checkPrograms (context, *plugin);
-    checkUnits (context, *plugin);
+    checkPrograms (context, plugin);
+    checkUnits (context, plugin);
 
     if (context.loader.getFormat() == PluginLoader::Format::lv2)
         checkLv2Description (context);

@@ -11,5 +11,5 @@
     literals for default, minimum and maximum) and its unit. */
 struct MetadataChecks
 {
-    static void run (CheckContext&);
+    static void run (CheckContext&, juce::AudioPluginInstance&);
 };

@@ -112,45 +112,18 @@ double blockDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuff
 }
 } // namespace
 
-void ParameterChecks::runThreaded (CheckContext& context)
+void ParameterChecks::runThreaded (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
     auto& report = context.report;
-    auto plugin = context.create();
-
-    if (plugin == nullptr)
-        return;
-
-    const auto parameters = plugin->getParameters();
-    OfflineRenderer renderer (*plugin);
+    const auto parameters = plugin.getParameters();
+    OfflineRenderer renderer (plugin);
     renderer.prepare (CheckContext::defaultRate, juce::AudioProcessor::singlePrecision);
 
     // Audio on one thread, automation of every parameter on another, the message loop on this one.
-    AudioThread audio (*plugin, CheckContext::defaultBlock);
-    std::atomic<bool> automating { true };
-    std::atomic<int> changes { 0 };
-    audio.start();
+    AudioThread audio (plugin, CheckContext::defaultBlock);
+    const auto changes = audio.runWhileAutomating (parameters, 2268, 1000);
 
-    std::thread automation ([&] {
-        juce::Random random (2268);
-
-        while (automating)
-        {
-            for (auto* parameter : parameters)
-                parameter->setValue (random.nextFloat());
-
-            changes += parameters.size();
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
-
-    for (auto waited = 0; waited < 2000 && audio.getNumBlocks() < 1000; waited += 20)
-        PluginLoader::pumpMessages (20);
-
-    automating = false;
-    automation.join();
-    audio.stop();
-
-    report.note (juce::String (changes.load()) + " parameter changes from another thread over " + juce::String (audio.getNumBlocks())
+    report.note (juce::String (changes) + " parameter changes from another thread over " + juce::String (audio.getNumBlocks())
                  + " audio blocks (" + juce::String (parameters.size()) + " parameters)");
     report.expect (audio.getNumBlocks() > 0, "audio ran while parameters changed");
     report.expect (audio.getNumNonFiniteBlocks() == 0,
@@ -178,20 +151,20 @@ void ParameterChecks::runThreaded (CheckContext& context)
     if (fresh == nullptr)
         return;
 
-    const auto lingering = CheckContext::describeDifferentValues (*plugin, *fresh);
+    const auto lingering = CheckContext::describeDifferentValues (plugin, *fresh);
 
     if (! lingering.isEmpty())
         report.note ("back at the defaults, values that differ from a fresh instance: " + lingering.joinIntoString ("; "));
 
     constexpr int settleBlocks = 100; // about one second at 48 kHz
-    const auto automated = renderWithChange (*plugin, settleBlocks + 16, -1, nullptr);
+    const auto automated = renderWithChange (plugin, settleBlocks + 16, -1, nullptr);
     const auto clean = renderWithChange (*fresh, settleBlocks + 16, -1, nullptr);
     const auto difference = CheckContext::maxDifference (automated, clean, settleBlocks * CheckContext::defaultBlock);
     if (! report.expect (difference < CheckContext::renderTolerance,
                          "after automation and a return to the defaults the output matches a fresh instance (largest difference "
                              + juce::String (juce::Decibels::gainToDecibels (difference, -100.0), 1) + " dBFS)"))
         report.note ("stored state entries that differ from a fresh instance's: "
-                     + describeStateDifferences (context, *plugin, *fresh).joinIntoString ("; "));
+                     + describeStateDifferences (context, plugin, *fresh).joinIntoString ("; "));
 
     // A change made between two blocks is heard in the very next block.
     // (Band gains: within the band update interval.) Each change runs on a fresh instance.
@@ -256,15 +229,10 @@ void ParameterChecks::runThreaded (CheckContext& context)
         report.note ("none of the parameters with an audible effect exists yet: next-block check not run");
 }
 
-void ParameterChecks::runText (CheckContext& context)
+void ParameterChecks::runText (CheckContext& context, juce::AudioPluginInstance& plugin)
 {
     auto& report = context.report;
-    auto plugin = context.create();
-
-    if (plugin == nullptr)
-        return;
-
-    const auto own = CheckContext::getOwnParameters (*plugin);
+    const auto own = CheckContext::getOwnParameters (plugin);
 
     if (own.isEmpty())
     {
@@ -321,7 +289,7 @@ void ParameterChecks::runText (CheckContext& context)
 
     for (const auto& expected : ExpectedParameter::all())
     {
-        auto* parameter = CheckContext::findParameter (*plugin, expected.name);
+        auto* parameter = CheckContext::findParameter (plugin, expected.name);
 
         if (! report.expect (parameter != nullptr, "\"" + expected.name + "\" exists"))
             continue;

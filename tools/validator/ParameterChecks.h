@@ -6,6 +6,6 @@
     a change heard by the next block) and "parameters-text" (text round trip and host-visible defaults). */
 struct ParameterChecks
 {
-    static void runThreaded (CheckContext&);
-    static void runText (CheckContext&);
+    static void runThreaded (CheckContext&, juce::AudioPluginInstance&);
+    static void runText (CheckContext&, juce::AudioPluginInstance&);
 };

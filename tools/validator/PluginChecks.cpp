@@ -13,23 +13,26 @@
 
 namespace
 {
+/** A group runs either on its own (creating what instances it needs) or on one fresh instance,
+    created for it at its default rate and block size; a failed creation is a failed check. */
 struct Group
 {
     const char* name;
-    void (*run) (CheckContext&);
+    void (*run) (CheckContext&) = nullptr;
+    void (*runOnInstance) (CheckContext&, juce::AudioPluginInstance&) = nullptr;
 };
 
 const Group groups[] = {
-    { "load", LoadChecks::runLoad },
-    { "fresh-values", FreshValueChecks::run },
-    { "metadata", MetadataChecks::run },
+    { "load", nullptr, LoadChecks::runLoad },
+    { "fresh-values", nullptr, FreshValueChecks::run },
+    { "metadata", nullptr, MetadataChecks::run },
     { "lifecycle", LoadChecks::runLifecycle },
-    { "rates-blocks", AudioChecks::runRatesAndBlocks },
+    { "rates-blocks", nullptr, AudioChecks::runRatesAndBlocks },
     { "signals", AudioChecks::runSignals },
-    { "latency", AudioChecks::runLatency },
+    { "latency", nullptr, AudioChecks::runLatency },
     { "render", AudioChecks::runRender },
-    { "parameters-thread", ParameterChecks::runThreaded },
-    { "parameters-text", ParameterChecks::runText },
+    { "parameters-thread", nullptr, ParameterChecks::runThreaded },
+    { "parameters-text", nullptr, ParameterChecks::runText },
     { "state", StateChecks::run },
     { "restore", RestoreChecks::run },
     { "instances", InstanceChecks::run },
@@ -56,7 +59,11 @@ bool PluginChecks::runGroup (const juce::String& name)
             continue;
 
         context.report.beginGroup (name + " (" + context.formatName() + ")");
-        group.run (context);
+        if (group.runOnInstance == nullptr)
+            group.run (context);
+        else if (auto plugin = context.create())
+            group.runOnInstance (context, *plugin);
+
         context.report.endGroup();
         return true;
     }

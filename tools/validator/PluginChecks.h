@@ -2,8 +2,9 @@
 
 #include "CheckContext.h"
 
-/** The validator's named test groups, in the order a full run takes them. Each group creates the
-    instances it needs, so a failing group leaves nothing behind for the next. */
+/** The validator's named test groups, in the order a full run takes them. Each group has instances
+    of its own (the one it tests is created for it, or it creates what it needs), so a failing group
+    leaves nothing behind for the next. */
 class PluginChecks
 {
 public:

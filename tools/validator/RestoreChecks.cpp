@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace
 {
@@ -157,29 +156,8 @@ void fuzzEveryParameter (juce::AudioPluginInstance& plugin, juce::Random& random
 /** Automation of every parameter from another thread while audio runs on a third. */
 void automateFromAnotherThread (juce::AudioPluginInstance& plugin)
 {
-    const auto parameters = plugin.getParameters();
     AudioThread audio (plugin, CheckContext::defaultBlock);
-    std::atomic<bool> automating { true };
-    audio.start();
-
-    std::thread automation ([&] {
-        juce::Random random (2290);
-
-        while (automating)
-        {
-            for (auto* parameter : parameters)
-                parameter->setValue (random.nextFloat());
-
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
-
-    for (auto waited = 0; waited < 2000 && audio.getNumBlocks() < 300; waited += 20)
-        PluginLoader::pumpMessages (20);
-
-    automating = false;
-    automation.join();
-    audio.stop();
+    audio.runWhileAutomating (plugin.getParameters(), 2290, 300);
 
     // The VST3 host forwards values set off the message thread from a queue the message loop
     // empties (and a save empties first): nothing of the automation may arrive in the middle of

@@ -21,12 +21,9 @@ URI="$2"
 VALIDATOR="$3"
 STATES="$4"
 
-for tool in jackd jalv jack-play jack-record jack_lsp jack_connect jack_disconnect timeout; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=tools/validator/jalv-session.sh
+source "$(dirname "$0")/jalv-session.sh"
+require_tools jackd jalv jack-play jack-record jack_lsp jack_connect jack_disconnect timeout
 
 WORK="$(mktemp -d)"
 SERVER="skyloop-jalv-states-$$"
@@ -76,31 +73,11 @@ fail() {
         echo "(the JACK server is gone: $(grep -m 1 'caught signal' "$WORK/jackd.log" || echo 'it stopped'))"
     fi
     jalv_stacks
-    for log in jackd jalv play record; do
-        [ -s "$WORK/$log.log" ] && { echo "--- $log.log"; tail -n 20 "$WORK/$log.log"; }
-    done
+    show_logs
     exit 1
 }
 
-# Only our bundle is visible, and nothing is written into the user's folders.
-mkdir -p "$WORK/home" "$WORK/lv2"
-ln -s "$(cd "$BUNDLE" && pwd)" "$WORK/lv2/$(basename "$BUNDLE")"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
-export SKYLOOP_DOCUMENTS_DIR="$WORK/home/Documents"
-export LV2_PATH="$WORK/lv2"
-export JACK_DEFAULT_SERVER="$SERVER" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
-
-"$VALIDATOR" --generate "$WORK/in.wav" --seconds 2 --rate 48000 >/dev/null || fail "cannot write the test signal"
-
-jackd -n "$SERVER" --no-realtime -d dummy -r 48000 -p 512 >"$WORK/jackd.log" 2>&1 &
-JACKD_PID=$!
-
-for _ in $(seq 100); do
-    jack_lsp >/dev/null 2>&1 && break
-    kill -0 "$JACKD_PID" 2>/dev/null || fail "jackd stopped"
-    sleep 0.1
-done
-jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
+start_session
 
 # Runs jalv (with the state folder $1, if given), plays the signal through it and sets PEAK to the
 # output's loudest peak in dBFS. Fails the check on anything that is jalv's or the plug-in's doing.

@@ -8,43 +8,23 @@
 # The wrapper is compiled into our VST3 binary, so the build compiles a copy of it in which the
 # controller holds the value the plug-in takes. The configure step stops when a replaced text is
 # not found (another JUCE version), so a patch is never lost silently.
+include("${CMAKE_CURRENT_LIST_DIR}/../juce/PatchedCopy.cmake")
+
 if(NOT TARGET juce_audio_plugin_client_VST3)
     return()
 endif()
 
-get_target_property(skyloop_vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-set(skyloop_vst3_wrapper "${skyloop_vst3_sources}")
-list(FILTER skyloop_vst3_wrapper INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
-
-if(NOT skyloop_vst3_wrapper)
-    message(FATAL_ERROR "JUCE's VST3 wrapper source was not found among ${skyloop_vst3_sources}")
-endif()
-
-get_filename_component(skyloop_vst3_client_dir "${skyloop_vst3_wrapper}" DIRECTORY)
-set(skyloop_vst3_original "${skyloop_vst3_client_dir}/VST3/juce_VST3_Wrapper.cpp")
-file(READ "${skyloop_vst3_original}" skyloop_vst3_text)
-
-# Each replaced text must be found exactly as JUCE 7.0.5 has it (the texts hold ';', so no list).
-function(skyloop_patch_vst3_client from to)
-    string(FIND "${skyloop_vst3_text}" "${from}" at)
-
-    if(at EQUAL -1)
-        message(FATAL_ERROR "tools/vst3/PatchVst3Client.cmake: '${from}' not found in ${skyloop_vst3_original}")
-    endif()
-
-    string(REPLACE "${from}" "${to}" patched "${skyloop_vst3_text}")
-    set(skyloop_vst3_text "${patched}" PARENT_SCOPE)
-endfunction()
+skyloop_read_module_file(juce_audio_plugin_client_VST3 VST3/juce_VST3_Wrapper.cpp skyloop_vst3_original skyloop_vst3_text)
 
 # The copy lives in the build tree: its includes relative to the module become module paths.
 foreach(header IN ITEMS juce_CheckSettingMacros juce_IncludeSystemHeaders juce_IncludeModuleHeaders juce_WindowsHooks juce_LinuxMessageThread)
-    skyloop_patch_vst3_client("#include \"../utility/${header}.h\"" "#include <juce_audio_plugin_client/utility/${header}.h>")
+    skyloop_patch_text(skyloop_vst3_text "${skyloop_vst3_original}" "#include \"../utility/${header}.h\"" "#include <juce_audio_plugin_client/utility/${header}.h>")
 endforeach()
 
-skyloop_patch_vst3_client("            valueNormalized = info.defaultNormalizedValue;\n"
+skyloop_patch_text(skyloop_vst3_text "${skyloop_vst3_original}" "            valueNormalized = info.defaultNormalizedValue;\n"
     "            valueNormalized = param.getValue(); // patched in by tools/vst3/PatchVst3Client.cmake (what the plug-in holds)\n")
 
-skyloop_patch_vst3_client("                if (! owner.vst3IsPlaying)
+skyloop_patch_text(skyloop_vst3_text "${skyloop_vst3_original}" "                if (! owner.vst3IsPlaying)
                     setValueAndNotifyIfChanged (param, (float) v);
 "
     "                if (! owner.vst3IsPlaying)
@@ -60,7 +40,7 @@ skyloop_patch_vst3_client("                if (! owner.vst3IsPlaying)
 # restore or when the plug-in asks); a host that reads before such a resync shows every parameter
 # at 0 until a project is loaded. Once the controller has its parameters it asks the host to read
 # their values.
-skyloop_patch_vst3_client("            audioProcessorChanged (pluginInstance, ChangeDetails().withParameterInfoChanged (true));\n"
+skyloop_patch_text(skyloop_vst3_text "${skyloop_vst3_original}" "            audioProcessorChanged (pluginInstance, ChangeDetails().withParameterInfoChanged (true));\n"
     "            audioProcessorChanged (pluginInstance, ChangeDetails().withParameterInfoChanged (true));
 
             // patched in by tools/vst3/PatchVst3Client.cmake: hosts read the values the instance starts with
@@ -68,13 +48,6 @@ skyloop_patch_vst3_client("            audioProcessorChanged (pluginInstance, Ch
                 handler->restartComponent (Vst::kParamValuesChanged);
 ")
 
-# Written only when it changed, so a new configure run does not rebuild the wrapper.
 set(skyloop_vst3_patched "${CMAKE_BINARY_DIR}/vst3-client/juce_VST3_Wrapper.cpp")
-file(WRITE "${skyloop_vst3_patched}.new" "${skyloop_vst3_text}")
-file(COPY_FILE "${skyloop_vst3_patched}.new" "${skyloop_vst3_patched}" ONLY_IF_DIFFERENT)
-file(REMOVE "${skyloop_vst3_patched}.new")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${skyloop_vst3_original}")
-
-list(REMOVE_ITEM skyloop_vst3_sources "${skyloop_vst3_wrapper}")
-list(APPEND skyloop_vst3_sources "${skyloop_vst3_patched}")
-set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${skyloop_vst3_sources}")
+skyloop_write_patched("${skyloop_vst3_patched}" skyloop_vst3_text)
+skyloop_compile_patched_copy(juce_audio_plugin_client_VST3 "${skyloop_vst3_patched}" "${skyloop_vst3_original}")
