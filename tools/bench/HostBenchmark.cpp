@@ -9,8 +9,9 @@
 //     SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]
 //                      [--blocks=32,64] [--settings=defaults] [--no-peers]
 //
-// --blocks and --settings keep only the cases named (for a profiler run of one case). The peers come
-// from the Debian package calf-plugins; without it they are skipped with a message.
+// --blocks and --settings keep only the cases named (for a profiler run of one case); the peers count
+// as the setting "peers". They come from the Debian package calf-plugins; without it they are skipped
+// with a message.
 // Each case plays the given seconds of audio through a fresh instance after half a second of warm-up;
 // rounds alternate over every case and each case keeps its cheapest round (a preemption only makes a
 // round dearer). Prints ms of thread CPU time per second of audio and ours/peers, and fails when a
@@ -404,7 +405,7 @@ int main (int argc, char** argv)
     if (lv2 == juce::File() && vst3 == juce::File())
     {
         std::cerr << "usage: SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]"
-                     " [--blocks=32,64,512,2048] [--settings=defaults,busy] [--no-peers]\n";
+                     " [--blocks=32,64,512,2048] [--settings=defaults,busy,peers] [--no-peers]\n";
         return 2;
     }
 
@@ -453,7 +454,7 @@ int main (int argc, char** argv)
                     if (listed ("--settings", setting.name))
                         cases.push_back ({ subject, &setting, block });
 
-        if (havePeers)
+        if (havePeers && listed ("--settings", "peers"))
             cases.push_back ({ Subject::peers, nullptr, block });
     }
 
