@@ -42,11 +42,12 @@ MAIN_PACKAGES=(
 # (tools/bench/editor-cpu.sh, checks by eye); trash-cli and libglib2.0-bin (gio) with gvfs and dbus
 # (gio's trash listing runs in a private D-Bus session) are the file managers' trash tools that
 # must list and restore what the preset browser deletes; lintian checks the .deb as Debian would
-# (tools/make-packages.sh runs it where it is installed).
+# (tools/make-packages.sh runs it where it is installed); calf-plugins gives the host benchmark its two
+# peer plug-ins (Calf Equalizer 12 Band and Calf Saturator, measured beside ours in one run).
 TEST_PACKAGES=(
     git
     libgtest-dev libbenchmark-dev
-    lv2-dev sordi liblilv-dev lilv-utils jalv jackd2 jack-tools sox
+    lv2-dev sordi liblilv-dev lilv-utils jalv jackd2 jack-tools sox calf-plugins
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick
     clang llvm libclang-rt-14-dev clang-format-14
     ardour

@@ -1,36 +1,32 @@
-// SkyloopHostBench: the CPU the whole plug-in costs a host, measured from outside. The built LV2 runs
-// in-process under lilv (the host's own run call and nothing else is timed) and the built VST3 under
-// JUCE's VST3 host (its processBlock, which includes JUCE's host side of the VST3 calls), at 48 kHz,
-// at the defaults and at a busy setting, in blocks of 32, 64, 512 and 2048 samples.
+// SkyloopHostBench: the CPU the whole plug-in costs a host, measured from outside, beside two peer
+// plug-ins in series (Calf Equalizer 12 Band with ten bands in use, then Calf Saturator), in one run
+// that alternates between them. The built LV2 and the peers run in-process under a plain lilv host
+// (LilvBenchPlugin: ports connected once, each block an empty input sequence and 64 KiB of output
+// sequence); the built VST3 runs under JUCE's VST3 host (its processBlock, which includes JUCE's host
+// side of the VST3 calls). 48 kHz stereo pink noise, at our defaults and at a busy setting, in blocks
+// of 32, 64, 512 and 2048 samples.
 //
 //     SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]
-//                      [--blocks=32,64] [--settings=defaults]
+//                      [--blocks=32,64] [--settings=defaults] [--no-peers]
 //
-// --blocks and --settings keep only the cases named (for a profiler run of one case).
-// Each case plays the given seconds of stereo noise; rounds alternate over every case and each case
-// keeps its cheapest round (a preemption only makes a round dearer). Prints ms of thread CPU time per
-// second of audio.
+// --blocks and --settings keep only the cases named (for a profiler run of one case); the peers count
+// as the setting "peers". They come from the Debian package calf-plugins; without it they are skipped
+// with a message.
+// Each case plays the given seconds of audio through a fresh instance after half a second of warm-up;
+// rounds alternate over every case and each case keeps its cheapest round (a preemption only makes a
+// round dearer). Prints ms of thread CPU time per second of audio and ours/peers, and fails when a
+// case's output is silent or not finite (a port left unconnected or misconnected shows so).
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "LilvBenchPlugin.h"
 #include "processor/ParameterTable.h"
 
-#include <lilv/lilv.h>
-
-// The forge's helpers (from the LV2 headers JUCE ships) trip our warning flags.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wparentheses"
-#include <lv2/atom/forge.h>
-#pragma GCC diagnostic pop
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
-#include <lv2/patch/patch.h>
-#include <lv2/urid/urid.h>
-
+#include <cmath>
 #include <ctime>
+#include <fstream>
 #include <iostream>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,12 +34,22 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSizes[] { 32, 64, 512, 2048 };
+constexpr const char* peerEqUri = "http://calf.sourceforge.net/plugins/Equalizer12Band";
+constexpr const char* peerSaturatorUri = "http://calf.sourceforge.net/plugins/Saturator";
 
 double threadCpuSeconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+std::string loadAverage()
+{
+    std::ifstream file ("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 /** A parameter's identifier and its value in its own unit (dB, %, index, 0/1). */
@@ -68,175 +74,80 @@ std::vector<Setting> settings()
                { { "kx_t226_drive_sldr", 70.0f }, { "kx_t226_sat1_sldr", 80.0f }, { "kx_t226_sat2_sldr", 60.0f }, { "kx_t226_sat3_sldr", 40.0f }, { "kx_t226_sat4_sldr", 55.0f }, { "kx_t226_sat5_sldr", 30.0f }, { "kx_t226_sat6_sldr", 65.0f }, { "kx_t226_voi_sldr", 2.5f }, { "kx_t226_voisat_sldr", 60.0f }, { "kx_t226_eqsat_sldr", 70.0f }, { "kx_t226_eqgain31_sldr", 4.0f }, { "kx_t226_eqgain63_sldr", -3.0f }, { "kx_t226_eqgain125_sldr", 6.5f }, { "kx_t226_eqgain250_sldr", -7.0f }, { "kx_t226_eqgain500_sldr", 2.0f }, { "kx_t226_eqgain1k_sldr", -1.5f }, { "kx_t226_eqgain2k_sldr", 9.0f }, { "kx_t226_eqgain4k_sldr", -4.5f }, { "kx_t226_eqgain8k_sldr", 3.0f }, { "kx_t226_eqgain16k_sldr", -10.0f }, { "kx_t226_eqmul_sldr", 20.0f }, { "kx_t226_drivemulti_sldr", -15.0f } } } };
 }
 
-/** Stereo noise at -12 dBFS, the same every run. */
-juce::AudioBuffer<float> noise (int numSamples)
+/** The equaliser peer with ten bands doing work, as many as ours has: both shelves and the eight
+    peaks on, at their default frequencies, with the busy setting's band gains (a band at 0 dB could
+    be skipped). The high- and low-pass filters stay off. */
+std::vector<LilvBenchPlugin::Control> peerEqControls()
+{
+    const char* bands[] { "ls", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "hs" };
+    const float gainsDb[] { 4.0f, -3.0f, 6.5f, -7.0f, 2.0f, -1.5f, 9.0f, -4.5f, 3.0f, -10.0f };
+    std::vector<LilvBenchPlugin::Control> controls;
+
+    for (size_t band = 0; band < std::size (bands); ++band)
+    {
+        controls.push_back ({ std::string (bands[band]) + "_active", 1.0f });
+        controls.push_back ({ std::string (bands[band]) + "_level", juce::Decibels::decibelsToGain (gainsDb[band]) });
+    }
+
+    return controls;
+}
+
+/** The saturation peer at a moderate drive: its own default, the middle of its 0.1 to 10 range. */
+std::vector<LilvBenchPlugin::Control> peerSaturatorControls() { return { { "drive", 5.0f }, { "mix", 1.0f } }; }
+
+/** Stereo pink noise at -20 dBFS RMS, the same every run: white noise through Paul Kellett's
+    pinking filter (within 0.05 dB of -3 dB per octave above 10 Hz), each channel its own. */
+juce::AudioBuffer<float> pinkNoise (int numSamples)
 {
     juce::AudioBuffer<float> signal (2, numSamples);
     juce::Random random (226);
+    const auto settle = juce::roundToInt (sampleRate);
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            signal.setSample (c, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
+    {
+        double b[7] {};
+        double sumOfSquares = 0.0;
+
+        for (int i = -settle; i < numSamples; ++i)
+        {
+            const auto white = 2.0 * random.nextDouble() - 1.0;
+            b[0] = 0.99886 * b[0] + white * 0.0555179;
+            b[1] = 0.99332 * b[1] + white * 0.0750759;
+            b[2] = 0.96900 * b[2] + white * 0.1538520;
+            b[3] = 0.86650 * b[3] + white * 0.3104856;
+            b[4] = 0.55000 * b[4] + white * 0.5329522;
+            b[5] = -0.7616 * b[5] - white * 0.0168980;
+            const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
+            b[6] = white * 0.115926;
+
+            if (i >= 0)
+            {
+                signal.setSample (c, i, (float) pink);
+                sumOfSquares += pink * pink;
+            }
+        }
+
+        signal.applyGain (c, 0, numSamples, (float) (0.1 / std::sqrt (sumOfSquares / numSamples)));
+    }
 
     return signal;
 }
 
-//==============================================================================
-/** One instance of the LV2 under lilv, with the features and ports a host gives it. */
-class Lv2Host
+/** What a case's last block left: it must be finite and not silent. */
+bool healthy (const float* const* channels, int numChannels, int numSamples)
 {
-public:
-    Lv2Host (const juce::File& bundle, int maxBlock) : maximumBlock (maxBlock)
-    {
-        world = lilv_world_new();
-        auto bundlePath = bundle.getFullPathName();
-        if (! bundlePath.endsWithChar ('/'))
-            bundlePath << "/";
-        auto* bundleUri = lilv_new_file_uri (world, nullptr, bundlePath.toRawUTF8());
-        lilv_world_load_bundle (world, bundleUri);
-        lilv_node_free (bundleUri);
+    float peak = 0.0f;
 
-        const auto* plugins = lilv_world_get_all_plugins (world);
-        LILV_FOREACH (plugins, it, plugins)
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto* candidate = lilv_plugins_get (plugins, it);
-            if (juce::String (lilv_node_as_uri (lilv_plugin_get_uri (candidate))).contains ("t226-skyloop"))
-                plugin = candidate;
+            if (! std::isfinite (channels[c][i]))
+                return false;
+            peak = std::max (peak, std::abs (channels[c][i]));
         }
 
-        if (plugin == nullptr)
-            return;
-
-        pluginUri = lilv_node_as_uri (lilv_plugin_get_uri (plugin));
-        mapFeatureData = { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<Lv2Host*> (h)->map (uri); } };
-        unmapFeatureData = { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid) { return static_cast<Lv2Host*> (h)->unmap (urid); } };
-
-        const auto intType = map (LV2_ATOM__Int), floatType = map (LV2_ATOM__Float);
-        static const float rate = (float) sampleRate;
-        options = { { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maximumBlock },
-                    { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minimumBlock },
-                    { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), intType, &maximumBlock },
-                    { LV2_OPTIONS_INSTANCE, 0, map (LV2_PARAMETERS__sampleRate), sizeof (float), floatType, &rate },
-                    { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-
-        mapFeature = { LV2_URID__map, &mapFeatureData };
-        unmapFeature = { LV2_URID__unmap, &unmapFeatureData };
-        optionsFeature = { LV2_OPTIONS__options, options.data() };
-        boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        features = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
-
-        instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
-        if (instance == nullptr)
-            return;
-
-        atomIn.resize (atomCapacity / sizeof (uint64_t));
-        atomOut.resize (atomCapacity / sizeof (uint64_t));
-        silence.assign ((size_t) maximumBlock, 0.0f);
-        lilv_instance_connect_port (instance, 4, atomIn.data());
-        lilv_instance_connect_port (instance, 5, atomOut.data());
-        lilv_instance_connect_port (instance, 6, &latency);
-        lilv_instance_connect_port (instance, 7, &freeWheeling);
-        lilv_instance_connect_port (instance, 8, &enabled);
-        clearInput();
-        lilv_instance_activate (instance);
-    }
-
-    ~Lv2Host()
-    {
-        if (instance != nullptr)
-        {
-            lilv_instance_deactivate (instance);
-            lilv_instance_free (instance);
-        }
-
-        lilv_world_free (world);
-    }
-
-    bool isLoaded() const noexcept { return instance != nullptr; }
-
-    /** Sends the values as patch:Set messages in one block. */
-    void apply (const std::vector<Value>& values, const float* const* input, float* const* output)
-    {
-        LV2_Atom_Forge forge;
-        lv2_atom_forge_init (&forge, &mapFeatureData);
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomIn.data()), atomCapacity);
-        LV2_Atom_Forge_Frame sequence;
-        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-
-        for (const auto& value : values)
-        {
-            lv2_atom_forge_frame_time (&forge, 0);
-            LV2_Atom_Forge_Frame object;
-            lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, map ((pluginUri + ":" + value.id).c_str()));
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, value.plain);
-            lv2_atom_forge_pop (&forge, &object);
-        }
-
-        lv2_atom_forge_pop (&forge, &sequence);
-        run (input, output, maximumBlock);
-        clearInput();
-    }
-
-    /** One block as a host runs it: ports connected to the block's audio, the output atom port
-        given its full capacity, then the plug-in's run. */
-    void run (const float* const* input, float* const* output, int numSamples) noexcept
-    {
-        lilv_instance_connect_port (instance, 0, const_cast<float*> (input[0]));
-        lilv_instance_connect_port (instance, 1, const_cast<float*> (input[1]));
-        lilv_instance_connect_port (instance, 2, output[0]);
-        lilv_instance_connect_port (instance, 3, output[1]);
-
-        auto* out = reinterpret_cast<LV2_Atom*> (atomOut.data());
-        out->size = (uint32_t) (atomCapacity - sizeof (LV2_Atom));
-        out->type = map (LV2_ATOM__Chunk);
-        lilv_instance_run (instance, (uint32_t) numSamples);
-    }
-
-private:
-    LV2_URID map (const char* uri)
-    {
-        const auto found = uridOf.find (uri);
-        if (found != uridOf.end())
-            return found->second;
-
-        uris.emplace_back (uri);
-        return uridOf[uri] = (LV2_URID) uris.size();
-    }
-
-    const char* unmap (LV2_URID urid) const { return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr; }
-
-    void clearInput()
-    {
-        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
-        sequence->atom.size = sizeof (LV2_Atom_Sequence_Body);
-        sequence->atom.type = map (LV2_ATOM__Sequence);
-        sequence->body.unit = 0;
-        sequence->body.pad = 0;
-    }
-
-    static constexpr size_t atomCapacity = 65536;
-
-    LilvWorld* world = nullptr;
-    const LilvPlugin* plugin = nullptr;
-    LilvInstance* instance = nullptr;
-    std::string pluginUri;
-    std::map<std::string, LV2_URID> uridOf;
-    std::vector<std::string> uris;
-
-    int32_t maximumBlock = 0, minimumBlock = 1;
-    LV2_URID_Map mapFeatureData {};
-    LV2_URID_Unmap unmapFeatureData {};
-    std::vector<LV2_Options_Option> options;
-    LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedFeature {};
-    std::vector<const LV2_Feature*> features;
-
-    std::vector<uint64_t> atomIn, atomOut;
-    std::vector<float> silence;
-    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
-};
+    return peak > 1.0e-4f;
+}
 
 //==============================================================================
 /** One instance of the VST3 under JUCE's VST3 host. */
@@ -299,71 +210,181 @@ private:
 };
 
 //==============================================================================
+enum class Subject
+{
+    oursLv2,
+    oursVst3,
+    peers
+};
+
 struct Case
 {
-    juce::String format;
-    const Setting* setting;
+    Subject subject;
+    const Setting* setting; // ours only
     int blockSize;
     double cheapest = 1.0e9;
 };
 
-/** Plays the seconds of input through a fresh instance in blocks; returns ms CPU per second of audio. */
-double measure (const Case& c, const juce::File& lv2, const juce::File& vst3, const juce::AudioBuffer<float>& input,
-                double seconds)
+/** What the cases play through: our two bundles and, where installed, the two peers. */
+struct Plugins
+{
+    LilvBenchWorld world;
+    const LilvPlugin* ours = nullptr;
+    const LilvPlugin* peerEq = nullptr;
+    const LilvPlugin* peerSaturator = nullptr;
+    juce::File vst3;
+};
+
+enum class Outcome
+{
+    measured,
+    notLoaded,
+    badOutput
+};
+
+/** Plays the seconds of input through fresh instances in blocks; cost in ms CPU per second of audio. */
+Outcome measure (const Case& c, Plugins& plugins, const juce::AudioBuffer<float>& input, double seconds, double& cost)
 {
     const auto total = juce::roundToInt (seconds * sampleRate);
     const auto warmUp = juce::roundToInt (0.5 * sampleRate);
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
     const auto block = c.blockSize;
     auto at = [&] (int sample) { return sample % (input.getNumSamples() - block); };
+    const float* in[2] { input.getReadPointer (0), input.getReadPointer (1) };
 
-    if (c.format == "LV2")
-    {
-        Lv2Host host (lv2, block);
-        if (! host.isLoaded())
-            return -1.0;
-
-        const float* in[2] { input.getReadPointer (0), input.getReadPointer (1) };
-        float* out[2] { output.getWritePointer (0), output.getWritePointer (1) };
-        host.apply (c.setting->values, in, out);
-
+    // Each block's input is copied into the first plug-in's input ports, as a host fills its port
+    // buffers; the copy is the same for every subject.
+    auto timed = [&] (auto&& playBlock) {
         auto play = [&] (int numSamples) {
             for (int done = 0; done < numSamples; done += block)
-            {
-                const auto position = at (done);
-                const float* blockIn[2] { in[0] + position, in[1] + position };
-                float* blockOut[2] { out[0] + position, out[1] + position };
-                host.run (blockIn, blockOut, block);
-            }
+                playBlock (at (done));
         };
 
         play (warmUp);
         const auto start = threadCpuSeconds();
         play (total);
-        return 1000.0 * (threadCpuSeconds() - start) / seconds;
-    }
-
-    Vst3Host host (vst3, block);
-    if (! host.isLoaded())
-        return -1.0;
-
-    host.apply (c.setting->values);
-
-    auto play = [&] (int numSamples) {
-        for (int done = 0; done < numSamples; done += block)
-        {
-            const auto position = at (done);
-            for (int ch = 0; ch < 2; ++ch)
-                output.copyFrom (ch, position, input, ch, position, block);
-            juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, position, block);
-            host.run (view);
-        }
+        cost = 1000.0 * (threadCpuSeconds() - start) / seconds;
     };
 
-    play (warmUp);
-    const auto start = threadCpuSeconds();
-    play (total);
-    return 1000.0 * (threadCpuSeconds() - start) / seconds;
+    if (c.subject == Subject::oursLv2)
+    {
+        LilvBenchPlugin host (plugins.world, plugins.ours, sampleRate, block);
+        if (! host.isLoaded() || host.getNumAudioInputs() != 2 || host.getNumAudioOutputs() != 2)
+            return Outcome::notLoaded;
+
+        std::vector<LilvBenchPlugin::PatchValue> values;
+        for (const auto& value : c.setting->values)
+            values.push_back ({ host.getUri() + ":" + value.id, value.plain });
+        host.sendPatchSets (values, block);
+
+        timed ([&] (int position) {
+            std::copy_n (in[0] + position, block, host.audioInput (0));
+            std::copy_n (in[1] + position, block, host.audioInput (1));
+            host.run (block);
+        });
+
+        const float* out[2] { host.audioOutput (0), host.audioOutput (1) };
+        return healthy (out, 2, block) ? Outcome::measured : Outcome::badOutput;
+    }
+
+    if (c.subject == Subject::peers)
+    {
+        LilvBenchPlugin eq (plugins.world, plugins.peerEq, sampleRate, block, peerEqControls());
+        LilvBenchPlugin saturator (plugins.world, plugins.peerSaturator, sampleRate, block, peerSaturatorControls());
+        if (! eq.isLoaded() || ! saturator.isLoaded() || eq.getNumAudioInputs() != 2 || eq.getNumAudioOutputs() != 2
+            || saturator.getNumAudioInputs() != 2 || saturator.getNumAudioOutputs() != 2)
+            return Outcome::notLoaded;
+
+        // In series, connected once: the equaliser's outputs are the saturator's inputs.
+        for (int channel = 0; channel < 2; ++channel)
+            saturator.connectAudioInput (channel, eq.audioOutput (channel));
+
+        timed ([&] (int position) {
+            std::copy_n (in[0] + position, block, eq.audioInput (0));
+            std::copy_n (in[1] + position, block, eq.audioInput (1));
+            eq.run (block);
+            saturator.run (block);
+        });
+
+        const float* out[2] { saturator.audioOutput (0), saturator.audioOutput (1) };
+        return healthy (out, 2, block) ? Outcome::measured : Outcome::badOutput;
+    }
+
+    Vst3Host host (plugins.vst3, block);
+    if (! host.isLoaded())
+        return Outcome::notLoaded;
+
+    host.apply (c.setting->values);
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+
+    timed ([&] (int position) {
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, position, input, ch, position, block);
+        juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, position, block);
+        host.run (view);
+    });
+
+    const auto last = at (total - block);
+    const float* out[2] { output.getReadPointer (0, last), output.getReadPointer (1, last) };
+    return healthy (out, 2, block) ? Outcome::measured : Outcome::badOutput;
+}
+
+const char* nameOf (Subject subject)
+{
+    switch (subject)
+    {
+        case Subject::oursLv2: return "LV2";
+        case Subject::oursVst3: return "VST3";
+        case Subject::peers: return "peers";
+    }
+
+    return "";
+}
+
+/** One row per block: the peers' cost, then ours per format and setting with ours/peers beside it. */
+void printTable (const std::vector<Case>& cases, int rounds, double seconds)
+{
+    std::cout << "\nms CPU per s of stereo audio at 48 kHz (pink noise), cheapest of " << rounds << " rounds of " << seconds
+              << " s; ours/peers in brackets\n\n";
+
+    std::vector<const Case*> columns;
+    for (const auto& c : cases)
+        if (c.subject != Subject::peers && c.blockSize == cases.front().blockSize)
+            columns.push_back (&c);
+
+    std::cout << "| block | peers |";
+    for (const auto* column : columns)
+        std::cout << " " << nameOf (column->subject) << " " << column->setting->name << " |";
+    std::cout << "\n|---:|---:|" << juce::String::repeatedString ("---:|", (int) columns.size()) << "\n";
+
+    for (const auto block : blockSizes)
+    {
+        const Case* peers = nullptr;
+        std::vector<const Case*> row;
+
+        for (const auto& c : cases)
+        {
+            if (c.blockSize != block)
+                continue;
+
+            if (c.subject == Subject::peers)
+                peers = &c;
+            else
+                row.push_back (&c);
+        }
+
+        if (row.empty() && peers == nullptr)
+            continue;
+
+        std::cout << "| " << block << " | " << (peers != nullptr ? juce::String (peers->cheapest, 2) : juce::String ("-")) << " |";
+        for (const auto* c : row)
+        {
+            std::cout << " " << juce::String (c->cheapest, 2);
+            if (peers != nullptr)
+                std::cout << " (" << juce::String (c->cheapest / peers->cheapest, 2) << ")";
+            std::cout << " |";
+        }
+        std::cout << "\n";
+    }
 }
 } // namespace
 
@@ -384,10 +405,35 @@ int main (int argc, char** argv)
     if (lv2 == juce::File() && vst3 == juce::File())
     {
         std::cerr << "usage: SkyloopHostBench --lv2=<bundle.lv2> [--vst3=<bundle.vst3>] [--seconds=10] [--rounds=3]"
-                     " [--blocks=32,64,512,2048] [--settings=defaults,busy]\n";
+                     " [--blocks=32,64,512,2048] [--settings=defaults,busy,peers] [--no-peers]\n";
         return 2;
     }
 
+    Plugins plugins;
+    plugins.vst3 = vst3;
+
+    if (lv2 != juce::File())
+    {
+        plugins.ours = plugins.world.pluginInBundle (lv2.getFullPathName().toStdString(), "t226-skyloop");
+        if (plugins.ours == nullptr)
+        {
+            std::cerr << "LV2: no plug-in of ours in " << lv2.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+
+    // Looked up after our bundle, so that an installed copy of ours cannot take its place.
+    if (! args.containsOption ("--no-peers"))
+    {
+        plugins.peerEq = plugins.world.installedPlugin (peerEqUri);
+        plugins.peerSaturator = plugins.world.installedPlugin (peerSaturatorUri);
+
+        if (plugins.peerEq == nullptr || plugins.peerSaturator == nullptr)
+            std::cout << "The peers (" << peerEqUri << ", " << peerSaturatorUri << ") are not installed (Debian package "
+                      << "calf-plugins): measuring ours alone.\n";
+    }
+
+    const auto havePeers = plugins.peerEq != nullptr && plugins.peerSaturator != nullptr;
     const auto allSettings = settings();
     std::vector<Case> cases;
 
@@ -396,33 +442,61 @@ int main (int argc, char** argv)
                || juce::StringArray::fromTokens (args.getValueForOption (option), ",", {}).contains (item);
     };
 
-    for (const auto* format : { "LV2", "VST3" })
-        if ((juce::String (format) == "LV2" ? lv2 : vst3) != juce::File())
-            for (const auto& setting : allSettings)
-                for (const auto block : blockSizes)
-                    if (listed ("--blocks", juce::String (block)) && listed ("--settings", setting.name))
-                        cases.push_back ({ format, &setting, block });
+    // Grouped by block, so that a round passes from ours to the peers and back within each block size.
+    for (const auto block : blockSizes)
+    {
+        if (! listed ("--blocks", juce::String (block)))
+            continue;
 
-    const auto input = noise (juce::roundToInt (sampleRate) + 4096);
+        for (const auto subject : { Subject::oursLv2, Subject::oursVst3 })
+            if ((subject == Subject::oursLv2 ? lv2 : vst3) != juce::File())
+                for (const auto& setting : allSettings)
+                    if (listed ("--settings", setting.name))
+                        cases.push_back ({ subject, &setting, block });
+
+        if (havePeers && listed ("--settings", "peers"))
+            cases.push_back ({ Subject::peers, nullptr, block });
+    }
+
+    if (cases.empty())
+    {
+        std::cerr << "no case left by --blocks and --settings\n";
+        return 2;
+    }
+
+    std::cout << "load average at the start: " << loadAverage() << "\n";
+    const auto input = pinkNoise (juce::roundToInt (sampleRate) + 4096);
 
     for (int round = 0; round < rounds; ++round)
         for (auto& c : cases)
         {
-            const auto cost = measure (c, lv2, vst3, input, seconds);
-            if (cost < 0.0)
+            double cost = 0.0;
+            const auto outcome = measure (c, plugins, input, seconds, cost);
+            const auto name = juce::String (nameOf (c.subject)) + (c.setting != nullptr ? juce::String (" ") + c.setting->name : juce::String())
+                              + " at block " + juce::String (c.blockSize);
+
+            if (outcome == Outcome::notLoaded)
             {
-                std::cerr << c.format << ": the plug-in could not be loaded\n";
+                std::cerr << name << ": the plug-in could not be loaded\n";
                 return 1;
             }
+
+            if (outcome == Outcome::badOutput)
+            {
+                std::cerr << name << ": the output was silent or not finite\n";
+                return 1;
+            }
+
             c.cheapest = juce::jmin (c.cheapest, cost);
         }
 
-    std::cout << "ms CPU per s of stereo audio at 48 kHz, cheapest of " << rounds << " rounds of " << seconds << " s\n"
+    std::cout << "load average at the end: " << loadAverage() << "\n"
               << "format | setting | block | ms/s\n";
 
     for (const auto& c : cases)
-        std::cout << c.format << " | " << c.setting->name << " | " << c.blockSize << " | "
-                  << juce::String (c.cheapest, 2) << "\n";
+        std::cout << nameOf (c.subject) << " | " << (c.setting != nullptr ? c.setting->name : "Calf EQ 12 + Saturator") << " | "
+                  << c.blockSize << " | " << juce::String (c.cheapest, 2) << "\n";
 
+    printTable (cases, rounds, seconds);
     return 0;
 }
