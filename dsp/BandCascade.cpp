@@ -454,58 +454,31 @@ void finishPlan (Plan& plan) noexcept
     f0.snapStateToZero();
     f1.snapStateToZero();
 }
-} // namespace
-#endif
 
-bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
-                                 int numSamples, double* scratch, Form form) noexcept
+/** The SSE2 form: the glides of a chunk computed ahead of it, then the filters interleaved per sample. */
+void runSse2 (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, double* scratch) noexcept
 {
-#if defined(__SSE2__)
-    constexpr int maxFilters = 32;
-
-    if (numFilters < 1 || numFilters > maxFilters)
-        return false;
-
-    for (int f = 0; f < numFilters; ++f)
-    {
-        if (filters[f]->bypassed)
-            return false;
-
-        for (const auto& section : filters[f]->filters)
-            if (section.bypassed || section.coefficients.getFilterOrder() != 2)
-                return false;
-    }
-
- #if SKYLOOP_X86_VECTORS
-    if (form != Form::sse2 && CpuFeatures::hasAvx())
-    {
-        runWide (filters, numFilters, channel0, channel1, numSamples,
-                 form == Form::automatic && useFourPerVector (numFilters));
-        return true;
-    }
- #endif
-
-    Plan plans[maxFilters];
+    Plan plans[BandCascade::maxFilters];
 
     // Every gliding position of every filter: (filter, position).
-    Chain chains[maxFilters * 5];
+    Chain chains[BandCascade::maxFilters * 5];
     int numChains = 0;
 
     for (int f = 0; f < numFilters; ++f)
     {
         auto& plan = plans[f];
-        makePlan (plan, *filters[f], scratch + f * scratchPerFilter);
+        makePlan (plan, *filters[f], scratch + f * BandCascade::scratchPerFilter);
 
         for (int p = 0; p < 5; ++p)
             if (plan.gliding[p] && plan.owner[p] == p)
-                chains[numChains++] = { &plan.slots[p], plan.glide + p * chunkSize * 2 };
+                chains[numChains++] = { &plan.slots[p], plan.glide + p * BandCascade::chunkSize * 2 };
     }
 
     const auto signMask = _mm_set1_pd (-0.0);
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int start = 0; start < numSamples; start += BandCascade::chunkSize)
     {
-        const auto n = numSamples - start < chunkSize ? numSamples - start : chunkSize;
+        const auto n = numSamples - start < BandCascade::chunkSize ? numSamples - start : BandCascade::chunkSize;
 
         // 1. The glides of this chunk, chain by chain (each depends only on itself).
         int c = 0;
@@ -539,6 +512,161 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
 
     for (int f = 0; f < numFilters; ++f)
         finishPlan (plans[f]);
+}
+
+/** Whether the filter gives every finite sample back plus 0 (so -0 becomes +0) and keeps its state at
+    +0: both sections settled on a design that cancels itself (b0 = 1, b1 = a1, b2 = a2; a peak at 0 dB),
+    their states +0. Then, for input x, y = 1 x + 0 = x + 0; the new states (0 + b1 x) - a1 y and
+    b2 x - a2 y are a product less itself, +0; and the settled working values stay as they are. The
+    products must not overflow: coefficients below 2^64 here, samples below 2^900 (inputBounded). */
+bool isTransparent (const MSIIR& filter) noexcept
+{
+    for (const auto& section : filter.filters)
+    {
+        if (section.stateSize != 2 || ! sameBits (section.state[0], 0.0) || ! sameBits (section.state[1], 0.0))
+            return false;
+
+        for (int p = 0; p < 5; ++p)
+        {
+            const auto target = section.coefficients[p];
+
+            if (! sameBits (section.smoothers[(size_t) smootherOfSlot[p]].current, target) || ! (std::abs (target) < 0x1p64))
+                return false;
+        }
+
+        if (! sameBits (section.coefficients[0], 1.0) || ! sameBits (section.coefficients[1], section.coefficients[3])
+            || ! sameBits (section.coefficients[2], section.coefficients[4]))
+            return false;
+    }
+
+    return true;
+}
+
+/** True when every sample of both channels is finite and below 2^900 in magnitude (a NaN fails too). */
+bool inputBounded (const double* channel0, const double* channel1, int numSamples) noexcept
+{
+    const auto signMask = _mm_set1_pd (-0.0);
+    const auto bound = _mm_set1_pd (0x1p900);
+    auto outside = _mm_setzero_pd();
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        outside = _mm_or_pd (outside, _mm_cmpnle_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (channel0 + i)), bound));
+        outside = _mm_or_pd (outside, _mm_cmpnle_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (channel1 + i)), bound));
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        outside = _mm_or_pd (outside, _mm_cmpnle_sd (_mm_andnot_pd (signMask, _mm_set_sd (channel0[i])), bound));
+        outside = _mm_or_pd (outside, _mm_cmpnle_sd (_mm_andnot_pd (signMask, _mm_set_sd (channel1[i])), bound));
+    }
+
+    return _mm_movemask_pd (outside) == 0;
+}
+
+/** What a run of transparent filters does to the block: every sample plus 0. */
+void addPositiveZero (double* samples, int numSamples) noexcept
+{
+    const auto zero = _mm_setzero_pd();
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+        _mm_storeu_pd (samples + i, _mm_add_pd (_mm_loadu_pd (samples + i), zero));
+
+    for (; i < numSamples; ++i)
+        _mm_store_sd (samples + i, _mm_add_sd (_mm_set_sd (samples[i]), zero));
+}
+
+/** Runs the filters in order in the form asked for. */
+void runFilters (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples,
+                 double* scratch, BandCascade::Form form) noexcept
+{
+ #if SKYLOOP_X86_VECTORS
+    if (form != BandCascade::Form::sse2 && CpuFeatures::hasAvx())
+    {
+        runWide (filters, numFilters, channel0, channel1, numSamples,
+                 form == BandCascade::Form::automatic && useFourPerVector (numFilters));
+        return;
+    }
+ #else
+    (void) form;
+ #endif
+
+    runSse2 (filters, numFilters, channel0, channel1, numSamples, scratch);
+}
+} // namespace
+#endif
+
+bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
+                                 int numSamples, double* scratch, Form form) noexcept
+{
+#if defined(__SSE2__)
+    if (numFilters < 1 || numFilters > maxFilters)
+        return false;
+
+    bool transparent[maxFilters];
+    auto anyTransparent = false;
+
+    for (int f = 0; f < numFilters; ++f)
+    {
+        if (filters[f]->bypassed)
+            return false;
+
+        for (const auto& section : filters[f]->filters)
+            if (section.bypassed || section.coefficients.getFilterOrder() != 2)
+                return false;
+
+        transparent[f] = isTransparent (*filters[f]);
+        anyTransparent = anyTransparent || transparent[f];
+    }
+
+    if (! anyTransparent)
+    {
+        runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
+        return true;
+    }
+
+    // A band at 0 dB costs a whole filter for what is one addition. Only the transparent filters at
+    // either end of the chain become that addition (where their input is bounded and finite): taken
+    // out of its middle they would split the chain into shorter runs, each filling and draining its
+    // own wave, and cost more than they save.
+    auto first = 0, end = numFilters;
+
+    while (first < end && transparent[first])
+        ++first;
+
+    while (end > first && transparent[end - 1])
+        --end;
+
+    if (first > 0)
+    {
+        if (inputBounded (channel0, channel1, numSamples))
+        {
+            addPositiveZero (channel0, numSamples);
+            addPositiveZero (channel1, numSamples);
+        }
+        else
+        {
+            first = 0;
+        }
+    }
+
+    if (end > first)
+        runFilters (filters + first, end - first, channel0, channel1, numSamples, scratch, form);
+
+    if (end < numFilters && end > 0)
+    {
+        if (inputBounded (channel0, channel1, numSamples))
+        {
+            addPositiveZero (channel0, numSamples);
+            addPositiveZero (channel1, numSamples);
+        }
+        else
+        {
+            runFilters (filters + end, numFilters - end, channel0, channel1, numSamples, scratch, form);
+        }
+    }
 
     return true;
 #else
