@@ -521,22 +521,19 @@ void runSse2 (MSIIR* const* filters, int numFilters, double* channel0, double* c
     products must not overflow: coefficients below 2^64 here, samples below 2^900 (inputBounded). */
 bool isTransparent (const MSIIR& filter) noexcept
 {
+    // The tests that fail most often first: a band away from 0 dB fails at b0, one at 0 dB that
+    // still rings at its states.
     for (const auto& section : filter.filters)
     {
-        if (section.stateSize != 2 || ! sameBits (section.state[0], 0.0) || ! sameBits (section.state[1], 0.0))
+        const auto& c = section.coefficients;
+
+        if (! sameBits (c[0], 1.0) || section.stateSize != 2 || ! sameBits (section.state[0], 0.0)
+            || ! sameBits (section.state[1], 0.0) || ! sameBits (c[1], c[3]) || ! sameBits (c[2], c[4]))
             return false;
 
         for (int p = 0; p < 5; ++p)
-        {
-            const auto target = section.coefficients[p];
-
-            if (! sameBits (section.smoothers[(size_t) smootherOfSlot[p]].current, target) || ! (std::abs (target) < 0x1p64))
+            if (! sameBits (section.smoothers[(size_t) smootherOfSlot[p]].current, c[p]) || ! (std::abs (c[p]) < 0x1p64))
                 return false;
-        }
-
-        if (! sameBits (section.coefficients[0], 1.0) || ! sameBits (section.coefficients[1], section.coefficients[3])
-            || ! sameBits (section.coefficients[2], section.coefficients[4]))
-            return false;
     }
 
     return true;
@@ -595,6 +592,23 @@ void runFilters (MSIIR* const* filters, int numFilters, double* channel0, double
 
     runSse2 (filters, numFilters, channel0, channel1, numSamples, scratch);
 }
+
+/** What a chain of numFilters costs per step in the form that would run it: vectors of filters in
+    the wide forms (a vector costs the same with idle lanes), filters in the SSE2 form. */
+int stepCost (int numFilters, BandCascade::Form form) noexcept
+{
+ #if SKYLOOP_X86_VECTORS
+    if (form != BandCascade::Form::sse2 && CpuFeatures::hasAvx())
+    {
+        const auto perVector = form == BandCascade::Form::automatic && useFourPerVector (numFilters) ? 4 : 2;
+        return (numFilters + perVector - 1) / perVector;
+    }
+ #else
+    (void) form;
+ #endif
+
+    return numFilters;
+}
 } // namespace
 #endif
 
@@ -605,9 +619,6 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
     if (numFilters < 1 || numFilters > maxFilters)
         return false;
 
-    bool transparent[maxFilters];
-    auto anyTransparent = false;
-
     for (int f = 0; f < numFilters; ++f)
     {
         if (filters[f]->bypassed)
@@ -616,28 +627,27 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
         for (const auto& section : filters[f]->filters)
             if (section.bypassed || section.coefficients.getFilterOrder() != 2)
                 return false;
-
-        transparent[f] = isTransparent (*filters[f]);
-        anyTransparent = anyTransparent || transparent[f];
-    }
-
-    if (! anyTransparent)
-    {
-        runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
-        return true;
     }
 
     // A band at 0 dB costs a whole filter for what is one addition. Only the transparent filters at
     // either end of the chain become that addition (where their input is bounded and finite): taken
     // out of its middle they would split the chain into shorter runs, each filling and draining its
-    // own wave, and cost more than they save.
+    // own wave, and cost more than they save. So only the ends are asked, from the outside in, and
+    // they are taken out only where that leaves fewer vectors to step.
     auto first = 0, end = numFilters;
 
-    while (first < end && transparent[first])
+    while (first < end && isTransparent (*filters[first]))
         ++first;
 
-    while (end > first && transparent[end - 1])
+    while (end > first && isTransparent (*filters[end - 1]))
         --end;
+
+    // Each addition is two passes over the block: worth it only where the chain gets cheaper per step.
+    if (stepCost (end - first, form) >= stepCost (numFilters, form))
+    {
+        runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
+        return true;
+    }
 
     if (first > 0)
     {
