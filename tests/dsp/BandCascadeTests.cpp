@@ -318,7 +318,7 @@ struct TransparentCase
 {
     const char* name;
     const char* chain;
-    double special; ///< put into both channels at sample 5 of the first block (0: none)
+    double injected; ///< put into both channels at sample 5 of the first block (0: none)
 };
 
 void PrintTo (const TransparentCase& testCase, std::ostream* out)
@@ -375,9 +375,9 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
             for (int i = 0; i < blockLength; ++i)
                 a.setSample (c, i, i % 3 == 1 ? -0.0 : random.nextDouble() - 0.5);
 
-        if (block == 0 && testCase.special != 0.0)
+        if (block == 0 && testCase.injected != 0.0)
             for (int c = 0; c < 2; ++c)
-                a.setSample (c, std::min (5, blockLength - 1), testCase.special);
+                a.setSample (c, std::min (5, blockLength - 1), testCase.injected);
 
         b.makeCopyOf (a);
 
