@@ -1,7 +1,10 @@
 #include "dsp/BandCascade.h"
 
+#include "dsp/BandCascadeAvx.h"
+#include "dsp/BandCascadeAvx512.h"
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
+#include "dsp/WideBandRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,90 +137,6 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
     chain in fewer operations; one or two filters alone fit one AVX vector. */
 bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFeatures::doublesPerVector() >= 8; }
 
-/** The one-pass run in wide vectors, glides and filters fused in one loop: four (AVX-512F) or two
-    (AVX) filters per vector, lanes 2j and 2j + 1 holding channel 0 and 1 of the vector's filter j.
-    Filter s of the chain (its slot) handles sample n - s in step n, so within one step no filter
-    waits for another: filter s's input is what filter s - 1 gave in the step before. Slot s sits in
-    vector s % groups, lane pair s / groups: a vector takes the lanes of the vector below unmoved, and
-    only the lowest vector shifts the top one's lanes by a pair (taking the block's input into the
-    first), so a step's chain through the vectors has one shift for all of them, not one each.
-    The first and the last steps of a block are partly outside it; there the lanes outside it keep
-    their state and glide (masked), and what they compute is never stored.
-
-    Each lane does the scalar filter's own operations in its order (glide step, then the transposed
-    direct form II section), so samples, working coefficients and states are exactly those of the
-    filters run one after another. */
-struct WideRun
-{
-    static constexpr int maxGroups = 16; ///< 32 filters at two per vector
-
-    alignas (64) double current[maxGroups][5][8];
-    alignas (64) double target[maxGroups][5][8];
-    alignas (64) double k[maxGroups][5][8];
-    alignas (64) double kMin[maxGroups][5][8];
-    alignas (64) double state1[maxGroups][8];
-    alignas (64) double state2[maxGroups][8];
-    alignas (64) double slotOfLane[maxGroups][8];
-    bool gliding[maxGroups];
-    unsigned steppedAnywhere; ///< bit p: position p is stepped (some lane moves, and it has its own glide)
-    bool snapFree[maxGroups]; ///< no lane of a stepped position comes within its snap distance in this block
-    bool shareA1;             ///< in stepped vectors a1 glides as b1 does (a peak design): one glide serves both
-    bool shareA2;             ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
-    int perVector;            ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
-    int groups, pad;
-};
-
-/** Which steps of the wave one loop runs. While the chain fills (the first lastSlot steps) a lane is
-    inside the block once its slot is at most the step; while it drains (steps numSamples + m, m below
-    lastSlot) once its slot is above m. In a block at least as long as the chain both depend on the
-    layout alone and come from a table; a shorter block has steps that fill and drain at once, and
-    there each lane's slot is compared with the step. */
-enum class Steps
-{
-    filling,
-    full,
-    draining,
-    shortBlock
-};
-
-/** Per fill step m and vector g, the lanes (a bit each) whose slots are at most m, in the layout of
-    groups vectors of perVector filters; the other lanes are the ones inside in drain step m. */
-template <int groups, int perVector>
-struct FillingLanes
-{
-    static constexpr std::size_t steps = perVector * groups - 1;
-    unsigned char lanes[steps][(std::size_t) groups] {};
-
-    constexpr FillingLanes() noexcept
-    {
-        for (std::size_t m = 0; m < steps; ++m)
-            for (std::size_t g = 0; g < (std::size_t) groups; ++g)
-                for (std::size_t pair = 0; pair < (std::size_t) perVector; ++pair)
-                    if (pair * (std::size_t) groups + g <= m)
-                        lanes[m][g] = static_cast<unsigned char> (lanes[m][g] | 3u << (2 * pair));
-    }
-};
-
-/** The AVX blend mask of each set of four lanes (bit i: lane i). */
-alignas (32) constexpr std::int64_t laneMasks[16][4] {
-    { 0, 0, 0, 0 },
-    { -1, 0, 0, 0 },
-    { 0, -1, 0, 0 },
-    { -1, -1, 0, 0 },
-    { 0, 0, -1, 0 },
-    { -1, 0, -1, 0 },
-    { 0, -1, -1, 0 },
-    { -1, -1, -1, 0 },
-    { 0, 0, 0, -1 },
-    { -1, 0, 0, -1 },
-    { 0, -1, 0, -1 },
-    { -1, -1, 0, -1 },
-    { 0, 0, -1, -1 },
-    { -1, 0, -1, -1 },
-    { 0, -1, -1, -1 },
-    { -1, -1, -1, -1 }
-};
-
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
     so the last filter sits in the last lanes of the last vector.
 
@@ -225,7 +144,7 @@ alignas (32) constexpr std::int64_t laneMasks[16][4] {
     rates and snap distances are read only for a vector in which some filter glides (the steps read
     nothing else of a settled vector), and the working values of a settled vector are not written
     back. */
-void makeWideRun (WideRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
+void makeWideBandRun (WideBandRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
 {
     run.perVector = perVector;
     run.groups = (numFilters + perVector - 1) / perVector;
@@ -397,7 +316,7 @@ double decayLowerBound (double k, int numSteps) noexcept
     working value (at most 2^-53 M, M = |current| + |target|, which the working value stays within),
     so after n steps at least e0 d - n 2^-53 M is left, d the decay bound of the largest rate. The
     test asks for margins beyond each rounding, and fails for anything not finite. */
-__attribute__ ((target ("avx"))) void markSnapFreeVectors (WideRun& run, int numSamples) noexcept
+__attribute__ ((target ("avx"))) void markSnapFreeVectors (WideBandRun& run, int numSamples) noexcept
 {
     const auto vectorsPerGroup = run.perVector / 2; // lanes in fours
     const auto zero = _mm256_setzero_pd();
@@ -464,8 +383,8 @@ __attribute__ ((target ("avx"))) void markSnapFreeVectors (WideRun& run, int num
 }
 
 /** Writes the run's states, and the working values of the stepped vectors, back to the filters, vector
-    by vector as makeWideRun read them (no division per slot). */
-void finishWideRun (const WideRun& run, MSIIR* const* filters) noexcept
+    by vector as makeWideBandRun read them (no division per slot). */
+void finishWideBandRun (const WideBandRun& run, MSIIR* const* filters) noexcept
 {
     for (int g = 0; g < run.groups; ++g)
     {
@@ -497,406 +416,22 @@ void finishWideRun (const WideRun& run, MSIIR* const* filters) noexcept
     }
 }
 
-/** Steps from to end (exclusive) of the wide run with groups vectors, of the kind steps says. */
-template <int groups, Steps steps, unsigned fixedStepped>
-__attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
-    WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
-    __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
-    int numSamples, int from, int end) noexcept
-{
-    constexpr int lastSlot = 4 * groups - 1;
-    constexpr bool masked = steps != Steps::full;
-    static constexpr FillingLanes<groups, 4> filling {};
-    const auto shareA1 = run.shareA1;
-    const auto shareA2 = run.shareA2;
-    // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
-    // value, and a mask that does not change within the block keeps the step free of branches.
-    const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
-    const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
-    __mmask8 dummies[static_cast<size_t> (groups)];
-
-    for (int g = 0; g < groups; ++g)
-        dummies[g] = _mm512_cmp_pd_mask (_mm512_load_pd (run.slotOfLane[g]), _mm512_set1_pd ((double) run.pad), _CMP_LT_OQ);
-
-    for (int n = from; n < end; ++n)
-    {
-        const auto inBlock = steps == Steps::filling || steps == Steps::full || (steps == Steps::shortBlock && n < numSamples);
-        const auto in = inBlock ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
-        const auto lowest = _mm512_permutex2var_pd (_mm512_zextpd128_pd512 (in), fromInput, out[groups - 1]);
-
-            // Highest vector first: each takes its input from the vector below as it was after the step before.
-            // Unrolled, so every vector stays in a register.
-  #pragma GCC unroll 8
-        for (int g = groups - 1; g >= 0; --g)
-        {
-            const auto x = g == 0 ? lowest : out[g - 1];
-
-            __mmask8 inside = 0xff;
-
-            if constexpr (steps == Steps::filling)
-                inside = filling.lanes[n][g];
-            else if constexpr (steps == Steps::draining)
-                inside = static_cast<__mmask8> (~filling.lanes[n - numSamples][g]);
-            else if constexpr (steps == Steps::shortBlock)
-            {
-                const auto slots = _mm512_load_pd (run.slotOfLane[g]);
-                inside = _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) n), _CMP_LE_OQ)
-                         & _mm512_cmp_pd_mask (slots, _mm512_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ);
-            }
-
-            // A vector wholly outside the block keeps everything; its output is read only by lanes
-            // outside the block in the next step.
-            if (masked && inside == 0)
-                continue;
-
-            if (run.gliding[g])
-            {
-                const auto snapFree = run.snapFree[g];
-
-  #pragma GCC unroll 5
-                for (int p = 0; p < 5; ++p)
-                {
-                    if ((stepped & (1u << p)) == 0)
-                        continue;
-
-                    const auto t = _mm512_load_pd (run.target[g][p]);
-                    auto v = _mm512_add_pd (c[g][p], _mm512_mul_pd (_mm512_sub_pd (t, c[g][p]), _mm512_load_pd (run.k[g][p])));
-
-                    if (! snapFree)
-                    {
-                        const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, v));
-                        v = _mm512_mask_blend_pd (_mm512_cmp_pd_mask (distance, _mm512_load_pd (run.kMin[g][p]), _CMP_LT_OQ), v, t);
-                    }
-
-                    c[g][p] = masked ? _mm512_mask_blend_pd (inside, c[g][p], v) : v;
-                }
-
-                // A shared position takes its partner's new value (only stepped vectors move).
-                if (shareA1)
-                    c[g][3] = c[g][1];
-
-                if (shareA2)
-                    c[g][4] = c[g][2];
-            }
-
-            const auto a1 = c[g][3];
-            const auto a2 = c[g][4];
-            auto y = _mm512_add_pd (_mm512_mul_pd (c[g][0], x), s1[g]);
-            const auto next1 = _mm512_sub_pd (_mm512_add_pd (s2[g], _mm512_mul_pd (c[g][1], x)), _mm512_mul_pd (a1, y));
-            const auto next2 = _mm512_sub_pd (_mm512_mul_pd (c[g][2], x), _mm512_mul_pd (a2, y));
-
-            if (dummies[g] != 0)
-                y = _mm512_mask_blend_pd (dummies[g], y, x);
-
-            s1[g] = masked ? _mm512_mask_blend_pd (inside, s1[g], next1) : next1;
-            s2[g] = masked ? _mm512_mask_blend_pd (inside, s2[g], next2) : next2;
-            out[g] = y;
-        }
-
-        const auto sample = n - lastSlot;
-
-        if (steps == Steps::full || steps == Steps::draining || (steps == Steps::shortBlock && sample >= 0))
-        {
-            const auto last = out[groups - 1];
-            channel0[sample] = last[6];
-            channel1[sample] = last[7];
-        }
-    }
-}
-
-/** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
-template <int groups, unsigned fixedStepped>
-__attribute__ ((target ("avx512f"), noinline)) void wideStepsShortBlock (
-    WideRun& run, __m512d (&c)[WideRun::maxGroups][5], __m512d (&s1)[WideRun::maxGroups],
-    __m512d (&s2)[WideRun::maxGroups], __m512d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
-    int numSamples) noexcept
-{
-    wideSteps<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
-                                                        numSamples + 4 * groups - 1);
-}
-
-template <int groups, unsigned fixedStepped>
-__attribute__ ((target ("avx512f"))) void wideRunStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
-{
-    __m512d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
-
-    for (int g = 0; g < groups; ++g)
-    {
-        for (int p = 0; p < 5; ++p)
-            c[g][p] = _mm512_load_pd (run.current[g][p]);
-
-        s1[g] = _mm512_load_pd (run.state1[g]);
-        s2[g] = _mm512_load_pd (run.state2[g]);
-        out[g] = _mm512_setzero_pd();
-    }
-
-    // Steps 0 ... numSamples + lastSlot - 1; every lane is inside the block from step lastSlot to
-    // step numSamples - 1.
-    constexpr int lastSlot = 4 * groups - 1;
-
-    if (numSamples >= lastSlot)
-    {
-        wideSteps<groups, Steps::filling, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, lastSlot);
-        wideSteps<groups, Steps::full, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, lastSlot, numSamples);
-        wideSteps<groups, Steps::draining, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, numSamples,
-                                                          numSamples + lastSlot);
-    }
-    else
-    {
-        wideStepsShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
-    }
-
-    for (int g = 0; g < groups; ++g)
-    {
-        for (int p = 0; p < 5; ++p)
-            _mm512_store_pd (run.current[g][p], c[g][p]);
-
-        // States at or below the snap threshold in magnitude become 0, as snapStateToZero does.
-        const auto threshold = _mm512_set1_pd (smacore::Filter::stateSnapThreshold);
-        _mm512_store_pd (run.state1[g], _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (_mm512_abs_pd (s1[g]), threshold, _CMP_NLE_UQ), s1[g]));
-        _mm512_store_pd (run.state2[g], _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (_mm512_abs_pd (s2[g]), threshold, _CMP_NLE_UQ), s2[g]));
-    }
-
-    _mm256_zeroupper();
-}
-
-/** The usual sets of stepped positions (all five; all but an a1 that reads b1's glide) are fixed at
-    compile time. Read at run time, the set costs a test per position, vector and sample that the
-    compiler keeps in memory, which made a busy chain's long blocks slower than stepping everything. */
-template <int groups>
-__attribute__ ((target ("avx512f"))) void wideRun (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
-{
-    switch (run.steppedAnywhere)
-    {
-        case 0x1f: wideRunStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
-        case 0x17: wideRunStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
-        default: wideRunStepping<groups, 0> (run, channel0, channel1, numSamples); break;
-    }
-}
-
-/** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
-    j), one sample apart. */
-template <int groups, Steps steps, unsigned fixedStepped>
-__attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
-    WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
-    __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
-    int numSamples, int from, int end) noexcept
-{
-    constexpr int lastSlot = 2 * groups - 1;
-    constexpr bool masked = steps != Steps::full;
-    static constexpr FillingLanes<groups, 2> filling {};
-    // Dummy slots (at most one at this width) sit in lane pair 0 of the lowest vectors.
-    const auto dummies = _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
-    const auto signMask = _mm256_set1_pd (-0.0);
-    const auto shareA1 = run.shareA1;
-    const auto shareA2 = run.shareA2;
-    // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
-    // value, and a mask that does not change within the block keeps the step free of branches.
-    const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
-
-    for (int n = from; n < end; ++n)
-    {
-        const auto inBlock = steps == Steps::filling || steps == Steps::full || (steps == Steps::shortBlock && n < numSamples);
-        const auto in = inBlock ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
-        const auto lowest = _mm256_set_m128d (_mm256_castpd256_pd128 (out[groups - 1]), in);
-
-  #pragma GCC unroll 16
-        for (int g = groups - 1; g >= 0; --g)
-        {
-            const auto x = g == 0 ? lowest : out[g - 1];
-
-            auto inside = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-
-            if constexpr (steps == Steps::filling || steps == Steps::draining)
-            {
-                const auto lanes = steps == Steps::filling ? filling.lanes[n][g] : 0xf & ~filling.lanes[n - numSamples][g];
-
-                if (lanes == 0)
-                    continue;
-
-                inside = _mm256_castsi256_pd (_mm256_load_si256 (reinterpret_cast<const __m256i*> (laneMasks[lanes])));
-            }
-            else if constexpr (steps == Steps::shortBlock)
-            {
-                const auto slots = _mm256_load_pd (run.slotOfLane[g]);
-                inside = _mm256_and_pd (_mm256_cmp_pd (slots, _mm256_set1_pd ((double) n), _CMP_LE_OQ),
-                                        _mm256_cmp_pd (slots, _mm256_set1_pd ((double) (n - numSamples)), _CMP_GT_OQ));
-
-                if (_mm256_testz_pd (inside, inside) != 0)
-                    continue;
-            }
-
-            if (run.gliding[g])
-            {
-                const auto snapFree = run.snapFree[g];
-
-  #pragma GCC unroll 5
-                for (int p = 0; p < 5; ++p)
-                {
-                    if ((stepped & (1u << p)) == 0)
-                        continue;
-
-                    const auto t = _mm256_load_pd (run.target[g][p]);
-                    auto v = _mm256_add_pd (c[g][p], _mm256_mul_pd (_mm256_sub_pd (t, c[g][p]), _mm256_load_pd (run.k[g][p])));
-
-                    if (! snapFree)
-                    {
-                        const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, v));
-                        v = _mm256_blendv_pd (v, t, _mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ));
-                    }
-
-                    c[g][p] = masked ? _mm256_blendv_pd (c[g][p], v, inside) : v;
-                }
-
-                // A shared position takes its partner's new value (only stepped vectors move).
-                if (shareA1)
-                    c[g][3] = c[g][1];
-
-                if (shareA2)
-                    c[g][4] = c[g][2];
-            }
-
-            const auto a1 = c[g][3];
-            const auto a2 = c[g][4];
-            auto y = _mm256_add_pd (_mm256_mul_pd (c[g][0], x), s1[g]);
-            const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
-            const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (a2, y));
-
-            if (g < run.pad)
-                y = _mm256_blendv_pd (y, x, dummies);
-
-            s1[g] = masked ? _mm256_blendv_pd (s1[g], next1, inside) : next1;
-            s2[g] = masked ? _mm256_blendv_pd (s2[g], next2, inside) : next2;
-            out[g] = y;
-        }
-
-        const auto sample = n - lastSlot;
-
-        if (steps == Steps::full || steps == Steps::draining || (steps == Steps::shortBlock && sample >= 0))
-        {
-            const auto last = _mm256_extractf128_pd (out[groups - 1], 1);
-            _mm_storel_pd (channel0 + sample, last);
-            _mm_storeh_pd (channel1 + sample, last);
-        }
-    }
-}
-
-/** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
-template <int groups, unsigned fixedStepped>
-__attribute__ ((target ("avx"), noinline)) void wideStepsAvxShortBlock (
-    WideRun& run, __m256d (&c)[WideRun::maxGroups][5], __m256d (&s1)[WideRun::maxGroups],
-    __m256d (&s2)[WideRun::maxGroups], __m256d (&out)[WideRun::maxGroups], double* channel0, double* channel1,
-    int numSamples) noexcept
-{
-    wideStepsAvx<groups, Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
-                                                           numSamples + 2 * groups - 1);
-}
-
-template <int groups, unsigned fixedStepped>
-__attribute__ ((target ("avx"))) void wideRunAvxStepping (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
-{
-    __m256d c[WideRun::maxGroups][5], s1[WideRun::maxGroups], s2[WideRun::maxGroups], out[WideRun::maxGroups];
-
-    for (int g = 0; g < groups; ++g)
-    {
-        for (int p = 0; p < 5; ++p)
-            c[g][p] = _mm256_load_pd (run.current[g][p]);
-
-        s1[g] = _mm256_load_pd (run.state1[g]);
-        s2[g] = _mm256_load_pd (run.state2[g]);
-        out[g] = _mm256_setzero_pd();
-    }
-
-    constexpr int lastSlot = 2 * groups - 1;
-
-    if (numSamples >= lastSlot)
-    {
-        wideStepsAvx<groups, Steps::filling, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, lastSlot);
-        wideStepsAvx<groups, Steps::full, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, lastSlot,
-                                                         numSamples);
-        wideStepsAvx<groups, Steps::draining, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples,
-                                                             numSamples, numSamples + lastSlot);
-    }
-    else
-    {
-        wideStepsAvxShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
-    }
-
-    for (int g = 0; g < groups; ++g)
-    {
-        for (int p = 0; p < 5; ++p)
-            _mm256_store_pd (run.current[g][p], c[g][p]);
-
-        // States at or below the snap threshold in magnitude become 0, as snapStateToZero does.
-        const auto threshold = _mm256_set1_pd (smacore::Filter::stateSnapThreshold);
-        const auto signMask = _mm256_set1_pd (-0.0);
-        _mm256_store_pd (run.state1[g], _mm256_and_pd (_mm256_cmp_pd (_mm256_andnot_pd (signMask, s1[g]), threshold, _CMP_NLE_UQ), s1[g]));
-        _mm256_store_pd (run.state2[g], _mm256_and_pd (_mm256_cmp_pd (_mm256_andnot_pd (signMask, s2[g]), threshold, _CMP_NLE_UQ), s2[g]));
-    }
-
-    _mm256_zeroupper();
-}
-
-/** The AVX form with the same compile-time sets of stepped positions. */
-template <int groups>
-__attribute__ ((target ("avx"))) void wideRunAvx (WideRun& run, double* channel0, double* channel1, int numSamples) noexcept
-{
-    switch (run.steppedAnywhere)
-    {
-        case 0x1f: wideRunAvxStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
-        case 0x17: wideRunAvxStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
-        default: wideRunAvxStepping<groups, 0> (run, channel0, channel1, numSamples); break;
-    }
-}
-
 /** Runs the filters in the wide form, four or two per vector. */
 void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, bool quad) noexcept
 {
-    WideRun run;
-    makeWideRun (run, filters, numFilters, quad ? 4 : 2);
+    WideBandRun run;
+    makeWideBandRun (run, filters, numFilters, quad ? 4 : 2);
 
     // Settled filters (the common case between band updates) need no glide decisions at all.
     if (run.steppedAnywhere != 0)
         markSnapFreeVectors (run, numSamples);
 
     if (quad)
-    {
-        switch (run.groups)
-        {
-            case 1: wideRun<1> (run, channel0, channel1, numSamples); break;
-            case 2: wideRun<2> (run, channel0, channel1, numSamples); break;
-            case 3: wideRun<3> (run, channel0, channel1, numSamples); break;
-            case 4: wideRun<4> (run, channel0, channel1, numSamples); break;
-            case 5: wideRun<5> (run, channel0, channel1, numSamples); break;
-            case 6: wideRun<6> (run, channel0, channel1, numSamples); break;
-            case 7: wideRun<7> (run, channel0, channel1, numSamples); break;
-            default: wideRun<8> (run, channel0, channel1, numSamples); break;
-        }
-    }
+        BandCascadeAvx512::run (run, channel0, channel1, numSamples);
     else
-    {
-        switch (run.groups)
-        {
-            case 1: wideRunAvx<1> (run, channel0, channel1, numSamples); break;
-            case 2: wideRunAvx<2> (run, channel0, channel1, numSamples); break;
-            case 3: wideRunAvx<3> (run, channel0, channel1, numSamples); break;
-            case 4: wideRunAvx<4> (run, channel0, channel1, numSamples); break;
-            case 5: wideRunAvx<5> (run, channel0, channel1, numSamples); break;
-            case 6: wideRunAvx<6> (run, channel0, channel1, numSamples); break;
-            case 7: wideRunAvx<7> (run, channel0, channel1, numSamples); break;
-            case 8: wideRunAvx<8> (run, channel0, channel1, numSamples); break;
-            case 9: wideRunAvx<9> (run, channel0, channel1, numSamples); break;
-            case 10: wideRunAvx<10> (run, channel0, channel1, numSamples); break;
-            case 11: wideRunAvx<11> (run, channel0, channel1, numSamples); break;
-            case 12: wideRunAvx<12> (run, channel0, channel1, numSamples); break;
-            case 13: wideRunAvx<13> (run, channel0, channel1, numSamples); break;
-            case 14: wideRunAvx<14> (run, channel0, channel1, numSamples); break;
-            case 15: wideRunAvx<15> (run, channel0, channel1, numSamples); break;
-            default: wideRunAvx<16> (run, channel0, channel1, numSamples); break;
-        }
-    }
+        BandCascadeAvx::run (run, channel0, channel1, numSamples);
 
-    finishWideRun (run, filters);
+    finishWideBandRun (run, filters);
 }
  #endif
 
@@ -919,58 +454,31 @@ void finishPlan (Plan& plan) noexcept
     f0.snapStateToZero();
     f1.snapStateToZero();
 }
-} // namespace
-#endif
 
-bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
-                                 int numSamples, double* scratch, Form form) noexcept
+/** The SSE2 form: the glides of a chunk computed ahead of it, then the filters interleaved per sample. */
+void runSse2 (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, double* scratch) noexcept
 {
-#if defined(__SSE2__)
-    constexpr int maxFilters = 32;
-
-    if (numFilters < 1 || numFilters > maxFilters)
-        return false;
-
-    for (int f = 0; f < numFilters; ++f)
-    {
-        if (filters[f]->bypassed)
-            return false;
-
-        for (const auto& section : filters[f]->filters)
-            if (section.bypassed || section.coefficients.getFilterOrder() != 2)
-                return false;
-    }
-
- #if SKYLOOP_X86_VECTORS
-    if (form != Form::sse2 && CpuFeatures::hasAvx())
-    {
-        runWide (filters, numFilters, channel0, channel1, numSamples,
-                 form == Form::automatic && useFourPerVector (numFilters));
-        return true;
-    }
- #endif
-
-    Plan plans[maxFilters];
+    Plan plans[BandCascade::maxFilters];
 
     // Every gliding position of every filter: (filter, position).
-    Chain chains[maxFilters * 5];
+    Chain chains[BandCascade::maxFilters * 5];
     int numChains = 0;
 
     for (int f = 0; f < numFilters; ++f)
     {
         auto& plan = plans[f];
-        makePlan (plan, *filters[f], scratch + f * scratchPerFilter);
+        makePlan (plan, *filters[f], scratch + f * BandCascade::scratchPerFilter);
 
         for (int p = 0; p < 5; ++p)
             if (plan.gliding[p] && plan.owner[p] == p)
-                chains[numChains++] = { &plan.slots[p], plan.glide + p * chunkSize * 2 };
+                chains[numChains++] = { &plan.slots[p], plan.glide + p * BandCascade::chunkSize * 2 };
     }
 
     const auto signMask = _mm_set1_pd (-0.0);
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int start = 0; start < numSamples; start += BandCascade::chunkSize)
     {
-        const auto n = numSamples - start < chunkSize ? numSamples - start : chunkSize;
+        const auto n = numSamples - start < BandCascade::chunkSize ? numSamples - start : BandCascade::chunkSize;
 
         // 1. The glides of this chunk, chain by chain (each depends only on itself).
         int c = 0;
@@ -1004,6 +512,171 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
 
     for (int f = 0; f < numFilters; ++f)
         finishPlan (plans[f]);
+}
+
+/** Whether the filter gives every finite sample back plus 0 (so -0 becomes +0) and keeps its state at
+    +0: both sections settled on a design that cancels itself (b0 = 1, b1 = a1, b2 = a2; a peak at 0 dB),
+    their states +0. Then, for input x, y = 1 x + 0 = x + 0; the new states (0 + b1 x) - a1 y and
+    b2 x - a2 y are a product less itself, +0; and the settled working values stay as they are. The
+    products must not overflow: coefficients below 2^64 here, samples below 2^900 (inputBounded). */
+bool isTransparent (const MSIIR& filter) noexcept
+{
+    // The tests that fail most often first: a band away from 0 dB fails at b0, one at 0 dB that
+    // still rings at its states.
+    for (const auto& section : filter.filters)
+    {
+        const auto& c = section.coefficients;
+
+        if (! sameBits (c[0], 1.0) || section.stateSize != 2 || ! sameBits (section.state[0], 0.0)
+            || ! sameBits (section.state[1], 0.0) || ! sameBits (c[1], c[3]) || ! sameBits (c[2], c[4]))
+            return false;
+
+        for (int p = 0; p < 5; ++p)
+            if (! sameBits (section.smoothers[(size_t) smootherOfSlot[p]].current, c[p]) || ! (std::abs (c[p]) < 0x1p64))
+                return false;
+    }
+
+    return true;
+}
+
+/** True when every sample of both channels is finite and below 2^900 in magnitude (a NaN fails too). */
+bool inputBounded (const double* channel0, const double* channel1, int numSamples) noexcept
+{
+    const auto signMask = _mm_set1_pd (-0.0);
+    const auto bound = _mm_set1_pd (0x1p900);
+    auto outside = _mm_setzero_pd();
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        outside = _mm_or_pd (outside, _mm_cmpnle_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (channel0 + i)), bound));
+        outside = _mm_or_pd (outside, _mm_cmpnle_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (channel1 + i)), bound));
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        outside = _mm_or_pd (outside, _mm_cmpnle_sd (_mm_andnot_pd (signMask, _mm_set_sd (channel0[i])), bound));
+        outside = _mm_or_pd (outside, _mm_cmpnle_sd (_mm_andnot_pd (signMask, _mm_set_sd (channel1[i])), bound));
+    }
+
+    return _mm_movemask_pd (outside) == 0;
+}
+
+/** What a run of transparent filters does to the block: every sample plus 0. */
+void addPositiveZero (double* samples, int numSamples) noexcept
+{
+    const auto zero = _mm_setzero_pd();
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+        _mm_storeu_pd (samples + i, _mm_add_pd (_mm_loadu_pd (samples + i), zero));
+
+    for (; i < numSamples; ++i)
+        _mm_store_sd (samples + i, _mm_add_sd (_mm_set_sd (samples[i]), zero));
+}
+
+/** Runs the filters in order in the form asked for. */
+void runFilters (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples,
+                 double* scratch, BandCascade::Form form) noexcept
+{
+ #if SKYLOOP_X86_VECTORS
+    if (form != BandCascade::Form::sse2 && CpuFeatures::hasAvx())
+    {
+        runWide (filters, numFilters, channel0, channel1, numSamples,
+                 form == BandCascade::Form::automatic && useFourPerVector (numFilters));
+        return;
+    }
+ #else
+    (void) form;
+ #endif
+
+    runSse2 (filters, numFilters, channel0, channel1, numSamples, scratch);
+}
+
+/** What a chain of numFilters costs per step in the form that would run it: vectors of filters in
+    the wide forms (a vector costs the same with idle lanes), filters in the SSE2 form. */
+int stepCost (int numFilters, BandCascade::Form form) noexcept
+{
+ #if SKYLOOP_X86_VECTORS
+    if (form != BandCascade::Form::sse2 && CpuFeatures::hasAvx())
+    {
+        const auto perVector = form == BandCascade::Form::automatic && useFourPerVector (numFilters) ? 4 : 2;
+        return (numFilters + perVector - 1) / perVector;
+    }
+ #else
+    (void) form;
+ #endif
+
+    return numFilters;
+}
+} // namespace
+#endif
+
+bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
+                                 int numSamples, double* scratch, Form form) noexcept
+{
+#if defined(__SSE2__)
+    if (numFilters < 1 || numFilters > maxFilters)
+        return false;
+
+    for (int f = 0; f < numFilters; ++f)
+    {
+        if (filters[f]->bypassed)
+            return false;
+
+        for (const auto& section : filters[f]->filters)
+            if (section.bypassed || section.coefficients.getFilterOrder() != 2)
+                return false;
+    }
+
+    // A band at 0 dB costs a whole filter for what is one addition. Only the transparent filters at
+    // either end of the chain become that addition (where their input is bounded and finite): taken
+    // out of its middle they would split the chain into shorter runs, each filling and draining its
+    // own wave, and cost more than they save. So only the ends are asked, from the outside in, and
+    // they are taken out only where that leaves fewer vectors to step.
+    auto first = 0, end = numFilters;
+
+    while (first < end && isTransparent (*filters[first]))
+        ++first;
+
+    while (end > first && isTransparent (*filters[end - 1]))
+        --end;
+
+    // Each addition is two passes over the block: worth it only where the chain gets cheaper per step.
+    if (stepCost (end - first, form) >= stepCost (numFilters, form))
+    {
+        runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
+        return true;
+    }
+
+    if (first > 0)
+    {
+        if (inputBounded (channel0, channel1, numSamples))
+        {
+            addPositiveZero (channel0, numSamples);
+            addPositiveZero (channel1, numSamples);
+        }
+        else
+        {
+            first = 0;
+        }
+    }
+
+    if (end > first)
+        runFilters (filters + first, end - first, channel0, channel1, numSamples, scratch, form);
+
+    if (end < numFilters && end > 0)
+    {
+        if (inputBounded (channel0, channel1, numSamples))
+        {
+            addPositiveZero (channel0, numSamples);
+            addPositiveZero (channel1, numSamples);
+        }
+        else
+        {
+            runFilters (filters + end, numFilters - end, channel0, channel1, numSamples, scratch, form);
+        }
+    }
 
     return true;
 #else

@@ -10,7 +10,10 @@ class MSIIR;
     coefficient glides do not depend on the signal at all. With AVX the filters run as a wavefront,
     two (AVX) or four (AVX-512F) filters per vector, each a sample behind the one before, glides
     stepped in the same loop; with SSE2 only, the filters are interleaved per sample and the glides
-    of a chunk are computed ahead of it. Processing thread only; no allocation. */
+    of a chunk are computed ahead of it. A settled filter whose design cancels itself (a peak at
+    0 dB) with its states at +0 gives each finite sample back plus 0: such filters at either end of
+    the chain are that one addition over the block where the block is finite. Processing thread
+    only; no allocation. */
 class BandCascade
 {
 public:
@@ -23,10 +26,11 @@ public:
         sse2
     };
 
+    static constexpr int maxFilters = 32;
     static constexpr int chunkSize = 32;
     static constexpr int scratchPerFilter = 5 * chunkSize * 2; ///< doubles of scratch per filter
 
-    /** Processes the filters in order. Handles the block only when every filter is a second-order,
+    /** Processes at most maxFilters filters in order. Handles the block only when every filter is a second-order,
         unbypassed design (the band filters of this system) and SSE2 is available; returns false and
         leaves everything untouched otherwise. scratch holds scratchPerFilter doubles per filter,
         16-byte aligned (used by the SSE2 form only). */

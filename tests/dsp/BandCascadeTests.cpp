@@ -3,7 +3,9 @@
 #include "dsp/BandCascade.h"
 #include "dsp/MSIIR.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -305,3 +307,128 @@ TEST (BandCascade, LeavesOtherDesignsToThePerFilterPath)
     EXPECT_FALSE (BandCascade::processStereo (other, 1, left, right, 4, scratch.get()));
     EXPECT_EQ (left[2], 3.0);
 }
+
+// A band at 0 dB settles on a design that cancels itself (b0 = 1, b1 = a1, b2 = a2), and with its
+// states at +0 it gives each sample back plus 0: at either end of the chain the cascade does that one
+// addition instead of the filter. Every bit must still be what the filters give: -0 comes out as +0, a NaN, an infinity or a
+// sample whose products overflow runs through the filters (their states turn NaN), and a filter that
+// only nearly cancels (b0 one step below 1, or a state of -0) runs as usual. Chains: u cancels, p a
+// boosted peak, z cancels with a state of -0, n has b0 just below 1.
+struct TransparentCase
+{
+    const char* name;
+    const char* chain;
+    double injected; ///< put into both channels at sample 5 of the first block (0: none)
+};
+
+void PrintTo (const TransparentCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class BandCascadeTransparent : public ::testing::TestWithParam<std::tuple<TransparentCase, int, BandCascade::Form>>
+{
+};
+
+TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
+{
+    const auto [testCase, blockLength, form] = GetParam();
+    const std::string chain (testCase.chain);
+    const auto numFilters = (int) chain.size();
+    CascadeAndReference filters (numFilters, 48000.0, [] (int f, MSIIR& filter) {
+        filter.frequency[0] = filter.frequency[1] = 150.0f * (float) (f + 1);
+        filter.gain[0] = filter.gain[1] = 1.7f;
+    });
+
+    for (auto* list : { &filters.fast, &filters.reference })
+    {
+        for (size_t f = 0; f < chain.size(); ++f)
+        {
+            for (auto& section : (*list)[f]->filters)
+            {
+                if (chain[f] != 'p')
+                {
+                    const auto b0 = chain[f] == 'n' ? std::nextafter (1.0, 0.0) : 1.0;
+                    const double raw[6] { b0, -1.9, 0.92, 1.0, -1.9, 0.92 };
+                    section.coefficients.assignImpl<6> (raw);
+                    section.state[1] = 0.0;
+                    section.state[0] = chain[f] == 'z' ? -0.0 : 0.0;
+                }
+
+                // Settled: b0, b1, b2, a1, a2 glide in smoothers 0, 1, 2, 4, 5.
+                const size_t smootherOf[5] { 0, 1, 2, 4, 5 };
+
+                for (int p = 0; p < 5; ++p)
+                    section.smoothers[smootherOf[p]].current = section.coefficients[p];
+            }
+        }
+    }
+
+    const auto sameBits = [] (double x, double y) { return std::memcmp (&x, &y, sizeof (double)) == 0; };
+    juce::Random random (11);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockLength; ++i)
+                a.setSample (c, i, i % 3 == 1 ? -0.0 : random.nextDouble() - 0.5);
+
+        if (block == 0 && testCase.injected != 0.0)
+            for (int c = 0; c < 2; ++c)
+                a.setSample (c, std::min (5, blockLength - 1), testCase.injected);
+
+        b.makeCopyOf (a);
+
+        ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0),
+                                                 a.getWritePointer (1), blockLength, filters.scratch.get(), form));
+
+        for (auto& filter : filters.reference)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                auto& section = filter->filters[(size_t) c];
+                section.processInternal (b.getReadPointer (c), b.getWritePointer (c), blockLength,
+                                         section.coefficients.data());
+                section.snapStateToZero();
+            }
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockLength; ++i)
+                ASSERT_PRED2 (sameBits, a.getSample (c, i), b.getSample (c, i))
+                    << "block " << block << " channel " << c << " sample " << i;
+    }
+
+    for (size_t f = 0; f < chain.size(); ++f)
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            for (size_t s = 0; s < 7; ++s)
+                EXPECT_PRED2 (sameBits, filters.fast[f]->filters[c].smoothers[s].current,
+                              filters.reference[f]->filters[c].smoothers[s].current)
+                    << "filter " << f << " section " << c << " smoother " << s;
+
+            for (size_t s = 0; s < 2; ++s)
+                EXPECT_PRED2 (sameBits, filters.fast[f]->filters[c].state[s], filters.reference[f]->filters[c].state[s])
+                    << "filter " << f << " section " << c << " state " << s;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Chains, BandCascadeTransparent,
+    ::testing::Combine (::testing::Values (TransparentCase { "allCancel", "uuuuuuu", 0.0 },
+                                           TransparentCase { "cancelBetweenPeaks", "puupuup", 0.0 },
+                                           TransparentCase { "peakFirst", "puuuuuu", 0.0 },
+                                           TransparentCase { "nearlyCancel", "uznupuz", 0.0 },
+                                           TransparentCase { "nan", "uupuu", std::numeric_limits<double>::quiet_NaN() },
+                                           TransparentCase { "infinity", "uuuu", -std::numeric_limits<double>::infinity() },
+                                           TransparentCase { "overflowingProducts", "uuuu", 0x1.8p1023 },
+                                           TransparentCase { "largeButSafe", "uupu", 0x1p899 }),
+                        ::testing::Values (7, 64), ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx, BandCascade::Form::sse2)),
+    [] (const auto& testInfo) {
+        return std::string (std::get<0> (testInfo.param).name) + "_block" + std::to_string (std::get<1> (testInfo.param))
+               + "_" + formName (std::get<2> (testInfo.param));
+    });

@@ -1,7 +1,8 @@
 // CPU milliseconds spent by the Main engine per second of stereo audio, for the default and a busy
 // setting, at several rates and block sizes (at 48 kHz also with the band updates on the audio's own
-// clock, as often as while a host plays), and for a long stretch of digital silence after noise
-// (which would reveal denormal slow-downs). Run: SkyloopBench [--benchmark_filter=...]
+// clock, as often as while a host plays, and with that clock held once the updates have come in),
+// and for a long stretch of digital silence after noise (which would reveal denormal slow-downs).
+// Run: SkyloopBench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -28,6 +29,7 @@ void mainChain (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (1));
     const auto setting = static_cast<Setting> (state.range (2));
     const auto audioClock = state.range (3) != 0;
+    const auto clockHeld = state.range (3) == 2;
 
     skyloop::test::Engine engine (Globals::Main, rate, blockSize, 2);
 
@@ -55,13 +57,24 @@ void mainChain (benchmark::State& state)
 
     juce::AudioBuffer<double> block (2, blockSize);
 
-    // Settle ramps and glides before measuring.
-    for (int b = 0; b < numBlocks; ++b)
+    // Settle ramps and glides before measuring. With the clock held (audioClock:2) the updates of the
+    // first second's clock stop there and a second more lets their glides come to rest, as between
+    // a host's updates, on any machine: the same instructions in every run (for callgrind).
+    for (int pass = 0; pass < (clockHeld ? 2 : 1); ++pass)
     {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
-        engine->process (block);
-        samplesPlayed += blockSize;
+        if (pass == 1)
+        {
+            const auto heldAt = engine->millisecondCounter();
+            engine->millisecondCounter = [heldAt] { return heldAt; };
+        }
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+            engine->process (block);
+            samplesPlayed += blockSize;
+        }
     }
 
     for (auto _ : state)
@@ -121,8 +134,8 @@ void silenceAfterNoise (benchmark::State& state)
 
 BENCHMARK (mainChain)
     ->ArgNames ({ "rate", "block", "busy", "audioClock" })
-    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 }, { defaults, busy }, { 0 } })
-    ->ArgsProduct ({ { 48000 }, { 32, 64, 512, 2048 }, { defaults, busy }, { 1 } })
+    ->ArgsProduct ({ { 44100, 96000 }, { 64, 512 }, { defaults, busy }, { 0 } })
+    ->ArgsProduct ({ { 48000 }, { 32, 64, 512, 2048 }, { defaults, busy }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK (silenceAfterNoise)->ArgNames ({ "busy" })->Arg (defaults)->Arg (busy)->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -505,6 +505,11 @@ int run (const Options& options)
 
     std::printf ("blocks with non-finite output: %d\n", first.nonFiniteBlocks);
 
+    // Every output sample of the run in one number: two builds that print the same hash for the same
+    // options rendered the same samples, bit for bit.
+    if (! first.hashes.empty())
+        std::printf ("output hash: %016llx\n", static_cast<unsigned long long> (first.hashes.back()));
+
     if (first.nonFiniteBlocks > 0)
         return 1;
 
