@@ -8,9 +8,12 @@
 //   writes the bare address, which resolves against the bundle's folder), the maker as an organisation;
 // - every parameter's range in the parameter's own type: on/off parameters are atom:Bool (hosts offer
 //   a switch and send atom:Bool values, which the wrapper reads), with no port properties or scale
-//   points (both belong to ports; the type says it all); the others keep atom:Float with float
-//   literals for default, minimum, maximum and scale point values; a parameter with a unit in the
-//   parameter table gets its units:unit.
+//   points (both belong to ports; the type says it all), and their minimum and maximum as the
+//   booleans false and true: Qtractor reads a switch's bounds as booleans only, so 0 and 1 gave it
+//   a range of false to false, a box it showed unticked and could not tick. The default stays 0 or 1:
+//   JUCE's LV2 host reads numbers only and would take a boolean default as the middle, 0.5. The
+//   others keep atom:Float with float literals for default, minimum, maximum and scale point values;
+//   a parameter with a unit in the parameter table gets its units:unit.
 // The two choices keep JUCE's lv2:portProperty lv2:enumeration: JUCE-based LV2 hosts read only that
 // to show a choice's names and steps, and the other hosts ignore it.
 // ui.ttl: ui:noUserResize is a feature, not extension data, and is dropped (the editor can be resized);
@@ -96,6 +99,23 @@ std::string floatLiteral (const std::string& number)
     return number.find_first_of (".eE") == std::string::npos ? number + ".0" : number;
 }
 
+/** A switch's bound as a boolean (see the top of the file); its default stays the number. */
+std::string switchLiteral (const std::string& predicate, const std::string& number)
+{
+    const auto isMinimum = predicate.find ("lv2:minimum") != std::string::npos;
+    const auto isMaximum = predicate.find ("lv2:maximum") != std::string::npos;
+
+    if ((isMinimum && std::stod (number) != 0.0) || (isMaximum && std::stod (number) != 1.0))
+        throw Failure { "a switch's range is not 0 to 1: " + predicate + number };
+
+    if (isMinimum)
+        return "false";
+    if (isMaximum)
+        return "true";
+
+    return number;
+}
+
 const std::regex numberLine (R"(^(\t+(?:lv2:default|lv2:minimum|lv2:maximum|rdf:value) )(-?[0-9][0-9.eE+-]*)\s*(;|\.)?\s*$)");
 
 /** One parameter's description, from "plug:<id>" to the line before the blank line after it. */
@@ -130,7 +150,8 @@ Lines rewriteParameter (const Lines& block, const ParameterTable::Row& row)
         if (std::regex_match (line, match, numberLine))
         {
             const auto terminator = match[3].str().empty() ? std::string() : " " + match[3].str();
-            out.push_back (match[1].str() + (isSwitch ? match[2].str() : floatLiteral (match[2].str())) + terminator);
+            out.push_back (match[1].str() + (isSwitch ? switchLiteral (match[1].str(), match[2].str()) : floatLiteral (match[2].str()))
+                           + terminator);
             continue;
         }
 

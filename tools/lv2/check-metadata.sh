@@ -19,6 +19,33 @@ for ttl in manifest.ttl dsp.ttl ui.ttl; do
     fi
 done
 
+# Every switch (an atom:Bool parameter) is bounded by the booleans false and true, and its default is
+# the number 0 or 1: Qtractor reads a switch's bounds as booleans only (0 and 1 gave it a range of
+# false to false, a box it showed unticked and could not tick), JUCE's LV2 host reads numbers only.
+xsd="http://www.w3.org/2001/XMLSchema#"
+switches=$(sordi -i turtle -o ntriples "$bundle/dsp.ttl" "$base" 2>/dev/null | awk -v xsd="$xsd" '
+    $2 == "<http://www.w3.org/2000/01/rdf-schema#range>" && $3 == "<http://lv2plug.in/ns/ext/atom#Bool>" { bool[$1] = 1 }
+    $2 == "<http://lv2plug.in/ns/lv2core#minimum>" { minimum[$1] = $3 }
+    $2 == "<http://lv2plug.in/ns/lv2core#maximum>" { maximum[$1] = $3 }
+    $2 == "<http://lv2plug.in/ns/lv2core#default>" { default[$1] = $3 }
+    END {
+        for (s in bool) {
+            n++
+            if (minimum[s] != "\"false\"^^<" xsd "boolean>" || maximum[s] != "\"true\"^^<" xsd "boolean>" \
+                || (default[s] != "\"0\"^^<" xsd "integer>" && default[s] != "\"1\"^^<" xsd "integer>"))
+                print "  " s ": minimum " minimum[s] ", maximum " maximum[s] ", default " default[s] > "/dev/stderr"
+            else
+                ok++
+        }
+        print n + 0, ok + 0
+    }')
+read -r count good <<< "$switches"
+if [ "$count" -eq 0 ] || [ "$count" != "$good" ]; then
+    echo "$((count - good)) of $count switches are not bounded by false and true with a default of 0 or 1 (above)" >&2
+    exit 1
+fi
+echo "$count switches bounded by false and true, defaults 0 or 1"
+
 # A host finds the plug-in in the bundle, with its classes.
 if command -v lv2info > /dev/null; then
     info=$(LV2_PATH="$(cd "$bundle/.." && pwd)" lv2info "$uri" 2>&1) || { echo "lv2info does not find $uri: $info" >&2; exit 1; }
