@@ -7,8 +7,10 @@
 #   SKYLOOP_INSTALL_SCOPE=system: /usr/local (through sudo when not run as root)
 set -euo pipefail
 SKYLOOP_PACKAGES=main
-source "$(dirname "$0")/build-setup.sh"
 BUILD_DIR="${SKYLOOP_RELEASE_BUILD_DIR:-build-release}"
+# apt's own output goes to a file: the screen gets a heading and apt's one-line summary.
+SKYLOOP_INSTALL_LOG="$BUILD_DIR/apt.log"
+source "$(dirname "$0")/build-setup.sh"
 SCOPE="${SKYLOOP_INSTALL_SCOPE:-user}"
 VALIDATOR="$BUILD_DIR/tools/validator/SkyloopValidator_artefacts/Release/SkyloopValidator"
 LV2_BUNDLE="T226 Skyloop.lv2"
@@ -17,11 +19,11 @@ VST3_BUNDLE="T226 Skyloop.vst3"
 BUILD_LOG="$BUILD_DIR/build.log"
 cat <<ABOUT
 == Building Release in $BUILD_DIR
-This takes a while: about a quarter of an hour on an 8-core machine, longer with fewer cores. The
-compiler builds JUCE and the plug-in once, then optimises each of the LV2, VST3 and Standalone
-binaries as a whole (link-time optimisation), which makes the audio code faster but keeps the last
-minutes busy with few visible steps. A line below tells every minute how far it is; the compiler's own
-output goes to $BUILD_LOG.
+This takes a while: from about a quarter of an hour on a quiet 8-core machine to an hour on a busy or
+smaller one. The compiler builds JUCE and the plug-in once, then optimises each of the LV2, VST3 and
+Standalone binaries as a whole (link-time optimisation), which makes the audio code faster but keeps
+the last part busy with few visible steps. A line below tells every minute how far it is; the
+compiler's own output goes to $BUILD_LOG.
 ABOUT
 mkdir -p "$BUILD_DIR"
 if ! cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYLOOP_BUILD_TESTS=OFF \
@@ -34,20 +36,38 @@ fi
 cmake --build "$BUILD_DIR" --parallel "${SKYLOOP_BUILD_JOBS:-$(nproc)}" >> "$BUILD_LOG" 2>&1 &
 build_pid=$!
 started=$SECONDS
+
+# The programs running below the build now. Ninja writes a step's line when the step ends, so while
+# the long optimised links run its last line still names a compile: the running programs tell. Read
+# from /proc (a minimal system has no ps): "pid (name) state ppid ...".
+running_below() {
+    cat /proc/[0-9]*/stat 2> /dev/null | sed -n 's/^\([0-9]*\) (\(.*\)) [A-Za-z] \([0-9]*\) .*/\1 \3 \2/p' | awk -v root="$1" '
+        { parent[$1] = $2; name[$1] = $3 }
+        END {
+            for (p in parent) {
+                q = p
+                while (q in parent && q != root && q > 1) q = parent[q]
+                if (q == root && p != root) print name[p]
+            }
+        }' || true
+}
 while kill -0 "$build_pid" 2> /dev/null; do
     for _ in $(seq 60); do
         kill -0 "$build_pid" 2> /dev/null || break
         sleep 1
     done
     kill -0 "$build_pid" 2> /dev/null || break
-    # Ninja's last "[done/total] what" line says where the build is.
-    step="$(grep -o '^\[[0-9]*/[0-9]*\] [A-Za-z]*' "$BUILD_LOG" | tail -n 1 || true)"
-    case "$step" in
-        *Linking*) what="linking with link-time optimisation" ;;
-        "") what="starting" ;;
-        *) what="compiling" ;;
-    esac
-    echo "   $(((SECONDS - started) / 60)) min: $what, step ${step%%]*}]"
+    # Ninja's last "[done/total]" line says how many steps are done.
+    step="$(grep -o '^\[[0-9]*/[0-9]*\]' "$BUILD_LOG" | tail -n 1 || true)"
+    running="$(running_below "$build_pid")"
+    if grep -qE '^(lto1|lto-wrapper|ld|collect2)' <<< "$running"; then
+        what="linking with link-time optimisation"
+    elif grep -qE '^(cc1plus|cc1)' <<< "$running"; then
+        what="compiling"
+    else
+        what="working"
+    fi
+    echo "   $(((SECONDS - started) / 60)) min: $what, ${step:-[0/?]} steps done"
 done
 if ! wait "$build_pid"; then
     grep -E -A5 'error:|FAILED:' "$BUILD_LOG" | head -n 60
@@ -58,12 +78,21 @@ echo "Built in $(((SECONDS - started) / 60)) min."
 # GCC's link-time optimiser reports how it split its work ("lto-wrapper: warning: using serial
 # compilation of N LTRANS jobs" and a note after it): about build speed, not about the product.
 lto_notes="$(grep -c 'lto-wrapper: \(warning\|note\)' "$BUILD_LOG" || true)"
-other_warnings="$(grep 'warning:' "$BUILD_LOG" | grep -vc 'lto-wrapper' || true)"
+# Our own code builds without warnings. The link-time optimiser sees JUCE's sources too, and GCC's
+# buffer checks flag a few lengths there that it cannot bound (in JUCE's copy of the VST3 SDK): they
+# are named apart, so that they are not taken for faults of the product.
+warnings="$(grep 'warning:' "$BUILD_LOG" | grep -v 'lto-wrapper' || true)"
+own_warnings="$(grep -c "^$PWD/[^:]*:[0-9]*:[0-9]*: warning:" <<< "$warnings" || true)"
+other_warnings="$(grep -c 'warning:' <<< "$warnings" || true)"
+other_warnings=$((other_warnings - own_warnings))
 if [ "$lto_notes" -gt 0 ]; then
     echo "The log has $lto_notes notes of the link-time optimiser about how it split its work: they concern build speed only."
 fi
 if [ "$other_warnings" -gt 0 ]; then
-    echo "The log has $other_warnings compiler warnings: grep warning: $BUILD_LOG"
+    echo "The log has $other_warnings warnings of the compiler's checks on JUCE's own sources, not on the plug-in's code."
+fi
+if [ "$own_warnings" -gt 0 ]; then
+    echo "The log has $own_warnings compiler warnings on the plug-in's code: grep warning: $BUILD_LOG"
 fi
 echo
 

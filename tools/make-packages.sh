@@ -17,6 +17,11 @@ cmake --build "$BUILD_DIR" --parallel "${SKYLOOP_BUILD_JOBS:-$(nproc)}"
 (cd "$BUILD_DIR" && cpack -G "DEB;TGZ")
 ls -l "$BUILD_DIR"/*.deb "$BUILD_DIR"/*.tar.gz
 
+# The install layout check of the tests (ctest Install.Layout), on this build: the packages hold
+# what its install puts in place, and this build has no tests of its own.
+echo "== Install layout"
+bash tools/install/check-install.sh "$BUILD_DIR" "$BUILD_DIR/tools/guide/SkyloopGuideTool" system
+
 if command -v lintian > /dev/null; then
     echo "== lintian"
     lintian --fail-on error --info "$BUILD_DIR"/*.deb
