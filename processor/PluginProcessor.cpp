@@ -77,7 +77,7 @@ PluginProcessor::PluginProcessor()
       stkContext (engines->stk),
       mainProcessor (engines->main),
       responseProcessor (engines->response),
-      apvts (*this, &undoManager, Globals::PluginNameInPresetFile,
+      apvts (holdMessageThreadWhileConstructing(), &undoManager, Globals::PluginNameInPresetFile,
              ParameterLayoutBuilder::create (parameterIds)),
       responseCalculator (std::make_unique<IRProcessor>()),
       irProcessor (*responseCalculator),
@@ -113,20 +113,37 @@ PluginProcessor::PluginProcessor()
     }
 
     setProcessingPrecision (doublePrecision);
+    constructionLock.reset();
+}
+
+namespace
+{
+/** The message thread runs, and this thread is not it and does not hold it already. */
+bool mustHoldMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && ! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager()
+           && ! mm->hasStopMessageBeenSent();
+}
+} // namespace
+
+// JUCE's LV2 and VST3 wrappers on Linux run their own message thread, while hosts create and free
+// plug-ins on theirs. Timers call back into members on the message thread: the parameter state starts
+// its timer before it fills its parameter table (which the timer walks), and ours must not run while
+// members go. So a constructing or destroying thread other than the message thread holds the message
+// manager's lock around the parameter state's life (see constructionLock and teardownLock); JUCE's
+// VST3 wrapper already destroys under that lock.
+PluginProcessor& PluginProcessor::holdMessageThreadWhileConstructing()
+{
+    if (mustHoldMessageThread())
+        constructionLock.emplace();
+
+    return *this;
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    // Timers call back into members on the plug-in's message thread, which is not always the thread
-    // that destroys the processor: JUCE's LV2 and VST3 wrappers on Linux run their own message thread,
-    // while hosts free plug-ins on theirs. Ours and the parameter state's (which walks its parameter
-    // table) must not run while members go, so a destroying thread other than the message thread
-    // holds the message manager's lock until the parameter state is gone (see teardownLock). JUCE's
-    // VST3 wrapper already destroys under that lock.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread()
-        && ! messageManager->currentThreadHasLockedMessageManager() && ! messageManager->hasStopMessageBeenSent())
+    if (mustHoldMessageThread())
         teardownLock.emplace();
 
     MultiTimer::stopTimer (fifoTimerId);
@@ -241,18 +258,20 @@ void PluginProcessor::timerCallback (int timerID)
     if (timerID == fifoTimerId)
     {
         feedAnalyser();
-        bandGainFlip.applyPending(); // flips the host automated on its own thread
 
         // Host automation writes every parameter change into the tree through the undo manager;
-        // closing a transaction on every tick lets the manager drop old ones, so its history stays
-        // bounded however long a session runs. Nothing in the product undoes.
-        // A host's save or restore on its own thread writes through the same manager while it holds
-        // the state lock; the manager is not thread-safe (racing it corrupted its transaction list),
-        // so a tick that finds the lock taken leaves the transaction for the next one.
+        // closing a transaction on every tick keeps its history bounded (nothing in the product
+        // undoes). A host's save or restore on its own thread writes through the same manager, which
+        // is not thread-safe, and replaces the gains the pending flips (automated on the host's
+        // thread) would mirror: a tick that finds the state lock taken leaves both for the next one.
+        // A restore drops the flips pending for the state it replaces; a save carries them out.
         const juce::ScopedTryLock guard (stateLock);
 
         if (guard.isLocked())
+        {
+            bandGainFlip.applyPending();
             undoManager.beginNewTransaction();
+        }
     }
     else if (timerID == modifiedTimerId)
     {

@@ -202,6 +202,10 @@ public:
         destructor's start until the parameter state below is gone: declared before it, released
         after it. Only plain members are destroyed under it. */
     std::optional<juce::MessageManagerLock> teardownLock;
+    /** Held by a thread other than the message thread while it constructs the processor, from before
+        the parameter state until the constructor ends: the state starts its timer before it fills its
+        parameter table, and that timer runs on the plug-in's message thread. */
+    std::optional<juce::MessageManagerLock> constructionLock;
     juce::AudioProcessorValueTreeState apvts;
     /** The response calculator (a component: it goes while the teardown lock is held, before apvts). */
     std::unique_ptr<IRProcessor> responseCalculator;
@@ -233,6 +237,10 @@ public:
     BandGainFlip bandGainFlip { apvts, stateRestores, { &mainProcessor, &responseProcessor } };
 
 private:
+    /** Takes constructionLock when this thread must keep the message thread still; returns the
+        processor, for the parameter state's initialiser. */
+    PluginProcessor& holdMessageThreadWhileConstructing();
+
     /** The Bypass parameter, found once: the tree never replaces its parameters. */
     juce::AudioProcessorParameter* bypassParameter = nullptr;
 

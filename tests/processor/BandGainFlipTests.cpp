@@ -3,6 +3,8 @@
 #include "processor/BandGainLaw.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <functional>
@@ -330,4 +332,50 @@ TEST_F (BandGainFlipAlone, ARefusedStateLeavesAPendingFlipToBeCarriedOut)
     EXPECT_FALSE (processor->restoreState (junk, (int) sizeof (junk)));
     tick();
     EXPECT_EQ (gainSigns(), all (-1.0f));
+}
+
+TEST_F (BandGainFlipAlone, AHostRestoreDuringATicksMirroringKeepsTheRestoredGains)
+{
+    // The tick mirrors band by band; a host restoring on its own thread meanwhile must get back what
+    // it saved, not gains mirrored by a flip meant for the gains it replaced. The listener holds the
+    // tick after its first band while the restore runs; the saved state has that band as the tick
+    // leaves it, so the restore does not wait for the band's listeners and is done by the time the
+    // tick goes on.
+    const auto& firstId = Globals::pEqGainArray[0];
+    setPlain (firstId, -someGains[0]);
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    setPlain (firstId, someGains[0]);
+    std::thread ([this] { setPlain (Globals::pFlipEqBtn, 1.0f); }).join();
+
+    struct FirstBandListener : juce::AudioProcessorParameter::Listener
+    {
+        std::function<void()> onChange;
+        void parameterValueChanged (int, float) override { onChange(); }
+        void parameterGestureChanged (int, bool) override {}
+    } listener;
+
+    std::thread host;
+    std::atomic<bool> restored { false };
+    std::atomic<bool> fired { false };
+    listener.onChange = [&] {
+        if (! juce::MessageManager::existsAndIsCurrentThread() || fired.exchange (true))
+            return;
+
+        host = std::thread ([&] { restored = processor->restoreState (saved.getData(), (int) saved.getSize()); });
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    };
+
+    auto* firstBand = processor->apvts.getParameter (firstId);
+    firstBand->addListener (&listener);
+    tick();
+    ASSERT_TRUE (fired.load());
+    host.join();
+    firstBand->removeListener (&listener);
+
+    auto savedSigns = all (1.0f);
+    savedSigns[0] = -1.0f;
+    EXPECT_TRUE (restored.load());
+    EXPECT_EQ (gainSigns(), savedSigns) << "bands of the restored state were mirrored";
+    EXPECT_EQ (plain (Globals::pFlipEqBtn), 0.0f);
 }

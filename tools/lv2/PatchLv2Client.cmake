@@ -146,6 +146,35 @@ skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "                l
                 else
                 lv2_atom_forge_float (forge, [&]")
 
+# Hosts free the plug-in on their own thread, while the wrapper's message thread runs the plug-in's
+# timers. The wrapper's members go first, its parameter listener among them (it leaves the processor's
+# listener list), while a timer may be changing a parameter (Flip EQ mirroring the band gains), which
+# walks that list without a lock and calls each listener. The message thread is held from the start of
+# the teardown until the processor is gone: a last member takes the message manager's lock as it goes,
+# a member declared before the processor releases it after the processor (and before the message
+# thread itself stops, which needs the lock free).
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();\n"
+    "    std::optional<MessageManagerLock> teardownHold; // patched in by tools/lv2/PatchLv2Client.cmake
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();\n")
+skyloop_patch_text(skyloop_lv2_text "${skyloop_lv2_original}" "    JUCE_LEAK_DETECTOR (LV2PluginInstance)\n"
+    "    struct TeardownStart // patched in by tools/lv2/PatchLv2Client.cmake
+    {
+        std::optional<MessageManagerLock>& hold;
+
+        ~TeardownStart()
+        {
+            auto* mm = MessageManager::getInstanceWithoutCreating();
+
+            if (mm != nullptr && ! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager()
+                && ! mm->hasStopMessageBeenSent())
+                hold.emplace();
+        }
+    };
+
+    TeardownStart teardownStart { teardownHold };
+
+    JUCE_LEAK_DETECTOR (LV2PluginInstance)\n")
+
 set(skyloop_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
 skyloop_write_patched("${skyloop_lv2_patched}" skyloop_lv2_text)
 skyloop_compile_patched_copy(juce_audio_plugin_client_LV2 "${skyloop_lv2_patched}" "${skyloop_lv2_original}")
