@@ -19,8 +19,9 @@ if(NOT parameter_rows MATCHES "<tr")
 endif()
 string(REPLACE "<!-- ${at}PARAMETER_ROWS${at} -->" "${parameter_rows}" html "${html}")
 # The CPU table: the current measurements of docs/performance.md, its
-# "| block | LV2 defaults | LV2 busy | VST3 defaults | VST3 busy |" table row by row, and the rate they
-# were measured at ("All figures: 48 kHz ..."). A table that comes out empty fails the build, as does
+# "| block | peers | LV2 defaults | LV2 busy | VST3 defaults | VST3 busy |" table row by row (ours only:
+# the peers' column and the bracketed ratios stay in the developers' notes), and the rate they were
+# measured at ("All figures: 48 kHz ..."). A table that comes out empty fails the build, as does
 # every other generated part below: the guide must never show an empty table.
 if(NOT DEFINED PERFORMANCE_DOC OR NOT EXISTS "${PERFORMANCE_DOC}")
     message(FATAL_ERROR "RenderGuide.cmake: the CPU table's source, docs/performance.md, was not found (${PERFORMANCE_DOC})")
@@ -33,19 +34,21 @@ foreach(line IN LISTS doc_lines)
     if(line MATCHES "^All figures: ([0-9.]+ kHz)")
         set(cpu_rate "${CMAKE_MATCH_1}")
     endif()
-    if(line MATCHES "^\\| block \\| LV2 defaults \\| LV2 busy \\| VST3 defaults \\| VST3 busy \\|$")
+    if(line MATCHES "^\\| block \\| peers \\| LV2 defaults \\| LV2 busy \\| VST3 defaults \\| VST3 busy \\|$")
         set(in_table TRUE)
     elseif(in_table AND line MATCHES "^\\|[-:|]+$")
-    elseif(in_table AND line MATCHES "^\\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\|$")
-        string(APPEND cpu_rows "<tr><td>${CMAKE_MATCH_1}</td><td>${CMAKE_MATCH_2}</td><td>${CMAKE_MATCH_3}</td>"
-                               "<td>${CMAKE_MATCH_4}</td><td>${CMAKE_MATCH_5}</td></tr>\n")
+    elseif(in_table AND line MATCHES "^\\| ([^|]+) \\| [^|]+ \\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\| ([^|]+) \\|$")
+        string(CONCAT cells "<tr><td>${CMAKE_MATCH_1}</td><td>${CMAKE_MATCH_2}</td><td>${CMAKE_MATCH_3}</td>"
+                           "<td>${CMAKE_MATCH_4}</td><td>${CMAKE_MATCH_5}</td></tr>\n")
+        string(REGEX REPLACE " \\([0-9.]+\\)" "" cells "${cells}")
+        string(APPEND cpu_rows "${cells}")
     else()
         set(in_table FALSE)
     endif()
 endforeach()
 if(cpu_rows STREQUAL "")
     message(FATAL_ERROR "guide.html: the CPU table is empty: ${PERFORMANCE_DOC} has no "
-                        "\"| block | LV2 defaults | LV2 busy | VST3 defaults | VST3 busy |\" table with rows")
+                        "\"| block | peers | LV2 defaults | LV2 busy | VST3 defaults | VST3 busy |\" table with rows")
 endif()
 if(cpu_rate STREQUAL "")
     message(FATAL_ERROR "guide.html: ${PERFORMANCE_DOC} does not say the rate of its figures (\"All figures: <rate> kHz\")")
