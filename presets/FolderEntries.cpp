@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <string>
+
 namespace
 {
 const char* raw (const juce::File& f) { return f.getFullPathName().toRawUTF8(); }
@@ -38,17 +40,26 @@ FolderEntries::Kind kindOf (const struct dirent& entry, const char* path)
 
 juce::File FolderEntries::childOf (const juce::String& folderPath, const char* name)
 {
-    return juce::File (folderPath + "/" + juce::String::fromUTF8 (name));
+    const auto separator = folderPath.endsWithChar ('/') ? "" : "/";
+    return juce::File::createFileWithoutCheckingPath (folderPath + separator + juce::String::fromUTF8 (name));
 }
 
-void FolderEntries::forEach (const juce::File& folder, const Visitor& visit)
+bool FolderEntries::forEach (const juce::File& folder, const Visitor& visit)
 {
     DIR* dir = ::opendir (raw (folder));
 
     if (dir == nullptr)
-        return;
+        return false;
 
-    const auto folderPath = folder.getFullPathName();
+    // Each entry's path is the folder's path and its name, made in one buffer that every entry
+    // reuses: one String per entry, and no parsing (a listed name holds no separator and is
+    // neither "." nor "..", so the path is already in the form juce::File would give it).
+    std::string path (folder.getFullPathName().toRawUTF8());
+
+    if (path.empty() || path.back() != '/')
+        path += '/';
+
+    const auto folderBytes = path.size();
 
     while (const auto* entry = ::readdir (dir))
     {
@@ -62,13 +73,16 @@ void FolderEntries::forEach (const juce::File& folder, const Visitor& visit)
         if (! Utf8Text::isWellFormed (name))
             continue;
 
-        const auto file = childOf (folderPath, name);
+        path.resize (folderBytes);
+        path += name;
+        const auto file = juce::File::createFileWithoutCheckingPath (juce::String::fromUTF8 (path.data(), (int) path.size()));
 
         if (! visit (name, file, kindOf (*entry, raw (file))))
             break;
     }
 
     ::closedir (dir);
+    return true;
 }
 
 bool FolderEntries::followsToFolder (const juce::File& link)

@@ -25,9 +25,9 @@ public:
     /** Called with each entry's name, path and kind; returns false to stop the read. */
     using Visitor = std::function<bool (const char* name, const juce::File& file, Kind kind)>;
 
-    /** Calls visit with each entry of the folder, "." and ".." left out; a folder that can't be opened
-        gives none. */
-    static void forEach (const juce::File& folder, const Visitor& visit);
+    /** Calls visit with each entry of the folder, "." and ".." left out; false when the folder can't be
+        opened (it then gives none). */
+    static bool forEach (const juce::File& folder, const Visitor& visit);
 
     /** A child by plain concatenation: names from a directory listing hold no separators or "..", and
         getChildFile's parsing would cost more than the listing itself for thousands of entries. */

@@ -97,9 +97,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     // The root's real place is worked out once, and a folder below it as written with no link on the
     // way is inside without resolving its whole path: on a network disk every part of a path looked
     // at is a round trip, and the list asks for every folder it shows.
-    listModel.isAvailable = [root = presetsRoot, canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& f) {
-        const auto folder = f.isDirectory() ? f : f.getParentDirectory();
-
+    listModel.isFolderAvailable = [root = presetsRoot, canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& folder) {
         const auto& written = folder.getFullPathName();
         const auto climbs = written.contains ("/../") || written.endsWith ("/..") || written.contains ("/./") || written.endsWith ("/.");
 

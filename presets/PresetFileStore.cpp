@@ -47,6 +47,32 @@ juce::StringArray pathChain (const juce::File& folder)
     return chain;
 }
 
+/** Whether a listed name ends in the preset extension, ignoring case, as String::endsWithIgnoreCase
+    decides: on the name's bytes where its end is plain ASCII (no String made for each of thousands of
+    entries), through a String where it is not. */
+bool hasPresetExtension (const char* name)
+{
+    const auto& extension = Globals::PresetExtention;
+    const auto extensionBytes = extension.getNumBytesAsUTF8();
+    const auto nameBytes = std::strlen (name);
+
+    if (nameBytes < extensionBytes)
+        return false;
+
+    const auto* tail = name + (nameBytes - extensionBytes);
+    const auto* wanted = extension.toRawUTF8();
+
+    for (size_t i = 0; i < extensionBytes; ++i)
+        if ((unsigned char) tail[i] >= 0x80)
+            return juce::String::fromUTF8 (name).endsWithIgnoreCase (extension);
+
+    for (size_t i = 0; i < extensionBytes; ++i)
+        if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) tail[i]) != juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) wanted[i]))
+            return false;
+
+    return true;
+}
+
 bool isTaken (const juce::File& target)
 {
     struct stat info
@@ -264,29 +290,34 @@ bool PresetFileStore::isOwnTemporaryName (const juce::String& fileName)
 }
 
 //==============================================================================
-juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers)
+juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers, bool* folderRead)
 {
     juce::Array<juce::File> files;
+
+    if (folderRead != nullptr)
+        *folderRead = false;
 
     if (folder.getFullPathName().isEmpty())
         return files;
 
     // The kind comes with the folder read: only a link costs a look at its target.
-    FolderEntries::forEach (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
+    const auto read = FolderEntries::forEach (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
         if (name[0] == '.')
         {
             if (leftovers != nullptr && kind == EntryKind::regularFile
                 && (isOwnTemporaryName (f.getFileName()) || NameClaim::isOwnName (f.getFileName())))
                 leftovers->add (f);
         }
-        else if (f.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
-                 && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
+        else if (hasPresetExtension (name) && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
         {
             files.add (f);
         }
 
         return true;
     });
+
+    if (folderRead != nullptr)
+        *folderRead = read;
 
     return files;
 }
