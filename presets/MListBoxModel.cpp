@@ -5,38 +5,100 @@
 #include "processor/Globals.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace
 {
-bool isDefaultName (const juce::File& f) { return f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); }
 bool isPresetName (const juce::File& f) { return f.getFileName().endsWithIgnoreCase (Globals::PresetExtention); }
+
+/** The sort keys of a list of presets: each name without its extension as the upper-case characters
+    that String's compareIgnoreCase compares, taken once per file rather than at every comparison of a
+    sort (thousands of names make tens of thousands of comparisons), and all in one buffer. */
+class NameKeys
+{
+public:
+    explicit NameKeys (const juce::Array<juce::File>& files)
+    {
+        starts.reserve ((size_t) files.size() + 1);
+        characters.reserve ((size_t) files.size() * 16);
+        starts.push_back (0);
+
+        // ASCII letters are most of any name: their upper case is asked of the C library once.
+        for (juce::juce_wchar c = 0; c < 128; ++c)
+            asciiUpper[(size_t) c] = (char32_t) juce::CharacterFunctions::toUpperCase (c);
+
+        for (const auto& f : files)
+        {
+            appendKeyOf (f.getFullPathName());
+            starts.push_back (characters.size());
+        }
+    }
+
+    std::u32string_view operator[] (int index) const
+    {
+        const auto start = starts[(size_t) index];
+        return { characters.data() + start, starts[(size_t) index + 1] - start };
+    }
+
+    /** The name "Default" in any letter case (as equalsIgnoreCase compares). */
+    bool isDefault (int index) const { return (*this)[index] == U"DEFAULT"; }
+
+private:
+    /** As File::getFileNameWithoutExtension takes the name: after the last separator, up to the last
+        dot after it (a dot that begins the name stays). Both are ASCII, so no byte of a longer UTF-8
+        sequence can be taken for them. */
+    void appendKeyOf (const juce::String& path)
+    {
+        const auto* raw = path.toRawUTF8();
+        const auto* slash = std::strrchr (raw, '/');
+        const auto* name = slash != nullptr ? slash + 1 : raw;
+        const auto* dot = std::strrchr (name, '.');
+        const auto* end = dot != nullptr && dot > name ? dot : name + std::strlen (name);
+
+        for (juce::CharPointer_UTF8 c (name); c.getAddress() < end;)
+        {
+            const auto byte = (unsigned char) *c.getAddress();
+
+            if (byte < 0x80)
+            {
+                characters.push_back (asciiUpper[byte]);
+                ++c;
+            }
+            else
+            {
+                characters.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (c.getAndAdvance()));
+            }
+        }
+    }
+
+    std::array<char32_t, 128> asciiUpper {};
+    std::vector<char32_t> characters;
+    std::vector<size_t> starts;
+};
+
+/** The order of files by their keys ignoring case; a stable sort keeps equal names in listing order. */
+std::vector<int> orderByName (const NameKeys& keys, std::vector<int> order)
+{
+    std::stable_sort (order.begin(), order.end(), [&keys] (int a, int b) { return keys[a] < keys[b]; });
+    return order;
+}
 } // namespace
 
 juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> files)
 {
-    // Names are taken once, not per comparison; a stable sort keeps equal names in listing order.
-    struct Row
-    {
-        juce::String name;
-        int index;
-    };
-
-    std::vector<Row> order;
-    order.reserve ((size_t) files.size());
-
-    for (int i = 0; i < files.size(); ++i)
-        order.push_back ({ files.getReference (i).getFileNameWithoutExtension(), i });
-
-    std::stable_sort (order.begin(), order.end(), [] (const Row& a, const Row& b) {
-        return juce::CharacterFunctions::compareIgnoreCase (a.name.getCharPointer(), b.name.getCharPointer()) < 0;
-    });
+    const NameKeys keys (files);
+    std::vector<int> order ((size_t) files.size());
+    std::iota (order.begin(), order.end(), 0);
 
     juce::Array<juce::File> sorted;
     sorted.ensureStorageAllocated (files.size());
 
-    for (const auto& row : order)
-        sorted.add (files.getReference (row.index));
+    for (const auto index : orderByName (keys, std::move (order)))
+        sorted.add (files.getReference (index));
 
     return sorted;
 }
@@ -48,27 +110,40 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     rows.clear();
     availableRows.clear();
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty())
         return;
 
+    // The folder read itself tells that the folder is one (on a network disk each look at a file's
+    // attributes is a round trip); only a folder that could not be read is looked at.
     juce::Array<juce::File> leftovers;
-    const auto listed = PresetFileStore::presetFiles (folder, &leftovers);
+    auto read = false;
+    const auto listed = PresetFileStore::presetFiles (folder, &leftovers, &read);
+
+    if (! read && ! folder.isDirectory())
+        return;
 
     if (onFolderListed)
         onFolderListed (folder, leftovers);
 
-    for (const auto& f : listed)
-        if (! isDefaultName (f))
-            rows.add (f);
+    // Default first (each file of that name, the last listed first), then the rest by name.
+    const NameKeys keys (listed);
+    std::vector<int> others;
+    others.reserve ((size_t) listed.size());
+    rows.ensureStorageAllocated (listed.size());
 
-    rows = sortThePresetsAlphabetically (rows);
+    for (int i = listed.size(); --i >= 0;)
+        if (keys.isDefault (i))
+            rows.add (listed.getReference (i));
 
-    for (const auto& f : listed)
-        if (isDefaultName (f))
-            rows.insert (0, f);
+    for (int i = 0; i < listed.size(); ++i)
+        if (! keys.isDefault (i))
+            others.push_back (i);
+
+    for (const auto index : orderByName (keys, std::move (others)))
+        rows.add (listed.getReference (index));
 
     // Every row of a folder lies where the folder lies: one answer serves them all.
-    const auto available = isAvailable == nullptr || isAvailable (folder);
+    const auto available = isFolderAvailable == nullptr || isFolderAvailable (folder);
     availableRows.insertMultiple (0, available, rows.size());
 }
 
@@ -99,7 +174,7 @@ void MListBoxModel::setFavoritesMode (bool on)
 
     // Favourites lie anywhere: each is asked (they are few, and each was looked at above anyway).
     for (const auto& f : rows)
-        availableRows.add (isAvailable == nullptr || isAvailable (f));
+        availableRows.add (isFolderAvailable == nullptr || isFolderAvailable (f.getParentDirectory()));
 
     if (listBox != nullptr)
         listBox->updateContent();

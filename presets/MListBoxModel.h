@@ -36,7 +36,7 @@ public:
         differ in letter case are different presets on a case-sensitive disk). */
     void loadFavoritesFromSettings();
     juce::File fileAt (int row) const { return juce::isPositiveAndBelow (row, rows.size()) ? rows[row] : juce::File(); }
-    /** Whether a row's preset can be used, as isAvailable said when the rows were listed. */
+    /** Whether a row's preset can be used, as isFolderAvailable said when the rows were listed. */
     bool isRowAvailable (int row) const { return availableRows[row]; }
     void selectedRowsChanged (int lastRowSelected) override;
 
@@ -53,8 +53,9 @@ public:
         that the listing found (the browser sweeps the stale ones). */
     std::function<void (const juce::File&, const juce::Array<juce::File>&)> onFolderListed;
     MListBox* listBox = nullptr;
-    /** Whether a row's preset can be used (a favourite outside the presets root is shown greyed). */
-    std::function<bool (const juce::File&)> isAvailable;
+    /** Whether the presets in a folder can be used (a favourite outside the presets root is shown
+        greyed); asked with the listed folder, or with the folder each favourite lies in. */
+    std::function<bool (const juce::File& folder)> isFolderAvailable;
     /** Called with the preset of a row that became selected, by a click, a key or the browser. */
     std::function<void (const juce::File&)> onPresetSelected;
     juce::StringArray favorites;

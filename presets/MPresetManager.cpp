@@ -97,9 +97,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     // The root's real place is worked out once, and a folder below it as written with no link on the
     // way is inside without resolving its whole path: on a network disk every part of a path looked
     // at is a round trip, and the list asks for every folder it shows.
-    listModel.isAvailable = [root = presetsRoot, canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& f) {
-        const auto folder = f.isDirectory() ? f : f.getParentDirectory();
-
+    listModel.isFolderAvailable = [root = presetsRoot, canonicalRoot = PresetFileStore::canonical (presetsRoot).getFullPathName()] (const juce::File& folder) {
         const auto& written = folder.getFullPathName();
         const auto climbs = written.contains ("/../") || written.endsWith ("/..") || written.contains ("/./") || written.endsWith ("/.");
 
@@ -171,13 +169,13 @@ MPresetManager::MPresetManager (PluginProcessor& p)
         panel->nameEditor.setLookAndFeel (&editorLookAndFeel);
     }
 
-    overwritePanel.onConfirm = [this] { confirmOverwrite(); };
+    overwritePanel.onConfirm = [this] { saving.confirmOverwrite(); };
     overwritePanel.onCancel = [this] { hidePanelIfEnabled (overwritePanel); resized(); };
     deletePanel.onConfirm = [this] { itemActions.deleteConfirmed(); };
     deletePanel.onCancel = [this] { hidePanelIfEnabled (deletePanel); resized(); };
     renameInfoPanel.onConfirm = [this] { renamePanel.setVisible (false); renameInfoPanel.setVisible (false); };
     renameInfoPanel.onCancel = renameInfoPanel.onConfirm;
-    saveAsPanel.onSubmit = [this] (juce::String name) { saveAs (name); };
+    saveAsPanel.onSubmit = [this] (juce::String name) { saving.saveAs (name); };
     saveAsPanel.onCancel = [this] { hidePanelIfEnabled (saveAsPanel); repaint(); };
     renamePanel.onSubmit = [this] (juce::String name) { itemActions.renameSubmit (name); };
     renamePanel.onCancel = [this] { hidePanelIfEnabled (renamePanel); resized(); };
@@ -222,8 +220,8 @@ std::vector<MPresetManager::ButtonRow> MPresetManager::makeButtonTable()
         { prevPresetButton, prevPresetLAF, nullptr, "Previous preset", {}, -1, 105.0, 15.0 },
         { nextPresetButton, nextPresetLAF, nullptr, "Next preset", {}, -1, 345.0, 15.0 },
         { presetNameBox, nameBoxLAF, nullptr, "Preset", [this] { nameBoxClicked(); }, -1, 120.0, 225.0 },
-        { saveButton, saveLAF, "Save", nullptr, [this] { saveButtonClicked(); }, 1 },
-        { saveAsButton, saveAsLAF, "Save as", nullptr, [this] { saveAsButtonClicked(); }, 2 },
+        { saveButton, saveLAF, "Save", nullptr, [this] { saving.saveButtonClicked(); }, 1 },
+        { saveAsButton, saveAsLAF, "Save as", nullptr, [this] { saving.saveAsButtonClicked(); }, 2 },
     };
 }
 
@@ -825,174 +823,21 @@ void MPresetManager::onFavoriteToggled()
 //==============================================================================
 // Saving
 
+void MPresetManager::saveCurrentPreset()
+{
+    saving.saveSelected();
+}
+
+void MPresetManager::saveAs (const juce::String& typedName)
+{
+    saving.saveAs (typedName);
+}
+
 juce::String MPresetManager::presetNameFor (const juce::File& file) const
 {
     const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
     const auto n = Globals::PresetExtention.length();
     return relative.length() > n ? relative.dropLastCharacters (n) : juce::String();
-}
-
-bool MPresetManager::writeStateTo (const juce::File& file, bool becomesCurrent, bool mayReplace)
-{
-    const auto name = becomesCurrent ? std::optional<juce::String> (presetNameFor (file)) : std::nullopt;
-    PresetFileIdentity written;
-
-    if (! PresetManager::writeStateAsPreset (processor, file, name, mayReplace, &written))
-        return false;
-
-    fileRecord().remember (file, written);
-    return true;
-}
-
-void MPresetManager::saveButtonClicked()
-{
-    overwriteChangedFile = false;
-
-    if (hasSelectedRow())
-    {
-        overwriteTarget = selectedPreset();
-        ask (overwritePanel, "Overwrite the preset '" + overwriteTarget.getFileNameWithoutExtension() + "'?", false);
-    }
-    else
-    {
-        overwriteTarget = juce::File();
-        ask (overwritePanel, "Pick a preset to save!", true);
-    }
-}
-
-void MPresetManager::saveCurrentPreset()
-{
-    if (! hasSelectedRow())
-    {
-        overwritePanel.setVisible (false);
-        return;
-    }
-
-    saveOver (selectedPreset());
-}
-
-void MPresetManager::confirmOverwrite()
-{
-    // The preset the question named, whatever is selected now; the notice without a selection names none.
-    if (overwriteTarget.getFullPathName().isEmpty())
-    {
-        overwritePanel.setVisible (false);
-        return;
-    }
-
-    saveOver (overwriteTarget, std::exchange (overwriteChangedFile, false));
-}
-
-void MPresetManager::saveOver (const juce::File& target, bool changeAccepted)
-{
-    if (! isInsidePresetsRoot (target))
-    {
-        overwritePanel.setVisible (false);
-        warnAsync (TRANS ("Error whilst saving"), FileOutcomeMessages::unavailable());
-        return;
-    }
-
-    if (! target.existsAsFile())
-    {
-        overwritePanel.setVisible (false);
-        openSaveChooser();
-        return;
-    }
-
-    // Another instance (or program) may have saved over the file, or renamed it and saved a new one
-    // under its name, since this instance loaded or saved it: that file is not the user's to lose
-    // without a question. A listing in between changes nothing of that.
-    if (! changeAccepted && fileRecord().changedSinceSeen (target))
-    {
-        overwriteTarget = target;
-        overwriteChangedFile = true;
-        ask (overwritePanel, "'" + target.getFileNameWithoutExtension() + "' was changed on disk since it was loaded or saved here. Overwrite it anyway?", false);
-        return;
-    }
-
-    if (! writeStateTo (target, true))
-    {
-        warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
-        return;
-    }
-
-    relist (listModel.currentDirectory);
-    selectOnly (target);
-    saveToState (target);
-    setPMVisibility (false);
-}
-
-void MPresetManager::openSaveChooser()
-{
-    const auto start = listModel.currentDirectory.getFullPathName().isNotEmpty()
-                           ? listModel.currentDirectory
-                           : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-
-    launchSaveChooser (start, [safe = juce::WeakReference<MPresetManager> (this)] (const juce::File& chosen) {
-        if (safe == nullptr || chosen.getFullPathName().isEmpty())
-            return;
-
-        const auto named = BrowserFileCommands::chosenPresetFile (chosen);
-
-        if (! safe->succeeded (named))
-            return;
-
-        const auto file = named.item;
-
-        if (! safe->writeStateTo (file, false))
-        {
-            safe->warnAsync (TRANS ("Error whilst saving"), TRANS ("Couldn't write to the specified file!"));
-            return;
-        }
-
-        safe->clearRedDot();
-        safe->rebuildTree (file);
-        safe->relist (safe->listModel.currentDirectory);
-
-        juce::MemoryBlock data;
-
-        if (PresetManager::readPresetFile (file, data))
-        {
-            safe->presetLoading = true;
-            safe->processor.setStateInformation (data.getData(), (int) data.getSize());
-        }
-    });
-}
-
-void MPresetManager::saveAsButtonClicked()
-{
-    if (saveAsPanel.isVisible())
-    {
-        saveAsPanel.setVisible (false);
-        resized();
-        return;
-    }
-
-    openNamePanel (saveAsPanel, "New Preset");
-}
-
-void MPresetManager::saveAs (const juce::String& typedName)
-{
-    const auto folder = listModel.currentDirectory;
-    const auto chosen = commands.newPresetFile (folder, typedName);
-
-    if (! succeeded (chosen))
-        return;
-
-    const auto file = chosen.item;
-
-    if (! writeStateTo (file, true, false))
-    {
-        warnAsync ("Save Preset", "Couldn't write the preset file.");
-        return;
-    }
-
-    relist (folder);
-    selectOnly (file);
-    saveToState (file);
-    setPMVisibility (false);
-    hidePanelIfEnabled (saveAsPanel);
-    resized();
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "presets/BrowserItemActions.h"
 #include "presets/BrowserFileCommands.h"
 #include "presets/BrowserKeyboard.h"
+#include "presets/BrowserSaveActions.h"
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MListBox.h"
 #include "presets/MListBoxModel.h"
@@ -40,8 +41,8 @@ class SuperRootItem;
 
     Messages go through messageBox (JUCE's asynchronous alert unless replaced, e.g. by tests); the save
     chooser and the trash are replaceable the same way. The file decisions are BrowserFileCommands',
-    the keys BrowserKeyboard's; this class keeps the questions, the selection and the views. Message
-    thread only. */
+    the keys BrowserKeyboard's, the saves BrowserSaveActions'; this class keeps the questions, the
+    selection and the views. Message thread only. */
 class MPresetManager : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::Button::Listener,
@@ -84,8 +85,10 @@ public:
     void updatePresetNameBox();
     void clearRedDot();
 
-    // Saving
+    // Saving (BrowserSaveActions')
+    /** Saves over the selected preset at once (Ctrl+S). */
     void saveCurrentPreset();
+    /** Saves a new preset under the typed name in the listed folder. */
     void saveAs (const juce::String& typedName);
     /** Shows a warning through messageBox; a message box that this opens belongs to the browser and is
         closed with it. */
@@ -170,6 +173,8 @@ public:
     BrowserKeyboard keyboard;
     /** Rename, delete, new folder, cut and paste, with the items their questions named. */
     BrowserItemActions itemActions { *this };
+    /** Save, Save as and the overwrite questions. */
+    BrowserSaveActions saving { *this };
 
     //==============================================================================
     /** Shows a warning with one "OK" button; JUCE's asynchronous alert unless replaced. */
@@ -183,12 +188,6 @@ public:
     std::function<void (const juce::File& start, std::function<void (const juce::File&)> done)> launchSaveChooser;
     /** Moves a file or folder to the trash (PresetTrash, the user's own unless replaced). */
     std::function<PresetTrash::Outcome (const juce::File&)> moveToTrash;
-
-    /** The preset the open overwrite question named: its confirmation acts on this, not on a later
-        selection. */
-    juce::File overwriteTarget;
-    /** The open overwrite question is about a file that changed on disk since it was listed. */
-    bool overwriteChangedFile = false;
 
     /** Counts the folders the tree's selection has listed (one listing per action, not one per call). */
     int folderListings = 0;
@@ -205,6 +204,7 @@ public:
 
 private:
     friend class BrowserItemActions;
+    friend class BrowserSaveActions;
 
     void makeHierarchy();
     void onFolderSelected (const juce::File& folder);
@@ -212,15 +212,6 @@ private:
     void showListedView();
     void onFavoriteToggled();
     void nameBoxClicked();
-    void saveButtonClicked();
-    void saveAsButtonClicked();
-    void confirmOverwrite();
-    /** changeAccepted: the user has agreed to overwrite a file that changed since it was listed. */
-    void saveOver (const juce::File& target, bool changeAccepted = false);
-    void openSaveChooser();
-    /** Writes the current state, stored as unmodified; becomesCurrent: also under the file's own name;
-        mayReplace false: only as a new file, never over one that exists. */
-    bool writeStateTo (const juce::File& file, bool becomesCurrent, bool mayReplace = true);
     /** The file's path relative to the presets root without the extension, as the state records it. */
     juce::String presetNameFor (const juce::File& file) const;
     /** Lists a folder and keeps a selection only where it still names the same file. */

@@ -1,17 +1,19 @@
 #include "presets/PresetFileStore.h"
 
+#include "presets/FolderEntries.h"
 #include "presets/FolderFlush.h"
 #include "presets/NameClaim.h"
+#include "presets/VerifiedPublish.h"
 #include "processor/Globals.h"
 #include "processor/Utf8Text.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -21,85 +23,9 @@
 namespace
 {
 using Outcome = PresetFileStore::Outcome;
+using EntryKind = FolderEntries::Kind;
 
 const char* raw (const juce::File& f) { return f.getFullPathName().toRawUTF8(); }
-
-/** A child by plain concatenation: names from a directory listing hold no separators or "..", and
-    getChildFile's parsing would cost more than the listing itself for thousands of entries. */
-juce::File childOf (const juce::String& folderPath, const char* name)
-{
-    return juce::File (folderPath + "/" + juce::String::fromUTF8 (name));
-}
-
-enum class EntryKind
-{
-    regularFile,
-    folder,
-    link,
-    other
-};
-
-EntryKind kindOf (const struct dirent& entry, const char* path)
-{
-    switch (entry.d_type)
-    {
-        case DT_REG: return EntryKind::regularFile;
-        case DT_DIR: return EntryKind::folder;
-        case DT_LNK: return EntryKind::link;
-        case DT_UNKNOWN: break;
-        default: return EntryKind::other;
-    }
-
-    struct stat info
-    {};
-
-    if (::lstat (path, &info) != 0)
-        return EntryKind::other;
-
-    if (S_ISLNK (info.st_mode))
-        return EntryKind::link;
-
-    return S_ISREG (info.st_mode) ? EntryKind::regularFile : S_ISDIR (info.st_mode) ? EntryKind::folder
-                                                                                    : EntryKind::other;
-}
-
-/** Calls fn with each entry's name, path and kind (links unresolved), "." and ".." left out. */
-void forEachEntry (const juce::File& folder, const std::function<bool (const char*, const juce::File&, EntryKind)>& fn)
-{
-    DIR* dir = ::opendir (raw (folder));
-
-    if (dir == nullptr)
-        return;
-
-    const auto folderPath = folder.getFullPathName();
-
-    while (const auto* entry = ::readdir (dir))
-    {
-        const char* name = entry->d_name;
-
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-
-        // A name that is not UTF-8 can become no String (JUCE would overrun its buffer) and no
-        // state could name it: it is left alone, as JUCE's own listing leaves it.
-        if (! Utf8Text::isWellFormed (name))
-            continue;
-
-        const auto file = childOf (folderPath, name);
-
-        if (! fn (name, file, kindOf (*entry, raw (file))))
-            break;
-    }
-
-    ::closedir (dir);
-}
-
-bool followsToFolder (const juce::File& link)
-{
-    struct stat info
-    {};
-    return ::stat (raw (link), &info) == 0 && S_ISDIR (info.st_mode);
-}
 
 /** The canonical paths of a folder and of every folder on its written path: a link that leads to
     any of them, listed below the folder, would repeat the folder inside itself. */
@@ -121,280 +47,30 @@ juce::StringArray pathChain (const juce::File& folder)
     return chain;
 }
 
-/** Creates a hidden temporary file beside target and opens it for writing; never reuses a name. The
-    name is short and the same shape whatever the target is called: a preset name may use up the
-    file system's whole name length, and the stale-temporary sweep can tell exactly what is ours. */
-int createTemporary (const juce::File& target, juce::File& temporary)
+/** Whether a listed name ends in the preset extension, ignoring case, as String::endsWithIgnoreCase
+    decides: on the name's bytes where its end is plain ASCII (no String made for each of thousands of
+    entries), through a String where it is not. */
+bool hasPresetExtension (const char* name)
 {
-    const auto folder = target.getParentDirectory();
-    juce::Random random;
-    auto id = (juce::uint32) random.nextInt() ^ (juce::uint32)::getpid();
+    const auto& extension = Globals::PresetExtention;
+    const auto extensionBytes = extension.getNumBytesAsUTF8();
+    const auto nameBytes = std::strlen (name);
 
-    for (int n = 0; n < 1000; ++n, ++id)
-    {
-        temporary = folder.getChildFile (PresetFileStore::temporaryName (id));
-        const auto fd = ::open (raw (temporary), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (nameBytes < extensionBytes)
+        return false;
 
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
+    const auto* tail = name + (nameBytes - extensionBytes);
+    const auto* wanted = extension.toRawUTF8();
 
-    return -1;
-}
+    for (size_t i = 0; i < extensionBytes; ++i)
+        if ((unsigned char) tail[i] >= 0x80)
+            return juce::String::fromUTF8 (name).endsWithIgnoreCase (extension);
 
-/** Reads up to size bytes, fewer only at the end of the file; -1 on an error. */
-ssize_t readUpTo (int fd, char* bytes, size_t size)
-{
-    size_t got = 0;
+    for (size_t i = 0; i < extensionBytes; ++i)
+        if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) tail[i]) != juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) wanted[i]))
+            return false;
 
-    while (got < size)
-    {
-        const auto n = ::read (fd, bytes + got, size - got);
-
-        if (n < 0 && errno == EINTR)
-            continue;
-
-        if (n < 0)
-            return -1;
-
-        if (n == 0)
-            break;
-
-        got += (size_t) n;
-    }
-
-    return (ssize_t) got;
-}
-
-/** An open file descriptor, closed when it goes. */
-struct OpenFile
-{
-    explicit OpenFile (int descriptor) : fd (descriptor) {}
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-
-    /** Closes now and says whether the close reported no error (a delayed write error shows here). */
-    bool close()
-    {
-        const auto ok = ::close (fd) == 0;
-        fd = -1;
-        return ok;
-    }
-
-    int fd;
-    JUCE_DECLARE_NON_COPYABLE (OpenFile)
-};
-
-/** Opens a regular file for reading without waiting (a FIFO can't block); -1 for anything else. */
-int openRegularForReading (const juce::File& file)
-{
-    const auto fd = ::open (raw (file), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-    if (fd < 0)
-        return -1;
-
-    struct stat info
-    {};
-
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-    {
-        ::close (fd);
-        return -1;
-    }
-
-    return fd;
-}
-
-/** Where the bytes of a verified write come from: the next piece into buffer (0 at the end, -1 on an
-    error), and back to the start for the comparison. Copies stream through a buffer this way, so no
-    file is ever held whole in memory. */
-struct ByteSource
-{
-    std::function<ssize_t (char*, size_t)> next;
-    std::function<bool()> rewind;
-};
-
-constexpr size_t chunkBytes = (size_t) 1 << 20;
-
-ByteSource sourceOf (const juce::MemoryBlock& data)
-{
-    auto position = std::make_shared<size_t> (0);
-    return { [&data, position] (char* buffer, size_t size) {
-                const auto n = juce::jmin (size, data.getSize() - *position);
-                std::memcpy (buffer, static_cast<const char*> (data.getData()) + *position, n);
-                *position += n;
-                return (ssize_t) n;
-            },
-             [position] {
-                 *position = 0;
-                 return true;
-             } };
-}
-
-ByteSource sourceOf (int fd)
-{
-    return { [fd] (char* buffer, size_t size) { return readUpTo (fd, buffer, size); },
-             [fd] { return ::lseek (fd, 0, SEEK_SET) == 0; } };
-}
-
-/** Writes, flushes to the disk and reads back a hidden temporary file beside target, piece by piece;
-    returns it when it holds exactly the source's bytes, else removes it and returns the empty File. */
-juce::File writeVerifiedTemporary (const juce::File& target, const ByteSource& source)
-{
-    juce::File temporary;
-    OpenFile out (createTemporary (target, temporary));
-
-    if (out.fd < 0)
-        return {};
-
-    juce::HeapBlock<char> buffer (chunkBytes), check (chunkBytes);
-    auto ok = true;
-
-    for (;;)
-    {
-        const auto n = source.next (buffer, chunkBytes);
-        ok = n >= 0 && PresetFileStore::writeAll (out.fd, buffer, (size_t) n);
-
-        if (! ok || n == 0)
-            break;
-    }
-
-    // A full disk may only show at the flush or the close (delayed allocation): every step counts.
-    ok = ::fsync (out.fd) == 0 && ok;
-    ok = out.close() && ok;
-
-    // The read-back goes through the file system again: what it gives is what a later load gets.
-    if (ok)
-    {
-        OpenFile in (openRegularForReading (temporary));
-        ok = in.fd >= 0 && source.rewind();
-
-        while (ok)
-        {
-            const auto expected = source.next (buffer, chunkBytes);
-            const auto got = in.fd >= 0 ? readUpTo (in.fd, check, chunkBytes) : -1;
-            ok = expected >= 0 && got == expected && std::memcmp (buffer, check, (size_t) got) == 0;
-
-            if (expected == 0)
-                break;
-        }
-    }
-
-    if (! ok)
-    {
-        ::unlink (raw (temporary));
-        return {};
-    }
-
-    return temporary;
-}
-
-/** How a file system says it has no no-replace rename. */
-bool lacksNoReplaceRename (int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
-
-/** How a file system says it has no hard links (FAT and many FUSE file systems give EPERM). */
-bool lacksHardLinks (int error) { return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
-
-/** On a file system that has neither the no-replace rename nor hard links, a file takes its name under
-    a hidden claim (see NameClaim) when the name is free; a folder's name is taken with a mkdir, which
-    fails on a taken name, and the folder is then renamed over this empty folder of our own (a failed
-    rename removes it). */
-Outcome claimAndRename (const juce::File& from, const juce::File& target, bool isFolder)
-{
-    if (isFolder)
-    {
-        if (::mkdir (raw (target), 0700) != 0)
-            return errno == EEXIST ? Outcome::taken : Outcome::failed;
-
-        if (::rename (raw (from), raw (target)) == 0)
-            return Outcome::done;
-
-        ::rmdir (raw (target));
-        return Outcome::failed;
-    }
-
-    const NameClaim claim (target);
-
-    if (! claim.isHeld())
-        return Outcome::failed;
-
-    struct stat info
-    {};
-
-    if (::lstat (raw (target), &info) == 0 || errno != ENOENT)
-        return Outcome::taken;
-
-    return ::rename (raw (from), raw (target)) == 0 ? Outcome::done : Outcome::failed;
-}
-
-/** Gives an item a new name on the same file system without ever replacing what is there: the
-    no-replace rename, else (a file) a hard link and the old name's removal, else a claimed name.
-    otherDisk (when given) tells a failure because the target lies on another file system. */
-Outcome renameNoReplace (const juce::File& from, const juce::File& target, bool isFolder, bool* otherDisk = nullptr)
-{
-    if (otherDisk != nullptr)
-        *otherDisk = false;
-
-    if (::renameat2 (AT_FDCWD, raw (from), AT_FDCWD, raw (target), RENAME_NOREPLACE) == 0)
-        return Outcome::done;
-
-    if (errno == EEXIST || (isFolder && errno == ENOTEMPTY))
-        return Outcome::taken;
-
-    if (errno == EXDEV && otherDisk != nullptr)
-        *otherDisk = true;
-
-    if (! lacksNoReplaceRename (errno))
-        return Outcome::failed;
-
-    if (! isFolder)
-    {
-        if (::link (raw (from), raw (target)) == 0)
-        {
-            if (::unlink (raw (from)) == 0)
-                return Outcome::done;
-
-            ::unlink (raw (target));
-            return Outcome::failed;
-        }
-
-        if (errno == EEXIST)
-            return Outcome::taken;
-
-        if (errno == EXDEV && otherDisk != nullptr)
-            *otherDisk = true;
-
-        if (! lacksHardLinks (errno))
-            return Outcome::failed;
-    }
-
-    return claimAndRename (from, target, isFolder);
-}
-
-/** Writes the bytes to a verified temporary file beside target, then gives it target's name without
-    ever replacing what is there; a temporary that could not take the name is removed. written (when
-    given) gets the identity the file has under its new name. */
-Outcome publish (const juce::File& target, const ByteSource& source, PresetFileIdentity* written = nullptr)
-{
-    const auto temporary = writeVerifiedTemporary (target, source);
-
-    if (temporary == juce::File())
-        return Outcome::failed;
-
-    // Taken from our own temporary before it takes the name: read from the name afterwards, it could
-    // already be another writer's file. A rename keeps the inode, size and modification time.
-    if (written != nullptr)
-        *written = PresetFileIdentity::of (temporary);
-
-    const auto outcome = renameNoReplace (temporary, target, false);
-
-    if (outcome != Outcome::done)
-        ::unlink (raw (temporary));
-
-    return outcome;
+    return true;
 }
 
 bool isTaken (const juce::File& target)
@@ -410,9 +86,9 @@ void collectReadFolders (const juce::File& source, juce::StringArray& folders)
     folders.add (PresetFileStore::canonical (source).getFullPathName());
     const auto chain = pathChain (source);
 
-    forEachEntry (source, [&] (const char*, const juce::File& f, EntryKind kind) {
+    FolderEntries::forEach (source, [&] (const char*, const juce::File& f, EntryKind kind) {
         if (kind == EntryKind::folder
-            || (kind == EntryKind::link && followsToFolder (f) && ! chain.contains (PresetFileStore::canonical (f).getFullPathName())))
+            || (kind == EntryKind::link && FolderEntries::followsToFolder (f) && ! chain.contains (PresetFileStore::canonical (f).getFullPathName())))
         {
             if (! folders.contains (PresetFileStore::canonical (f).getFullPathName()))
                 collectReadFolders (f, folders);
@@ -460,9 +136,9 @@ bool copyTree (const juce::File& source, const juce::File& target, std::vector<C
     const auto chain = pathChain (source);
     auto ok = true;
 
-    forEachEntry (source, [&] (const char* name, const juce::File& f, EntryKind kind) {
-        const auto destination = childOf (target.getFullPathName(), name);
-        const auto isFolder = kind == EntryKind::folder || (kind == EntryKind::link && followsToFolder (f));
+    FolderEntries::forEach (source, [&] (const char* name, const juce::File& f, EntryKind kind) {
+        const auto destination = FolderEntries::childOf (target.getFullPathName(), name);
+        const auto isFolder = kind == EntryKind::folder || (kind == EntryKind::link && FolderEntries::followsToFolder (f));
         struct stat seen
         {};
 
@@ -502,7 +178,7 @@ bool removeTree (const juce::File& folder)
 {
     auto ok = true;
 
-    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
+    FolderEntries::forEach (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
         ok = (kind == EntryKind::folder ? removeTree (f) : ::unlink (raw (f)) == 0) && ok;
         return true;
     });
@@ -513,7 +189,7 @@ bool removeTree (const juce::File& folder)
 /** The paths (relative to top) of everything below folder, links not followed. */
 void collectRemaining (const juce::File& folder, const juce::File& top, juce::StringArray& remaining)
 {
-    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
+    FolderEntries::forEach (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
         remaining.add (f.getRelativePathFrom (top));
 
         if (kind == EntryKind::folder)
@@ -614,29 +290,34 @@ bool PresetFileStore::isOwnTemporaryName (const juce::String& fileName)
 }
 
 //==============================================================================
-juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers)
+juce::Array<juce::File> PresetFileStore::presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers, bool* folderRead)
 {
     juce::Array<juce::File> files;
+
+    if (folderRead != nullptr)
+        *folderRead = false;
 
     if (folder.getFullPathName().isEmpty())
         return files;
 
     // The kind comes with the folder read: only a link costs a look at its target.
-    forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
+    const auto read = FolderEntries::forEach (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
         if (name[0] == '.')
         {
             if (leftovers != nullptr && kind == EntryKind::regularFile
                 && (isOwnTemporaryName (f.getFileName()) || NameClaim::isOwnName (f.getFileName())))
                 leftovers->add (f);
         }
-        else if (f.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
-                 && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
+        else if (hasPresetExtension (name) && (kind == EntryKind::regularFile || (kind == EntryKind::link && isRegularFile (f))))
         {
             files.add (f);
         }
 
         return true;
     });
+
+    if (folderRead != nullptr)
+        *folderRead = read;
 
     return files;
 }
@@ -668,13 +349,13 @@ juce::Array<juce::File> PresetFileStore::subFolders (const juce::File& folder, b
 
     juce::StringArray chain;
 
-    forEachEntry (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
+    FolderEntries::forEach (folder, [&] (const char* name, const juce::File& f, EntryKind kind) {
         if (name[0] == '.')
             return true;
 
         if (kind == EntryKind::link)
         {
-            if (! followsToFolder (f))
+            if (! FolderEntries::followsToFolder (f))
                 return true;
 
             if (chain.isEmpty())
@@ -791,7 +472,7 @@ PresetFileStore::Outcome PresetFileStore::writeNew (const juce::File& target, co
     if (isTaken (target))
         return Outcome::taken;
 
-    return publish (target, sourceOf (data), written);
+    return VerifiedPublish::publish (target, VerifiedPublish::sourceOf (data), written);
 }
 
 bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryBlock& data, PresetFileIdentity* written)
@@ -799,7 +480,7 @@ bool PresetFileStore::replaceWith (const juce::File& target, const juce::MemoryB
     if (! nameFits (target))
         return false;
 
-    const auto temporary = writeVerifiedTemporary (target, sourceOf (data));
+    const auto temporary = VerifiedPublish::writeVerifiedTemporary (target, VerifiedPublish::sourceOf (data));
 
     if (temporary == juce::File())
         return false;
@@ -823,12 +504,12 @@ namespace
 /** A verified copy that streams the file through a buffer, never holding it whole. */
 Outcome copyFileVerified (const juce::File& source, const juce::File& target)
 {
-    OpenFile in (openRegularForReading (source));
+    VerifiedPublish::OpenFile in (VerifiedPublish::openRegularForReading (source));
 
     if (in.fd < 0)
         return Outcome::failed;
 
-    return publish (target, sourceOf (in.fd));
+    return VerifiedPublish::publish (target, VerifiedPublish::sourceOf (in.fd));
 }
 } // namespace
 
@@ -856,7 +537,7 @@ PresetFileStore::Outcome PresetFileStore::moveFile (const juce::File& source, co
         return Outcome::nameTooLong;
 
     auto otherDisk = false;
-    const auto renamed = renameNoReplace (source, target, false, &otherDisk);
+    const auto renamed = VerifiedPublish::renameNoReplace (source, target, false, &otherDisk);
 
     if (! otherDisk)
         return renamed;
@@ -946,7 +627,7 @@ PresetFileStore::Outcome PresetFileStore::moveFolder (const juce::File& source, 
         return Outcome::intoItself;
 
     auto otherDisk = false;
-    const auto renamed = renameNoReplace (source, target, true, &otherDisk);
+    const auto renamed = VerifiedPublish::renameNoReplace (source, target, true, &otherDisk);
 
     if (! otherDisk)
         return renamed;
@@ -1036,7 +717,7 @@ int PresetFileStore::removeStaleTemporariesIn (const juce::File& folder, juce::R
 {
     juce::Array<juce::File> leftovers;
 
-    forEachEntry (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
+    FolderEntries::forEach (folder, [&] (const char*, const juce::File& f, EntryKind kind) {
         if (kind == EntryKind::regularFile && (isOwnTemporaryName (f.getFileName()) || NameClaim::isOwnName (f.getFileName())))
             leftovers.add (f);
 

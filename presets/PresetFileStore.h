@@ -98,8 +98,10 @@ public:
         (ignoring case), in directory order, from the folder read alone (a link is followed to see
         that it leads to a regular file). leftovers (when given) gets this store's temporary files and
         claims found in the same read, for removeStaleLeftovers. Here and in every listing below, a
-        name that is not well-formed UTF-8 is left out (and left alone on disk). */
-    static juce::Array<juce::File> presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers = nullptr);
+        name that is not well-formed UTF-8 is left out (and left alone on disk). folderRead (when
+        given) tells whether the folder could be opened at all. */
+    static juce::Array<juce::File> presetFiles (const juce::File& folder, juce::Array<juce::File>* leftovers = nullptr,
+                                                bool* folderRead = nullptr);
     /** The visible sub-folders of a folder in directory order (at most one when stopAtFirst), leaving
         out links that lead back to the folder or to any folder on its path. */
     static juce::Array<juce::File> subFolders (const juce::File& folder, bool stopAtFirst);

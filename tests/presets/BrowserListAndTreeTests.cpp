@@ -44,6 +44,57 @@ TEST_F (BrowserList, DefaultFirstThenNamesIgnoringCaseWithoutHiddenOrForeignFile
     EXPECT_EQ (namesOf (browser->listModel.rows), juce::StringArray ({ "Default", "A", "b", "Preset 10", "Preset 2" }));
 }
 
+TEST_F (BrowserList, AnyScriptCaseOrDotInANameSortsAsTheCaseIgnoringComparisonDoes)
+{
+    // File names as found on disk: accents, Greek, German sharp s, a dotted capital I, Japanese, dots
+    // inside a name, case variants of one name (kept in listing order) and of Default, and the
+    // extension in any case. The foreign ones end in something else once case is ignored.
+    const char* const listedNames[] = {
+        "\xc3\x89t\xc3\xa9.T226Preset", "\xc3\xa9t\xc3\xa9.t226preset", "Zulu.T226PRESET", "eta.T226Preset",
+        "\xce\xa9mega.T226Preset", "\xcf\x89mega.T226Preset", "Ab.T226Preset", "aB.T226Preset", "a.b.T226Preset",
+        "a.T226Preset", "DEFAULT.T226Preset", "D\xc3\xa9\x66\x61ult.T226Preset", "Preset 2.T226Preset",
+        "Preset 10.T226Preset", "\xc3\x9f.T226Preset", "ss.T226Preset", "\xc4\xb0stanbul.T226Preset",
+        "istanbul.T226Preset", "\xe6\x97\xa5\xe6\x9c\xac.T226Preset", "Default.T226Preset", "a..T226Preset"
+    };
+    const char* const foreignNames[] = { "x.T226Pres\xc3\xa9t", "y.T226PresetX", "T226Preset", "z.txt", "w.T226Prese", ".h.T226Preset" };
+
+    const auto folder = presets().getChildFile ("Folder");
+    folder.createDirectory();
+
+    for (const auto* name : listedNames)
+        ASSERT_TRUE (folder.getChildFile (juce::String (juce::CharPointer_UTF8 (name))).replaceWithText ("x"));
+
+    for (const auto* name : foreignNames)
+        ASSERT_TRUE (folder.getChildFile (juce::String (juce::CharPointer_UTF8 (name))).replaceWithText ("x"));
+
+    browser->listModel.setDirectory (folder);
+
+    // The order the comparison itself gives, in the folder's own listing order: Default in any case
+    // first (the last listed first), then every other name, equal ones in listing order.
+    juce::Array<juce::File> defaults, others;
+
+    for (const auto& f : PresetFileStore::presetFiles (folder))
+    {
+        if (f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"))
+            defaults.insert (0, f);
+        else
+            others.add (f);
+    }
+
+    std::stable_sort (others.begin(), others.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0;
+    });
+    defaults.addArray (others);
+
+    ASSERT_EQ (browser->listModel.getNumRows(), (int) std::size (listedNames));
+    EXPECT_EQ (browser->listModel.rows, defaults);
+    const auto names = namesOf (browser->listModel.rows);
+    EXPECT_TRUE (names[0].equalsIgnoreCase ("Default") && names[1].equalsIgnoreCase ("Default")) << names.joinIntoString ("|");
+
+    for (const auto& row : browser->listModel.rows)
+        EXPECT_TRUE (row.existsAsFile()) << row.getFullPathName();
+}
+
 TEST_F (BrowserList, FavouritesAreStoredAndReadBackByTheNextBrowser)
 {
     const auto warm = writePreset ("Warm");
