@@ -107,7 +107,10 @@ inline constexpr int numScales = (int) (sizeof (scaleNames) / sizeof (scaleNames
 inline constexpr int numMatrixModes = (int) (sizeof (matrixNames) / sizeof (matrixNames[0]));
 
 //==============================================================================
-/** The EQ band gain faders' range (processor/BandGainLaw.h describes the law). */
+/** The law of the EQ band gain faders: -14 ... +14 dB in 0.1 dB steps, skewed symmetrically about
+    0 dB (skew 0.5), so the travel near 0 dB is finer than near the ends (half-way up reads +3.5 dB).
+    Written here only: the band gain rows, the engine's Flip Eq mirroring, the artwork's fader marks
+    and the guide all read it (processor/BandGainLaw.h gives it as a JUCE range). */
 inline constexpr Range bandGainLaw { -14.0f, 14.0f, 0.1f, 0.5f, true };
 
 // The ranges several rows share.
