@@ -72,15 +72,17 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
 TEST_F (ParameterLayout, TheTableMatchesTheFrozenHostParameterList)
 {
     // The list hosts saw from an earlier build (tests/data/compat): identifiers, names, kinds and
-    // ranges as written there, the default on the normalised scale hosts store.
+    // ranges as written there, the default on the normalised scale hosts store. Rows added since
+    // come after the frozen ones.
     juce::StringArray lines;
     juce::File (SKYLOOP_TEST_DATA_DIR).getChildFile ("compat/host-parameters.tsv").readLines (lines);
     lines.removeEmptyStrings();
-    ASSERT_EQ (lines.size(), ParameterTable::numParameters + 1);
+    ASSERT_GT (lines.size(), 1);
+    ASSERT_LE (lines.size(), ParameterTable::numParameters + 1);
 
     const char* kinds[] { "float", "toggle", "choice" };
 
-    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    for (int i = 0; i < lines.size() - 1; ++i)
     {
         const auto& row = ParameterTable::rows[i];
         const auto fields = juce::StringArray::fromTokens (lines[i + 1], "\t", "");
