@@ -15,7 +15,7 @@
     Adding a parameter: a row at the end of the table (hosts number the parameters in this order: a
     row inserted before others moves theirs), a new family with an enumerator in Family, then the
     code that gives it meaning (the engine's switch in SubProcessor::applyParameter, which the
-    compiler checks for every family), then the frozen host lists
+    compiler holds to every family: a missing case fails the build), then the frozen host lists
     (CONTRIBUTING.md, "Adding a parameter to the frozen lists").
 */
 namespace ParameterTable
