@@ -186,8 +186,8 @@ public:
     ParameterValue matrixSolo { 0.0f };
     ParameterValue inGain { 0.0f };
     ParameterValue outGain { 0.0f };
-    float voicingRangeMin = ParameterTable::rows[ParameterTable::positionOf (ParameterTable::Family::voicing)].start;
-    float voicingRangeMax = ParameterTable::rows[ParameterTable::positionOf (ParameterTable::Family::voicing)].end;
+    float voicingRangeMin = ParameterTable::rows[ParameterTable::positionOf (ParameterTable::Family::voicing)].range.start;
+    float voicingRangeMax = ParameterTable::rows[ParameterTable::positionOf (ParameterTable::Family::voicing)].range.end;
 
     // Band update stamps, band filters and gains.
     std::array<juce::uint64, Globals::numBands> bandUpdateTime {};

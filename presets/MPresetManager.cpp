@@ -9,6 +9,7 @@
 #include "presets/MTreeViewItem.h"
 #include "presets/PresetManager.h"
 #include "presets/SuperRootItem.h"
+#include "presets/TemporarySweep.h"
 #include "processor/Globals.h"
 #include "processor/PlatformPaths.h"
 #include "processor/PluginProcessor.h"
@@ -62,7 +63,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     // what a listing finds of them goes once stale (never a walk of the whole tree).
     listModel.onFolderListed = [this] (const juce::File&, const juce::Array<juce::File>& leftovers) {
         listAwaitsOpening = false;
-        processor.presetTemporarySweep.sweep (leftovers);
+        TemporarySweep::sweep (leftovers);
     };
 
     presetTree.setRootItemVisible (true);

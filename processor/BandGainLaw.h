@@ -1,27 +1,28 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
-/** The law of the EQ band gain faders: -14 ... +14 dB in 0.1 dB steps, skewed symmetrically about
-    0 dB (skew 0.5), so the travel near 0 dB is finer than near the ends (half-way up reads +3.5 dB).
-
-    The band gain parameters are built from it, and the artwork generator places the faders' dB marks
-    with it, so a fader standing on a mark reads the mark's value. JUCE core only: the generator
-    includes this header without the plug-in's code. */
+/** The EQ band gain faders' law (ParameterTable::bandGainLaw, where the band gain rows take it from)
+    as the readers outside the parameter layout need it: a JUCE range, the dB ends, the marks beside
+    the faders, where a gain stands on the travel and what Flip Eq makes of a gain. The artwork
+    generator places the faders' dB marks with it, so a fader standing on a mark reads the mark's
+    value, and the guide plots it. JUCE core and the table only: the generator includes this header
+    without the plug-in's code. */
 namespace BandGainLaw
 {
-constexpr float minDb = -14.0f;
-constexpr float maxDb = 14.0f;
-constexpr float stepDb = 0.1f;
-constexpr float skew = 0.5f;
-constexpr bool symmetricSkew = true;
+constexpr float minDb = ParameterTable::bandGainLaw.start;
+constexpr float maxDb = ParameterTable::bandGainLaw.end;
+constexpr float stepDb = ParameterTable::bandGainLaw.interval;
 
-/** The marks beside the faders, top to bottom. */
-constexpr float markDb[] = { 14.0f, 7.0f, 0.0f, -7.0f, -14.0f };
+/** The marks beside the faders, top to bottom: the ends, half-way to them, and 0 dB. */
+constexpr float markDb[] = { maxDb, maxDb / 2, 0.0f, minDb / 2, minDb };
 
 inline juce::NormalisableRange<float> range()
 {
-    return { minDb, maxDb, stepDb, skew, symmetricSkew };
+    const auto& law = ParameterTable::bandGainLaw;
+    return { law.start, law.end, law.interval, law.skew, law.symmetricSkew };
 }
 
 /** The value a band-gain parameter holds once Flip Eq has mirrored its value gainDb: the parameter's

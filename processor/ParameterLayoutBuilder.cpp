@@ -18,8 +18,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayoutBuilder::crea
         {
             case ParameterTable::Kind::toggle: addToTree (layout, parameterIds, id, row.name, row.defaultValue, textOf (row)); break;
             case ParameterTable::Kind::floating:
-                addToTree (layout, parameterIds, id, row.name, row.defaultValue, row.start, row.end, row.interval, row.skew,
-                           row.symmetricSkew, row.unit, textOf (row));
+                addToTree (layout, parameterIds, id, row.name, row.defaultValue, row.range.start, row.range.end, row.range.interval, row.range.skew,
+                           row.range.symmetricSkew, row.text.unit, textOf (row));
                 break;
             case ParameterTable::Kind::choice: addChoiceToTree (layout, parameterIds, id, row); break;
         }
@@ -30,12 +30,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterLayoutBuilder::crea
 
 ParameterText::ValueToText ParameterLayoutBuilder::textOf (const ParameterTable::Row& row)
 {
-    switch (row.text)
+    switch (row.text.style)
     {
         case ParameterTable::Text::none: return ParameterText::empty;
         case ParameterTable::Text::onOff: return ParameterText::onOff;
         case ParameterTable::Text::general: return ParameterText::general;
-        case ParameterTable::Text::fixed: return ParameterText::fixedStyle (row.decimals);
+        case ParameterTable::Text::fixed: return ParameterText::fixedStyle (row.text.decimals);
         case ParameterTable::Text::choice: break;
     }
 
@@ -50,7 +50,7 @@ void ParameterLayoutBuilder::addChoiceToTree (juce::AudioProcessorValueTreeState
 {
     const auto& names = row.family == ParameterTable::Family::scale ? Globals::tuneDisplayName : Globals::MatrixOptionsNames;
     jassert (row.family == ParameterTable::Family::scale || row.family == ParameterTable::Family::matrix);
-    jassert (names.size() == (int) row.end + 1);
+    jassert (names.size() == (int) row.range.end + 1);
 
     parameterIds.add (parameterID);
     auto attributes = juce::AudioParameterChoiceAttributes().withStringFromValueFunction (

@@ -2,19 +2,21 @@
 
 #include <cstddef>
 
-/** The plug-in's host parameters, one row each in the order hosts see them: identifier, display
-    name, kind, range, step, skew, default, how the value reads as text, and the family and index
-    (band k, drive k) that the engine routes it by. Everything that lists, counts or routes the
-    parameters is derived from here: the parameter layout, the identifier constants, the engine's
+/** The plug-in's host parameters, one row each in the order hosts see them. A row reads as a
+    sentence: identifier, display name, range, default, how the value reads as text, and the family
+    and index (band k, drive k) that the engine routes it by. Everything that lists, counts or routes
+    the parameters is derived from here: the parameter layout, the identifier constants, the engine's
     routing, the band and drive counts, the guide's reference and the validator's expectations.
 
     Plain constexpr data with no JUCE types, so the validator, which loads the plug-in as a host does
     and does not link it, includes it as it is. Identifiers, order, ranges and defaults are what
     hosts have stored projects and automation by: a change to an existing row breaks users' work.
 
-    Adding a parameter: a row here (a new family needs an enumerator in Family), then the code that
-    gives it meaning (the engine's switch in SubProcessor::applyParameter, which the compiler checks
-    for every family).
+    Adding a parameter: a row at the end of the table (hosts number the parameters in this order: a
+    row inserted before others moves theirs), a new family with an enumerator in Family, then the
+    code that gives it meaning (the engine's switch in SubProcessor::applyParameter, which the
+    compiler holds to every family: a missing case fails the build), then the frozen host lists
+    (CONTRIBUTING.md, "Adding a parameter to the frozen lists").
 */
 namespace ParameterTable
 {
@@ -66,17 +68,32 @@ enum class Family
     outGain
 };
 
+/** A parameter's normalisable range: start ... end in steps of `interval`, skewed by `skew` (1 is
+    linear), the skew mirrored about the middle when `symmetricSkew`. */
+struct Range
+{
+    float start, end, interval;
+    float skew = 1.0f;
+    bool symmetricSkew = false;
+};
+
+/** How the host shows a value: its text, and beside it the unit ("dB", "%"; "" for none), which is
+    never part of that text. */
+struct TextFormat
+{
+    Text style;
+    int decimals = 0; ///< for Text::fixed
+    const char* unit = "";
+};
+
 struct Row
 {
     const char* id;
     const char* name; ///< as the host shows it (Trim OUT's trailing blank included)
     Kind kind;
-    float start, end, interval, skew; ///< the normalisable range; a choice runs 0 ... count - 1 in steps of 1
-    bool symmetricSkew;
+    Range range;        ///< a choice runs 0 ... count - 1 in steps of 1
     float defaultValue; ///< in the parameter's own unit (on/off as 1/0, a choice's index); what the engines start with
-    Text text;
-    int decimals;     ///< for Text::fixed
-    const char* unit; ///< the unit hosts show beside the value text ("dB", "%"; "" for none), never part of that text
+    TextFormat text;
     Family family;
     int index; ///< the band or drive, counted from 0; 0 for single parameters
 };
@@ -91,33 +108,65 @@ inline constexpr int numScales = (int) (sizeof (scaleNames) / sizeof (scaleNames
 inline constexpr int numMatrixModes = (int) (sizeof (matrixNames) / sizeof (matrixNames[0]));
 
 //==============================================================================
-namespace detail
+/** The law of the EQ band gain faders: -14 ... +14 dB in 0.1 dB steps, skewed symmetrically about
+    0 dB (skew 0.5), so the travel near 0 dB is finer than near the ends (half-way up reads +3.5 dB).
+    Written here only: the band gain rows, the engine's Flip Eq mirroring, the artwork's fader marks
+    and the guide all read it (processor/BandGainLaw.h gives it as a JUCE range). */
+inline constexpr Range bandGainLaw { -14.0f, 14.0f, 0.1f, 0.5f, true };
+
+// The ranges several rows share.
+inline constexpr Range percent { 0.0f, 100.0f, 0.1f };
+inline constexpr Range plusMinus50Percent { -50.0f, 50.0f, 0.1f };
+inline constexpr Range trimDb { -12.0f, 12.0f, 0.01f };
+inline constexpr Range qRange { 0.1f, 2.0f, 0.01f };
+inline constexpr Range linkQRange { 0.1f, 2.0f, 0.0001f };
+inline constexpr Range twoSteps { 0.0f, 1.0f, 1.0f };
+
+// Text formats.
+inline constexpr TextFormat onOff { Text::onOff };
+inline constexpr TextFormat asChoice { Text::choice };
+
+constexpr TextFormat general (const char* unit = "")
 {
-// Row shapes of the table below: a switch, a band gain, a Q and a slider with its text.
-constexpr Row toggle (const char* id, const char* name, float defaultValue, Text text, Family family, int index = 0)
-{
-    return { id, name, Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, false, defaultValue, text, 0, "", family, index };
+    return { Text::general, 0, unit };
 }
 
-constexpr Row slider (const char* id, const char* name, float start, float end, float interval, float skew,
-                      float defaultValue, Text text, int decimals, const char* unit, Family family, int index = 0)
+constexpr TextFormat fixed (int decimals, const char* unit = "")
 {
-    return { id, name, Kind::floating, start, end, interval, skew, false, defaultValue, text, decimals, unit, family, index };
+    return { Text::fixed, decimals, unit };
+}
+
+// Switch states, as the defaults of toggles.
+inline constexpr float on = 1.0f;
+inline constexpr float off = 0.0f;
+
+//==============================================================================
+namespace detail
+{
+// Row shapes of the table below: a switch, a slider, a band gain, a Q and a choice.
+constexpr Row toggle (const char* id, const char* name, float defaultValue, Family family, int index = 0)
+{
+    return { id, name, Kind::toggle, twoSteps, defaultValue, onOff, family, index };
+}
+
+constexpr Row slider (const char* id, const char* name, Range range, float defaultValue, TextFormat text, Family family, int index = 0)
+{
+    return { id, name, Kind::floating, range, defaultValue, text, family, index };
 }
 
 constexpr Row bandGain (const char* id, const char* name, int band)
 {
-    return { id, name, Kind::floating, -14.0f, 14.0f, 0.1f, 0.5f, true, 0.0f, Text::fixed, 1, "dB", Family::bandGain, band };
+    return slider (id, name, bandGainLaw, 0.0f, fixed (1, "dB"), Family::bandGain, band);
 }
 
 constexpr Row q (const char* id, const char* name, float defaultValue, Family family, int band)
 {
-    return slider (id, name, 0.1f, 2.0f, 0.01f, 1.0f, defaultValue, Text::general, 0, "", family, band);
+    return slider (id, name, qRange, defaultValue, general(), family, band);
 }
 
 constexpr Row choice (const char* id, const char* name, int count, Family family)
 {
-    return { id, name, Kind::choice, 0.0f, (float) (count - 1), 1.0f, 1.0f, false, 0.0f, Text::choice, 0, "", family, 0 };
+    return { id, name, Kind::choice, Range { 0.0f, (float) (count - 1), 1.0f }, 0.0f, asChoice, family, 0 };
 }
 } // namespace detail
 
@@ -129,10 +178,10 @@ using detail::toggle;
 
 // clang-format off
 inline constexpr Row rows[] {
-    toggle ("kx_t226_infodump_btn", "InfoDump", 0.0f, Text::onOff, Family::infoDump),
-    toggle ("kx_t226_bypass_btn", "Bypass", 0.0f, Text::onOff, Family::bypass),
-    toggle ("kx_t226_pol_btn", "Polarity Flip", 0.0f, Text::onOff, Family::polarity),
-    toggle ("kx_t226_flipeq_btn", "Flip Eq", 0.0f, Text::onOff, Family::flipEq),
+    toggle ("kx_t226_infodump_btn", "InfoDump", off, Family::infoDump),
+    toggle ("kx_t226_bypass_btn", "Bypass", off, Family::bypass),
+    toggle ("kx_t226_pol_btn", "Polarity Flip", off, Family::polarity),
+    toggle ("kx_t226_flipeq_btn", "Flip Eq", off, Family::flipEq),
 
     bandGain ("kx_t226_eqgain31_sldr", "EQ 1", 0),
     bandGain ("kx_t226_eqgain63_sldr", "EQ 2", 1),
@@ -146,8 +195,8 @@ inline constexpr Row rows[] {
     bandGain ("kx_t226_eqgain16k_sldr", "EQ 10", 9),
 
     choice ("kx_t226_scale_box", "Scale", numScales, Family::scale),
-    slider ("kx_t226_mainout_sldr", "MainOut", -24.0f, 14.0f, 0.01f, 1.53f, 0.0f, Text::fixed, 2, "dB", Family::mainOut),
-    slider ("kx_t226_drive_sldr", "Drive", 0.0f, 100.0f, 1.0f, 0.5f, 0.0f, Text::general, 0, "%", Family::drive),
+    slider ("kx_t226_mainout_sldr", "MainOut", Range { -24.0f, 14.0f, 0.01f, 1.53f }, 0.0f, fixed (2, "dB"), Family::mainOut),
+    slider ("kx_t226_drive_sldr", "Drive", Range { 0.0f, 100.0f, 1.0f, 0.5f }, 0.0f, general ("%"), Family::drive),
 
     // The engines start from these unrounded Q values; hosts show them on the 0.01 grid.
     q ("kx_t226_minq0_sldr", "Q1 Min", 0.24f, Family::minQ, 0),
@@ -172,57 +221,57 @@ inline constexpr Row rows[] {
     q ("kx_t226_maxq8_sldr", "Q9 Max", 0.27f, Family::maxQ, 8),
     q ("kx_t226_maxq9_sldr", "Q10 Max", 0.21f, Family::maxQ, 9),
 
-    slider ("kx_t226_voi_sldr", "Voicing", -6.0f, 6.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "dB", Family::voicing),
-    slider ("kx_t226_voisat_sldr", "Voicing Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::voicingSat),
-    slider ("kx_t226_eqsat_sldr", "Eq Sat", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::eqSat),
+    slider ("kx_t226_voi_sldr", "Voicing", Range { -6.0f, 6.0f, 0.1f }, 0.0f, fixed (1, "dB"), Family::voicing),
+    slider ("kx_t226_voisat_sldr", "Voicing Sat", percent, 0.0f, fixed (1, "%"), Family::voicingSat),
+    slider ("kx_t226_eqsat_sldr", "Eq Sat", percent, 0.0f, fixed (1, "%"), Family::eqSat),
     // The link range starts below its range: hosts read the range's start.
-    slider ("kx_t226_linkmin_sldr", "Link Min", 0.1f, 2.0f, 0.0001f, 1.0f, 0.0f, Text::general, 0, "", Family::linkMin),
-    slider ("kx_t226_linkmax_sldr", "Link Max", 0.1f, 2.0f, 0.0001f, 1.0f, 0.0f, Text::general, 0, "", Family::linkMax),
-    slider ("kx_t226_linkgain_sldr", "Link Gain", -14.0f, 14.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "dB", Family::linkGain),
+    slider ("kx_t226_linkmin_sldr", "Link Min", linkQRange, 0.0f, general(), Family::linkMin),
+    slider ("kx_t226_linkmax_sldr", "Link Max", linkQRange, 0.0f, general(), Family::linkMax),
+    slider ("kx_t226_linkgain_sldr", "Link Gain", Range { -14.0f, 14.0f, 0.1f }, 0.0f, fixed (1, "dB"), Family::linkGain),
 
-    slider ("kx_t226_sat1_sldr", "Drive 1", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 0),
-    slider ("kx_t226_sat2_sldr", "Drive 2", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 1),
-    slider ("kx_t226_sat3_sldr", "Drive 3", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 2),
-    slider ("kx_t226_sat4_sldr", "Drive 4", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 3),
-    slider ("kx_t226_sat5_sldr", "Drive 5", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 4),
-    slider ("kx_t226_sat6_sldr", "Drive 6", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveSat, 5),
+    slider ("kx_t226_sat1_sldr", "Drive 1", percent, 0.0f, fixed (1, "%"), Family::driveSat, 0),
+    slider ("kx_t226_sat2_sldr", "Drive 2", percent, 0.0f, fixed (1, "%"), Family::driveSat, 1),
+    slider ("kx_t226_sat3_sldr", "Drive 3", percent, 0.0f, fixed (1, "%"), Family::driveSat, 2),
+    slider ("kx_t226_sat4_sldr", "Drive 4", percent, 0.0f, fixed (1, "%"), Family::driveSat, 3),
+    slider ("kx_t226_sat5_sldr", "Drive 5", percent, 0.0f, fixed (1, "%"), Family::driveSat, 4),
+    slider ("kx_t226_sat6_sldr", "Drive 6", percent, 0.0f, fixed (1, "%"), Family::driveSat, 5),
 
-    toggle ("kx_t226_drvsat0actv_btn", "Drive 1 Actv", 1.0f, Text::onOff, Family::driveActive, 0),
-    toggle ("kx_t226_drvsat1actv_btn", "Drive 2 Actv", 1.0f, Text::onOff, Family::driveActive, 1),
-    toggle ("kx_t226_drvsat2actv_btn", "Drive 3 Actv", 1.0f, Text::onOff, Family::driveActive, 2),
-    toggle ("kx_t226_drvsat3actv_btn", "Drive 4 Actv", 1.0f, Text::onOff, Family::driveActive, 3),
-    toggle ("kx_t226_drvsat4actv_btn", "Drive 5 Actv", 1.0f, Text::onOff, Family::driveActive, 4),
-    toggle ("kx_t226_drvsat5actv_btn", "Drive 6 Actv", 1.0f, Text::onOff, Family::driveActive, 5),
+    toggle ("kx_t226_drvsat0actv_btn", "Drive 1 Actv", on, Family::driveActive, 0),
+    toggle ("kx_t226_drvsat1actv_btn", "Drive 2 Actv", on, Family::driveActive, 1),
+    toggle ("kx_t226_drvsat2actv_btn", "Drive 3 Actv", on, Family::driveActive, 2),
+    toggle ("kx_t226_drvsat3actv_btn", "Drive 4 Actv", on, Family::driveActive, 3),
+    toggle ("kx_t226_drvsat4actv_btn", "Drive 5 Actv", on, Family::driveActive, 4),
+    toggle ("kx_t226_drvsat5actv_btn", "Drive 6 Actv", on, Family::driveActive, 5),
 
     // The link switches are two-step sliders for hosts ("0" / "1"), not toggles.
-    slider ("kx_t226_linkeq0_btn", "LinkEQ1", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 0),
-    slider ("kx_t226_linkeq1_btn", "LinkEQ2", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 1),
-    slider ("kx_t226_linkeq2_btn", "LinkEQ3", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 2),
-    slider ("kx_t226_linkeq3_btn", "LinkEQ4", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 3),
-    slider ("kx_t226_linkeq4_btn", "LinkEQ5", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 4),
-    slider ("kx_t226_linkeq5_btn", "LinkEQ6", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 5),
-    slider ("kx_t226_linkeq6_btn", "LinkEQ7", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 6),
-    slider ("kx_t226_linkeq7_btn", "LinkEQ8", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 7),
-    slider ("kx_t226_linkeq8_btn", "LinkEQ9", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 8),
-    slider ("kx_t226_linkeq9_btn", "LinkEQ10", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Text::general, 0, "", Family::linkEq, 9),
+    slider ("kx_t226_linkeq0_btn", "LinkEQ1", twoSteps, off, general(), Family::linkEq, 0),
+    slider ("kx_t226_linkeq1_btn", "LinkEQ2", twoSteps, off, general(), Family::linkEq, 1),
+    slider ("kx_t226_linkeq2_btn", "LinkEQ3", twoSteps, off, general(), Family::linkEq, 2),
+    slider ("kx_t226_linkeq3_btn", "LinkEQ4", twoSteps, off, general(), Family::linkEq, 3),
+    slider ("kx_t226_linkeq4_btn", "LinkEQ5", twoSteps, off, general(), Family::linkEq, 4),
+    slider ("kx_t226_linkeq5_btn", "LinkEQ6", twoSteps, off, general(), Family::linkEq, 5),
+    slider ("kx_t226_linkeq6_btn", "LinkEQ7", twoSteps, off, general(), Family::linkEq, 6),
+    slider ("kx_t226_linkeq7_btn", "LinkEQ8", twoSteps, off, general(), Family::linkEq, 7),
+    slider ("kx_t226_linkeq8_btn", "LinkEQ9", twoSteps, off, general(), Family::linkEq, 8),
+    slider ("kx_t226_linkeq9_btn", "LinkEQ10", twoSteps, off, general(), Family::linkEq, 9),
 
-    toggle ("kx_t226_eq0actv_btn", "EQ1 Actv", 1.0f, Text::onOff, Family::bandActive, 0),
-    toggle ("kx_t226_eq1actv_btn", "EQ2 Actv", 1.0f, Text::onOff, Family::bandActive, 1),
-    toggle ("kx_t226_eq2actv_btn", "EQ3 Actv", 1.0f, Text::onOff, Family::bandActive, 2),
-    toggle ("kx_t226_eq3actv_btn", "EQ4 Actv", 1.0f, Text::onOff, Family::bandActive, 3),
-    toggle ("kx_t226_eq4actv_btn", "EQ5 Actv", 1.0f, Text::onOff, Family::bandActive, 4),
-    toggle ("kx_t226_eq5actv_btn", "EQ6 Actv", 1.0f, Text::onOff, Family::bandActive, 5),
-    toggle ("kx_t226_eq6actv_btn", "EQ7 Actv", 1.0f, Text::onOff, Family::bandActive, 6),
-    toggle ("kx_t226_eq7actv_btn", "EQ8 Actv", 1.0f, Text::onOff, Family::bandActive, 7),
-    toggle ("kx_t226_eq8actv_btn", "EQ9 Actv", 1.0f, Text::onOff, Family::bandActive, 8),
-    toggle ("kx_t226_eq9actv_btn", "EQ10 Actv", 1.0f, Text::onOff, Family::bandActive, 9),
+    toggle ("kx_t226_eq0actv_btn", "EQ1 Actv", on, Family::bandActive, 0),
+    toggle ("kx_t226_eq1actv_btn", "EQ2 Actv", on, Family::bandActive, 1),
+    toggle ("kx_t226_eq2actv_btn", "EQ3 Actv", on, Family::bandActive, 2),
+    toggle ("kx_t226_eq3actv_btn", "EQ4 Actv", on, Family::bandActive, 3),
+    toggle ("kx_t226_eq4actv_btn", "EQ5 Actv", on, Family::bandActive, 4),
+    toggle ("kx_t226_eq5actv_btn", "EQ6 Actv", on, Family::bandActive, 5),
+    toggle ("kx_t226_eq6actv_btn", "EQ7 Actv", on, Family::bandActive, 6),
+    toggle ("kx_t226_eq7actv_btn", "EQ8 Actv", on, Family::bandActive, 7),
+    toggle ("kx_t226_eq8actv_btn", "EQ9 Actv", on, Family::bandActive, 8),
+    toggle ("kx_t226_eq9actv_btn", "EQ10 Actv", on, Family::bandActive, 9),
 
-    slider ("kx_t226_eqmul_sldr", "Eq Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::eqMulti),
-    slider ("kx_t226_drivemulti_sldr", "Drive Multi", -50.0f, 50.0f, 0.1f, 1.0f, 0.0f, Text::fixed, 1, "%", Family::driveMulti),
+    slider ("kx_t226_eqmul_sldr", "Eq Multi", plusMinus50Percent, 0.0f, fixed (1, "%"), Family::eqMulti),
+    slider ("kx_t226_drivemulti_sldr", "Drive Multi", plusMinus50Percent, 0.0f, fixed (1, "%"), Family::driveMulti),
     choice ("kx_t226_msdi_box", "Matrix", numMatrixModes, Family::matrix),
-    toggle ("kx_t226_msdisolo_btn", "Matrix Solo", 0.0f, Text::onOff, Family::matrixSolo),
-    slider ("kx_t226_ingain_sldr", "Trim IN", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, "dB", Family::inGain),
-    slider ("kx_t226_outgain_sldr", "Trim OUT ", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, Text::fixed, 2, "dB", Family::outGain),
+    toggle ("kx_t226_msdisolo_btn", "Matrix Solo", off, Family::matrixSolo),
+    slider ("kx_t226_ingain_sldr", "Trim IN", trimDb, 0.0f, fixed (2, "dB"), Family::inGain),
+    slider ("kx_t226_outgain_sldr", "Trim OUT ", trimDb, 0.0f, fixed (2, "dB"), Family::outGain),
 };
 // clang-format on
 

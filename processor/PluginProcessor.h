@@ -4,7 +4,6 @@
 
 #include "pages/SingleChannelSampleFifo.h"
 #include "presets/PresetManager.h"
-#include "presets/TemporarySweep.h"
 #include "processor/BandGainFlip.h"
 #include "processor/Globals.h"
 #include "processor/MatrixCrossfade.h"
@@ -225,10 +224,6 @@ public:
 
     /** The modified-state dot is shown (message thread). */
     bool redDotShown = false;
-
-    /** The preset folders swept for stale temporary files while this instance is loaded (message
-        thread): each editor's browser sweeps a folder only the first time it lists it. */
-    TemporarySweep presetTemporarySweep;
 
     /** Marks every whole-state restore (setStateInformation) begun and finished, from any thread. */
     StateRestoreTracker stateRestores;

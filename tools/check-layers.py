@@ -5,9 +5,13 @@ written down):
 
     <folder>: <folders it may include>        one line per checked folder
     shared: <file> ...                        headers every folder may include
+    free: <top-level folder> ...              folders whose files may include anything
     exception: <including file> -> <included file>   # why
 
-Prints every include against the rules with its file and line, and exits 1 when there is one.
+An include in a checked folder names its file from the top folder: a "." or ".." step would route
+it past the rules, so it is refused. Every top-level folder that holds C++ files must be named by
+the rules (checked or free): code in a folder they do not know would escape them. Prints every
+include against the rules with its file and line, and exits 1 when there is one.
 Usage: tools/check-layers.py [--root DIR] [--rules FILE]
 """
 
@@ -17,6 +21,9 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([A-Za-z0-9_]+(?:/[A-Za-z0-9_]+)*/[^">]+)[">]')
+# A quoted include with a "." or ".." step anywhere in its path.
+RELATIVE_INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:[^"]*/)?\.\.?/[^"]*)"')
+CPP_SUFFIXES = (".h", ".cpp")
 
 
 def read_rules(rules_file):
@@ -25,7 +32,7 @@ def read_rules(rules_file):
     if block is None:
         sys.exit(f"{rules_file}: no ```layers block")
 
-    allowed, shared, exceptions = {}, set(), set()
+    allowed, shared, free, exceptions = {}, set(), set(), set()
     for number, line in enumerate(block.group(1).splitlines(), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
@@ -34,6 +41,8 @@ def read_rules(rules_file):
         key, value = key.strip(), value.strip()
         if key == "shared":
             shared.update(value.split())
+        elif key == "free":
+            free.update(value.split())
         elif key == "exception":
             source, arrow, target = value.partition("->")
             if not arrow:
@@ -41,7 +50,7 @@ def read_rules(rules_file):
             exceptions.add((source.strip(), target.strip()))
         else:
             allowed[key] = set(value.split())
-    return allowed, shared, exceptions
+    return allowed, shared, free, exceptions
 
 
 def folder_of(path, folders):
@@ -54,27 +63,56 @@ def folder_of(path, folders):
     return best
 
 
+def is_skipped(relative):
+    """Build folders and hidden folders hold no code of ours."""
+    first = relative.split("/", 1)[0]
+    return first.startswith("build") or first.startswith(".")
+
+
+def unnamed_folders(root, allowed, free):
+    """Top-level folders with C++ files in them that the rules neither check nor leave free."""
+    named = {folder.split("/", 1)[0] for folder in allowed} | free
+    found = set()
+    for source in root.rglob("*"):
+        relative = source.relative_to(root).as_posix()
+        if source.suffix not in CPP_SUFFIXES or not source.is_file() or is_skipped(relative):
+            continue
+        if "/" not in relative:
+            found.add(".")
+        elif relative.split("/", 1)[0] not in named:
+            found.add(relative.split("/", 1)[0])
+    return sorted(found)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parent.parent, type=pathlib.Path)
     parser.add_argument("--rules", type=pathlib.Path)
     args = parser.parse_args()
     root = args.root.resolve()
-    allowed, shared, exceptions = read_rules(args.rules or root / "CONTRIBUTING.md")
+    allowed, shared, free, exceptions = read_rules(args.rules or root / "CONTRIBUTING.md")
     folders = set(allowed) | {t for targets in allowed.values() for t in targets}
 
     violations, checked, used_exceptions = [], 0, set()
+    for folder in unnamed_folders(root, allowed, free):
+        where = "the top folder" if folder == "." else f"{folder}/"
+        violations.append(f"{where} holds C++ files but the layers block does not name it")
+
     for source in sorted(root.rglob("*")):
-        if source.suffix not in (".h", ".cpp") or not source.is_file():
+        if source.suffix not in CPP_SUFFIXES or not source.is_file():
             continue
         relative = source.relative_to(root).as_posix()
-        if relative.startswith("build"):
+        if is_skipped(relative):
             continue
         own = folder_of(relative, allowed)
         if own is None:
             continue
         checked += 1
         for number, line in enumerate(source.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            relative_include = RELATIVE_INCLUDE.match(line)
+            if relative_include is not None:
+                violations.append(f"{relative}:{number}: include {relative_include.group(1)} from the top folder, without . or ..")
+                continue
             match = INCLUDE.match(line)
             if match is None:
                 continue

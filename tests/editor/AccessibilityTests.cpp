@@ -131,8 +131,9 @@ TEST_F (AccessibleControls, EveryControlOfThePanelThePagesAndTheBrowserHasATitle
         if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && isControl (handler->getRole()))
         {
             ++controls;
+            const auto* parent = c.getParentComponent();
             EXPECT_FALSE (handler->getTitle().trim().isEmpty())
-                << "a " << typeid (c).name() << " named \"" << c.getName() << "\" in a " << typeid (*c.getParentComponent()).name();
+                << "a " << typeid (c).name() << " named \"" << c.getName() << "\" in a " << (parent != nullptr ? typeid (*parent).name() : "window");
 
             if (handler->getRole() == juce::AccessibilityRole::slider || handler->getRole() == juce::AccessibilityRole::comboBox)
             {

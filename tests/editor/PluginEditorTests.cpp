@@ -406,6 +406,8 @@ TEST_F (EditorWindow, GuideItemsOpenTheDocumentsCopyThenTheBundlesOrNameWhereThe
 #ifdef SKYLOOP_GUIDE_DIR
         if (c.built) // the rendered guide
             return juce::File (SKYLOOP_GUIDE_DIR).getChildFile (c.fileName).copyFileTo (file);
+#else
+        juce::ignoreUnused (c); // a build without the guide has stand-ins only
 #endif
         return file.create().wasOk() && file.replaceWithText ("%PDF-1.4");
     };

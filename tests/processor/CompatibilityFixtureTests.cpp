@@ -5,10 +5,13 @@
 #include "processor/StateBlob.h"
 
 #include <cstdio>
+#include <cstring>
 
 // States, presets and the host parameter list as an earlier build saved them (tests/data/compat).
 // A host project or a user's preset made by that build must restore to the same settings, and
 // save again to the same bytes, whatever the code that builds the parameters looks like today.
+// Parameters added since (appended to the table) are not in them: they restore at their defaults,
+// and a save is the earlier bytes with their entries added, nothing else changed.
 
 using namespace skyloop::test;
 
@@ -70,6 +73,58 @@ juce::StringArray hostParameterLines (PluginProcessor& processor)
     }
 
     return lines;
+}
+
+/** The bytes of a state or preset without the entries of the parameters named, its length field
+    kept right: what a build that did not have those parameters saves. */
+juce::MemoryBlock withoutParameters (const juce::MemoryBlock& saved, const juce::StringArray& ids)
+{
+    std::string bytes (static_cast<const char*> (saved.getData()), saved.getSize());
+    size_t removed = 0;
+
+    for (const auto& id : ids)
+    {
+        const auto start = bytes.find ("<PARAM id=\"" + id.toStdString() + "\"");
+        const auto end = start == std::string::npos ? std::string::npos : bytes.find ("/>", start);
+
+        if (end != std::string::npos)
+        {
+            bytes.erase (start, end + 2 - start);
+            removed += end + 2 - start;
+        }
+    }
+
+    juce::MemoryBlock result (bytes.data(), bytes.size());
+
+    if (removed > 0 && result.getSize() > 8)
+    {
+        auto* lengthField = juce::addBytesToPointer (result.getData(), 4);
+        const auto length = juce::ByteOrder::littleEndianInt (lengthField) - (juce::uint32) removed;
+        const auto stored = juce::ByteOrder::swapIfBigEndian (length);
+        std::memcpy (lengthField, &stored, sizeof (stored));
+    }
+
+    return result;
+}
+
+/** The identifiers of today's parameters that a stored state or preset does not name. */
+juce::StringArray parametersNotIn (PluginProcessor& processor, const juce::XmlElement& stored)
+{
+    juce::StringArray ids;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+        bool named = false;
+
+        for (auto* child : stored.getChildWithTagNameIterator ("PARAM"))
+            named = named || child->getStringAttribute ("id") == id;
+
+        if (! named)
+            ids.add (id);
+    }
+
+    return ids;
 }
 
 void setNormalised (PluginProcessor& processor, const juce::String& id, float normalised)
@@ -142,6 +197,9 @@ struct FixtureCase
     Stored stored;
     const char* presetName; // the name a preset is saved under
     void (*prepare) (PluginProcessor&);
+    // A parameter taken out of the fixture before it is used, as a build before the parameter was
+    // added would have saved it: what every fixture meets once a parameter is appended to the table.
+    const char* newerParameter = nullptr;
 };
 
 const FixtureCase fixtureCases[] {
@@ -157,11 +215,22 @@ const FixtureCase fixtureCases[] {
       } },
     { "presets/Bus Glue.T226Preset", Stored::presetFile, "Bus Glue", makeBusy },
     { "presets/Ωμέγα Пресет 日本語.T226Preset", Stored::presetFile, "Ωμέγα Пресет 日本語", moveEveryParameterOffItsDefault },
+    // The last row and one in the middle, as if added after these were saved.
+    { "states/every-parameter-off-default.state", Stored::hostState, nullptr, moveEveryParameterOffItsDefault,
+      "kx_t226_outgain_sldr" },
+    { "presets/Bus Glue.T226Preset", Stored::presetFile, "Bus Glue", makeBusy, "kx_t226_drive_sldr" },
 };
 
 juce::File fixtureFile (const FixtureCase& c)
 {
     return compatFolder().getChildFile (juce::String::fromUTF8 (c.file));
+}
+
+/** The fixture's bytes, as the case uses them. */
+juce::MemoryBlock storedBytes (const FixtureCase& c)
+{
+    const auto stored = contentOf (fixtureFile (c));
+    return c.newerParameter == nullptr ? stored : withoutParameters (stored, { c.newerParameter });
 }
 
 juce::MemoryBlock saveAs (PluginProcessor& processor, const FixtureCase& c, const juce::File& scratch)
@@ -181,24 +250,29 @@ protected:
 };
 } // namespace
 
-// Writes the fixtures from the build at hand. Run once, by hand, only when a build whose stored form
-// is the promise is current:
-//   SkyloopTests --gtest_also_run_disabled_tests --gtest_filter='CompatibilityFixtureWriter.*'
-TEST (CompatibilityFixtureWriter, DISABLED_WriteFixtures)
+// Writes the fixtures that do not exist yet from the build at hand (a fixture once written is the
+// promise and is never written again; a new case gets its file). Run by hand:
+//   SkyloopTests --gtest_also_run_disabled_tests --gtest_filter='CompatibilityFixtureWriter.DISABLED_WriteMissingFixtures'
+TEST (CompatibilityFixtureWriter, DISABLED_WriteMissingFixtures)
 {
     ScopedDocumentsFolder documents;
 
     for (const auto& c : fixtureCases)
     {
+        const auto file = fixtureFile (c);
+
+        if (file.exists())
+            continue;
+
         auto processor = std::make_unique<PluginProcessor>();
         c.prepare (*processor);
-        const auto file = fixtureFile (c);
         file.getParentDirectory().createDirectory();
         const auto data = saveAs (*processor, c, documents.get());
         ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize())) << file.getFullPathName();
     }
 
     // The Default preset as a first instance creates it.
+    if (! compatFolder().getChildFile ("presets/Default.T226Preset").exists())
     {
         auto processor = std::make_unique<PluginProcessor>();
         const auto created = processor->presetManager.getDefaultPresetFile();
@@ -206,14 +280,46 @@ TEST (CompatibilityFixtureWriter, DISABLED_WriteFixtures)
         ASSERT_TRUE (created.copyFileTo (compatFolder().getChildFile ("presets/Default.T226Preset")));
     }
 
+    if (! compatFolder().getChildFile ("host-parameters.tsv").exists())
+    {
+        auto processor = std::make_unique<PluginProcessor>();
+        ASSERT_TRUE (compatFolder().getChildFile ("host-parameters.tsv").replaceWithText (hostParameterLines (*processor).joinIntoString ("\n") + "\n"));
+    }
+}
+
+// Appends the parameters added since the host parameter list was frozen, once they are released;
+// the frozen rows stay as they are (CONTRIBUTING.md, "Adding a parameter to the frozen lists"):
+//   SkyloopTests --gtest_also_run_disabled_tests --gtest_filter='CompatibilityFixtureWriter.DISABLED_AppendNewParameters'
+TEST (CompatibilityFixtureWriter, DISABLED_AppendNewParameters)
+{
+    ScopedDocumentsFolder documents;
     auto processor = std::make_unique<PluginProcessor>();
-    ASSERT_TRUE (compatFolder().getChildFile ("host-parameters.tsv").replaceWithText (hostParameterLines (*processor).joinIntoString ("\n") + "\n"));
+    const auto file = compatFolder().getChildFile ("host-parameters.tsv");
+    juce::StringArray frozen;
+    file.readLines (frozen);
+    frozen.removeEmptyStrings();
+
+    const auto now = hostParameterLines (*processor);
+    ASSERT_LE (frozen.size(), now.size());
+
+    for (int i = 0; i < frozen.size(); ++i)
+        ASSERT_EQ (now[i], frozen[i]) << "a frozen row changed: append only when every frozen row still holds";
+
+    juce::StringArray added;
+
+    for (int i = frozen.size(); i < now.size(); ++i)
+        added.add (now[i]);
+
+    if (! added.isEmpty())
+    {
+        ASSERT_TRUE (file.appendText (added.joinIntoString ("\n") + "\n"));
+    }
 }
 
 TEST_P (CompatibilityFixture, RestoresEveryParameterAndEntryAndSavesTheSameBytes)
 {
     const auto& c = GetParam();
-    const auto stored = contentOf (fixtureFile (c));
+    const auto stored = storedBytes (c);
     ASSERT_GT (stored.getSize(), 8u) << fixtureFile (c).getFullPathName();
 
     auto xml = StateBlob::read (stored.getData(), (int) stored.getSize());
@@ -243,11 +349,26 @@ TEST_P (CompatibilityFixture, RestoresEveryParameterAndEntryAndSavesTheSameBytes
         }
     }
 
-    EXPECT_EQ (parameters, processor->getParameters().size());
+    EXPECT_GT (parameters, 0);
     EXPECT_GT (entries, 0);
 
+    // Parameters newer than the fixture start from their defaults, whatever they held before.
+    const auto newer = parametersNotIn (*processor, *xml);
+    EXPECT_EQ (parameters + newer.size(), processor->getParameters().size());
+
+    if (c.newerParameter != nullptr)
+    {
+        EXPECT_TRUE (newer.contains (c.newerParameter)) << newer.joinIntoString (" ");
+    }
+
+    for (const auto& id : newer)
+    {
+        auto& p = *processor->apvts.getParameter (id);
+        EXPECT_EQ (p.getValue(), p.getDefaultValue()) << id;
+    }
+
     const auto saved = saveAs (*processor, c, documents.get());
-    EXPECT_TRUE (saved == stored) << "a restored " << c.file << " saves other bytes";
+    EXPECT_TRUE (withoutParameters (saved, newer) == stored) << "a restored " << c.file << " saves other bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P (EarlierBuild, CompatibilityFixture, testing::ValuesIn (fixtureCases),
@@ -257,7 +378,13 @@ TEST (CompatibilityFixtureDefaults, AFirstInstanceCreatesTheSameDefaultPreset)
 {
     ScopedDocumentsFolder documents;
     auto processor = std::make_unique<PluginProcessor>();
-    EXPECT_TRUE (contentOf (processor->presetManager.getDefaultPresetFile()) == contentOf (compatFolder().getChildFile ("presets/Default.T226Preset")));
+    const auto frozen = contentOf (compatFolder().getChildFile ("presets/Default.T226Preset"));
+    const auto xml = StateBlob::read (frozen.getData(), (int) frozen.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    // The parameters added since hold their defaults in it: the frozen bytes with their entries added.
+    const auto created = contentOf (processor->presetManager.getDefaultPresetFile());
+    EXPECT_TRUE (withoutParameters (created, parametersNotIn (*processor, *xml)) == frozen);
 }
 
 TEST (CompatibilityFixtureDefaults, HostsSeeTheSameParameterList)
@@ -268,9 +395,11 @@ TEST (CompatibilityFixtureDefaults, HostsSeeTheSameParameterList)
     compatFolder().getChildFile ("host-parameters.tsv").readLines (frozen);
     frozen.removeEmptyStrings();
 
+    // Hosts keep projects and automation by these rows: each stays as frozen, and parameters added
+    // since come after them.
     const auto now = hostParameterLines (*processor);
-    ASSERT_EQ (now.size(), frozen.size());
+    ASSERT_LE (frozen.size(), now.size());
 
-    for (int i = 0; i < now.size(); ++i)
+    for (int i = 0; i < frozen.size(); ++i)
         EXPECT_EQ (now[i], frozen[i]);
 }

@@ -45,7 +45,7 @@ TEST (HostView, ASwitchHoldsExactlyOnOrOffWhateverValueTheHostSets)
         ASSERT_NE (parameter, nullptr);
 
         // A host curve passing between the two states; 0.5 counts as on, as JUCE's switches read it.
-        for (const auto [set, expected] : { std::pair { 0.53f, 1.0f }, { 0.49f, 0.0f }, { 0.5f, 1.0f }, { 0.0001f, 0.0f }, { 0.9999f, 1.0f } })
+        for (const auto& [set, expected] : { std::pair { 0.53f, 1.0f }, { 0.49f, 0.0f }, { 0.5f, 1.0f }, { 0.0001f, 0.0f }, { 0.9999f, 1.0f } })
         {
             SCOPED_TRACE (id + " set " + juce::String (set));
             parameter->setValueNotifyingHost (set);

@@ -45,7 +45,7 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         EXPECT_EQ (processor->parameterIds[i], row.id);
         EXPECT_EQ (p->getName (1024), row.name);
         EXPECT_EQ (p->getVersionHint(), 1);
-        EXPECT_EQ (p->getLabel(), row.unit);
+        EXPECT_EQ (p->getLabel(), row.text.unit);
         EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
@@ -59,11 +59,11 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         }
 
         const auto& range = p->getNormalisableRange();
-        EXPECT_EQ (range.start, row.start);
-        EXPECT_EQ (range.end, row.end);
-        EXPECT_EQ (range.interval, row.interval);
-        EXPECT_EQ (range.skew, row.skew);
-        EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
+        EXPECT_EQ (range.start, row.range.start);
+        EXPECT_EQ (range.end, row.range.end);
+        EXPECT_EQ (range.interval, row.range.interval);
+        EXPECT_EQ (range.skew, row.range.skew);
+        EXPECT_EQ (range.symmetricSkew, row.range.symmetricSkew);
         EXPECT_EQ (p->getDefaultValue(), p->convertTo0to1 (row.defaultValue));
         EXPECT_EQ (p->getCurrentValueAsText(), p->getText (p->getDefaultValue(), 1024)); // a fresh Default preset holds the defaults
     }
@@ -72,15 +72,17 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
 TEST_F (ParameterLayout, TheTableMatchesTheFrozenHostParameterList)
 {
     // The list hosts saw from an earlier build (tests/data/compat): identifiers, names, kinds and
-    // ranges as written there, the default on the normalised scale hosts store.
+    // ranges as written there, the default on the normalised scale hosts store. Rows added since
+    // come after the frozen ones.
     juce::StringArray lines;
     juce::File (SKYLOOP_TEST_DATA_DIR).getChildFile ("compat/host-parameters.tsv").readLines (lines);
     lines.removeEmptyStrings();
-    ASSERT_EQ (lines.size(), ParameterTable::numParameters + 1);
+    ASSERT_GT (lines.size(), 1);
+    ASSERT_LE (lines.size(), ParameterTable::numParameters + 1);
 
     const char* kinds[] { "float", "toggle", "choice" };
 
-    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    for (int i = 0; i < lines.size() - 1; ++i)
     {
         const auto& row = ParameterTable::rows[i];
         const auto fields = juce::StringArray::fromTokens (lines[i + 1], "\t", "");
@@ -90,12 +92,12 @@ TEST_F (ParameterLayout, TheTableMatchesTheFrozenHostParameterList)
         EXPECT_EQ (fields[1], row.id);
         EXPECT_EQ (fields[2], "\"" + juce::String (row.name) + "\"");
         EXPECT_EQ (fields[3], kinds[(int) row.kind]);
-        EXPECT_EQ ((float) fields[4].getDoubleValue(), row.start);
-        EXPECT_EQ ((float) fields[5].getDoubleValue(), row.end);
-        EXPECT_EQ ((float) fields[6].getDoubleValue(), row.interval);
-        EXPECT_EQ ((float) fields[7].getDoubleValue(), row.skew);
-        EXPECT_EQ (fields[8] == "1", row.symmetricSkew);
-        const juce::NormalisableRange<float> range (row.start, row.end, row.interval, row.skew, row.symmetricSkew);
+        EXPECT_EQ ((float) fields[4].getDoubleValue(), row.range.start);
+        EXPECT_EQ ((float) fields[5].getDoubleValue(), row.range.end);
+        EXPECT_EQ ((float) fields[6].getDoubleValue(), row.range.interval);
+        EXPECT_EQ ((float) fields[7].getDoubleValue(), row.range.skew);
+        EXPECT_EQ (fields[8] == "1", row.range.symmetricSkew);
+        const juce::NormalisableRange<float> range (row.range.start, row.range.end, row.range.interval, row.range.skew, row.range.symmetricSkew);
         EXPECT_EQ ((float) fields[10].getDoubleValue(), range.convertTo0to1 (range.snapToLegalValue (row.defaultValue)));
     }
 }

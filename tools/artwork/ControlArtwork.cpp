@@ -220,7 +220,7 @@ using TickProportions = std::array<float, 5>;
 /** The drive faders are linear: ticks at 0, 25, 50, 75 and 100 %. */
 constexpr TickProportions evenTicks { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
 
-/** The band gain faders' ticks stand where the fader law puts the marked gains (+14 ... -14 dB). */
+/** The band gain faders' ticks stand where the fader law puts the marked gains. */
 TickProportions bandGainTicks()
 {
     TickProportions ticks {};

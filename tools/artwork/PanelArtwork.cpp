@@ -271,7 +271,7 @@ juce::Image PanelArtwork::eqMarkings() const
         meterScales (g);
         trimCaptions (g);
 
-        // Guide lines across the band faders at +14, +7, 0, -7 and -14 dB.
+        // Guide lines across the band faders at the law's marks.
         const auto firstFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (0));
         const auto lastFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (BandPanel::numBands - 1));
         const auto frame = bottomAlignedFrame (firstFader, 92.0f, 349.0f);

@@ -197,10 +197,10 @@ private:
     static float normalised (const ParameterTable::Row& row, float plain)
     {
         if (row.kind != ParameterTable::Kind::floating)
-            return (float) ((plain - row.start) / (row.end - row.start));
+            return (float) ((plain - row.range.start) / (row.range.end - row.range.start));
 
-        const juce::NormalisableRange<float> range ((float) row.start, (float) row.end, (float) row.interval,
-                                                    (float) row.skew, row.symmetricSkew);
+        const juce::NormalisableRange<float> range ((float) row.range.start, (float) row.range.end, (float) row.range.interval,
+                                                    (float) row.range.skew, row.range.symmetricSkew);
         return range.convertTo0to1 (plain);
     }
 

@@ -302,8 +302,8 @@ struct Process
                     if (i >= first->children.size() || i >= second->children.size()
                         || FuzzStateReading::entryKey (first->children[i]) != FuzzStateReading::entryKey (second->children[i]))
                     {
-                        const auto describe = [i] (const auto& reading) {
-                            return i < reading->children.size() ? juce::String (FuzzStateReading::entryKey (reading->children[i]).c_str()) : juce::String ("(none)");
+                        const auto describe = [i] (const auto& entries) {
+                            return i < entries->children.size() ? juce::String (FuzzStateReading::entryKey (entries->children[i]).c_str()) : juce::String ("(none)");
                         };
                         std::cerr << "entry " << i << ": saved " << describe (first) << ", saved again " << describe (second) << std::endl;
                         break;

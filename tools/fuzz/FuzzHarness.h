@@ -2,6 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstddef>
+#include <cstdint>
+
+// libFuzzer's entry points, which each target defines.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 /** What every fuzz target does with one input once the plug-in has taken it.
 
     Each input is restored over one of a few starting states with different settings (chosen from

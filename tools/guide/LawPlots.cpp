@@ -9,6 +9,27 @@
 
 #include <cmath>
 
+namespace
+{
+/** The band gain faders' marks, low to high, as a plot's ticks. */
+std::vector<double> bandGainTicks()
+{
+    return { std::rbegin (BandGainLaw::markDb), std::rend (BandGainLaw::markDb) };
+}
+
+/** Every gain the band gain faders can stand on, low to high, one step of the law apart. */
+std::vector<float> bandGainSteps()
+{
+    const auto stepsPerDb = (int) std::lround (1.0f / BandGainLaw::stepDb);
+    std::vector<float> steps;
+
+    for (auto step = (int) std::lround (BandGainLaw::minDb * (float) stepsPerDb); step <= (int) std::lround (BandGainLaw::maxDb * (float) stepsPerDb); ++step)
+        steps.push_back ((float) step / (float) stepsPerDb);
+
+    return steps;
+}
+} // namespace
+
 juce::String LawPlots::eqMulti()
 {
     LinePlot plot;
@@ -16,8 +37,8 @@ juce::String LawPlots::eqMulti()
     plot.yLabel = "band gain heard (dB)";
     plot.xRange = { BandGainLaw::minDb, BandGainLaw::maxDb };
     plot.yRange = { BandGainLaw::minDb - 4.0, BandGainLaw::maxDb + 4.0 };
-    plot.xTicks = { -14, -7, 0, 7, 14 };
-    plot.yTicks = { -14, -7, 0, 7, 14 };
+    plot.xTicks = bandGainTicks();
+    plot.yTicks = bandGainTicks();
 
     // The Eq Multi parameter's own range, evenly spaced.
     PluginProcessor processor;
@@ -29,12 +50,9 @@ juce::String LawPlots::eqMulti()
         LinePlot::Series s;
         s.label = "Eq Multi " + juce::String (multi > 0 ? "+" : "") + GuideFacts::number (multi) + " %";
 
-        // Step in tenths of a dB, as the fader does; the jump at 0 dB shows as a vertical line.
-        for (int tenth = (int) (BandGainLaw::minDb * 10); tenth <= (int) (BandGainLaw::maxDb * 10); ++tenth)
-        {
-            const auto db = (float) tenth / 10.0f;
+        // Step as the fader does; the jump at 0 dB shows as a vertical line.
+        for (const auto db : bandGainSteps())
             s.points.push_back ({ db, 20.0 * std::log10 (SubProcessor::bandLinearGain (db, multi, true, true)) });
-        }
         plot.series.push_back (s);
     }
 
@@ -50,7 +68,7 @@ juce::String LawPlots::qAgainstGain()
     plot.yLabel = "Q";
     plot.xRange = { BandGainLaw::minDb, BandGainLaw::maxDb };
     plot.yRange = { 0.0, 1.4 };
-    plot.xTicks = { -14, -7, 0, 7, 14 };
+    plot.xTicks = bandGainTicks();
     plot.yTicks = { 0.2, 0.4, 0.6, 0.8, 1.0, 1.2 };
 
     for (const auto band : { 0, 6, 8, 9 })
@@ -65,8 +83,8 @@ juce::String LawPlots::qAgainstGain()
         LinePlot::Series s;
         s.label = "band " + juce::String (band + 1) + " (Min Q " + GuideFacts::number (minQ) + ", Max Q "
                   + GuideFacts::number (maxQ) + ")";
-        for (int tenth = (int) (BandGainLaw::minDb * 10); tenth <= (int) (BandGainLaw::maxDb * 10); ++tenth)
-            s.points.push_back ({ tenth / 10.0, SubProcessor::bandQ ((float) tenth / 10.0f, minQ, maxQ) });
+        for (const auto db : bandGainSteps())
+            s.points.push_back ({ db, SubProcessor::bandQ (db, minQ, maxQ) });
         plot.series.push_back (s);
     }
 

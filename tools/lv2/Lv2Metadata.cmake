@@ -9,7 +9,7 @@ endif()
 add_executable(SkyloopLv2Metadata "${CMAKE_CURRENT_LIST_DIR}/Lv2Metadata.cpp")
 target_compile_features(SkyloopLv2Metadata PRIVATE cxx_std_17)
 target_include_directories(SkyloopLv2Metadata PRIVATE "${PROJECT_SOURCE_DIR}")
-target_link_libraries(SkyloopLv2Metadata PRIVATE juce::juce_recommended_warning_flags)
+target_link_libraries(SkyloopLv2Metadata PRIVATE SkyloopWarnings)
 
 add_dependencies(T226Skyloop_LV2 SkyloopLv2Metadata)
 add_custom_command(TARGET T226Skyloop_LV2 POST_BUILD

@@ -122,7 +122,7 @@ const std::regex numberLine (R"(^(\t+(?:lv2:default|lv2:minimum|lv2:maximum|rdf:
 Lines rewriteParameter (const Lines& block, const ParameterTable::Row& row)
 {
     const auto isSwitch = row.kind == ParameterTable::Kind::toggle;
-    const auto unit = unitIri (row.unit);
+    const auto unit = unitIri (row.text.unit);
     Lines out;
     auto sawRange = false;
 

@@ -296,8 +296,8 @@ void expect (bool passed, const std::string& what)
     plug-in holds it (the link range's default lies below its start). */
 float legalDefault (const ParameterTable::Row& row)
 {
-    const auto onSteps = row.start + row.interval * std::round ((row.defaultValue - row.start) / row.interval);
-    return std::min (row.end, std::max (row.start, onSteps));
+    const auto onSteps = row.range.start + row.range.interval * std::round ((row.defaultValue - row.range.start) / row.range.interval);
+    return std::min (row.range.end, std::max (row.range.start, onSteps));
 }
 
 /** Every parameter once, each with the value and type expected, or a note of what is wrong. */

@@ -21,6 +21,8 @@ public:
     const juce::String getName() const override { return "Skyloop Minimal LV2"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
+    // Single precision only; the double overload stays JUCE's.
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }

@@ -5,8 +5,8 @@
 
 double ExpectedParameter::legalValue (const ParameterTable::Row& row, double value)
 {
-    const auto onSteps = row.start + row.interval * std::round ((value - row.start) / row.interval);
-    return juce::jlimit ((double) row.start, (double) row.end, onSteps);
+    const auto onSteps = row.range.start + row.range.interval * std::round ((value - row.range.start) / row.range.interval);
+    return juce::jlimit ((double) row.range.start, (double) row.range.end, onSteps);
 }
 
 juce::String ExpectedParameter::textOf (const ParameterTable::Row& row, double value)
@@ -17,7 +17,7 @@ juce::String ExpectedParameter::textOf (const ParameterTable::Row& row, double v
     // The plug-in formats the single-precision value.
     const auto v = (double) (float) value;
 
-    switch (row.text)
+    switch (row.text.style)
     {
         case Text::none: return {};
         case Text::onOff: return value > 0.5 ? "ON" : "OFF";
@@ -29,7 +29,7 @@ juce::String ExpectedParameter::textOf (const ParameterTable::Row& row, double v
             return juce::isPositiveAndBelow (index, count) ? juce::String (names[index]) : juce::String ("Unknown");
         }
         case Text::general: std::snprintf (text, sizeof (text), "%g", v); break;
-        case Text::fixed: std::snprintf (text, sizeof (text), "%.*f", row.decimals, v); break;
+        case Text::fixed: std::snprintf (text, sizeof (text), "%.*f", row.text.decimals, v); break;
     }
 
     auto result = juce::String (text);

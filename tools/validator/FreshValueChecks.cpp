@@ -9,17 +9,17 @@ namespace
 float normalise (const ParameterTable::Row& row, float plain, bool linear)
 {
     if (linear)
-        return (plain - row.start) / (row.end - row.start);
+        return (plain - row.range.start) / (row.range.end - row.range.start);
 
-    return juce::NormalisableRange<float> (row.start, row.end, row.interval, row.skew, row.symmetricSkew).convertTo0to1 (plain);
+    return juce::NormalisableRange<float> (row.range.start, row.range.end, row.range.interval, row.range.skew, row.range.symmetricSkew).convertTo0to1 (plain);
 }
 
 /** Half a step of the row around its default in normalised terms (the engines start from some
     defaults between two steps), at least the float rounding of a normalised value. */
 float tolerance (const ParameterTable::Row& row, float factory, bool linear)
 {
-    const auto next = juce::jlimit (row.start, row.end, factory + row.interval);
-    const auto previous = juce::jlimit (row.start, row.end, factory - row.interval);
+    const auto next = juce::jlimit (row.range.start, row.range.end, factory + row.range.interval);
+    const auto previous = juce::jlimit (row.range.start, row.range.end, factory - row.range.interval);
     const auto step = juce::jmax (std::abs (normalise (row, next, linear) - normalise (row, factory, linear)),
                                   std::abs (normalise (row, previous, linear) - normalise (row, factory, linear)));
     return 0.5f * step + 1.0e-5f;
@@ -47,7 +47,7 @@ void FreshValueChecks::run (CheckContext& context, juce::AudioPluginInstance& pl
         const auto textOfValue = parameter->getText (value, 1024);
         const auto defaultValue = parameter->getDefaultValue();
         // A default below its range (the link range) reads as the range's start.
-        const auto plainFactory = juce::jlimit (row.start, row.end, row.defaultValue);
+        const auto plainFactory = juce::jlimit (row.range.start, row.range.end, row.defaultValue);
         const auto factory = normalise (row, plainFactory, isLv2);
         const auto within = tolerance (row, plainFactory, isLv2);
         const auto name = "\"" + expected.name + "\"";

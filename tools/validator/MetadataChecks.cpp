@@ -39,7 +39,7 @@ void checkUnits (CheckContext& context, juce::AudioPluginInstance& plugin)
         if (row == nullptr)
             continue;
 
-        const auto unit = juce::String::fromUTF8 (row->unit);
+        const auto unit = juce::String::fromUTF8 (row->text.unit);
         const auto label = parameter->getLabel();
         withUnit += unit.isNotEmpty() ? 1 : 0;
 
@@ -160,7 +160,7 @@ void checkLv2Description (CheckContext& context)
                 report.expect (isFloatLiteral (literal), name + ": " + predicate + " is a float literal, found \"" + literal + "\"");
             }
 
-        const auto expectedUnit = unitIri (juce::String::fromUTF8 (row.unit));
+        const auto expectedUnit = unitIri (juce::String::fromUTF8 (row.text.unit));
         const auto unit = literalAfter (block, "units:unit");
         report.expect (unit == expectedUnit, name + " has the unit \"" + expectedUnit + "\", found \"" + unit + "\"");
     }
