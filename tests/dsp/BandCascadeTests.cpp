@@ -321,7 +321,7 @@ struct TransparentCase
     double injected; ///< put into both channels at sample 5 of the first block (0: none)
 };
 
-void PrintTo (const TransparentCase& testCase, std::ostream* out)
+static void PrintTo (const TransparentCase& testCase, std::ostream* out)
 {
     *out << testCase.name;
 }
