@@ -46,8 +46,9 @@ if [ "$WHICH" = all ] || [ "$WHICH" = asan ]; then
     # The LV2 read-back check and the minimal LV2 that shows the host's share have CTest entries too.
     cmake --build build-asan --parallel "$JOBS" --target "${TARGETS[@]}" SkyloopWorstCase SkyloopStateFuzzer SkyloopPresetFuzzer \
         SkyloopFavoritesFuzzer SkyloopNamesFuzzer SkyloopLv2PatchCheck SkyloopMinimalLv2_LV2
-    # jalv is not sanitized, so it cannot load the sanitized LV2: that check runs in the main build only.
-    ctest --test-dir build-asan --output-on-failure --parallel 2 -E '^Host\.'
+    # jalv is not sanitized, so it cannot load the sanitized LV2: that check runs in the main build only,
+    # as does the host benchmark's smoke run (a benchmark, not built here).
+    ctest --test-dir build-asan --output-on-failure --parallel 2 -E '^(Host\.|HostBenchSmoke$)'
 fi
 
 if [ "$WHICH" = all ] || [ "$WHICH" = tsan ]; then
