@@ -21,6 +21,21 @@ struct CascadeAndReference
     std::vector<MSIIR*> order;
     juce::HeapBlock<double> scratch;
 
+    /** The reference filters' own process over the buffer's two channels, one filter after another. */
+    void runReference (juce::AudioBuffer<double>& buffer, int numSamples)
+    {
+        for (auto& filter : reference)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                auto& section = filter->filters[(size_t) c];
+                section.processInternal (buffer.getReadPointer (c), buffer.getWritePointer (c), numSamples,
+                                         section.coefficients.data());
+                section.snapStateToZero();
+            }
+        }
+    }
+
     /** design (f, filter) sets filter f's type, frequency, q and gain before it is prepared. */
     CascadeAndReference (int numFilters, double fs, const std::function<void (int, MSIIR&)>& design)
         : scratch ((size_t) (numFilters * BandCascade::scratchPerFilter), true)
@@ -65,16 +80,7 @@ struct CascadeAndReference
         ASSERT_TRUE (BandCascade::processStereo (order.data(), (int) order.size(), a.getWritePointer (0),
                                                  a.getWritePointer (1), blockLength, scratch.get(), form));
 
-        for (auto& filter : reference)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                auto& section = filter->filters[(size_t) c];
-                section.processInternal (b.getReadPointer (c), b.getWritePointer (c), blockLength,
-                                         section.coefficients.data());
-                section.snapStateToZero();
-            }
-        }
+        runReference (b, blockLength);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockLength; ++i)
@@ -257,15 +263,7 @@ TEST_P (BandCascadeNonFiniteTarget, IsSteppedAsTheFilterStepsIt)
     ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0), a.getWritePointer (1),
                                              blockLength, filters.scratch.get(), form));
 
-    for (auto& filter : filters.reference)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            auto& section = filter->filters[(size_t) c];
-            section.processInternal (b.getReadPointer (c), b.getWritePointer (c), blockLength, section.coefficients.data());
-            section.snapStateToZero();
-        }
-    }
+    filters.runReference (b, blockLength);
 
     // The same value, any NaN matching any NaN (the filter with the infinity puts NaN in channel 0).
     const auto same = [] (double x, double y) { return std::isnan (x) ? std::isnan (y) : x == y; };
@@ -384,16 +382,7 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
         ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0),
                                                  a.getWritePointer (1), blockLength, filters.scratch.get(), form));
 
-        for (auto& filter : filters.reference)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                auto& section = filter->filters[(size_t) c];
-                section.processInternal (b.getReadPointer (c), b.getWritePointer (c), blockLength,
-                                         section.coefficients.data());
-                section.snapStateToZero();
-            }
-        }
+        filters.runReference (b, blockLength);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockLength; ++i)
