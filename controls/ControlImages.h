@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/LayoutTables.h"
+
 #include <array>
 
 /** Every embedded image the controls draw: its resource name (as Images::get knows it), its pixel size
@@ -55,6 +57,12 @@ inline constexpr ImageLayout bandGainOverlay { "SliderLAF_BandGainOverlay", 77, 
 inline constexpr ImageLayout driveEngineSlider { "SliderLAF_DriveEngineSlider", 115, 55142, 158 };
 inline constexpr ImageLayout qKnob { "SliderLAF_QKnob", 91, 2240, 70 };
 inline constexpr ImageLayout trimKnob { "SliderLAF_TrimKnob", 150, 3939, 101 };
+
+// A band's fader and Q knobs are drawn 1:1 into the band panel's rectangles (the artwork is twice the
+// design units), so a column laid out narrower or wider needs strips of its new width.
+static_assert (bandGainSlider.width == (int) (LayoutTables::BandPanel::gridToPage (LayoutTables::BandPanel::gainFaderGrid (0)).w * LayoutTables::artworkScale)
+                   && qKnob.width == (int) (LayoutTables::BandPanel::gridToPage (LayoutTables::BandPanel::maxQKnobGrid (0)).w * LayoutTables::artworkScale),
+               "the band column's strips are as wide as the band panel draws them");
 
 //==============================================================================
 // Help strip

@@ -1,12 +1,31 @@
 #include "controls/HelpTexts.h"
 
+#include "controls/CountedText.h"
+
 // Every text is UTF-8, character for character as shown to the user: the drive texts carry an en dash
 // (U+2013), two band texts an em dash (U+2014).
 
 namespace HelpTexts
 {
+// The texts that name the number of bands take it from the table, so they stay true when a band is
+// added.
 namespace
 {
+constexpr auto flipEqText = withCount ("Flips the ", ParameterTable::numBands, " bands over the 0 dB axis as a creative and corrective tool");
+constexpr auto eqPageText = withCount ("Displays the ", ParameterTable::numBands, "-band frequency sliders");
+constexpr auto slidersOnlyText = withCount ("Uncluttered view, showing precise slider positions across all ", ParameterTable::numBands, " bands");
+} // namespace
+
+namespace
+{
+// The texts that name the number of drive engines take it from the table, so they stay true when an
+// engine is added.
+constexpr auto driveMultiText = withCount ("Scales intensity of all ", ParameterTable::numDrives,
+                                           " DRIVE sliders to explore more or less saturation");
+constexpr auto driveText = withCount ("Controls the overall amount of DRIVE applied from the ", ParameterTable::numDrives,
+                                      "-slider curve with 0% being bypassed");
+constexpr auto drivePageText = withCount ("", ParameterTable::numDrives, " saturation engines processed before the Voice Bias");
+
 constexpr std::array<const char*, numTooltips> tooltipList {
     " ",
     "Drive 1 – Foundation",
@@ -16,8 +35,8 @@ constexpr std::array<const char*, numTooltips> tooltipList {
     "Drive 5 – Presence",
     "Drive 6 – Air",
     "Scales all EQ bands for quick auditioning of curve variations",
-    "Scales intensity of all 6 DRIVE sliders to explore more or less saturation",
-    "Controls the overall amount of DRIVE applied from the 6-slider curve with 0% being bypassed",
+    driveMultiText.text,
+    driveText.text,
     "Voices the EQ toward a more forward or laid-back tone",
     "Density: Odd & even harmonics for added thickness and cohesion",
     "Placement: Subtle odd harmonics that bring out presence and articulation",
@@ -25,9 +44,9 @@ constexpr std::array<const char*, numTooltips> tooltipList {
     "Gain-stage the incoming signal. Use Shift key to compensate against Trim Out",
     "Identical to Main Out. Useful when gain staging the signal against the Trim In",
     "Turn off to bypass the plugin",
-    "Flips the 10 bands over the 0 dB axis as a creative and corrective tool",
-    "Displays the 10-band frequency sliders",
-    "6 saturation engines processed before the Voice Bias",
+    flipEqText.text,
+    eqPageText.text,
+    drivePageText.text,
     "Processes and outputs the full stereo signal",
     "Process left channel while outputing both channels. Press S to solo it",
     "Process right channel while outputing both channels. Press S to solo it",
@@ -42,7 +61,7 @@ constexpr std::array<const char*, numTooltips> tooltipList {
     "Musical: Choose from the chromatic scale. Perfect for music-focused EQ where harmonic relationships matter",
     "Mix Spread: A musically balanced layout optimized for mixing",
     "Master Spread: Focuses on key mastering zones for broad tonal balance and final polish",
-    "Uncluttered view, showing precise slider positions across all 10 bands",
+    slidersOnlyText.text,
     "Watch lively, multicolor light bars trace real-time decibel levels",
     "Adjust bands and see the proportional-Q curve for your EQ moves",
     "Q Link master section moves all linked bands in unison for fast, consistent control",

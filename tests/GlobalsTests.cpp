@@ -7,7 +7,8 @@
 
 namespace
 {
-juce::Array<juce::String> allParameterIds()
+/** The identifiers that code refers to by name; a parameter that no code names has none. */
+juce::Array<juce::String> namedParameterIds()
 {
     using namespace Globals;
     juce::Array<juce::String> ids { pInfoDump, pBypassBtn, pPhaseBtn, pFlipEqBtn, pMainOutSldr, pDriveSldr,
@@ -23,9 +24,7 @@ juce::Array<juce::String> allParameterIds()
 
 TEST (Globals, EveryParameterIdentifierIsADistinctLowerCaseKey)
 {
-    const auto ids = allParameterIds();
-    ASSERT_EQ (ids.size(), Globals::numParameters);
-
+    const auto& ids = Globals::hostParameterIds;
     std::set<juce::String> unique (ids.begin(), ids.end());
     EXPECT_EQ ((int) unique.size(), Globals::numParameters);
 
@@ -35,6 +34,13 @@ TEST (Globals, EveryParameterIdentifierIsADistinctLowerCaseKey)
         EXPECT_TRUE (id.startsWith ("kx_t226_"));
         EXPECT_EQ (id, id.toLowerCase());
     }
+}
+
+TEST (Globals, NoTwoNamedIdentifiersNameTheSameParameter)
+{
+    const auto named = namedParameterIds();
+    std::set<juce::String> unique (named.begin(), named.end());
+    EXPECT_EQ ((int) unique.size(), named.size());
 }
 
 TEST (Globals, FamiliesNumberTheirMembersAsStored)

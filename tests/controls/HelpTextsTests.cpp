@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 
+#include "controls/CountedText.h"
 #include "controls/HelpTexts.h"
 #include "controls/LabelDisplay.h"
 
@@ -56,6 +57,46 @@ TEST (HelpTexts, ATooltipPerControlWithTheBlankFirst)
     }
 }
 
+TEST (HelpTexts, TextsThatNameTheDriveCountFollowTheTable)
+{
+    TestProcessor processor;
+    const LabelDisplay display (processor, LabelDisplay::HelpStripMode, juce::Image());
+    const auto count = juce::String (ParameterTable::numDrives);
+
+    // "#" stands for the count: with today's six engines each reads as it always has.
+    const struct
+    {
+        LabelDisplay::TooltipEnum tooltip;
+        const char* text;
+    } cases[] {
+        { LabelDisplay::DriveMultiTooltip, "Scales intensity of all # DRIVE sliders to explore more or less saturation" },
+        { LabelDisplay::DriveTooltip, "Controls the overall amount of DRIVE applied from the #-slider curve with 0% being bypassed" },
+        { LabelDisplay::DrivePageTooltip, "# saturation engines processed before the Voice Bias" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (display.tooltipTexts[(int) c.tooltip], juce::String (c.text).replace ("#", count));
+    }
+}
+
+TEST (HelpTexts, ACountedTextCarriesEveryDigitOfItsCount)
+{
+    const struct
+    {
+        int count;
+        const char* expected;
+    } cases[] { { 0, "[0]" }, { 7, "[7]" }, { 10, "[10]" }, { 2147483647, "[2147483647]" } };
+
+    for (const auto& c : cases)
+        EXPECT_STREQ (withCount ("[", c.count, "]").text, c.expected);
+
+    // Composed by the compiler, the form the help texts use.
+    constexpr auto composed = withCount ("all ", 6, " sliders");
+    EXPECT_STREQ (composed.text, "all 6 sliders");
+}
+
 TEST (HelpTexts, BandTableFillsEachBandsSlotsOfFourScaleGroupsAndThreeMatrices)
 {
     TestProcessor processor;
@@ -108,4 +149,28 @@ TEST (HelpTexts, FillingTheTableAgainChangesNothing)
     const auto before = LabelDisplay::storage().texts;
     const LabelDisplay second (processor, LabelDisplay::HelpStripMode, juce::Image());
     EXPECT_EQ (LabelDisplay::storage().texts, before);
+}
+
+TEST (HelpTexts, TextsThatNameTheBandCountFollowTheTable)
+{
+    TestProcessor processor;
+    const LabelDisplay display (processor, LabelDisplay::HelpStripMode, juce::Image());
+    const auto count = juce::String (ParameterTable::numBands);
+
+    // "#" stands for the count, so that each reads today as it always has.
+    const struct
+    {
+        LabelDisplay::TooltipEnum tooltip;
+        const char* text;
+    } cases[] {
+        { LabelDisplay::FlipEqTooltip, "Flips the # bands over the 0 dB axis as a creative and corrective tool" },
+        { LabelDisplay::EqPageTooltip, "Displays the #-band frequency sliders" },
+        { LabelDisplay::GraphSlidersTooltip, "Uncluttered view, showing precise slider positions across all # bands" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (display.tooltipTexts[(int) c.tooltip], juce::String (c.text).replace ("#", count));
+    }
 }

@@ -98,7 +98,8 @@ TEST (LabelDisplay, TooltipZeroBlanksAtOnceAndUnknownIndicesShowAnEmptyLine)
     EXPECT_TRUE (h.shown().isEmpty());
     EXPECT_FALSE (h.showTimerRunning());
 
-    for (const auto index : { 43, 100, -1 })
+    // The first index past the list, one far past it and one below it.
+    for (const auto index : { HelpTexts::numTooltips, 100, -1 })
     {
         SCOPED_TRACE (index);
         h.display.sendChangedComponent ((LabelDisplay::TooltipEnum) index);

@@ -82,7 +82,8 @@ TEST (EQPageArtwork, AFaderOnEachDbMarkReadsTheMarkedGain)
     ASSERT_TRUE (strip.isValid());
 
     // The overlay is drawn at twice the page; a strip frame is drawn 1:1 into the fader's frame area.
-    const auto frameArea = bottomAlignedFrame (BandPanel::gridToPage (BandPanel::gainFaderGrid (0)), 92.0f, 349.0f);
+    const auto frameArea = bottomAlignedFrame (BandPanel::gridToPage (BandPanel::gainFaderGrid (0)), (float) ControlImages::bandGainSlider.width,
+                                               (float) ControlImages::bandGainSlider.frameHeight());
     const auto frameTop = frameArea.y * artworkScale;
     const auto frameHeight = ControlImages::bandGainSlider.frameHeight();
     const auto gapColumn = (int) ((BandPanel::gridToPage (BandPanel::gainFaderGrid (4)).right() + 0.25f) * artworkScale);

@@ -6,6 +6,7 @@
 #include "pages/EQ_SldrGUI.h"
 #include "processor/PluginProcessor.h"
 
+#include <iterator>
 #include <thread>
 
 using namespace skyloop::test;
@@ -390,17 +391,20 @@ INSTANTIATE_TEST_SUITE_P (BandPanel, BandControlSweep,
 
 TEST_F (BandPanelFixture, FrequencyLabelsFollowTheScale)
 {
+    // A label per band (empty ones are not checked).
+    const char* const iso[] { "31", "62", "125", "250", "500", "1000", "2000", "4000", "8000", "16000" };
+    const char* const master[] { "60", "170", "310", "600", "1000", "3000", "6000", "12000", "14000", "16000" };
+    const char* const e[] { "20", "", "", "", "", "", "", "", "", "10548" };
+    static_assert (std::size (iso) == Globals::numBands && std::size (master) == Globals::numBands && std::size (e) == Globals::numBands,
+                   "a label per band");
+
     struct Case
     {
         const char* scale;
-        std::vector<const char*> labels; // empty entries are not checked
+        const char* const* labels;
     };
 
-    const Case cases[] = {
-        { "ISO", { "31", "62", "125", "250", "500", "1000", "2000", "4000", "8000", "16000" } },
-        { "MASTER", { "60", "170", "310", "600", "1000", "3000", "6000", "12000", "14000", "16000" } },
-        { "E", { "20", "", "", "", "", "", "", "", "", "10548" } },
-    };
+    const Case cases[] = { { "ISO", iso }, { "MASTER", master }, { "E", e } };
 
     for (const auto& c : cases)
     {
@@ -415,10 +419,10 @@ TEST_F (BandPanelFixture, FrequencyLabelsFollowTheScale)
 
         for (int k = 0; k < Globals::numBands; ++k)
         {
-            if (*c.labels[(size_t) k] == 0)
+            if (*c.labels[k] == 0)
                 continue;
 
-            EXPECT_EQ (texts[k], c.labels[(size_t) k]) << "band " << k + 1;
+            EXPECT_EQ (texts[k], c.labels[k]) << "band " << k + 1;
         }
     }
 }

@@ -44,6 +44,10 @@ juce::Rectangle<int> expectedPixels (const Row& r, int width, int height)
     }
 }
 
+// The band rows below, and the frequency labels of the test, are the ten-band panel's design (columns
+// 46.5 units apart): a panel for another band count is another design, to be written out here.
+static_assert (Globals::numBands == 10, "the band rows describe the ten-band panel: describe the new one");
+
 /** Every child of the EQ page (and of its panels) with the rectangle the page layout gives it. */
 std::vector<Row> eqPageRows (const EQGUI& page)
 {

@@ -90,7 +90,7 @@ TEST_F (DefaultPreset, FirstStartCreatesTheFoldersAndADefaultFromTheDefaults)
     // The processor's state came from the file: the entries are there, as text, once each.
     EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Default");
     EXPECT_EQ ((double) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 931.0);
-    EXPECT_EQ (processor.apvts.state.getNumChildren(), 85);
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), Globals::numParameters + extras.size());
     EXPECT_EQ (processor.presetManager.presetsFolder, presets());
 }
 

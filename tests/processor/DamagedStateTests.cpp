@@ -117,22 +117,20 @@ TEST (DamagedStates, MissingParameterTakesItsDefaultOverOtherSettings)
     EXPECT_EQ (plainValue (processor, Globals::pDriveSldr), 0.0f);
     EXPECT_EQ (processor.mainProcessor.drive.get(), 0.0f);
 
-    // Every parameter the state names holds the state's value.
+    // Every parameter the state names holds the state's value; every other one, Drive and any
+    // parameter newer than the state, its default.
     const auto xml = StateBlob::read (lacking.getData(), (int) lacking.getSize());
     ASSERT_NE (xml, nullptr);
-    auto named = 0;
 
-    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    for (const auto& id : processor.parameterIds)
     {
-        const auto id = child->getStringAttribute ("id");
         SCOPED_TRACE (id);
-        auto* parameter = processor.apvts.getParameter (id);
-        ASSERT_NE (parameter, nullptr);
-        EXPECT_FLOAT_EQ (plainValue (processor, id), parameter->getNormalisableRange().snapToLegalValue ((float) child->getDoubleAttribute ("value")));
-        ++named;
+        const auto* child = xml->getChildByAttribute ("id", id);
+        auto& parameter = *processor.apvts.getParameter (id);
+        const auto expected = child != nullptr ? parameter.getNormalisableRange().snapToLegalValue ((float) child->getDoubleAttribute ("value"))
+                                               : parameter.convertFrom0to1 (parameter.getDefaultValue());
+        EXPECT_FLOAT_EQ (plainValue (processor, id), expected);
     }
-
-    EXPECT_EQ (named, Globals::numParameters - 1);
 
     // Over a processor where the parameter already holds its default, it saves the same.
     PluginProcessor atDefaults;

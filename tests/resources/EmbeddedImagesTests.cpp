@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "controls/ControlImages.h"
 #include "resources/ImageInventory.h"
 #include "resources/Images.h"
 
@@ -186,11 +187,15 @@ double opaqueY (const juce::Image& f)
     return centroid (f, [] (juce::Colour c) { return c.getAlpha() >= 200; }).y;
 }
 
+/** How far the Q knob's pointer travels: along its track, which ends where the value text begins, less
+    the pointer's own width and a few pixels' margin. */
+const double qKnobPointerTravel = ControlImages::qKnob.width * LayoutTables::BandPanel::qKnobValueTextX - 16.0;
+
 const OrderedStrip orderedStrips[] = {
     { "SliderLAF_MainKnob", [] (const juce::Image& f) { return pointerAngle (f, { 83.5, 83.5 }); }, true, 260.0, 0.01 },
     { "SliderLAF_TrimKnob", [] (const juce::Image& f) { return pointerAngle (f, { 75.0, 19.5 }); }, true, 240.0, 2.0 },
     { "ExtraComponent_IndicatorStrip", [] (const juce::Image& f) { return pointerAngle (f, { 55.5, 50.0 }); }, true, 200.0, 1.0 },
-    { "SliderLAF_QKnob", whiteX, true, 35.0, 0.01 }, // the track leaves the right part to the value text
+    { "SliderLAF_QKnob", whiteX, true, qKnobPointerTravel, 0.01 }, // the track leaves the right part to the value text
     { "SliderLAF_Type13", whiteX, true, 30.0, 0.01 },
     { "SliderLAF_BandGainSlider", whiteY, false, 250.0, 0.01 },
     { "SliderLAF_DriveEngineSlider", whiteY, false, 250.0, 0.01 },

@@ -143,7 +143,8 @@ TEST (ImageInventory, LayoutConversionTruncatesLikeThePanels)
     EXPECT_EQ (scaleBox.h, 297);
     EXPECT_FLOAT_EQ (MainPanel::matrixBoxHeight (5), 102.0f);
 
-    const auto fader = BandPanel::gridToPixels (BandPanel::gainFaderGrid (0), 642, 306);
+    // The band panel's doubled grid: the first band's fader of the ten-band design.
+    const auto fader = BandPanel::gridToPixels ({ 468.0f, 234.0f, 92.0f, 369.0f }, 642, 306);
     EXPECT_EQ (fader.x, 87);
     EXPECT_EQ (fader.y, 71);
     EXPECT_EQ (fader.w, 46);

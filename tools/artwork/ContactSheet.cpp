@@ -1,5 +1,6 @@
 #include "ContactSheet.h"
 
+#include "controls/ControlImages.h"
 #include "controls/LayoutBounds.h"
 #include "resources/ImageInventory.h"
 
@@ -179,7 +180,7 @@ juce::Image ContactSheet::composedEditor (View view) const
             for (int k = 0; k < BandPanel::numBands; ++k)
             {
                 const auto fader = BandPanel::gridToPage (BandPanel::gainFaderGrid (k));
-                drawFrame (g, "SliderLAF_BandGainSlider", frameFor ("SliderLAF_BandGainSlider", gains[k]), pagePx (bottomAlignedFrame (fader, 92.0f, 349.0f)));
+                drawFrame (g, "SliderLAF_BandGainSlider", frameFor ("SliderLAF_BandGainSlider", gains[k]), pagePx (bottomAlignedFrame (fader, (float) ControlImages::bandGainSlider.width, (float) ControlImages::bandGainSlider.frameHeight())));
                 drawFrame (g, "SliderLAF_QKnob", frameFor ("SliderLAF_QKnob", 0.2f + 0.05f * static_cast<float> (k)), pagePx (BandPanel::gridToPage (BandPanel::maxQKnobGrid (k))));
                 drawFrame (g, "SliderLAF_QKnob", frameFor ("SliderLAF_QKnob", 0.1f + 0.03f * static_cast<float> (k)), pagePx (BandPanel::gridToPage (BandPanel::minQKnobGrid (k))));
                 drawFrame (g, "ButtonLAF_ActiveButton", k == 7 ? 0 : 1, pagePx (BandPanel::onOffSwitch (k)));

@@ -1,5 +1,6 @@
 #include "ControlArtwork.h"
 
+#include "controls/ControlImages.h"
 #include "controls/LayoutTables.h"
 #include "processor/BandGainLaw.h"
 
@@ -592,8 +593,9 @@ juce::Image ControlArtwork::trimKnob() const
 juce::Image ControlArtwork::qKnob() const
 {
     // The track fills the left part; the knob's owner writes the value in the right part.
-    return ArtworkStyle::strip (91, 32, 70, [] (juce::Graphics& g, int frame, Area area) {
-        const auto p = proportionOf (frame, 70);
+    constexpr auto layout = ControlImages::qKnob;
+    return ArtworkStyle::strip (layout.width, layout.frameHeight(), layout.frames, [] (juce::Graphics& g, int frame, Area area) {
+        const auto p = proportionOf (frame, ControlImages::qKnob.frames);
         const auto trackRight = area.getWidth() * LayoutTables::BandPanel::qKnobValueTextX - 2.0f;
         const auto track = Area (5.0f, 12.0f, trackRight - 5.0f, 8.0f);
         ArtworkStyle::recessedArea (g, track, 4.0f, juce::Colour (0xff050607));
@@ -678,7 +680,8 @@ juce::Image ControlArtwork::graphTypeSelector() const
 
 juce::Image ControlArtwork::bandGainSlider() const
 {
-    return ArtworkStyle::strip (92, 349, 157, [this] (juce::Graphics& g, int frame, Area area) { drawFader (g, area, proportionOf (frame, 157), true, ArtworkStyle::accent, 44.0f, style, false, bandGainTicks()); });
+    constexpr auto layout = ControlImages::bandGainSlider;
+    return ArtworkStyle::strip (layout.width, layout.frameHeight(), layout.frames, [this] (juce::Graphics& g, int frame, Area area) { drawFader (g, area, proportionOf (frame, ControlImages::bandGainSlider.frames), true, ArtworkStyle::accent, 44.0f, style, false, bandGainTicks()); });
 }
 
 juce::Image ControlArtwork::bandGainOverlay() const

@@ -1,6 +1,7 @@
 #include "PanelArtwork.h"
 
 #include "MeterArtwork.h"
+#include "controls/ControlImages.h"
 #include "controls/LayoutBounds.h"
 #include "processor/BandGainLaw.h"
 
@@ -274,13 +275,14 @@ juce::Image PanelArtwork::eqMarkings() const
         // Guide lines across the band faders at the law's marks.
         const auto firstFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (0));
         const auto lastFader = BandPanel::gridToPage (BandPanel::gainFaderGrid (BandPanel::numBands - 1));
-        const auto frame = bottomAlignedFrame (firstFader, 92.0f, 349.0f);
+        const auto fader = ControlImages::bandGainSlider;
+        const auto frame = bottomAlignedFrame (firstFader, (float) fader.width, (float) fader.frameHeight());
 
         // Each stands where the fader law puts its gain, so a fader on a mark reads its value.
         for (const auto db : BandGainLaw::markDb)
         {
             const auto p = BandGainLaw::proportionOf (db);
-            const auto y = frame.y * scale + ControlArtwork::gainCapCentreY (p) * (frame.h * scale / 349.0f);
+            const auto y = frame.y * scale + ControlArtwork::gainCapCentreY (p) * (frame.h * scale / (float) fader.frameHeight());
             const auto zero = db == 0.0f;
             g.setColour ((zero ? ArtworkStyle::accent : ArtworkStyle::legendFaint).withAlpha (zero ? 0.35f : 0.25f));
             g.fillRect (Area (firstFader.x * scale, y - 0.75f, (lastFader.right() - firstFader.x) * scale, 1.5f));

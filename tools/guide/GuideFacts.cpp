@@ -1,5 +1,7 @@
 #include "tools/guide/GuideFacts.h"
 
+#include "controls/HelpTexts.h"
+#include "controls/LabelDisplay.h"
 #include "dsp/SubProcessor.h"
 #include "editor/IOMeter.h"
 #include "editor/PluginEditor.h"
@@ -198,6 +200,19 @@ std::map<juce::String, juce::String> GuideFacts::build()
     facts["METER_RED"] = signedNumber (IOMeter::holdReadoutRedDb) + " dB";
     facts["ISO_LOWEST"] = GuideFacts::frequency (bandFreqPointsISO.getFirst());
     facts["ISO_HIGHEST"] = GuideFacts::frequency (bandFreqPointsISO.getLast());
+
+    // The help-strip texts that name the drive engines or their count, quoted as the plug-in shows
+    // them, so the guide follows a new engine.
+    const auto helpText = [] (int tooltip) {
+        return juce::String::fromUTF8 (HelpTexts::tooltipTexts[(size_t) tooltip]).replace ("&", "&amp;").replace ("<", "&lt;");
+    };
+    facts["HELP_DRIVE"] = helpText (LabelDisplay::DriveTooltip);
+    facts["HELP_DRIVE_MULTI"] = helpText (LabelDisplay::DriveMultiTooltip);
+    facts["HELP_DRIVE_PAGE"] = helpText (LabelDisplay::DrivePageTooltip);
+    juce::String engineRows;
+    for (int k = 0; k < numDrives; ++k)
+        engineRows << "<tr><td><q class=\"help\">" << helpText (LabelDisplay::driveTooltip (k)) << "</q></td></tr>";
+    facts["DRIVE_ENGINE_ROWS"] = engineRows;
 
     return facts;
 }

@@ -1,5 +1,6 @@
 #include "tools/guide/SignalFlowDiagram.h"
 
+#include "processor/ParameterTable.h"
 #include "tools/guide/GuidePalette.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -90,7 +91,7 @@ juce::String SignalFlowDiagram::svg()
     const Box input { 20, 50, 90, 70, "Input", { "stereo or mono" } };
     const Box split { 140, 50, 160, 70, "Matrix", { "Stereo, L, R, Mid or Side:", "picks what the chain gets" } };
     const Box trimIn { 330, 50, 100, 70, "Trim IN", { "±12 dB"_u8 } };
-    const Box drives { 460, 50, 230, 70, "Drive bank", { "Drive 1 … Drive 6 in series"_u8, "Drive, Drive Multi", "+ automatic make-up gain" } };
+    const Box drives { 460, 50, 230, 70, "Drive bank", { "Drive 1 … Drive "_u8 + juce::String (ParameterTable::numDrives) + " in series", "Drive, Drive Multi", "+ automatic make-up gain" } };
     const Box voicing { 720, 50, 220, 70, "Voicing", { "Voicing (tilt), Voicing Sat" } };
 
     // Row 2: the equaliser, the parallel path and the output gains.
