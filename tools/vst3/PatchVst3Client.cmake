@@ -48,6 +48,38 @@ skyloop_patch_text(skyloop_vst3_text "${skyloop_vst3_original}" "            aud
                 handler->restartComponent (Vst::kParamValuesChanged);
 ")
 
+# After every process call the wrapper scans the change flags of all parameters (one atomic exchange
+# per 32 parameters, then every one of the word's 32 places) to tell the host what the plug-in
+# changed, although nearly every block changes nothing: at small blocks that scan cost more than the
+# rest of the wrapper's call. A set now also raises one flag; the scan runs only when it is raised,
+# and lowers it first. A set that races the check raises the flag after its bits, so it is sent with
+# the next block at the latest, as one that races the scan always was (the LV2 wrapper does the same).
+skyloop_patch_text(skyloop_vst3_text "${skyloop_vst3_original}" "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }
+
+    template <typename Callback>
+    void forAllChangedParameters (Callback&& callback)
+    {
+        cachedParamValues.ifSet ("
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+        anyParameterSet.store (true, std::memory_order_release); // patched in by tools/vst3/PatchVst3Client.cmake
+    }
+
+    std::atomic<bool> anyParameterSet { false }; // patched in by tools/vst3/PatchVst3Client.cmake
+
+    template <typename Callback>
+    void forAllChangedParameters (Callback&& callback)
+    {
+        // patched in by tools/vst3/PatchVst3Client.cmake: no scan unless something was set
+        if (! anyParameterSet.load (std::memory_order_acquire) || ! anyParameterSet.exchange (false, std::memory_order_acq_rel))
+            return;
+
+        cachedParamValues.ifSet (")
+
 set(skyloop_vst3_patched "${CMAKE_BINARY_DIR}/vst3-client/juce_VST3_Wrapper.cpp")
 skyloop_write_patched("${skyloop_vst3_patched}" skyloop_vst3_text)
 skyloop_compile_patched_copy(juce_audio_plugin_client_VST3 "${skyloop_vst3_patched}" "${skyloop_vst3_original}")
