@@ -2,6 +2,7 @@
 
 #include "dsp/BandCascadeAvx.h"
 #include "dsp/BandCascadeAvx512.h"
+#include "dsp/CancellingBand.h"
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
 #include "dsp/WideBandRun.h"
@@ -144,7 +145,8 @@ bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFe
     rates and snap distances are read only for a vector in which some filter glides (the steps read
     nothing else of a settled vector), and the working values of a settled vector are not written
     back. */
-void makeWideBandRun (WideBandRun& run, MSIIR* const* filters, int numFilters, int perVector) noexcept
+void makeWideBandRun (WideBandRun& run, MSIIR* const* filters, int numFilters, int perVector,
+                      const bool* feedsTakenOut) noexcept
 {
     run.perVector = perVector;
     run.groups = (numFilters + perVector - 1) / perVector;
@@ -152,6 +154,8 @@ void makeWideBandRun (WideBandRun& run, MSIIR* const* filters, int numFilters, i
     run.shareA1 = true;
     run.shareA2 = true;
     run.steppedAnywhere = 0;
+    run.takesOut = false;
+    run.outOfBounds = false;
 
     // States sized for the second order first: a call inside the gather would keep its collected
     // bits in memory rather than in registers.
@@ -170,6 +174,8 @@ void makeWideBandRun (WideBandRun& run, MSIIR* const* filters, int numFilters, i
         for (auto& d : differs)
             d = _mm_setzero_pd();
 
+        run.feedsTakenOut[g] = 0;
+
         for (int pair = 0; pair < perVector; ++pair)
         {
             const auto slot = pair * run.groups + g;
@@ -186,6 +192,12 @@ void makeWideBandRun (WideBandRun& run, MSIIR* const* filters, int numFilters, i
                     _mm_store_pd (run.current[g][p] + lane, _mm_setzero_pd());
 
                 continue;
+            }
+
+            if (feedsTakenOut != nullptr && feedsTakenOut[slot - run.pad])
+            {
+                run.feedsTakenOut[g] = static_cast<unsigned char> (run.feedsTakenOut[g] | 3u << lane);
+                run.takesOut = true;
             }
 
             const auto& f0 = filters[slot - run.pad]->filters[0];
@@ -416,11 +428,14 @@ void finishWideBandRun (const WideBandRun& run, MSIIR* const* filters) noexcept
     }
 }
 
-/** Runs the filters in the wide form, four or two per vector. */
-void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, bool quad) noexcept
+/** Runs the filters in the wide form, four or two per vector. Where feedsTakenOut marks a filter, the
+    filters after it in the full chain were taken out: its output gets + 0. Returns false, and leaves
+    the filters as they were (not the block), when such an output was not finite or above 2^900. */
+bool runWide (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples, bool quad,
+              const bool* feedsTakenOut = nullptr) noexcept
 {
     WideBandRun run;
-    makeWideBandRun (run, filters, numFilters, quad ? 4 : 2);
+    makeWideBandRun (run, filters, numFilters, quad ? 4 : 2, feedsTakenOut);
 
     // Settled filters (the common case between band updates) need no glide decisions at all.
     if (run.steppedAnywhere != 0)
@@ -431,7 +446,11 @@ void runWide (MSIIR* const* filters, int numFilters, double* channel0, double* c
     else
         BandCascadeAvx::run (run, channel0, channel1, numSamples);
 
+    if (run.outOfBounds)
+        return false;
+
     finishWideBandRun (run, filters);
+    return true;
 }
  #endif
 
@@ -516,9 +535,14 @@ void runSse2 (MSIIR* const* filters, int numFilters, double* channel0, double* c
 
 /** Whether the filter gives every finite sample back plus 0 (so -0 becomes +0) and keeps its state at
     +0: both sections settled on a design that cancels itself (b0 = 1, b1 = a1, b2 = a2; a peak at 0 dB),
-    their states +0. Then, for input x, y = 1 x + 0 = x + 0; the new states (0 + b1 x) - a1 y and
-    b2 x - a2 y are a product less itself, +0; and the settled working values stay as they are. The
-    products must not overflow: coefficients below 2^64 here, samples below 2^900 (inputBounded). */
+    their states +0, and b1 or b2 with its sign bit set. Then, for input x, y = 1 x + s1 = x + 0, and
+    the new states (s2 + b1 x) - a1 y and b2 x - a2 y are a product less itself, +0, where x is not
+    zero. A zero x gives y = +0, and b2 x - b2 (+0) is -0 for x = -0 when b2's sign bit is clear; with
+    s2 = -0, (s2 + b1 x) - b1 (+0) is -0 when b1's is clear too, and the next -0 sample would come out
+    as -0 + s1 = -0 (a band above a quarter of the rate). With either sign bit set s1 stays +0, and a
+    state of -0 left at the block's end is snapped to +0. The settled working values stay as they
+    are. The products must not overflow: coefficients below 2^64 here, samples below 2^900
+    (inputBounded). */
 bool isTransparent (const MSIIR& filter) noexcept
 {
     // The tests that fail most often first: a band away from 0 dB fails at b0, one at 0 dB that
@@ -528,7 +552,8 @@ bool isTransparent (const MSIIR& filter) noexcept
         const auto& c = section.coefficients;
 
         if (! sameBits (c[0], 1.0) || section.stateSize != 2 || ! sameBits (section.state[0], 0.0)
-            || ! sameBits (section.state[1], 0.0) || ! sameBits (c[1], c[3]) || ! sameBits (c[2], c[4]))
+            || ! sameBits (section.state[1], 0.0) || ! sameBits (c[1], c[3]) || ! sameBits (c[2], c[4])
+            || ! (std::signbit (c[1]) || std::signbit (c[2])))
             return false;
 
         for (int p = 0; p < 5; ++p)
@@ -575,22 +600,62 @@ void addPositiveZero (double* samples, int numSamples) noexcept
         _mm_store_sd (samples + i, _mm_add_sd (_mm_set_sd (samples[i]), zero));
 }
 
+/** Whether the form asked for runs as a wave of vectors (AVX-512F or AVX) on this processor. */
+bool wideForm (BandCascade::Form form) noexcept
+{
+ #if SKYLOOP_X86_VECTORS
+    return form != BandCascade::Form::sse2 && CpuFeatures::hasAvx();
+ #else
+    (void) form;
+    return false;
+ #endif
+}
+
+ #if SKYLOOP_X86_VECTORS
+/** Four filters per vector in the wide form where the form asked for lets the processor choose. */
+bool fourPerVector (int numFilters, BandCascade::Form form) noexcept
+{
+    return form == BandCascade::Form::automatic && useFourPerVector (numFilters);
+}
+ #endif
+
 /** Runs the filters in order in the form asked for. */
 void runFilters (MSIIR* const* filters, int numFilters, double* channel0, double* channel1, int numSamples,
                  double* scratch, BandCascade::Form form) noexcept
 {
  #if SKYLOOP_X86_VECTORS
-    if (form != BandCascade::Form::sse2 && CpuFeatures::hasAvx())
+    if (wideForm (form))
     {
-        runWide (filters, numFilters, channel0, channel1, numSamples,
-                 form == BandCascade::Form::automatic && useFourPerVector (numFilters));
+        runWide (filters, numFilters, channel0, channel1, numSamples, fourPerVector (numFilters, form));
         return;
     }
- #else
-    (void) form;
  #endif
 
     runSse2 (filters, numFilters, channel0, channel1, numSamples, scratch);
+}
+
+/** Runs the chain of numFilters filters as the numKept filters kept of it, in the wide form (only
+    that form takes filters out): feedsTakenOut marks the kept filters that taken-out ones follow.
+    Where the run finds a taken-out filter's input out of bounds, the block is put back from scratch
+    (2 numSamples doubles) and the whole chain runs; then it returns false. */
+bool runWithoutMiddle (MSIIR* const* filters, int numFilters, MSIIR* const* kept, const bool* feedsTakenOut, int numKept,
+                       double* channel0, double* channel1, int numSamples, double* scratch, BandCascade::Form form) noexcept
+{
+ #if SKYLOOP_X86_VECTORS
+    std::copy (channel0, channel0 + numSamples, scratch);
+    std::copy (channel1, channel1 + numSamples, scratch + numSamples);
+
+    if (runWide (kept, numKept, channel0, channel1, numSamples, fourPerVector (numKept, form), feedsTakenOut))
+        return true;
+
+    std::copy (scratch, scratch + numSamples, channel0);
+    std::copy (scratch + numSamples, scratch + 2 * numSamples, channel1);
+ #else
+    (void) kept, (void) feedsTakenOut, (void) numKept;
+ #endif
+
+    runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
+    return false;
 }
 
 /** What a chain of numFilters costs per step in the form that would run it: vectors of filters in
@@ -598,13 +663,11 @@ void runFilters (MSIIR* const* filters, int numFilters, double* channel0, double
 int stepCost (int numFilters, BandCascade::Form form) noexcept
 {
  #if SKYLOOP_X86_VECTORS
-    if (form != BandCascade::Form::sse2 && CpuFeatures::hasAvx())
+    if (wideForm (form))
     {
-        const auto perVector = form == BandCascade::Form::automatic && useFourPerVector (numFilters) ? 4 : 2;
+        const auto perVector = fourPerVector (numFilters, form) ? 4 : 2;
         return (numFilters + perVector - 1) / perVector;
     }
- #else
-    (void) form;
  #endif
 
     return numFilters;
@@ -613,7 +676,7 @@ int stepCost (int numFilters, BandCascade::Form form) noexcept
 #endif
 
 bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* channel0, double* channel1,
-                                 int numSamples, double* scratch, Form form) noexcept
+                                 int numSamples, double* scratch, int scratchSize, Form form) noexcept
 {
 #if defined(__SSE2__)
     if (numFilters < 1 || numFilters > maxFilters)
@@ -629,21 +692,61 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
                 return false;
     }
 
-    // A band at 0 dB costs a whole filter for what is one addition. Only the transparent filters at
-    // either end of the chain become that addition (where their input is bounded and finite): taken
-    // out of its middle they would split the chain into shorter runs, each filling and draining its
-    // own wave, and cost more than they save. So only the ends are asked, from the outside in, and
-    // they are taken out only where that leaves fewer vectors to step.
+    // A band at 0 dB costs a whole filter for what is one addition. Transparent filters at either end
+    // of the chain become that addition over the block (where their input is bounded and finite).
+    // Those in its middle are taken out of the wave, and the filter before them gives its output + 0
+    // (watched for the same bound; where it fails, the middle runs again in full from a copy of its
+    // input). Filters are taken out only where that leaves fewer vectors to step. In the wide forms a
+    // band at 0 dB whose glides move counts too (CancellingBand): of it only the glides are stepped,
+    // at the end, and only where it was taken out.
+    bool transparent[maxFilters], glides[maxFilters];
+    auto anyTransparent = false;
+    const auto wide = wideForm (form);
+
+    for (int f = 0; f < numFilters; ++f)
+    {
+        transparent[f] = isTransparent (*filters[f]);
+        glides[f] = ! transparent[f] && wide && CancellingBand::glidesOnly (*filters[f]);
+        transparent[f] = transparent[f] || glides[f];
+        anyTransparent = anyTransparent || transparent[f];
+    }
+
+    if (! anyTransparent)
+    {
+        runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
+        return true;
+    }
+
     auto first = 0, end = numFilters;
 
-    while (first < end && isTransparent (*filters[first]))
+    while (first < end && transparent[first])
         ++first;
 
-    while (end > first && isTransparent (*filters[end - 1]))
+    while (end > first && transparent[end - 1])
         --end;
 
+    // The middle's filters that stay, each marked where taken-out filters follow it.
+    MSIIR* kept[maxFilters];
+    bool feedsTakenOut[maxFilters];
+    auto numKept = 0;
+
+    for (int f = first; f < end; ++f)
+    {
+        if (transparent[f])
+        {
+            feedsTakenOut[numKept - 1] = true; // filters[first] is not transparent
+            continue;
+        }
+
+        kept[numKept] = filters[f];
+        feedsTakenOut[numKept++] = false;
+    }
+
+    const auto takeOutMiddle = numKept < end - first && stepCost (numKept, form) < stepCost (end - first, form)
+                               && wide && scratchSize >= 2 * numSamples;
+
     // Each addition is two passes over the block: worth it only where the chain gets cheaper per step.
-    if (stepCost (end - first, form) >= stepCost (numFilters, form))
+    if (stepCost (takeOutMiddle ? numKept : end - first, form) >= stepCost (numFilters, form))
     {
         runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
         return true;
@@ -651,23 +754,31 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
 
     if (first > 0)
     {
-        if (inputBounded (channel0, channel1, numSamples))
+        if (! inputBounded (channel0, channel1, numSamples))
         {
-            addPositiveZero (channel0, numSamples);
-            addPositiveZero (channel1, numSamples);
+            runFilters (filters, numFilters, channel0, channel1, numSamples, scratch, form);
+            return true;
         }
-        else
-        {
-            first = 0;
-        }
+
+        addPositiveZero (channel0, numSamples);
+        addPositiveZero (channel1, numSamples);
     }
 
-    if (end > first)
+    auto middleTakenOut = false;
+
+    if (takeOutMiddle)
+        middleTakenOut = runWithoutMiddle (filters + first, end - first, kept, feedsTakenOut, numKept, channel0, channel1,
+                                           numSamples, scratch, form);
+    else if (end > first)
         runFilters (filters + first, end - first, channel0, channel1, numSamples, scratch, form);
+
+    auto endTakenOut = end < numFilters;
 
     if (end < numFilters && end > 0)
     {
-        if (inputBounded (channel0, channel1, numSamples))
+        endTakenOut = inputBounded (channel0, channel1, numSamples);
+
+        if (endTakenOut)
         {
             addPositiveZero (channel0, numSamples);
             addPositiveZero (channel1, numSamples);
@@ -678,9 +789,19 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
         }
     }
 
+    // The glides of the gliding bands that were taken out (the ones that ran stepped their own).
+    MSIIR* gliding[maxFilters];
+    auto numGliding = 0;
+
+    for (int f = 0; f < numFilters; ++f)
+        if (glides[f] && (f < first || (f < end ? middleTakenOut : endTakenOut)))
+            gliding[numGliding++] = filters[f];
+
+    CancellingBand::stepGlides (gliding, numGliding, numSamples);
     return true;
 #else
-    (void) filters, (void) numFilters, (void) channel0, (void) channel1, (void) numSamples, (void) scratch, (void) form;
+    (void) filters, (void) numFilters, (void) channel0, (void) channel1, (void) numSamples, (void) scratch;
+    (void) scratchSize, (void) form;
     return false;
 #endif
 }

@@ -29,13 +29,21 @@ alignas (32) constexpr std::int64_t laneMasks[16][4] {
     { -1, -1, -1, -1 }
 };
 
+/** Lanes of ifSet where mask is set, of ifClear elsewhere; mask lanes all ones or all zeros. Bitwise:
+    GCC turns a blend on a comparison or a table's mask into a branch per lane. */
+__attribute__ ((target ("avx"), always_inline)) inline __m256d select (__m256d mask, __m256d ifSet, __m256d ifClear) noexcept
+{
+    return _mm256_or_pd (_mm256_and_pd (mask, ifSet), _mm256_andnot_pd (mask, ifClear));
+}
+
 /** The same run at AVX width: two filters per vector (lanes 2j and 2j + 1: channel 0 and 1 of filter
-    j), one sample apart. */
-template <int groups, WideBandRun::Steps steps, unsigned fixedStepped>
+    j), one sample apart. With takesOut, the lanes that feed taken-out filters add + 0 to their output
+    and collect in outside whether it left the bound. */
+template <int groups, WideBandRun::Steps steps, unsigned fixedStepped, bool takesOut>
 __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     WideBandRun& run, __m256d (&c)[WideBandRun::maxGroups][5], __m256d (&s1)[WideBandRun::maxGroups],
     __m256d (&s2)[WideBandRun::maxGroups], __m256d (&out)[WideBandRun::maxGroups], double* channel0, double* channel1,
-    int numSamples, int from, int end) noexcept
+    int numSamples, int from, int end, __m256d& outside) noexcept
 {
     constexpr int lastSlot = 2 * groups - 1;
     constexpr bool masked = steps != WideBandRun::Steps::full;
@@ -48,6 +56,21 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     // Positions stepped in any vector: a position at rest in one vector and stepped there keeps its
     // value, and a mask that does not change within the block keeps the step free of branches.
     const auto stepped = fixedStepped != 0 ? fixedStepped : run.steppedAnywhere;
+    // The lanes that feed taken-out filters, and what they add: + 0 there, -0 (which changes nothing)
+    // elsewhere.
+    unsigned char feedsTakenOut[static_cast<size_t> (groups)];
+    __m256d watchedLanes[static_cast<size_t> (groups)], plusZero[static_cast<size_t> (groups)];
+    const auto bound = _mm256_set1_pd (0x1p900);
+
+    if constexpr (takesOut)
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            feedsTakenOut[g] = run.feedsTakenOut[g];
+            watchedLanes[g] = _mm256_castsi256_pd (_mm256_load_si256 (reinterpret_cast<const __m256i*> (laneMasks[feedsTakenOut[g]])));
+            plusZero[g] = _mm256_andnot_pd (watchedLanes[g], signMask);
+        }
+    }
 
     for (int n = from; n < end; ++n)
     {
@@ -97,10 +120,10 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
                     if (! snapFree)
                     {
                         const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, v));
-                        v = _mm256_blendv_pd (v, t, _mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ));
+                        v = select (_mm256_cmp_pd (distance, _mm256_load_pd (run.kMin[g][p]), _CMP_LT_OQ), t, v);
                     }
 
-                    c[g][p] = masked ? _mm256_blendv_pd (c[g][p], v, inside) : v;
+                    c[g][p] = masked ? select (inside, v, c[g][p]) : v;
                 }
 
                 // A shared position takes its partner's new value (only stepped vectors move).
@@ -120,8 +143,21 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
             if (g < run.pad)
                 y = _mm256_blendv_pd (y, x, dummies);
 
-            s1[g] = masked ? _mm256_blendv_pd (s1[g], next1, inside) : next1;
-            s2[g] = masked ? _mm256_blendv_pd (s2[g], next2, inside) : next2;
+            // What the taken-out filters give: + 0, where their input stays finite and within the bound
+            // (its lanes outside the block compute nothing that is kept).
+            if constexpr (takesOut)
+            {
+                if (feedsTakenOut[g] != 0)
+                {
+                    const auto watched = masked ? _mm256_and_pd (watchedLanes[g], inside) : watchedLanes[g];
+                    const auto beyond = _mm256_cmp_pd (_mm256_andnot_pd (signMask, y), bound, _CMP_NLE_UQ);
+                    outside = _mm256_or_pd (outside, _mm256_and_pd (watched, beyond));
+                    y = _mm256_add_pd (y, plusZero[g]);
+                }
+            }
+
+            s1[g] = masked ? select (inside, next1, s1[g]) : next1;
+            s2[g] = masked ? select (inside, next2, s2[g]) : next2;
             out[g] = y;
         }
 
@@ -137,17 +173,17 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
 }
 
 /** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
-template <int groups, unsigned fixedStepped>
+template <int groups, unsigned fixedStepped, bool takesOut>
 __attribute__ ((target ("avx"), noinline)) void wideStepsAvxShortBlock (
     WideBandRun& run, __m256d (&c)[WideBandRun::maxGroups][5], __m256d (&s1)[WideBandRun::maxGroups],
     __m256d (&s2)[WideBandRun::maxGroups], __m256d (&out)[WideBandRun::maxGroups], double* channel0, double* channel1,
-    int numSamples) noexcept
+    int numSamples, __m256d& outside) noexcept
 {
-    wideStepsAvx<groups, WideBandRun::Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
-                                                                        numSamples + 2 * groups - 1);
+    wideStepsAvx<groups, WideBandRun::Steps::shortBlock, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1,
+                                                                                  numSamples, 0, numSamples + 2 * groups - 1, outside);
 }
 
-template <int groups, unsigned fixedStepped>
+template <int groups, unsigned fixedStepped, bool takesOut>
 __attribute__ ((target ("avx"))) void wideRunAvxStepping (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     __m256d c[WideBandRun::maxGroups][5], s1[WideBandRun::maxGroups], s2[WideBandRun::maxGroups], out[WideBandRun::maxGroups];
@@ -163,19 +199,24 @@ __attribute__ ((target ("avx"))) void wideRunAvxStepping (WideBandRun& run, doub
     }
 
     constexpr int lastSlot = 2 * groups - 1;
+    auto outside = _mm256_setzero_pd();
 
     if (numSamples >= lastSlot)
     {
-        wideStepsAvx<groups, WideBandRun::Steps::filling, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, lastSlot);
-        wideStepsAvx<groups, WideBandRun::Steps::full, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, lastSlot,
-                                                                      numSamples);
-        wideStepsAvx<groups, WideBandRun::Steps::draining, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples,
-                                                                          numSamples, numSamples + lastSlot);
+        wideStepsAvx<groups, WideBandRun::Steps::filling, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1,
+                                                                                   numSamples, 0, lastSlot, outside);
+        wideStepsAvx<groups, WideBandRun::Steps::full, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples,
+                                                                                lastSlot, numSamples, outside);
+        wideStepsAvx<groups, WideBandRun::Steps::draining, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1,
+                                                                                    numSamples, numSamples, numSamples + lastSlot,
+                                                                                    outside);
     }
     else
     {
-        wideStepsAvxShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
+        wideStepsAvxShortBlock<groups, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples, outside);
     }
+
+    run.outOfBounds = _mm256_testz_pd (outside, outside) == 0;
 
     for (int g = 0; g < groups; ++g)
     {
@@ -193,15 +234,25 @@ __attribute__ ((target ("avx"))) void wideRunAvxStepping (WideBandRun& run, doub
 }
 
 /** The AVX form with the same compile-time sets of stepped positions. */
-template <int groups>
-__attribute__ ((target ("avx"))) void wideRunAvx (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
+template <int groups, bool takesOut>
+__attribute__ ((target ("avx"))) void wideRunAvxTaking (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     switch (run.steppedAnywhere)
     {
-        case 0x1f: wideRunAvxStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
-        case 0x17: wideRunAvxStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
-        default: wideRunAvxStepping<groups, 0> (run, channel0, channel1, numSamples); break;
+        case 0x1f: wideRunAvxStepping<groups, 0x1f, takesOut> (run, channel0, channel1, numSamples); break;
+        case 0x17: wideRunAvxStepping<groups, 0x17, takesOut> (run, channel0, channel1, numSamples); break;
+        default: wideRunAvxStepping<groups, 0, takesOut> (run, channel0, channel1, numSamples); break;
     }
+}
+
+/** A chain with taken-out filters runs its own copy of the steps, so the usual run's stay as they were. */
+template <int groups>
+__attribute__ ((target ("avx"))) void wideRunAvx (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    if (run.takesOut)
+        wideRunAvxTaking<groups, true> (run, channel0, channel1, numSamples);
+    else
+        wideRunAvxTaking<groups, false> (run, channel0, channel1, numSamples);
 }
 } // namespace
 

@@ -9,12 +9,14 @@
 #if SKYLOOP_X86_VECTORS
 namespace
 {
-/** Steps from to end (exclusive) of the wide run with groups vectors, of the kind steps says. */
-template <int groups, WideBandRun::Steps steps, unsigned fixedStepped>
+/** Steps from to end (exclusive) of the wide run with groups vectors, of the kind steps says. With
+    takesOut, the lanes that feed taken-out filters add + 0 to their output and collect in outside
+    whether it left the bound. */
+template <int groups, WideBandRun::Steps steps, unsigned fixedStepped, bool takesOut>
 __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     WideBandRun& run, __m512d (&c)[WideBandRun::maxGroups][5], __m512d (&s1)[WideBandRun::maxGroups],
     __m512d (&s2)[WideBandRun::maxGroups], __m512d (&out)[WideBandRun::maxGroups], double* channel0, double* channel1,
-    int numSamples, int from, int end) noexcept
+    int numSamples, int from, int end, unsigned& outside) noexcept
 {
     constexpr int lastSlot = 4 * groups - 1;
     constexpr bool masked = steps != WideBandRun::Steps::full;
@@ -27,8 +29,14 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
     const auto fromInput = _mm512_set_epi64 (13, 12, 11, 10, 9, 8, 1, 0);
     __mmask8 dummies[static_cast<size_t> (groups)];
 
+    __mmask8 feedsTakenOut[static_cast<size_t> (groups)];
+    const auto bound = _mm512_set1_pd (0x1p900);
+
     for (int g = 0; g < groups; ++g)
+    {
         dummies[g] = _mm512_cmp_pd_mask (_mm512_load_pd (run.slotOfLane[g]), _mm512_set1_pd ((double) run.pad), _CMP_LT_OQ);
+        feedsTakenOut[g] = takesOut ? run.feedsTakenOut[g] : 0;
+    }
 
     for (int n = from; n < end; ++n)
     {
@@ -100,6 +108,19 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
             if (dummies[g] != 0)
                 y = _mm512_mask_blend_pd (dummies[g], y, x);
 
+            // What the taken-out filters give: + 0, where their input stays finite and within the bound
+            // (its lanes outside the block compute nothing that is kept).
+            if constexpr (takesOut)
+            {
+                const auto watched = static_cast<__mmask8> (feedsTakenOut[g] & inside);
+
+                if (watched != 0)
+                {
+                    outside |= _mm512_mask_cmp_pd_mask (watched, _mm512_abs_pd (y), bound, _CMP_NLE_UQ);
+                    y = _mm512_mask_add_pd (y, watched, y, _mm512_setzero_pd());
+                }
+            }
+
             s1[g] = masked ? _mm512_mask_blend_pd (inside, s1[g], next1) : next1;
             s2[g] = masked ? _mm512_mask_blend_pd (inside, s2[g], next2) : next2;
             out[g] = y;
@@ -117,17 +138,17 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void wideSteps (
 }
 
 /** A block shorter than the chain, kept out of line so that it leaves the usual run's code as it was. */
-template <int groups, unsigned fixedStepped>
+template <int groups, unsigned fixedStepped, bool takesOut>
 __attribute__ ((target ("avx512f"), noinline)) void wideStepsShortBlock (
     WideBandRun& run, __m512d (&c)[WideBandRun::maxGroups][5], __m512d (&s1)[WideBandRun::maxGroups],
     __m512d (&s2)[WideBandRun::maxGroups], __m512d (&out)[WideBandRun::maxGroups], double* channel0, double* channel1,
-    int numSamples) noexcept
+    int numSamples, unsigned& outside) noexcept
 {
-    wideSteps<groups, WideBandRun::Steps::shortBlock, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
-                                                                     numSamples + 4 * groups - 1);
+    wideSteps<groups, WideBandRun::Steps::shortBlock, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples,
+                                                                               0, numSamples + 4 * groups - 1, outside);
 }
 
-template <int groups, unsigned fixedStepped>
+template <int groups, unsigned fixedStepped, bool takesOut>
 __attribute__ ((target ("avx512f"))) void wideRunStepping (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     __m512d c[WideBandRun::maxGroups][5], s1[WideBandRun::maxGroups], s2[WideBandRun::maxGroups], out[WideBandRun::maxGroups];
@@ -145,18 +166,23 @@ __attribute__ ((target ("avx512f"))) void wideRunStepping (WideBandRun& run, dou
     // Steps 0 ... numSamples + lastSlot - 1; every lane is inside the block from step lastSlot to
     // step numSamples - 1.
     constexpr int lastSlot = 4 * groups - 1;
+    unsigned outside = 0;
 
     if (numSamples >= lastSlot)
     {
-        wideSteps<groups, WideBandRun::Steps::filling, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, 0, lastSlot);
-        wideSteps<groups, WideBandRun::Steps::full, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, lastSlot, numSamples);
-        wideSteps<groups, WideBandRun::Steps::draining, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples, numSamples,
-                                                                       numSamples + lastSlot);
+        wideSteps<groups, WideBandRun::Steps::filling, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples, 0,
+                                                                                lastSlot, outside);
+        wideSteps<groups, WideBandRun::Steps::full, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples,
+                                                                             lastSlot, numSamples, outside);
+        wideSteps<groups, WideBandRun::Steps::draining, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples,
+                                                                                 numSamples, numSamples + lastSlot, outside);
     }
     else
     {
-        wideStepsShortBlock<groups, fixedStepped> (run, c, s1, s2, out, channel0, channel1, numSamples);
+        wideStepsShortBlock<groups, fixedStepped, takesOut> (run, c, s1, s2, out, channel0, channel1, numSamples, outside);
     }
+
+    run.outOfBounds = outside != 0;
 
     for (int g = 0; g < groups; ++g)
     {
@@ -175,15 +201,25 @@ __attribute__ ((target ("avx512f"))) void wideRunStepping (WideBandRun& run, dou
 /** The usual sets of stepped positions (all five; all but an a1 that reads b1's glide) are fixed at
     compile time. Read at run time, the set costs a test per position, vector and sample that the
     compiler keeps in memory, which made a busy chain's long blocks slower than stepping everything. */
-template <int groups>
-__attribute__ ((target ("avx512f"))) void wideRun (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
+template <int groups, bool takesOut>
+__attribute__ ((target ("avx512f"))) void wideRunTaking (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
 {
     switch (run.steppedAnywhere)
     {
-        case 0x1f: wideRunStepping<groups, 0x1f> (run, channel0, channel1, numSamples); break;
-        case 0x17: wideRunStepping<groups, 0x17> (run, channel0, channel1, numSamples); break;
-        default: wideRunStepping<groups, 0> (run, channel0, channel1, numSamples); break;
+        case 0x1f: wideRunStepping<groups, 0x1f, takesOut> (run, channel0, channel1, numSamples); break;
+        case 0x17: wideRunStepping<groups, 0x17, takesOut> (run, channel0, channel1, numSamples); break;
+        default: wideRunStepping<groups, 0, takesOut> (run, channel0, channel1, numSamples); break;
     }
+}
+
+/** A chain with taken-out filters runs its own copy of the steps, so the usual run's stay as they were. */
+template <int groups>
+__attribute__ ((target ("avx512f"))) void wideRun (WideBandRun& run, double* channel0, double* channel1, int numSamples) noexcept
+{
+    if (run.takesOut)
+        wideRunTaking<groups, true> (run, channel0, channel1, numSamples);
+    else
+        wideRunTaking<groups, false> (run, channel0, channel1, numSamples);
 }
 } // namespace
 

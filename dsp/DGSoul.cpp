@@ -1,5 +1,7 @@
 #include "dsp/DGSoul.h"
 
+#include "dsp/BlockPasses.h"
+
 DGSoul::DGSoul (stk::Stk& sharedContext)
     : context (sharedContext), satA (sharedContext), satB (sharedContext)
 {
@@ -82,5 +84,6 @@ void DGSoul::process (juce::AudioBuffer<double>& buffer)
         trimGain = static_cast<double> (getOutputGain());
     }
 
-    buffer.applyGain (trimGain);
+    // AudioBuffer's rules and products at the widest vector (JUCE's own pass takes two at a time).
+    BlockPasses::applyGain (buffer, trimGain);
 }

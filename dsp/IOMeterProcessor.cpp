@@ -212,7 +212,24 @@ void IOMeterProcessor::postPeak (const juce::AudioBuffer<double>& buffer, int ch
 
 void IOMeterProcessor::postPeakOf (double peak, int peakSlot) noexcept
 {
-    postPeakLevel (peakLevelOf (peak), peakSlot);
+    auto& slot = meterSlot[(size_t) peakSlot];
+    auto& raised = raisedPeaks[(size_t) (peakSlot - inputPeakLeft)];
+
+    // The level never falls as the peak grows, so a peak no larger than the one whose level the slot
+    // still holds cannot raise it: nearly every block, since the slot keeps the loudest level until
+    // the reader takes it. Only the new-value flag is posted then, without the logarithm.
+    if (peak <= raised.peak && slot.load (std::memory_order_relaxed) == raised.level)
+    {
+        meterNewValue[(size_t) peakSlot].store (true, std::memory_order_release);
+        return;
+    }
+
+    const auto level = peakLevelOf (peak);
+
+    if (level > slot.load (std::memory_order_relaxed) && peak > 0.0 && std::isfinite (peak))
+        raised = { peak, level };
+
+    postPeakLevel (level, peakSlot);
 }
 
 double IOMeterProcessor::peakLevelOf (double peak) noexcept

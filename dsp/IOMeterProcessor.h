@@ -94,6 +94,16 @@ private:
     /** postPeakLevel with the level of a largest magnitude (peakLevelOf). */
     void postPeakOf (double peak, int peakSlot) noexcept;
 
+    /** The finite peak whose level last raised a peak slot, and that level (audio thread only; a
+        peak of -1 until one did). */
+    struct RaisedPeak
+    {
+        double peak = -1.0;
+        double level = 0.0;
+    };
+
+    std::array<RaisedPeak, 4> raisedPeaks {};
+
     /** Sets the slot to value if above is higher than the slot, and flags a new value. */
     static void raise (std::atomic<double>& slot, double value, double above, std::atomic<bool>& newValueFlag) noexcept;
 

@@ -163,7 +163,7 @@ bool MSIIR::processStereo (double* channel0, double* channel1, int numSamples) n
 {
     alignas (16) double scratch[BandCascade::scratchPerFilter];
     MSIIR* self[] { this };
-    return BandCascade::processStereo (self, 1, channel0, channel1, numSamples, scratch);
+    return BandCascade::processStereo (self, 1, channel0, channel1, numSamples, scratch, BandCascade::scratchPerFilter);
 }
 
 void MSIIR::process (juce::AudioBuffer<double>& buffer) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/BlockPasses.h"
 #include "dsp/CpuFeatures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -161,41 +162,28 @@ void MakeUpGain::recoverFromNonFiniteInput() noexcept
 void MakeUpGain::begin (const juce::AudioBuffer<double>& buffer, const Bank& bank, int numChannels,
                         int numSamples) noexcept
 {
-    auto peakIn = 0.0;
-    const auto level = summedRms (buffer, numChannels, numSamples, &peakIn);
-    begin (level, peakIn, bank, numSamples);
+    auto peak = 0.0;
+    const auto level = summedRms (buffer, numChannels, numSamples, &peak);
+    begin (level, peak, bank, numSamples);
 }
 
-void MakeUpGain::begin (double summedRmsLevel, double peakIn, const Bank& bank, int numSamples) noexcept
+void MakeUpGain::begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept
 {
     glide.skip (numSamples);
     levelIn = summedRmsLevel;
+    peakIn = peak;
 
     // The mix ramps still stand at this block's start: their ends are taken now, and the bound is
-    // worked out from them by apply, or earlier through advanceBound.
+    // worked out from them in apply, where a block needs it.
     for (size_t s = 0; s < bank.size(); ++s)
     {
         const auto& ramp = bank[s]->mixRamp[0];
         boundInputs[s] = { bank[s]->isOn(), { ramp.getCurrentValue(), ramp.getTargetValue() } };
     }
-
-    bound = { peakIn, 1.0 };
-    boundSteps = 0;
-}
-
-void MakeUpGain::advanceBound (int numSaturators) noexcept
-{
-    for (; boundSteps < juce::jmin (numSaturators, (int) boundInputs.size()); ++boundSteps)
-        boundThrough (bound, boundInputs[(size_t) boundSteps]);
 }
 
 void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
-    // Where the saturators are still linear the bound is exact, and the single-precision render can
-    // lose a few parts in 10^7 more than it: the margin (under 0.001 dB) keeps the bound from binding
-    // on ordinary blocks, while the near-silent blow-ups it exists for lie orders of magnitude above it.
-    advanceBound ((int) boundInputs.size());
-    const auto ratioCap = ratioOf (bound) * (1.0 + 1.0e-4);
     const auto levelOut = summedRms (buffer, numChannels, numSamples);
 
     // A block too quiet to measure keeps the gain it found: nothing is heard in it, and the first
@@ -208,7 +196,7 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
 
         if (levelOut > 0.0 && std::isfinite (ratio))
         {
-            const auto r = static_cast<float> (juce::jmin (ratio, ratioCap));
+            const auto r = static_cast<float> (cappedRatio (ratio));
 
             if (fromBlockRatio)
             {
@@ -289,6 +277,61 @@ void MakeUpGain::boundThrough (Bound& b, const BoundInput& saturator) noexcept
 double MakeUpGain::ratioOf (const Bound& b) noexcept
 {
     return b.smallestGain > 0.0 ? 1.0 / b.smallestGain : std::numeric_limits<double>::max();
+}
+
+namespace
+{
+/** The peaks for which a bound may stand for a larger peak's: far enough from zero that no product in
+    the chain becomes subnormal (flushed to zero, the saturators' gain would jump), and far below the
+    magnitudes where one could overflow. Samples of audio lie well inside. */
+constexpr double smallestRisingPeak = 1.0e-200, largestRisingPeak = 1.0e6;
+
+/** Mix values below this (except 0) could carry a product into the subnormal range. */
+constexpr double smallestRisingMix = 1.0e-30;
+} // namespace
+
+bool MakeUpGain::boundRisesWithPeak (const std::array<BoundInput, Globals::numDrives>& inputs, double peak) noexcept
+{
+    if (! (peak >= smallestRisingPeak && peak <= largestRisingPeak))
+        return false;
+
+    for (const auto& saturator : inputs)
+        if (saturator.isOn)
+            for (auto m : saturator.ends)
+                if (! (m == 0.0 || (m >= smallestRisingMix && m <= 1.0)))
+                    return false;
+
+    return true;
+}
+
+double MakeUpGain::cappedRatio (double ratio) noexcept
+{
+    const auto sameInput = [] (const BoundInput& a, const BoundInput& b) { return a.isOn == b.isOn && a.ends[0] == b.ends[0] && a.ends[1] == b.ends[1]; };
+
+    // With mix values in 0 ... 1 each saturator's output rises with its input and its gain falls (see
+    // boundThrough), so the exact bound never falls as the peak rises; the computed one differs from
+    // the exact one by a few dozen roundings, under 1e-13 of it, and the known bound is kept 1e-9
+    // below its value. A ratio within the bound of a smaller peak and the same inputs is therefore
+    // within this block's bound too, and the limit gives the ratio itself: no need to work it out.
+    // Nearly every block is such a block: the bound only binds far below hearing.
+    if (knownBound.valid && peakIn >= knownBound.peak && peakIn <= largestRisingPeak && ratio <= knownBound.ratioBelowCap
+        && std::equal (boundInputs.begin(), boundInputs.end(), knownBound.inputs.begin(), sameInput))
+        return ratio;
+
+    // Where the saturators are still linear the bound is exact, and the single-precision render can
+    // lose a few parts in 10^7 more than it: the margin (under 0.001 dB) keeps the bound from binding
+    // on ordinary blocks, while the near-silent blow-ups it exists for lie orders of magnitude above it.
+    Bound b { peakIn, 1.0 };
+
+    for (const auto& saturator : boundInputs)
+        boundThrough (b, saturator);
+
+    const auto ratioCap = ratioOf (b) * (1.0 + 1.0e-4);
+
+    if (boundRisesWithPeak (boundInputs, peakIn))
+        knownBound = { true, peakIn, ratioCap * (1.0 - 1.0e-9), boundInputs };
+
+    return juce::jmin (ratio, ratioCap);
 }
 
 double MakeUpGain::largestRatio (const Bank& bank, double peak) noexcept

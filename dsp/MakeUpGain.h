@@ -46,12 +46,6 @@ public:
         the order begin adds them) and its largest absolute sample. */
     void begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept;
 
-    /** Optional, between begin and apply: works out the bound through the first numSaturators
-        saturators of the bank now (from the ramp ends begin took), so that its long chain of
-        divisions can overlap the bank's rendering instead of waiting in apply. apply finishes it
-        either way; the bound is the same. */
-    void advanceBound (int numSaturators) noexcept;
-
     /** Measures the rendered block and applies this block's ramp to it in place. */
     void apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 
@@ -90,8 +84,26 @@ private:
     static void boundThrough (Bound& b, const BoundInput& saturator) noexcept;
     static double ratioOf (const Bound& b) noexcept;
 
+    /** The ratio the block's measurement asks for, limited to what the bank can need for its peak. */
+    double cappedRatio (double ratio) noexcept;
+
+    /** Whether a bound worked out for these inputs at one peak may stand for a larger peak: every
+        saturator's gain falls as its input grows, so the bound only rises with the peak, as long as
+        the mix values lie in 0 ... 1 and no product in the chain leaves the normal range. */
+    static bool boundRisesWithPeak (const std::array<BoundInput, Globals::numDrives>& inputs, double peak) noexcept;
+
     double levelIn = 0.0;
+    double peakIn = 0.0;
     std::array<BoundInput, Globals::numDrives> boundInputs {};
-    Bound bound { 0.0, 1.0 };
-    int boundSteps = 0;
+
+    /** The last bound worked out in full, a hair below its value (far more than its rounding), and
+        the peak and inputs it was worked out for. Valid only where boundRisesWithPeak holds. */
+    struct KnownBound
+    {
+        bool valid = false;
+        double peak = 0.0, ratioBelowCap = 0.0;
+        std::array<BoundInput, Globals::numDrives> inputs {};
+    };
+
+    KnownBound knownBound;
 };

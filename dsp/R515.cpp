@@ -1,11 +1,10 @@
 #include "dsp/R515.h"
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/ClipCascade.h"
 #include "dsp/VectorSine.h"
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -96,214 +95,6 @@ double R_515::satStageCascade (double s, int channel) noexcept
 
 namespace
 {
-#if SKYLOOP_X86_VECTORS
-/** The clip-cascade render four samples at a time with AVX: the same IEEE operations in the same order
-    as the scalar render (no fused multiply-add), so the samples are identical. Four groups of four run
-    pass by pass side by side: one sample's three passes are a long chain of dependent operations, and
-    the groups give the processor independent work to overlap. Returns the number of samples done (a
-    multiple of 4). */
-__attribute__ ((target ("avx"))) int clipCascadeBlockAvx (double* samples, const float* mix, int numSamples) noexcept
-{
-    const auto lower = _mm_set1_ps (-1.0f);
-    const auto upper = _mm_set1_ps (1.0f);
-    const auto onePointFive = _mm256_set1_pd (1.5);
-    const auto one = _mm256_set1_pd (1.0);
-    const auto three = _mm256_set1_pd (3.0);
-    const auto oneFloat = _mm_set1_ps (1.0f);
-    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
-
-    auto pass = [&](__m128 a) __attribute__ ((target ("avx"), always_inline))
-    {
-        const auto ad = _mm256_cvtps_pd (a);
-        const auto inner = _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (ad, ad), three));
-        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (onePointFive, ad), inner));
-    };
-
-    auto render = [&](int index, auto groupCount) __attribute__ ((target ("avx"), always_inline))
-    {
-        constexpr int groups = decltype (groupCount)::value;
-        constexpr auto slots = static_cast<size_t> (groups);
-        __m256d x[slots];
-        __m128 m[slots], a[slots];
-
-        for (int g = 0; g < groups; ++g)
-        {
-            x[g] = _mm256_loadu_pd (samples + index + 4 * g);
-            m[g] = _mm_loadu_ps (mix + index + 4 * g);
-            const auto s = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_cvtps_pd (m[g]), x[g]));
-            a[g] = _mm_min_ps (upper, _mm_max_ps (lower, s));
-        }
-
-        // Unrolled so the groups stay in registers: as loops, GCC keeps them on the stack and every
-        // pass waits for a store and a reload.
- #pragma GCC unroll 3
-        for (int p = 0; p < 3; ++p)
- #pragma GCC unroll 8
-            for (int g = 0; g < groups; ++g)
-                a[g] = pass (a[g]);
-
-        for (int g = 0; g < groups; ++g)
-        {
-            const auto y = _mm256_cvtps_pd (_mm_mul_ps (a[g], compensate));
-            const auto dry = _mm256_cvtps_pd (_mm_sub_ps (oneFloat, m[g]));
-            _mm256_storeu_pd (samples + index + 4 * g, _mm256_add_pd (_mm256_mul_pd (dry, x[g]), y));
-        }
-    };
-
-    int i = 0;
-
-    for (; i + 16 <= numSamples; i += 16)
-        render (i, std::integral_constant<int, 4>());
-
-    for (; i + 4 <= numSamples; i += 4)
-        render (i, std::integral_constant<int, 1>());
-
-    _mm256_zeroupper();
-    return i;
-}
-#endif
-
-#if SKYLOOP_X86_VECTORS
-// GCC 12's own AVX-512 conversion intrinsics start from an undefined register and warn about it.
- #if defined(__GNUC__) && ! defined(__clang__)
-  #pragma GCC diagnostic push
-  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
- #endif
-/** The clip-cascade render eight samples at a time with AVX-512F, eight groups side by side (one
-    sample's three passes are a long chain of dependent operations, and it takes that many groups to
-    keep the processor busy): the same operations as the AVX render on wider vectors, so the same
-    samples. Returns the number of samples done (a multiple of 8). */
-__attribute__ ((target ("avx512f"))) int clipCascadeBlockAvx512 (double* samples, const float* mix, int numSamples) noexcept
-{
-    const auto lower = _mm256_set1_ps (-1.0f);
-    const auto upper = _mm256_set1_ps (1.0f);
-    const auto onePointFive = _mm512_set1_pd (1.5);
-    const auto one = _mm512_set1_pd (1.0);
-    const auto three = _mm512_set1_pd (3.0);
-    const auto third = _mm512_set1_pd (1.0 / 3.0);
-    const auto oneFloat = _mm256_set1_ps (1.0f);
-    const auto compensate = _mm256_set1_ps (R_515::kGainCompensate);
-
-    // q / 3 without the divider, whose long latency held up every pass: q times the rounded 1/3 is
-    // within one unit in the last place of q / 3, and one fused correction step with the exact
-    // remainder then gives the correctly rounded quotient (Markstein's theorem), so exactly what
-    // the division gives. Squares of floats are exact in double, never near under- or overflow.
-    auto divideByThree = [&](__m512d q) __attribute__ ((target ("avx512f"), always_inline))
-    {
-        const auto estimate = _mm512_mul_pd (q, third);
-        const auto remainder = _mm512_fnmadd_pd (estimate, three, q);
-        return _mm512_fmadd_pd (remainder, third, estimate);
-    };
-
-    auto pass = [&](__m256 a) __attribute__ ((target ("avx512f"), always_inline))
-    {
-        const auto ad = _mm512_cvtps_pd (a);
-        const auto inner = _mm512_sub_pd (one, divideByThree (_mm512_mul_pd (ad, ad)));
-        return _mm512_cvtpd_ps (_mm512_mul_pd (_mm512_mul_pd (onePointFive, ad), inner));
-    };
-
-    auto render = [&](int index, auto groupCount) __attribute__ ((target ("avx512f"), always_inline))
-    {
-        constexpr int groups = decltype (groupCount)::value;
-        constexpr auto slots = static_cast<size_t> (groups);
-        __m256 a[slots];
-
-        for (int g = 0; g < groups; ++g)
-        {
-            const auto x = _mm512_loadu_pd (samples + index + 8 * g);
-            const auto m = _mm512_cvtps_pd (_mm256_loadu_ps (mix + index + 8 * g));
-            a[g] = _mm256_min_ps (upper, _mm256_max_ps (lower, _mm512_cvtpd_ps (_mm512_mul_pd (m, x))));
-        }
-
-        // Unrolled so the groups stay in registers: as loops, GCC keeps them on the stack and every
-        // pass waits for a store and a reload.
- #pragma GCC unroll 3
-        for (int p = 0; p < 3; ++p)
- #pragma GCC unroll 8
-            for (int g = 0; g < groups; ++g)
-                a[g] = pass (a[g]);
-
-        // The input and the mix are read again rather than held: the eight groups' passes need
-        // nearly every register.
-        for (int g = 0; g < groups; ++g)
-        {
-            const auto x = _mm512_loadu_pd (samples + index + 8 * g);
-            const auto y = _mm512_cvtps_pd (_mm256_mul_ps (a[g], compensate));
-            const auto dry = _mm512_cvtps_pd (_mm256_sub_ps (oneFloat, _mm256_loadu_ps (mix + index + 8 * g)));
-            _mm512_storeu_pd (samples + index + 8 * g, _mm512_add_pd (_mm512_mul_pd (dry, x), y));
-        }
-    };
-
-    int i = 0;
-
-    for (; i + 64 <= numSamples; i += 64)
-        render (i, std::integral_constant<int, 8>());
-
-    for (; i + 8 <= numSamples; i += 8)
-        render (i, std::integral_constant<int, 1>());
-
-    _mm256_zeroupper();
-    return i;
-}
- #if defined(__GNUC__) && ! defined(__clang__)
-  #pragma GCC diagnostic pop
- #endif
-#endif
-
-/** The clip-cascade render of n samples with their mix values: the same operations, in the same
-    order and precision, as satRender, two samples at a time where SSE2 is available. */
-void clipCascadeBlock (double* samples, const float* mix, int numSamples) noexcept
-{
-    int i = 0;
-
-#if SKYLOOP_X86_VECTORS
-    if (CpuFeatures::doublesPerVector() >= 8)
-        i = clipCascadeBlockAvx512 (samples, mix, numSamples);
-
-    if (CpuFeatures::hasAvx())
-        i += clipCascadeBlockAvx (samples + i, mix + i, numSamples - i);
-#endif
-
-#if defined(__SSE2__)
-    const auto lower = _mm_set1_ps (-1.0f);
-    const auto upper = _mm_set1_ps (1.0f);
-    const auto onePointFive = _mm_set1_pd (1.5);
-    const auto one = _mm_set1_pd (1.0);
-    const auto three = _mm_set1_pd (3.0);
-    const auto oneFloat = _mm_set1_ps (1.0f);
-    const auto compensate = _mm_set1_ps (R_515::kGainCompensate);
-
-    auto pass = [&] (__m128 a) {
-        const auto ad = _mm_cvtps_pd (a);
-        const auto inner = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (ad, ad), three));
-        return _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (onePointFive, ad), inner));
-    };
-
-    auto renderPair = [&] (int index) {
-        const auto x = _mm_loadu_pd (samples + index);
-        const auto m = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (mix + index))); // m0, m1
-        const auto s = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (m), x));
-
-        // jlimit (-1, 1, s): a value below -1 becomes -1, above 1 becomes 1, NaN stays NaN.
-        const auto a = pass (pass (pass (_mm_min_ps (upper, _mm_max_ps (lower, s)))));
-        const auto y = _mm_cvtps_pd (_mm_mul_ps (a, compensate));
-        const auto dry = _mm_cvtps_pd (_mm_sub_ps (oneFloat, m));
-        _mm_storeu_pd (samples + index, _mm_add_pd (_mm_mul_pd (dry, x), y));
-    };
-
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        renderPair (i);
-        renderPair (i + 2);
-    }
-
-    for (; i + 2 <= numSamples; i += 2)
-        renderPair (i);
-#endif
-
-    for (; i < numSamples; ++i)
-        samples[i] = R_515::clipMix (samples[i], mix[i]);
-}
 /** x^4 and x^8 by squaring, in single precision (scalar and four lanes). */
 float pow4 (float x) noexcept
 {
@@ -508,7 +299,7 @@ void renderChannels (R_515& sat, double* const (&samples)[numChannels], const in
             nextMix (n);
 
             for (int c = 0; c < channelCount; ++c)
-                clipCascadeBlock (samples[c] + start, mix, n);
+                ClipCascade::render (samples[c] + start, mix, n);
         }
     }
 
@@ -539,6 +330,18 @@ void R_515::renderBlock (double* samples, int numSamples, int channel) noexcept
         return;
 
     double* const channelSamples[1] { samples };
+    const auto& ramp = mixRamp[(size_t) channel];
+
+    // A mix that stands still is one value for every sample: the clip cascade then takes it once.
+    if (stageType == clipCascade && ! ramp.isSmoothing())
+    {
+        ClipCascade::SettledRun run;
+        run.mix[0] = static_cast<float> (ramp.getTargetValue());
+        run.count = 1;
+        ClipCascade::renderSettled (channelSamples, 1, numSamples, run);
+        return;
+    }
+
     const int channels[1] { channel };
     renderChannels (*this, channelSamples, channels, numSamples);
 }
@@ -558,6 +361,65 @@ void R_515::renderStereo (double* left, double* right, int numSamples) noexcept
     }
 
     double* const channelSamples[2] { left, right };
+
+    if (isSettledClip (true))
+    {
+        ClipCascade::SettledRun run;
+        run.mix[0] = static_cast<float> (mixRamp[0].getTargetValue());
+        run.count = 1;
+        ClipCascade::renderSettled (channelSamples, 2, numSamples, run);
+        return;
+    }
+
     const int channels[2] { 0, 1 };
     renderChannels (*this, channelSamples, channels, numSamples);
+}
+
+void R_515::renderChain (R_515* const* saturators, int count, double* left, double* right, int numSamples,
+                         ChainStep step, void* stepContext, ClipCascade::Form form) noexcept
+{
+    ClipCascade::Steps steps { step, stepContext, 0 };
+    const auto stereo = right != nullptr;
+    double* const both[2] { left, right };
+    double* const leftOnly[1] { left };
+
+    for (int k = 0; k < count;)
+    {
+        // The settled clip cascades from here on, up to the first that is not one; saturators that
+        // are off leave the samples as they are, so the run goes on past them.
+        ClipCascade::SettledRun run;
+        run.steps = &steps;
+
+        for (; k < count && run.count < ClipCascade::SettledRun::maxLength; ++k)
+        {
+            const auto& saturator = *saturators[k];
+
+            if (! saturator.isOn())
+                continue;
+
+            if (! saturator.isSettledClip (stereo))
+                break;
+
+            run.mix[run.count] = static_cast<float> (saturator.mixRamp[0].getTargetValue());
+            run.listIndex[run.count++] = k;
+        }
+
+        if (run.count > 0)
+            ClipCascade::renderSettled (stereo ? both : leftOnly, stereo ? 2 : 1, numSamples, run, form);
+
+        if (k < count && run.count < ClipCascade::SettledRun::maxLength)
+        {
+            // A saturator whose mix moves (or on the sine stage) renders on its own.
+            steps.upTo (k);
+
+            if (stereo)
+                saturators[k]->renderStereo (left, right, numSamples);
+            else
+                saturators[k]->renderBlock (left, numSamples, 0);
+
+            ++k;
+        }
+    }
+
+    steps.upTo (count - 1);
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/ClipCascade.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/OnePoleLP.h"
 #include "dsp/Stk.h"
@@ -102,6 +103,28 @@ public:
     /** Renders n samples of channels 0 and 1 in place: exactly renderBlock (left, n, 0), then
         renderBlock (right, n, 1), with the shared work (the mix values) done once. */
     void renderStereo (double* left, double* right, int numSamples) noexcept;
+
+    /** Told, in list order, when each saturator of a chain (its index in the list) begins the block:
+        lets the caller put independent work of its own beside the rendering. */
+    using ChainStep = ClipCascade::Step;
+
+    /** Renders the listed saturators one after another over left (channel 0) and, unless right is
+        null, right (channel 1): exactly each one's renderStereo (or renderBlock of channel 0) in
+        turn. Clip-cascade saturators whose mix ramps stand still go through the block together, each
+        sample kept in a register from one to the next. step, if given, is called once for every
+        listed saturator, in list order, before the block is finished. form: see ClipCascade. */
+    static void renderChain (R_515* const* saturators, int count, double* left, double* right, int numSamples,
+                             ChainStep step = nullptr, void* stepContext = nullptr,
+                             ClipCascade::Form form = ClipCascade::Form::automatic) noexcept;
+
+    /** True when the saturator renders on the clip cascade with a mix that stands still on channel 0
+        and, with bothChannels, stands at the same value on channel 1: its samples then depend on
+        nothing but the input and that one mix value. */
+    bool isSettledClip (bool bothChannels) const noexcept
+    {
+        return render == Render::sat && stageType == clipCascade && ! mixRamp[0].isSmoothing()
+               && (! bothChannels || mixRamp[0] == mixRamp[1]);
+    }
 
     /** Three passes of 1.5 a (1 - a^2 / 3) on the input limited to -1..1, then -4 dB. */
     static double satClipCascade (double s, int /*channel*/) noexcept

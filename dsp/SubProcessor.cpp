@@ -73,7 +73,8 @@ SubProcessor::SubProcessor (stk::Stk& sharedContext, Globals::ProcessorIDs id)
     oversampler->reset();
 
     millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
-    cascadeScratch.allocate ((size_t) (2 * Globals::numBands * BandCascade::scratchPerFilter), true);
+    cascadeScratchSize = BandCascade::scratchSize (2 * Globals::numBands, 0);
+    cascadeScratch.allocate ((size_t) cascadeScratchSize, true);
 }
 
 SubProcessor::~SubProcessor() = default;
@@ -149,9 +150,13 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     // 2048 samples a measurement sends at once, whatever the host's block size.
     preparedChannels = channels;
     preparedBlockSize = oversamplerBlock;
-    workBuffer.setSize (channels, preparedBlockSize);
+    silentBlock.setSize (channels, preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
     crossScratch.setSize (4, preparedBlockSize);
+
+    // The oversampled bands run twice the piece's samples.
+    cascadeScratchSize = BandCascade::scratchSize (2 * Globals::numBands, 2 * preparedBlockSize);
+    cascadeScratch.allocate ((size_t) cascadeScratchSize, true);
 
     if (processorId == Globals::Main)
     {
@@ -478,7 +483,6 @@ void SubProcessor::runBandUpdates() noexcept
     // One reading of the clock serves the whole block: the intervals are milliseconds, a block's
     // bands run within microseconds, and each reading is a call into the system clock.
     const auto now = static_cast<juce::uint64> (millisecondCounter());
-    std::array<double, Globals::numBands> elapsed {}, interval {};
 
     // A flip is heard in the block it arrives in, however fast the host renders: every band is due.
     const auto flips = bandGainFlips.load();
@@ -492,13 +496,11 @@ void SubProcessor::runBandUpdates() noexcept
         auto& cached = bandIntervals[k];
 
         if (! (cached.gainDb == gainDb))
-            cached = { gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)) };
+            cached = CachedInterval::of (gainDb, static_cast<double> (Globals::bandUpdateIntervalMs (band, gainDb)));
 
-        interval[k] = cached.intervalMs;
-        elapsed[k] = static_cast<double> (now - bandUpdateTime[k]);
-
-        // A jitter is never negative, so a band whose plain interval has not passed is not due.
-        anyBandDue = anyBandDue || elapsed[k] >= interval[k];
+        // A jitter is never negative, so a band whose plain interval has not passed is not due; told
+        // in whole milliseconds, without turning each count into a double.
+        anyBandDue = anyBandDue || ! cached.surelyWaiting (now - bandUpdateTime[k]);
     }
 
     // Main draws its offsets and jitters in every block. In a block where no band is due nothing
@@ -525,8 +527,9 @@ void SubProcessor::runBandUpdates() noexcept
     for (int band = 0; band < Globals::numBands; ++band)
     {
         const auto k = (size_t) band;
+        const auto elapsed = static_cast<double> (now - bandUpdateTime[k]);
 
-        if (flipped || elapsed[k] >= (1.0 + static_cast<double> (jitter[k])) * interval[k])
+        if (flipped || elapsed >= (1.0 + static_cast<double> (jitter[k])) * bandIntervals[k].intervalMs)
         {
             updateBandGain (bandFilterA[k], bandFilterB[k], blockGainDb[k], qOffsetA, qOffsetB, band >= firstOversampledBand);
             bandUpdateTime[k] = now;
@@ -567,14 +570,16 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
 {
     const auto isMain = processorId == Globals::Main;
 
-    // The chain works on its own copy.
-    workBuffer.setSize (numChannels, numSamples, false, false, true);
+    // The chain works in place, on a view of the piece: every stage reads and writes the samples where
+    // the caller holds them, without a copy in and out. A block marked clear is worked on prepared
+    // silence instead (its memory need not hold zeros), and copied out as before. The view owns no
+    // storage, so taking another one never frees or allocates.
+    const auto cleared = buffer.hasBeenCleared();
+    workBuffer = cleared ? juce::AudioBuffer<double> (silentBlock.getArrayOfWritePointers(), numChannels, 0, numSamples)
+                         : juce::AudioBuffer<double> (buffer.getArrayOfWritePointers(), numChannels, start, numSamples);
 
-    if (buffer.hasBeenCleared())
+    if (cleared)
         workBuffer.clear();
-    else
-        for (int channel = 0; channel < numChannels; ++channel)
-            workBuffer.copyFrom (channel, 0, buffer, channel, start, numSamples);
 
     // Trim IN, input meters, then headroom for the saturators and the make-up gain's measurement.
     inputTrim->process (workBuffer);
@@ -622,10 +627,11 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
             postMeters (2);
     }
 
+    // Worked in place, the samples are where they belong (a view that was cleared has zeroed them).
     if (workBuffer.hasBeenCleared())
         for (int channel = 0; channel < numChannels; ++channel)
             buffer.clear (channel, start, numSamples);
-    else
+    else if (cleared)
         for (int channel = 0; channel < numChannels; ++channel)
             buffer.copyFrom (channel, start, workBuffer, channel, 0, numSamples);
 }
@@ -711,25 +717,16 @@ void SubProcessor::processDriveBank (int numChannels, int numSamples) noexcept
     // The make-up gain measured the block in measureInput; the mix ramps still stand at its start.
     // Each saturator's state is its own, so running the whole block through one saturator before the
     // next gives the same samples as the sample-by-sample cascade, without its long dependency chain.
-    // A block marked clear is rendered too: its silence moves the mix ramps like any other. The make-up
-    // gain's bound takes its step through each saturator as that one renders: a chain of divisions
-    // that waits on itself, and the render gives the processor other work meanwhile.
+    // A block marked clear is rendered too: its silence moves the mix ramps like any other.
     if (numChannels >= 1)
     {
-        for (size_t k = 0; k < driveSaturators.size(); ++k)
-        {
-            auto& saturator = *driveSaturators[k];
+        std::array<R_515*, Globals::numDrives> bank;
 
-            if (! saturator.isOn())
-                continue;
+        for (size_t k = 0; k < bank.size(); ++k)
+            bank[k] = driveSaturators[k].get();
 
-            makeUp.advanceBound ((int) k + 1);
-
-            if (numChannels >= 2)
-                saturator.renderStereo (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples);
-            else
-                saturator.renderBlock (workBuffer.getWritePointer (0), numSamples, 0);
-        }
+        R_515::renderChain (bank.data(), (int) bank.size(), workBuffer.getWritePointer (0),
+                            numChannels >= 2 ? workBuffer.getWritePointer (1) : nullptr, numSamples);
     }
 
     makeUp.apply (workBuffer, numChannels, numSamples);
@@ -778,7 +775,8 @@ void SubProcessor::runBandFilters (int firstBand, int endBand, double* const* ch
         return;
 
     if (numChannels >= 2
-        && BandCascade::processStereo (order, count, channels[0], channels[1], numSamples, cascadeScratch.get()))
+        && BandCascade::processStereo (order, count, channels[0], channels[1], numSamples, cascadeScratch.get(),
+                                       cascadeScratchSize))
         return;
 
     juce::dsp::AudioBlock<double> block (channels, (size_t) numChannels, (size_t) numSamples);

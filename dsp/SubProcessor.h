@@ -155,6 +155,8 @@ public:
     //==============================================================================
     // Identity, working buffer and the last preparation (rate, block size, channels).
     Globals::ProcessorIDs processorId;
+    /** The piece the chain works on: a view of the caller's samples, or of silentBlock for a block
+        marked clear. It never owns storage. */
     juce::AudioBuffer<double> workBuffer;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
 
@@ -197,6 +199,18 @@ public:
     {
         float gainDb = std::numeric_limits<float>::quiet_NaN(); ///< NaN: not worked out yet
         double intervalMs = 0.0;
+        /** The whole milliseconds a band surely waits: an elapsed count below it is below the interval
+            (0 where the interval is no plain number of milliseconds, so the full check decides). */
+        juce::uint64 wholeMs = 0;
+
+        static CachedInterval of (float gain, double ms) noexcept
+        {
+            return { gain, ms, ms >= 0.0 && ms <= 0x1p52 ? static_cast<juce::uint64> (std::ceil (ms)) : 0 };
+        }
+
+        /** True only where the elapsed count, as a double, is below the interval: the count is whole,
+            so below the interval rounded up it is below the interval itself. */
+        bool surelyWaiting (juce::uint64 elapsedMs) const noexcept { return elapsedMs < wholeMs; }
     };
     std::array<CachedInterval, Globals::numBands> bandIntervals {};
     std::array<std::unique_ptr<MSIIR>, Globals::numBands> bandFilterA;
@@ -257,8 +271,10 @@ private:
     void applyPolarity (int numChannels, int numSamples) noexcept;
 
     juce::AudioBuffer<double> flowBuffer;
+    juce::AudioBuffer<double> silentBlock;  // what the chain works on for a block marked clear
     juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path, left and right
-    juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run
+    juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run, or a copy of its block
+    int cascadeScratchSize = 0;
     /** The polarity's factor: 1 or -1 when settled, gliding between them after a switch (Main). */
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> polarityGain;
     /** Set by prepareToPlay: the first block starts every saturator's mix ramp and the polarity at

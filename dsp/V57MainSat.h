@@ -34,11 +34,12 @@ public:
         secondSat.renderBlock (samples, numSamples, channel);
     }
 
-    /** renderBlock of channels 0 and 1, each saturator rendering both at once. */
+    /** renderBlock of channels 0 and 1: both saturators in one pass where their mixes stand still
+        (R_515::renderChain). */
     void renderStereo (double* left, double* right, int numSamples) noexcept
     {
-        firstSat.renderStereo (left, right, numSamples);
-        secondSat.renderStereo (left, right, numSamples);
+        R_515* const pair[] { &firstSat, &secondSat };
+        R_515::renderChain (pair, 2, left, right, numSamples);
     }
 
     stk::Stk& context;

@@ -86,6 +86,9 @@ __attribute__ ((target ("avx"))) inline void sineGroups (__m128* values) noexcep
         p[g] = _mm256_set1_pd (c19);
     }
 
+    // Unrolled, so that the coefficients are constants (as a loop, GCC walked the list, fetching and
+    // broadcasting one coefficient in every turn).
+ #pragma GCC unroll 8
     for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
         for (int g = 0; g < n; ++g)
             p[g] = _mm256_add_pd (_mm256_mul_pd (p[g], r2[g]), _mm256_set1_pd (c));
@@ -143,6 +146,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void sineGroups512 (_
         p[g] = _mm512_set1_pd (c19);
     }
 
+ #pragma GCC unroll 8
     for (const auto c : { c17, c15, c13, c11, c9, c7, c5, c3 })
  #pragma GCC unroll 8
         for (int g = 0; g < n; ++g)

@@ -34,7 +34,13 @@ struct WideBandRun
     bool snapFree[maxGroups]; ///< no lane of a stepped position comes within its snap distance in this block
     bool shareA1;             ///< in stepped vectors a1 glides as b1 does (a peak design): one glide serves both
     bool shareA2;             ///< in stepped vectors a2 glides as b2 does (a peak at 0 dB)
-    int perVector;            ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
+    /** Per vector, the lanes (a bit each) whose filter is followed by filters taken out of the chain
+        (bands at 0 dB that give each sample back plus 0): their output gets that + 0, and is watched
+        for the bound under which the taken-out filters do so. */
+    unsigned char feedsTakenOut[maxGroups];
+    bool takesOut;    ///< some lane feeds filters taken out
+    bool outOfBounds; ///< set by the run: a watched output was not finite or above 2^900
+    int perVector;    ///< filters per vector: 4 (AVX-512F) or 2 (AVX)
     int groups, pad;
 
     /** Which steps of the wave one loop runs. While the chain fills (the first lastSlot steps) a lane is

@@ -19,6 +19,7 @@ struct CascadeAndReference
 {
     std::vector<std::unique_ptr<MSIIR>> fast, reference;
     std::vector<MSIIR*> order;
+    int scratchSize; ///< room for a copy of the longest block, so filters can be taken out of the middle
     juce::HeapBlock<double> scratch;
 
     /** The reference filters' own process over the buffer's two channels, one filter after another. */
@@ -38,7 +39,7 @@ struct CascadeAndReference
 
     /** design (f, filter) sets filter f's type, frequency, q and gain before it is prepared. */
     CascadeAndReference (int numFilters, double fs, const std::function<void (int, MSIIR&)>& design)
-        : scratch ((size_t) (numFilters * BandCascade::scratchPerFilter), true)
+        : scratchSize (BandCascade::scratchSize (numFilters, 4096)), scratch ((size_t) scratchSize, true)
     {
         for (int f = 0; f < numFilters; ++f)
         {
@@ -78,7 +79,7 @@ struct CascadeAndReference
         b.makeCopyOf (a);
 
         ASSERT_TRUE (BandCascade::processStereo (order.data(), (int) order.size(), a.getWritePointer (0),
-                                                 a.getWritePointer (1), blockLength, scratch.get(), form));
+                                                 a.getWritePointer (1), blockLength, scratch.get(), scratchSize, form));
 
         runReference (b, blockLength);
 
@@ -261,7 +262,7 @@ TEST_P (BandCascadeNonFiniteTarget, IsSteppedAsTheFilterStepsIt)
     b.makeCopyOf (a);
 
     ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0), a.getWritePointer (1),
-                                             blockLength, filters.scratch.get(), form));
+                                             blockLength, filters.scratch.get(), filters.scratchSize, form));
 
     filters.runReference (b, blockLength);
 
@@ -300,18 +301,25 @@ TEST (BandCascade, LeavesOtherDesignsToThePerFilterPath)
     double left[4] { 1, 2, 3, 4 }, right[4] { 4, 3, 2, 1 };
 
     MSIIR* one[] { &bypassed };
-    EXPECT_FALSE (BandCascade::processStereo (one, 1, left, right, 4, scratch.get()));
+    EXPECT_FALSE (BandCascade::processStereo (one, 1, left, right, 4, scratch.get(), BandCascade::scratchPerFilter));
     MSIIR* other[] { &firstOrder };
-    EXPECT_FALSE (BandCascade::processStereo (other, 1, left, right, 4, scratch.get()));
+    EXPECT_FALSE (BandCascade::processStereo (other, 1, left, right, 4, scratch.get(), BandCascade::scratchPerFilter));
     EXPECT_EQ (left[2], 3.0);
 }
 
 // A band at 0 dB settles on a design that cancels itself (b0 = 1, b1 = a1, b2 = a2), and with its
 // states at +0 it gives each sample back plus 0: at either end of the chain the cascade does that one
-// addition instead of the filter. Every bit must still be what the filters give: -0 comes out as +0, a NaN, an infinity or a
-// sample whose products overflow runs through the filters (their states turn NaN), and a filter that
-// only nearly cancels (b0 one step below 1, or a state of -0) runs as usual. Chains: u cancels, p a
-// boosted peak, z cancels with a state of -0, n has b0 just below 1.
+// addition instead of the filter, and in its middle the filter before it adds the + 0. Every bit must
+// still be what the filters give: -0 comes out as +0, a NaN, an infinity or a sample whose products
+// overflow runs through the filters (their states turn NaN), also where a peak before a filter in the
+// middle makes it so, and a filter that only nearly cancels (b0 one step below 1, or a state of -0)
+// runs as usual. Blocks shorter than a chain's wave, and chains of several vectors. g cancels while
+// b1 and b2 glide (a1 and a2 with them, b0 at rest), G does so and snaps within the first block, q
+// glides like g with b1 and b2 above 0 (it must run). Chains: u cancels, p a
+// boosted peak, z cancels with a state of -0, n has b0 just below 1, h cancels with b1 and b2 above 0
+// (a band above a quarter of the rate: a run of -0 samples leaves -0 in both its states, and the
+// third one comes out as -0), m cancels with b1 above 0 and b2 below. The input has single -0
+// samples and runs of four.
 struct TransparentCase
 {
     const char* name;
@@ -347,7 +355,10 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
                 if (chain[f] != 'p')
                 {
                     const auto b0 = chain[f] == 'n' ? std::nextafter (1.0, 0.0) : 1.0;
-                    const double raw[6] { b0, -1.9, 0.92, 1.0, -1.9, 0.92 };
+                    const auto high = chain[f] == 'h' || chain[f] == 'q';
+                    const auto b1 = high ? 1.2 : (chain[f] == 'm' ? 0.3 : -1.9);
+                    const auto b2 = high ? 0.5 : (chain[f] == 'm' ? -0.4 : 0.92);
+                    const double raw[6] { b0, b1, b2, 1.0, b1, b2 };
                     section.coefficients.assignImpl<6> (raw);
                     section.state[1] = 0.0;
                     section.state[0] = chain[f] == 'z' ? -0.0 : 0.0;
@@ -358,6 +369,19 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
 
                 for (int p = 0; p < 5; ++p)
                     section.smoothers[smootherOf[p]].current = section.coefficients[p];
+
+                // Gliding: b1, b2, a1 and a2 start 3 % away from their targets.
+                if (chain[f] == 'g' || chain[f] == 'G' || chain[f] == 'q')
+                {
+                    for (int p = 1; p < 5; ++p)
+                    {
+                        auto& smoother = section.smoothers[smootherOf[p]];
+                        smoother.current = 1.03 * section.coefficients[p];
+
+                        if (chain[f] == 'G')
+                            smoother.k = 0.4;
+                    }
+                }
             }
         }
     }
@@ -371,7 +395,7 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockLength; ++i)
-                a.setSample (c, i, i % 3 == 1 ? -0.0 : random.nextDouble() - 0.5);
+                a.setSample (c, i, i % 3 == 1 || (block * blockLength + i) % 10 >= 6 ? -0.0 : random.nextDouble() - 0.5);
 
         if (block == 0 && testCase.injected != 0.0)
             for (int c = 0; c < 2; ++c)
@@ -380,7 +404,8 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
         b.makeCopyOf (a);
 
         ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0),
-                                                 a.getWritePointer (1), blockLength, filters.scratch.get(), form));
+                                                 a.getWritePointer (1), blockLength, filters.scratch.get(),
+                                                 filters.scratchSize, form));
 
         filters.runReference (b, blockLength);
 
@@ -415,8 +440,22 @@ INSTANTIATE_TEST_SUITE_P (
                                            TransparentCase { "nan", "uupuu", std::numeric_limits<double>::quiet_NaN() },
                                            TransparentCase { "infinity", "uuuu", -std::numeric_limits<double>::infinity() },
                                            TransparentCase { "overflowingProducts", "uuuu", 0x1.8p1023 },
-                                           TransparentCase { "largeButSafe", "uupu", 0x1p899 }),
-                        ::testing::Values (7, 64), ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx, BandCascade::Form::sse2)),
+                                           TransparentCase { "largeButSafe", "uupu", 0x1p899 },
+                                           TransparentCase { "highBand", "h", 0.0 },
+                                           TransparentCase { "highBandsAroundPeaks", "phpmpuh", 0.0 },
+                                           TransparentCase { "mixedSigns", "mumum", 0.0 },
+                                           TransparentCase { "nanInTheMiddle", "pupup", std::numeric_limits<double>::quiet_NaN() },
+                                           TransparentCase { "overflowInTheMiddle", "pupuup", 0x1.8p1023 },
+                                           TransparentCase { "largeInTheMiddle", "puupu", 0x1p899 },
+                                           TransparentCase { "longChain", "pupuupuuupuuuupp", 0.0 },
+                                           TransparentCase { "longChainNan", "puuppuuupuupuupz", std::numeric_limits<double>::quiet_NaN() },
+                                           TransparentCase { "gliding", "gpgGpgu", 0.0 },
+                                           TransparentCase { "glidingAlone", "gGgg", 0.0 },
+                                           TransparentCase { "glidingHighBand", "q", 0.0 },
+                                           TransparentCase { "glidingNan", "gGpgpg", std::numeric_limits<double>::quiet_NaN() },
+                                           TransparentCase { "glidingInfinity", "gug", -std::numeric_limits<double>::infinity() },
+                                           TransparentCase { "glidingOverflowInTheMiddle", "pgpGgp", 0x1.8p1023 }),
+                        ::testing::Values (3, 7, 64), ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx, BandCascade::Form::sse2)),
     [] (const auto& testInfo) {
         return std::string (std::get<0> (testInfo.param).name) + "_block" + std::to_string (std::get<1> (testInfo.param))
                + "_" + formName (std::get<2> (testInfo.param));

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace
 {
@@ -13,6 +15,7 @@ struct Case
     int channels;
     int maximumBlock;
     std::vector<int> blocks; // cycled
+    HalfBandOversampler::Form form = HalfBandOversampler::Form::automatic;
 };
 
 /** Noise, then a decaying tone, then digital silence: the last part drives the states through the
@@ -31,7 +34,8 @@ double inputSample (juce::Random& random, int channel, int index)
 
 // The engine's oversampler must give exactly JUCE's samples and latency (the reference model and
 // the dry path's alignment both rest on it): one stage, half-band polyphase IIR, maximum quality,
-// no integer-latency compensation, every channel count and block size, the upsampled block too.
+// no integer-latency compensation, every channel count and block size, the upsampled block too, in
+// both of its forms.
 TEST (HalfBandOversampler, BitIdenticalToJuceStage)
 {
     const Case cases[] {
@@ -39,6 +43,8 @@ TEST (HalfBandOversampler, BitIdenticalToJuceStage)
         { "mono", 1, 64, { 64, 3, 1 } },
         { "three channels (a last odd one)", 3, 256, { 256, 5 } },
         { "single samples", 2, 1, { 1 } },
+        { "stereo, SSE2 form", 2, 512, { 512, 17, 1, 300 }, HalfBandOversampler::Form::sse2 },
+        { "three channels, SSE2 form", 3, 256, { 256, 5 }, HalfBandOversampler::Form::sse2 },
     };
 
     for (const auto& c : cases)
@@ -48,7 +54,7 @@ TEST (HalfBandOversampler, BitIdenticalToJuceStage)
                                                    juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true,
                                                    false);
         juceStage.initProcessing ((size_t) c.maximumBlock);
-        HalfBandOversampler ours ((size_t) c.channels);
+        HalfBandOversampler ours ((size_t) c.channels, c.form);
         ours.initProcessing ((size_t) c.maximumBlock);
         EXPECT_EQ (ours.getLatencyInSamples(), juceStage.getLatencyInSamples());
 
@@ -104,5 +110,70 @@ TEST (HalfBandOversampler, BitIdenticalToJuceStage)
         juceStage.processSamplesDown (blockA);
         ours.processSamplesDown (blockB);
         EXPECT_EQ (a.getSample (0, 0), b.getSample (0, 0));
+    }
+}
+
+// The paired form (both filter paths of both channels in one AVX vector) must give every bit of the
+// SSE2 form, where values a filter could treat apart run through it too: signed zeros, NaN,
+// infinities, denormals and values whose products overflow, for every block length up to 70 and a
+// long one, two and three channels (a last odd one runs in both lanes), upsampled block included.
+TEST (HalfBandOversampler, PairedFormGivesTheSse2FormsBits)
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    const double awkward[] { -0.0, std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, 4.9e-324,
+                             -1.0e-310, 0x1.8p1023, -1.0e300, 1.0e-9 };
+    // Every bit, except which NaN comes out where two meet: a compiler may swap an addition's
+    // operands (clang does in one form and not the other), and that picks the other payload.
+    const auto sameBits = [] (const double* x, const double* y, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (! (std::isnan (x[i]) && std::isnan (y[i])) && std::memcmp (x + i, y + i, sizeof (double)) != 0)
+                return false;
+
+        return true;
+    };
+
+    for (const int channels : { 2, 3 })
+    {
+        for (int length = 1; length <= 71; ++length)
+        {
+            const auto blockLength = length == 71 ? 512 : length;
+            SCOPED_TRACE (testing::Message() << channels << " channels, blocks of " << blockLength);
+            HalfBandOversampler paired ((size_t) channels), sse2 ((size_t) channels, HalfBandOversampler::Form::sse2);
+            paired.initProcessing ((size_t) blockLength);
+            sse2.initProcessing ((size_t) blockLength);
+            juce::Random random (length);
+            juce::AudioBuffer<double> a (channels, blockLength), b (channels, blockLength);
+
+            // An awkward value every 23 samples in the first blocks, then noise that the states recover in.
+            const auto sampleAt = [&awkward, &random] (int index, int channel) {
+                if (index % 23 == 11 && index < 600)
+                    return awkward[(size_t) (index / 23 + channel) % std::size (awkward)];
+
+                return random.nextDouble() - 0.5;
+            };
+
+            for (int position = 0, block = 0; position < 1200; position += blockLength, ++block)
+            {
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < blockLength; ++i)
+                        a.setSample (c, i, sampleAt (position + i, c));
+
+                b.makeCopyOf (a, true);
+                juce::dsp::AudioBlock<double> blockA (a), blockB (b);
+                const auto upA = paired.processSamplesUp (blockA);
+                const auto upB = sse2.processSamplesUp (blockB);
+
+                for (size_t c = 0; c < (size_t) channels; ++c)
+                    ASSERT_TRUE (sameBits (upA.getChannelPointer (c), upB.getChannelPointer (c), upA.getNumSamples()))
+                        << "upsampled channel " << c << ", block " << block;
+
+                paired.processSamplesDown (blockA);
+                sse2.processSamplesDown (blockB);
+
+                for (int c = 0; c < channels; ++c)
+                    ASSERT_TRUE (sameBits (a.getReadPointer (c), b.getReadPointer (c), (size_t) blockLength))
+                        << "channel " << c << ", block " << block;
+            }
+        }
     }
 }

@@ -238,6 +238,47 @@ TEST_F (Meters, PeakSlotHoldsTheLargestPostedLevelExactly)
     }
 }
 
+// A peak no larger than the one whose level a slot holds leaves the slot alone, but only while the
+// slot still holds that level: once the reader has taken it, or it was lowered from elsewhere, a
+// smaller peak raises it again. The peaks are powers of two: their levels are exact however the
+// logarithm is worked out.
+TEST_F (Meters, ASmallerPeakRaisesASlotLoweredSinceTheLargerOne)
+{
+    const auto keep = std::numeric_limits<double>::quiet_NaN();
+
+    struct Step
+    {
+        double slotSetTo; // NaN: the slot as the posts left it
+        double peak, expected;
+    };
+
+    const Step steps[] {
+        { keep, 0.5, db (0.5) },
+        { keep, 0.25, db (0.5) },
+        { -60.0, 0.25, db (0.25) },
+        { keep, 0.25, db (0.25) },
+        { -200.0, 0.125, db (0.125) },
+        { keep, 0.0, db (0.125) },
+        { -200.0, 0.0, -100.0 },
+        { keep, 1.0, db (1.0) },
+    };
+
+    juce::AudioBuffer<double> block (1, 4);
+
+    for (size_t k = 0; k < std::size (steps); ++k)
+    {
+        SCOPED_TRACE (k);
+
+        if (! std::isnan (steps[k].slotSetTo))
+            meters.meterSlot[4] = steps[k].slotSetTo;
+
+        block.clear();
+        block.setSample (0, 2, -steps[k].peak);
+        meters.postPeak (block, 0, 4);
+        EXPECT_EQ (meters.meterSlot[4].load(), steps[k].expected);
+    }
+}
+
 TEST_F (Meters, FrozenMetersShowTheFloor)
 {
     meters.metersFrozen = true;

@@ -2,6 +2,8 @@
 
 #include "dsp/MakeUpGain.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 // The make-up gain on its own, fed measurements a test chooses: inside the engine the silence
@@ -84,5 +86,54 @@ TEST (MakeUpGain, RatioStopsAtWhatTheBankCanNeedForTheBlocksPeak)
         const auto start = (double) (float) firstRatio;
         const auto lastFactor = start + (blockSize - 1) * ((double) expected - start) / blockSize;
         EXPECT_NEAR (block.getSample (0, blockSize - 1) / (levelIn / ratio / 2.0), lastFactor, 1.0e-6 * lastFactor);
+    }
+}
+
+TEST (MakeUpGain, EveryBlockGetsTheGainOfItsOwnFullBound)
+{
+    // One long-lived make-up gain against a fresh one per block, which has no earlier bound to lean
+    // on: the same blocks, in an order that walks the peak up and down across the limits where an
+    // earlier bound may no longer stand for a later one, with ratios just either side of the cap.
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    const double peaks[] { 1.0, 0.5, 0.25, 0.5, 1.0e-300, 4.0e-310, 0.0, -0.0, 0.3, std::nan (""),
+                           inf, -inf, 1.0e300, 2.0e6, 1.0e6, 1.0e-200, 1.0e-199, 1.0e-201, 0.7, 0.7 };
+    const double ofTheCap[] { 0.5, 1.0 - 1.0e-9, 1.0 - 1.0e-13, 1.0, 1.0 + 1.0e-13, 1.0 + 1.0e-9, 2.0 };
+
+    // The long-lived one carries on from one bank to the next, as the drive amounts change.
+    MakeUpGain longLived;
+    longLived.prepare (rate);
+
+    for (const auto amount : { 1.0f, 0.3f, 0.8f, 0.3f })
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << amount);
+        SettledBank saturators (amount);
+
+        for (const auto peak : peaks)
+        {
+            const auto cap = MakeUpGain::largestRatio (saturators.bank, peak) * (1.0 + 1.0e-4);
+
+            for (const auto share : ofTheCap)
+            {
+                SCOPED_TRACE (testing::Message() << "peak " << peak << ", " << share << " of the cap");
+                const auto levelIn = 0.6;
+                auto block = blockAtLevel (levelIn / (cap * share));
+                auto reference = blockAtLevel (levelIn / (cap * share));
+
+                const auto before = longLived.getLastGain();
+                longLived.begin (levelIn, peak, saturators.bank, blockSize);
+                longLived.apply (block, 2, blockSize);
+
+                MakeUpGain fresh;
+                fresh.prepare (rate);
+                fresh.begin (levelIn, peak, saturators.bank, blockSize);
+                fresh.apply (reference, 2, blockSize);
+
+                // The gain decides every sample of the ramp that ends on it. A block too quiet to
+                // measure keeps the earlier gain (the fresh one the 0 it was prepared with).
+                const auto gain = longLived.getLastGain();
+                ASSERT_TRUE (gain == fresh.getLastGain() || (fresh.getLastGain() == 0.0f && gain == before))
+                    << gain << " after " << before << ", fresh " << fresh.getLastGain();
+            }
+        }
     }
 }

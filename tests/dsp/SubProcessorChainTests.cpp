@@ -2,6 +2,7 @@
 
 #include "EngineTestHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -170,6 +171,59 @@ TEST (SubProcessorChain, BlocksOfAnyLength)
     runBlocks (*e, longBlock, 4, 1.0e-3, position);
     EXPECT_TRUE (allFinite (longBlock));
     EXPECT_NEAR (rms (longBlock, 0, 1000, 3000) / (1.0e-3 / std::sqrt (2.0)), expectedDefaultGain(), 0.01);
+}
+
+// The chain works on the caller's samples in place, a prepared-size piece at a time: each piece must
+// come out as the same audio does in a block of its own, and every sample outside the pieces (a
+// channel beyond the prepared ones) must stay as it was, also where a piece is not finite.
+TEST (SubProcessorChain, PiecesWorkedInPlaceEqualBlocksOfTheirOwn)
+{
+    struct Case
+    {
+        const char* name;
+        int channels, length, nanAt;
+    };
+
+    for (const auto& c : { Case { "longer than prepared", 2, 1300, -1 }, Case { "an extra channel", 3, 1100, -1 },
+                           Case { "a broken middle piece", 2, 1300, 700 }, Case { "one sample past a piece", 2, 513, -1 } })
+    {
+        SCOPED_TRACE (c.name);
+        Engine whole (Globals::Main, fs, 512, 2), separate (Globals::Main, fs, 512, 2);
+
+        for (auto* e : { &whole, &separate })
+        {
+            (*e)->millisecondCounter = [] { return (juce::uint32) 5000; };
+            send (**e, busyParameterValues());
+        }
+
+        juce::AudioBuffer<double> input (c.channels, c.length);
+        fillSine (input, 750.0, fs, 0.5);
+
+        if (c.nanAt >= 0)
+            input.setSample (1, c.nanAt, std::numeric_limits<double>::quiet_NaN());
+
+        auto block = input;
+        whole->process (block);
+
+        for (int start = 0; start < c.length; start += 512)
+        {
+            const auto length = std::min (512, c.length - start);
+            juce::AudioBuffer<double> piece (2, length);
+
+            for (int channel = 0; channel < 2; ++channel)
+                piece.copyFrom (channel, 0, input, channel, start, length);
+
+            separate->process (piece);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (block.getSample (channel, start + i), piece.getSample (channel, i)) << channel << " " << start + i;
+        }
+
+        for (int channel = 2; channel < c.channels; ++channel)
+            for (int i = 0; i < c.length; ++i)
+                ASSERT_EQ (block.getSample (channel, i), input.getSample (channel, i)) << channel << " " << i;
+    }
 }
 
 TEST (SubProcessorChain, PolarityNegatesEverySample)

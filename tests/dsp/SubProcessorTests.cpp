@@ -3,6 +3,7 @@
 #include "EngineTestHelpers.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace skyloop::test;
 
@@ -225,8 +226,11 @@ TEST (SubProcessorSetUp, ScaleTablesAreSharedAndComplete)
 //==============================================================================
 TEST (SubProcessorLaws, DriveVolumes)
 {
-    const std::array<float, Globals::numDrives> full { 100, 100, 100, 100, 100, 100 };
-    const std::array<float, Globals::numDrives> mixed { 0, 20, 40, 60, 80, 100 };
+    // Every engine's fader, however many engines: a list written out would leave a new one at 0.
+    std::array<float, Globals::numDrives> full {}, mixed {};
+    full.fill (100.0f);
+    for (size_t k = 0; k < mixed.size(); ++k)
+        mixed[k] = 100.0f * (float) k / (float) (mixed.size() - 1);
 
     for (auto volume : SubProcessor::computeDriveVolumes (0.0f, 0.0f, mixed))
         EXPECT_FLOAT_EQ (volume, 0.1f);
@@ -542,6 +546,36 @@ TEST (SubProcessorBands, UpdatesFollowTheIntervalTables)
     e.block();
     EXPECT_EQ (e->bandUpdateTime[2], 1030u);
     EXPECT_EQ (e->bandUpdateTime[4], 1030u);
+}
+
+// A block whose bands all surely wait skips the jitter draws; that must never hide a band whose
+// elapsed count, as the full check compares it, has reached its interval.
+TEST (SubProcessorBands, ABandThatSurelyWaitsHasNotReachedItsInterval)
+{
+    constexpr auto huge = std::numeric_limits<juce::uint64>::max();
+    const double intervals[] { 0.0, 12.0, 12.6f, 13.5f, 14.0, 30.0, 0x1p52, 0x1p60, -1.0,
+                               std::numeric_limits<double>::infinity(), std::nan ("") };
+    const juce::uint64 counts[] { 0, 1, 12, 13, 14, 15, 29, 30, 31, (1ull << 52) - 1, 1ull << 52, (1ull << 53) + 1, huge - 5, huge };
+
+    for (const auto ms : intervals)
+    {
+        const auto cached = SubProcessor::CachedInterval::of (0.0f, ms);
+
+        for (const auto count : counts)
+        {
+            SCOPED_TRACE (testing::Message() << ms << " ms, count " << count);
+            const auto reached = static_cast<double> (count) >= ms;
+
+            if (cached.surelyWaiting (count))
+            {
+                EXPECT_FALSE (reached);
+            }
+            else if (ms >= 0.0 && ms <= 1.0e6) // a plain interval waits exactly until it is reached
+            {
+                EXPECT_TRUE (reached);
+            }
+        }
+    }
 }
 
 TEST (SubProcessorBands, ResponseEngineHasExactQ)

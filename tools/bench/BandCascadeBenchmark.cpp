@@ -33,7 +33,8 @@ void bandCascade (benchmark::State& state)
         order.push_back (&filter);
     }
 
-    juce::HeapBlock<double> scratch ((size_t) (numFilters * BandCascade::scratchPerFilter), true);
+    const auto scratchSize = BandCascade::scratchSize (numFilters, blockSize);
+    juce::HeapBlock<double> scratch ((size_t) scratchSize, true);
     juce::AudioBuffer<double> block (2, blockSize);
     juce::Random random (3);
 
@@ -44,7 +45,7 @@ void bandCascade (benchmark::State& state)
     // Settle every glide (prepare starts them from the identity).
     for (int b = 0; b < 200000 / blockSize; ++b)
         BandCascade::processStereo (order.data(), numFilters, block.getWritePointer (0), block.getWritePointer (1),
-                                    blockSize, scratch.get());
+                                    blockSize, scratch.get(), scratchSize);
 
     auto redesign = 0;
 
@@ -63,7 +64,7 @@ void bandCascade (benchmark::State& state)
             }
 
             BandCascade::processStereo (order.data(), numFilters, block.getWritePointer (0), block.getWritePointer (1),
-                                        blockSize, scratch.get());
+                                        blockSize, scratch.get(), scratchSize);
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
     }

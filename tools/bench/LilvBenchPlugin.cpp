@@ -1,8 +1,12 @@
 #include "LilvBenchPlugin.h"
 
-// The forge's helpers trip our warning flags.
+// The forge's helpers trip our warning flags (GCC's and clang's).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wparentheses"
+#if defined(__clang__)
+ #pragma clang diagnostic ignored "-Wcast-align"
+ #pragma clang diagnostic ignored "-Wzero-as-null-pointer-constant"
+#endif
 #include <lv2/atom/forge.h>
 #pragma GCC diagnostic pop
 #include <lv2/buf-size/buf-size.h>
