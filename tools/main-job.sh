@@ -19,7 +19,7 @@ VST3_BUNDLE="T226 Skyloop.vst3"
 BUILD_LOG="$BUILD_DIR/build.log"
 cat <<ABOUT
 == Building Release in $BUILD_DIR
-This takes a while: from about a quarter of an hour on a quiet 8-core machine to an hour on a busy or
+This takes a while: from about six minutes on a quiet 8-core machine to an hour on a busy or
 smaller one. The compiler builds JUCE and the plug-in once, then optimises each of the LV2, VST3 and
 Standalone binaries as a whole (link-time optimisation), which makes the audio code faster but keeps
 the last part busy with few visible steps. A line below tells every minute how far it is; the
