@@ -3,6 +3,7 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,52 +46,269 @@ double glide (double current, double target, double k, double kMin, int n) noexc
     return current;
 }
 
-#if SKYLOOP_X86_VECTORS
-/** N filters' glides side by side, one vector each: b1 and b2 of both sections. */
-template <int N>
-__attribute__ ((target ("avx"))) void stepGlidesAvx (MSIIR* const* filters, int numSamples) noexcept
+void stepGlidesScalar (MSIIR* const* filters, int count, int numSamples) noexcept
 {
-    __m256d c[(size_t) N], t[(size_t) N], k[(size_t) N], kMin[(size_t) N];
-
-    for (size_t f = 0; f < (size_t) N; ++f)
+    for (int f = 0; f < count; ++f)
     {
-        const auto& s0 = filters[f]->filters[0];
-        const auto& s1 = filters[f]->filters[1];
-        c[f] = _mm256_set_pd (s1.smoothers[2].current, s0.smoothers[2].current, s1.smoothers[1].current, s0.smoothers[1].current);
-        t[f] = _mm256_set_pd (s1.coefficients[2], s0.coefficients[2], s1.coefficients[1], s0.coefficients[1]);
-        k[f] = _mm256_set_pd (s1.smoothers[2].k, s0.smoothers[2].k, s1.smoothers[1].k, s0.smoothers[1].k);
-        kMin[f] = _mm256_set_pd (s1.smoothers[2].kMin, s0.smoothers[2].kMin, s1.smoothers[1].kMin, s0.smoothers[1].kMin);
+        for (auto& section : filters[f]->filters)
+        {
+            for (int p = 1; p <= 2; ++p)
+            {
+                auto& s = section.smoothers[(size_t) p];
+                s.current = glide (s.current, section.coefficients[p], s.k, s.kMin, numSamples);
+                section.smoothers[(size_t) p + 3].current = s.current;
+            }
+        }
+    }
+}
+
+#if SKYLOOP_X86_VECTORS
+/** The glides of up to maxFilters filters, four lanes each: section 0's b1, section 1's b1, section 0's
+    b2, section 1's b2. Lanes past the last filter rest at +0 with a rate and a snap distance of 0.
+
+    snapTest is the snap distance the snap-free run compares with: 0 (never within) for a lane at rest
+    at a target that is not -0. Such a lane stays at rest without the snap: target - current is +0, or
+    NaN for an infinite target (whose step gives NaN and never snaps), and target + (+0 * k) is the
+    target unless the product is NaN, which the snap test fails too. A -0 target does not count: -0 + +0
+    gives +0, which only the snap brings back to -0. */
+struct GlideLanes
+{
+    static constexpr int maxFilters = 8;
+    static constexpr int numLanes = 4 * maxFilters;
+
+    alignas (64) double current[numLanes];
+    alignas (64) double target[numLanes];
+    alignas (64) double k[numLanes];
+    alignas (64) double kMin[numLanes];
+    alignas (64) double snapTest[numLanes];
+
+    /** Reads count filters (at most maxFilters) and pads the lanes up to a multiple of lanesPerVector. */
+    void read (MSIIR* const* filters, int count, int lanesPerVector) noexcept
+    {
+        for (int f = 0; f < count; ++f)
+        {
+            for (int section = 0; section < 2; ++section)
+            {
+                const auto& filter = filters[f]->filters[(size_t) section];
+
+                for (int p = 1; p <= 2; ++p)
+                {
+                    const auto lane = 4 * f + 2 * (p - 1) + section;
+                    const auto& smoother = filter.smoothers[(size_t) p];
+                    const auto c = smoother.current, t = filter.coefficients[p];
+                    current[lane] = c;
+                    target[lane] = t;
+                    k[lane] = smoother.k;
+                    kMin[lane] = smoother.kMin;
+                    snapTest[lane] = c == t && ! (t == 0.0 && std::signbit (t)) ? 0.0 : smoother.kMin;
+                }
+            }
+        }
+
+        for (int lane = 4 * count; lane % lanesPerVector != 0; ++lane)
+            current[lane] = target[lane] = k[lane] = kMin[lane] = snapTest[lane] = 0.0;
     }
 
+    void write (MSIIR* const* filters, int count) const noexcept
+    {
+        for (int f = 0; f < count; ++f)
+        {
+            for (int section = 0; section < 2; ++section)
+            {
+                auto& smoothers = filters[f]->filters[(size_t) section].smoothers;
+                smoothers[1].current = smoothers[4].current = current[4 * f + section];
+                smoothers[2].current = smoothers[5].current = current[4 * f + 2 + section];
+            }
+        }
+    }
+};
+
+/** V vectors of four lanes stepped without the snap. The distance target - current after a step is
+    the next step's difference, and the least of its magnitudes over the block is within a lane's
+    snapTest exactly where one of that lane's snap tests would have fired (a NaN distance never does,
+    and the minimum passes over it). Returns false and leaves the lanes as they were where one would. */
+template <int V>
+__attribute__ ((target ("avx"))) bool stepWithoutSnapAvx (GlideLanes& lanes, int numSamples) noexcept
+{
+    __m256d c[(size_t) V], e[(size_t) V], least[(size_t) V];
     const auto signMask = _mm256_set1_pd (-0.0);
 
-    // Unrolled, so every vector stays in a register.
+    for (size_t v = 0; v < (size_t) V; ++v)
+    {
+        c[v] = _mm256_load_pd (lanes.current + 4 * v);
+        e[v] = _mm256_sub_pd (_mm256_load_pd (lanes.target + 4 * v), c[v]);
+        least[v] = _mm256_set1_pd (INFINITY);
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
  #pragma GCC unroll 8
-        for (size_t f = 0; f < (size_t) N; ++f)
+        for (size_t v = 0; v < (size_t) V; ++v)
         {
-            const auto v = _mm256_add_pd (c[f], _mm256_mul_pd (_mm256_sub_pd (t[f], c[f]), k[f]));
-            const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t[f], v));
-            const auto snap = _mm256_cmp_pd (distance, kMin[f], _CMP_LT_OQ);
-            c[f] = _mm256_or_pd (_mm256_and_pd (snap, t[f]), _mm256_andnot_pd (snap, v));
+            c[v] = _mm256_add_pd (c[v], _mm256_mul_pd (e[v], _mm256_load_pd (lanes.k + 4 * v)));
+            e[v] = _mm256_sub_pd (_mm256_load_pd (lanes.target + 4 * v), c[v]);
+            least[v] = _mm256_min_pd (_mm256_andnot_pd (signMask, e[v]), least[v]);
         }
     }
 
-    for (size_t f = 0; f < (size_t) N; ++f)
-    {
-        alignas (32) double values[4];
-        _mm256_store_pd (values, c[f]);
+    auto within = 0;
 
-        for (size_t section = 0; section < 2; ++section)
-        {
-            auto& smoothers = filters[f]->filters[section].smoothers;
-            smoothers[1].current = smoothers[4].current = values[section];
-            smoothers[2].current = smoothers[5].current = values[2 + section];
-        }
-    }
+    for (size_t v = 0; v < (size_t) V; ++v)
+        within |= _mm256_movemask_pd (_mm256_cmp_pd (least[v], _mm256_load_pd (lanes.snapTest + 4 * v), _CMP_LT_OQ));
+
+    if (within == 0)
+        for (size_t v = 0; v < (size_t) V; ++v)
+            _mm256_store_pd (lanes.current + 4 * v, c[v]);
 
     _mm256_zeroupper();
+    return within == 0;
+}
+
+/** V vectors of four lanes stepped with the snap, as the filter's own step. */
+template <int V>
+__attribute__ ((target ("avx"))) void stepExactAvx (GlideLanes& lanes, int numSamples) noexcept
+{
+    __m256d c[(size_t) V];
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        c[v] = _mm256_load_pd (lanes.current + 4 * v);
+
+    const auto signMask = _mm256_set1_pd (-0.0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+ #pragma GCC unroll 8
+        for (size_t v = 0; v < (size_t) V; ++v)
+        {
+            const auto t = _mm256_load_pd (lanes.target + 4 * v);
+            const auto next = _mm256_add_pd (c[v], _mm256_mul_pd (_mm256_sub_pd (t, c[v]), _mm256_load_pd (lanes.k + 4 * v)));
+            const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, next));
+            const auto snap = _mm256_cmp_pd (distance, _mm256_load_pd (lanes.kMin + 4 * v), _CMP_LT_OQ);
+            c[v] = _mm256_or_pd (_mm256_and_pd (snap, t), _mm256_andnot_pd (snap, next));
+        }
+    }
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        _mm256_store_pd (lanes.current + 4 * v, c[v]);
+
+    _mm256_zeroupper();
+}
+
+/** The same as stepWithoutSnapAvx with eight lanes (two filters) per vector. */
+template <int V>
+__attribute__ ((target ("avx512f"))) bool stepWithoutSnapAvx512 (GlideLanes& lanes, int numSamples) noexcept
+{
+    __m512d c[(size_t) V], e[(size_t) V], least[(size_t) V];
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+    {
+        c[v] = _mm512_load_pd (lanes.current + 8 * v);
+        e[v] = _mm512_sub_pd (_mm512_load_pd (lanes.target + 8 * v), c[v]);
+        least[v] = _mm512_set1_pd (INFINITY);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+ #pragma GCC unroll 4
+        for (size_t v = 0; v < (size_t) V; ++v)
+        {
+            c[v] = _mm512_add_pd (c[v], _mm512_mul_pd (e[v], _mm512_load_pd (lanes.k + 8 * v)));
+            e[v] = _mm512_sub_pd (_mm512_load_pd (lanes.target + 8 * v), c[v]);
+            least[v] = _mm512_min_pd (_mm512_abs_pd (e[v]), least[v]);
+        }
+    }
+
+    __mmask8 within = 0;
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        within |= _mm512_cmp_pd_mask (least[v], _mm512_load_pd (lanes.snapTest + 8 * v), _CMP_LT_OQ);
+
+    if (within == 0)
+        for (size_t v = 0; v < (size_t) V; ++v)
+            _mm512_store_pd (lanes.current + 8 * v, c[v]);
+
+    _mm256_zeroupper();
+    return within == 0;
+}
+
+/** The same as stepExactAvx with eight lanes (two filters) per vector. */
+template <int V>
+__attribute__ ((target ("avx512f"))) void stepExactAvx512 (GlideLanes& lanes, int numSamples) noexcept
+{
+    __m512d c[(size_t) V];
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        c[v] = _mm512_load_pd (lanes.current + 8 * v);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+ #pragma GCC unroll 4
+        for (size_t v = 0; v < (size_t) V; ++v)
+        {
+            const auto t = _mm512_load_pd (lanes.target + 8 * v);
+            const auto next = _mm512_add_pd (c[v], _mm512_mul_pd (_mm512_sub_pd (t, c[v]), _mm512_load_pd (lanes.k + 8 * v)));
+            const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, next));
+            const auto snap = _mm512_cmp_pd_mask (distance, _mm512_load_pd (lanes.kMin + 8 * v), _CMP_LT_OQ);
+            c[v] = _mm512_mask_mov_pd (next, snap, t);
+        }
+    }
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        _mm512_store_pd (lanes.current + 8 * v, c[v]);
+
+    _mm256_zeroupper();
+}
+
+/** One block of the lanes' glides: without the snap where no glide comes within its snap distance
+    (as between band updates), else again from the start with it. */
+template <int V>
+void stepLanesAvx (GlideLanes& lanes, int numSamples) noexcept
+{
+    if (! stepWithoutSnapAvx<V> (lanes, numSamples))
+        stepExactAvx<V> (lanes, numSamples);
+}
+
+template <int V>
+void stepLanesAvx512 (GlideLanes& lanes, int numSamples) noexcept
+{
+    if (! stepWithoutSnapAvx512<V> (lanes, numSamples))
+        stepExactAvx512<V> (lanes, numSamples);
+}
+
+/** Up to GlideLanes::maxFilters filters' glides side by side, four or eight lanes per vector. Their
+    steps overlap: a step waits on the one before (three operations from working value to working
+    value without the snap), so a single filter is bound by that wait and several by the operations. */
+void stepGlidesVector (MSIIR* const* filters, int count, int numSamples, bool eightLanes) noexcept
+{
+    GlideLanes lanes;
+    lanes.read (filters, count, eightLanes ? 8 : 4);
+
+    if (eightLanes)
+    {
+        switch ((count + 1) / 2)
+        {
+            case 1: stepLanesAvx512<1> (lanes, numSamples); break;
+            case 2: stepLanesAvx512<2> (lanes, numSamples); break;
+            case 3: stepLanesAvx512<3> (lanes, numSamples); break;
+            default: stepLanesAvx512<4> (lanes, numSamples); break;
+        }
+    }
+    else
+    {
+        switch (count)
+        {
+            case 1: stepLanesAvx<1> (lanes, numSamples); break;
+            case 2: stepLanesAvx<2> (lanes, numSamples); break;
+            case 3: stepLanesAvx<3> (lanes, numSamples); break;
+            case 4: stepLanesAvx<4> (lanes, numSamples); break;
+            case 5: stepLanesAvx<5> (lanes, numSamples); break;
+            case 6: stepLanesAvx<6> (lanes, numSamples); break;
+            case 7: stepLanesAvx<7> (lanes, numSamples); break;
+            default: stepLanesAvx<8> (lanes, numSamples); break;
+        }
+    }
+
+    lanes.write (filters, count);
 }
 #endif
 } // namespace
@@ -116,43 +334,21 @@ bool CancellingBand::glidesOnly (const MSIIR& filter) noexcept
     return true;
 }
 
-void CancellingBand::stepGlides (MSIIR* const* filters, int count, int numSamples) noexcept
+void CancellingBand::stepGlides (MSIIR* const* filters, int count, int numSamples, Form form) noexcept
 {
 #if SKYLOOP_X86_VECTORS
-    if (CpuFeatures::hasAvx())
+    if (form != Form::scalar && CpuFeatures::hasAvx())
     {
-        // Up to eight filters' glides interleaved: a step waits on the one before (about 20 cycles
-        // from working value to working value), so their steps overlap. Only the working values need
-        // registers; targets and rates are read.
-        for (int start = 0; start < count; start += 8)
-        {
-            switch (count - start)
-            {
-                case 1: stepGlidesAvx<1> (filters + start, numSamples); break;
-                case 2: stepGlidesAvx<2> (filters + start, numSamples); break;
-                case 3: stepGlidesAvx<3> (filters + start, numSamples); break;
-                case 4: stepGlidesAvx<4> (filters + start, numSamples); break;
-                case 5: stepGlidesAvx<5> (filters + start, numSamples); break;
-                case 6: stepGlidesAvx<6> (filters + start, numSamples); break;
-                case 7: stepGlidesAvx<7> (filters + start, numSamples); break;
-                default: stepGlidesAvx<8> (filters + start, numSamples); break;
-            }
-        }
+        const auto eightLanes = form == Form::automatic && CpuFeatures::doublesPerVector() >= 8;
+
+        for (int start = 0; start < count; start += GlideLanes::maxFilters)
+            stepGlidesVector (filters + start, std::min (count - start, GlideLanes::maxFilters), numSamples, eightLanes);
 
         return;
     }
+#else
+    (void) form;
 #endif
 
-    for (int f = 0; f < count; ++f)
-    {
-        for (auto& section : filters[f]->filters)
-        {
-            for (int p = 1; p <= 2; ++p)
-            {
-                auto& s = section.smoothers[(size_t) p];
-                s.current = glide (s.current, section.coefficients[p], s.k, s.kMin, numSamples);
-                section.smoothers[(size_t) p + 3].current = s.current;
-            }
-        }
-    }
+    stepGlidesScalar (filters, count, numSamples);
 }

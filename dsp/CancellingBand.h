@@ -16,10 +16,19 @@ class MSIIR;
 class CancellingBand
 {
 public:
+    /** Which form steps the glides: all give the same values; the narrower ones exist for processors
+        without AVX-512F or AVX, and tests force them to check them on any machine. */
+    enum class Form
+    {
+        automatic, ///< eight glides per vector with AVX-512F, four with AVX, else one at a time
+        avx,       ///< four glides per vector where AVX is available, else one at a time
+        scalar     ///< one glide at a time, as the filter's own step
+    };
+
     /** Whether the filter is such a band in this block (both sections). */
     static bool glidesOnly (const MSIIR& filter) noexcept;
 
     /** Steps the glides of count such filters numSamples times, as their own process would (b1 and b2
         of both sections, a1 and a2 taking the same values; b0 rests). */
-    static void stepGlides (MSIIR* const* filters, int count, int numSamples) noexcept;
+    static void stepGlides (MSIIR* const* filters, int count, int numSamples, Form form = Form::automatic) noexcept;
 };
