@@ -64,13 +64,7 @@ void stepGlidesScalar (MSIIR* const* filters, int count, int numSamples) noexcep
 
 #if SKYLOOP_X86_VECTORS
 /** The glides of up to maxFilters filters, four lanes each: section 0's b1, section 1's b1, section 0's
-    b2, section 1's b2. Lanes past the last filter rest at +0 with a rate and a snap distance of 0.
-
-    snapTest is the snap distance the snap-free run compares with: 0 (never within) for a lane at rest
-    at a target that is not -0. Such a lane stays at rest without the snap: target - current is +0, or
-    NaN for an infinite target (whose step gives NaN and never snaps), and target + (+0 * k) is the
-    target unless the product is NaN, which the snap test fails too. A -0 target does not count: -0 + +0
-    gives +0, which only the snap brings back to -0. */
+    b2, section 1's b2. Lanes past the last filter rest at +0 with a rate and a snap distance of 0. */
 struct GlideLanes
 {
     static constexpr int maxFilters = 8;
@@ -80,7 +74,6 @@ struct GlideLanes
     alignas (64) double target[numLanes];
     alignas (64) double k[numLanes];
     alignas (64) double kMin[numLanes];
-    alignas (64) double snapTest[numLanes];
 
     /** Reads count filters (at most maxFilters) and pads the lanes up to a multiple of lanesPerVector. */
     void read (MSIIR* const* filters, int count, int lanesPerVector) noexcept
@@ -95,18 +88,16 @@ struct GlideLanes
                 {
                     const auto lane = 4 * f + 2 * (p - 1) + section;
                     const auto& smoother = filter.smoothers[(size_t) p];
-                    const auto c = smoother.current, t = filter.coefficients[p];
-                    current[lane] = c;
-                    target[lane] = t;
+                    current[lane] = smoother.current;
+                    target[lane] = filter.coefficients[p];
                     k[lane] = smoother.k;
                     kMin[lane] = smoother.kMin;
-                    snapTest[lane] = c == t && ! (t == 0.0 && std::signbit (t)) ? 0.0 : smoother.kMin;
                 }
             }
         }
 
         for (int lane = 4 * count; lane % lanesPerVector != 0; ++lane)
-            current[lane] = target[lane] = k[lane] = kMin[lane] = snapTest[lane] = 0.0;
+            current[lane] = target[lane] = k[lane] = kMin[lane] = 0.0;
     }
 
     void write (MSIIR* const* filters, int count) const noexcept
@@ -123,69 +114,93 @@ struct GlideLanes
     }
 };
 
-/** V vectors of four lanes stepped without the snap. The distance target - current after a step is
-    the next step's difference, and the least of its magnitudes over the block is within a lane's
-    snapTest exactly where one of that lane's snap tests would have fired (a NaN distance never does,
-    and the minimum passes over it). Returns false and leaves the lanes as they were where one would. */
+/* Stepping without the snap: a run of steps keeps only sub, mul and add on the loop-carried chain, as
+   long as no snap test would fire in it. The distance target - current after a step is the next step's
+   difference, and the least of its magnitudes over the run is below a lane's snap distance exactly
+   where one of that lane's snap tests would have fired (a NaN distance never fires, and the minimum
+   passes over it). Where one would, the run goes again from its start with the snap.
+
+   A lane at rest at a target other than -0 compares with 0 instead (never within): it keeps its bits
+   without the snap, since target - current is +0 (or NaN for an infinite target, whose steps give NaN
+   and never snap) and target + (+0 * k) is the target unless the product is NaN, which fails the snap
+   test too. At a -0 target, -0 + +0 gives +0, which only the snap brings back to -0. */
+constexpr int samplesPerCheck = 16; ///< steps between snap checks: a snap costs that many exact steps
+
+/** Four lanes per vector, V vectors. */
 template <int V>
-__attribute__ ((target ("avx"))) bool stepWithoutSnapAvx (GlideLanes& lanes, int numSamples) noexcept
+__attribute__ ((target ("avx"))) void stepLanesAvx (GlideLanes& lanes, int numSamples) noexcept
 {
-    __m256d c[(size_t) V], e[(size_t) V], least[(size_t) V];
+    __m256d c[(size_t) V], e[(size_t) V], test[(size_t) V];
     const auto signMask = _mm256_set1_pd (-0.0);
+    const auto zero = _mm256_setzero_pd();
 
-    for (size_t v = 0; v < (size_t) V; ++v)
+    const auto setTests = [&]() __attribute__ ((target ("avx"), always_inline))
     {
-        c[v] = _mm256_load_pd (lanes.current + 4 * v);
-        e[v] = _mm256_sub_pd (_mm256_load_pd (lanes.target + 4 * v), c[v]);
-        least[v] = _mm256_set1_pd (INFINITY);
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
- #pragma GCC unroll 8
-        for (size_t v = 0; v < (size_t) V; ++v)
-        {
-            c[v] = _mm256_add_pd (c[v], _mm256_mul_pd (e[v], _mm256_load_pd (lanes.k + 4 * v)));
-            e[v] = _mm256_sub_pd (_mm256_load_pd (lanes.target + 4 * v), c[v]);
-            least[v] = _mm256_min_pd (_mm256_andnot_pd (signMask, e[v]), least[v]);
-        }
-    }
-
-    auto within = 0;
-
-    for (size_t v = 0; v < (size_t) V; ++v)
-        within |= _mm256_movemask_pd (_mm256_cmp_pd (least[v], _mm256_load_pd (lanes.snapTest + 4 * v), _CMP_LT_OQ));
-
-    if (within == 0)
-        for (size_t v = 0; v < (size_t) V; ++v)
-            _mm256_store_pd (lanes.current + 4 * v, c[v]);
-
-    _mm256_zeroupper();
-    return within == 0;
-}
-
-/** V vectors of four lanes stepped with the snap, as the filter's own step. */
-template <int V>
-__attribute__ ((target ("avx"))) void stepExactAvx (GlideLanes& lanes, int numSamples) noexcept
-{
-    __m256d c[(size_t) V];
-
-    for (size_t v = 0; v < (size_t) V; ++v)
-        c[v] = _mm256_load_pd (lanes.current + 4 * v);
-
-    const auto signMask = _mm256_set1_pd (-0.0);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
- #pragma GCC unroll 8
         for (size_t v = 0; v < (size_t) V; ++v)
         {
             const auto t = _mm256_load_pd (lanes.target + 4 * v);
-            const auto next = _mm256_add_pd (c[v], _mm256_mul_pd (_mm256_sub_pd (t, c[v]), _mm256_load_pd (lanes.k + 4 * v)));
-            const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, next));
-            const auto snap = _mm256_cmp_pd (distance, _mm256_load_pd (lanes.kMin + 4 * v), _CMP_LT_OQ);
-            c[v] = _mm256_or_pd (_mm256_and_pd (snap, t), _mm256_andnot_pd (snap, next));
+            const auto kMin = _mm256_load_pd (lanes.kMin + 4 * v);
+            const auto negativeZero = _mm256_and_pd (_mm256_cmp_pd (t, zero, _CMP_EQ_OQ), t); // sign set only for -0
+            const auto atRest = _mm256_andnot_pd (_mm256_cmp_pd (c[v], t, _CMP_EQ_OQ), kMin);
+            test[v] = _mm256_blendv_pd (atRest, kMin, negativeZero);
+            e[v] = _mm256_sub_pd (t, c[v]);
         }
+    };
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        c[v] = _mm256_load_pd (lanes.current + 4 * v);
+
+    setTests();
+
+    for (int start = 0; start < numSamples; start += samplesPerCheck)
+    {
+        const auto n = std::min (samplesPerCheck, numSamples - start);
+        __m256d next[(size_t) V], least[(size_t) V];
+
+        for (size_t v = 0; v < (size_t) V; ++v)
+        {
+            next[v] = c[v];
+            least[v] = _mm256_set1_pd (INFINITY);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+ #pragma GCC unroll 8
+            for (size_t v = 0; v < (size_t) V; ++v)
+            {
+                next[v] = _mm256_add_pd (next[v], _mm256_mul_pd (e[v], _mm256_load_pd (lanes.k + 4 * v)));
+                e[v] = _mm256_sub_pd (_mm256_load_pd (lanes.target + 4 * v), next[v]);
+                least[v] = _mm256_min_pd (_mm256_andnot_pd (signMask, e[v]), least[v]);
+            }
+        }
+
+        auto within = 0;
+
+        for (size_t v = 0; v < (size_t) V; ++v)
+            within |= _mm256_movemask_pd (_mm256_cmp_pd (least[v], test[v], _CMP_LT_OQ));
+
+        if (within == 0)
+        {
+            for (size_t v = 0; v < (size_t) V; ++v)
+                c[v] = next[v];
+
+            continue;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+ #pragma GCC unroll 8
+            for (size_t v = 0; v < (size_t) V; ++v)
+            {
+                const auto t = _mm256_load_pd (lanes.target + 4 * v);
+                const auto stepped = _mm256_add_pd (c[v], _mm256_mul_pd (_mm256_sub_pd (t, c[v]), _mm256_load_pd (lanes.k + 4 * v)));
+                const auto distance = _mm256_andnot_pd (signMask, _mm256_sub_pd (t, stepped));
+                const auto snap = _mm256_cmp_pd (distance, _mm256_load_pd (lanes.kMin + 4 * v), _CMP_LT_OQ);
+                c[v] = _mm256_blendv_pd (stepped, t, snap);
+            }
+        }
+
+        setTests(); // lanes that snapped rest now
     }
 
     for (size_t v = 0; v < (size_t) V; ++v)
@@ -194,85 +209,85 @@ __attribute__ ((target ("avx"))) void stepExactAvx (GlideLanes& lanes, int numSa
     _mm256_zeroupper();
 }
 
-/** The same as stepWithoutSnapAvx with eight lanes (two filters) per vector. */
+/** Eight lanes (two filters) per vector, V vectors; the snap as a mask move. */
 template <int V>
-__attribute__ ((target ("avx512f"))) bool stepWithoutSnapAvx512 (GlideLanes& lanes, int numSamples) noexcept
+__attribute__ ((target ("avx512f"))) void stepLanesAvx512 (GlideLanes& lanes, int numSamples) noexcept
 {
-    __m512d c[(size_t) V], e[(size_t) V], least[(size_t) V];
+    __m512d c[(size_t) V], e[(size_t) V], test[(size_t) V];
+    const auto negativeZeroBits = _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull));
 
-    for (size_t v = 0; v < (size_t) V; ++v)
+    const auto setTests = [&]() __attribute__ ((target ("avx512f"), always_inline))
     {
-        c[v] = _mm512_load_pd (lanes.current + 8 * v);
-        e[v] = _mm512_sub_pd (_mm512_load_pd (lanes.target + 8 * v), c[v]);
-        least[v] = _mm512_set1_pd (INFINITY);
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
- #pragma GCC unroll 4
-        for (size_t v = 0; v < (size_t) V; ++v)
-        {
-            c[v] = _mm512_add_pd (c[v], _mm512_mul_pd (e[v], _mm512_load_pd (lanes.k + 8 * v)));
-            e[v] = _mm512_sub_pd (_mm512_load_pd (lanes.target + 8 * v), c[v]);
-            least[v] = _mm512_min_pd (_mm512_abs_pd (e[v]), least[v]);
-        }
-    }
-
-    __mmask8 within = 0;
-
-    for (size_t v = 0; v < (size_t) V; ++v)
-        within |= _mm512_cmp_pd_mask (least[v], _mm512_load_pd (lanes.snapTest + 8 * v), _CMP_LT_OQ);
-
-    if (within == 0)
-        for (size_t v = 0; v < (size_t) V; ++v)
-            _mm512_store_pd (lanes.current + 8 * v, c[v]);
-
-    _mm256_zeroupper();
-    return within == 0;
-}
-
-/** The same as stepExactAvx with eight lanes (two filters) per vector. */
-template <int V>
-__attribute__ ((target ("avx512f"))) void stepExactAvx512 (GlideLanes& lanes, int numSamples) noexcept
-{
-    __m512d c[(size_t) V];
-
-    for (size_t v = 0; v < (size_t) V; ++v)
-        c[v] = _mm512_load_pd (lanes.current + 8 * v);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
- #pragma GCC unroll 4
         for (size_t v = 0; v < (size_t) V; ++v)
         {
             const auto t = _mm512_load_pd (lanes.target + 8 * v);
-            const auto next = _mm512_add_pd (c[v], _mm512_mul_pd (_mm512_sub_pd (t, c[v]), _mm512_load_pd (lanes.k + 8 * v)));
-            const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, next));
-            const auto snap = _mm512_cmp_pd_mask (distance, _mm512_load_pd (lanes.kMin + 8 * v), _CMP_LT_OQ);
-            c[v] = _mm512_mask_mov_pd (next, snap, t);
+            const auto atRest = _mm512_cmp_pd_mask (c[v], t, _CMP_EQ_OQ)
+                                & ~_mm512_cmpeq_epi64_mask (_mm512_castpd_si512 (t), negativeZeroBits);
+            test[v] = _mm512_mask_mov_pd (_mm512_load_pd (lanes.kMin + 8 * v), atRest, _mm512_setzero_pd());
+            e[v] = _mm512_sub_pd (t, c[v]);
         }
+    };
+
+    for (size_t v = 0; v < (size_t) V; ++v)
+        c[v] = _mm512_load_pd (lanes.current + 8 * v);
+
+    setTests();
+
+    for (int start = 0; start < numSamples; start += samplesPerCheck)
+    {
+        const auto n = std::min (samplesPerCheck, numSamples - start);
+        __m512d next[(size_t) V], least[(size_t) V];
+
+        for (size_t v = 0; v < (size_t) V; ++v)
+        {
+            next[v] = c[v];
+            least[v] = _mm512_set1_pd (INFINITY);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+ #pragma GCC unroll 4
+            for (size_t v = 0; v < (size_t) V; ++v)
+            {
+                next[v] = _mm512_add_pd (next[v], _mm512_mul_pd (e[v], _mm512_load_pd (lanes.k + 8 * v)));
+                e[v] = _mm512_sub_pd (_mm512_load_pd (lanes.target + 8 * v), next[v]);
+                least[v] = _mm512_min_pd (_mm512_abs_pd (e[v]), least[v]);
+            }
+        }
+
+        __mmask8 within = 0;
+
+        for (size_t v = 0; v < (size_t) V; ++v)
+            within |= _mm512_cmp_pd_mask (least[v], test[v], _CMP_LT_OQ);
+
+        if (within == 0)
+        {
+            for (size_t v = 0; v < (size_t) V; ++v)
+                c[v] = next[v];
+
+            continue;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+ #pragma GCC unroll 4
+            for (size_t v = 0; v < (size_t) V; ++v)
+            {
+                const auto t = _mm512_load_pd (lanes.target + 8 * v);
+                const auto stepped = _mm512_add_pd (c[v], _mm512_mul_pd (_mm512_sub_pd (t, c[v]), _mm512_load_pd (lanes.k + 8 * v)));
+                const auto distance = _mm512_abs_pd (_mm512_sub_pd (t, stepped));
+                const auto snap = _mm512_cmp_pd_mask (distance, _mm512_load_pd (lanes.kMin + 8 * v), _CMP_LT_OQ);
+                c[v] = _mm512_mask_mov_pd (stepped, snap, t);
+            }
+        }
+
+        setTests(); // lanes that snapped rest now
     }
 
     for (size_t v = 0; v < (size_t) V; ++v)
         _mm512_store_pd (lanes.current + 8 * v, c[v]);
 
     _mm256_zeroupper();
-}
-
-/** One block of the lanes' glides: without the snap where no glide comes within its snap distance
-    (as between band updates), else again from the start with it. */
-template <int V>
-void stepLanesAvx (GlideLanes& lanes, int numSamples) noexcept
-{
-    if (! stepWithoutSnapAvx<V> (lanes, numSamples))
-        stepExactAvx<V> (lanes, numSamples);
-}
-
-template <int V>
-void stepLanesAvx512 (GlideLanes& lanes, int numSamples) noexcept
-{
-    if (! stepWithoutSnapAvx512<V> (lanes, numSamples))
-        stepExactAvx512<V> (lanes, numSamples);
 }
 
 /** Up to GlideLanes::maxFilters filters' glides side by side, four or eight lanes per vector. Their
