@@ -341,3 +341,57 @@ TEST_F (ParameterLayout, EveryNumberAndChoiceTextReadsBackToItsValue)
         }
     }
 }
+
+namespace
+{
+using ParameterTable::Family;
+using ParameterTable::Row;
+
+constexpr Row indexed (Family family, int index) { return ParameterTable::slider ("x", "X", ParameterTable::qRange, 0.5f, ParameterTable::general(), family, index); }
+constexpr Row single (Family family, int index = 0) { return ParameterTable::toggle ("y", "Y", ParameterTable::off, family, index); }
+
+// One band and one drive engine, with a single parameter beside them.
+constexpr Row whole[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0), indexed (Family::linkEq, 0),
+                        indexed (Family::bandActive, 0), indexed (Family::driveSat, 0), indexed (Family::driveActive, 0), single (Family::drive) };
+constexpr Row secondRowOfASingleParameter[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0),
+                                              indexed (Family::linkEq, 0), indexed (Family::bandActive, 0), indexed (Family::driveSat, 0),
+                                              indexed (Family::driveActive, 0), single (Family::drive), single (Family::drive, 1) };
+constexpr Row singleParameterAtIndexOne[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0),
+                                            indexed (Family::linkEq, 0), indexed (Family::bandActive, 0), indexed (Family::driveSat, 0),
+                                            indexed (Family::driveActive, 0), single (Family::drive, 1) };
+constexpr Row secondBandWithoutItsQ[] { indexed (Family::bandGain, 0), indexed (Family::bandGain, 1), indexed (Family::minQ, 0),
+                                        indexed (Family::maxQ, 0), indexed (Family::maxQ, 1), indexed (Family::linkEq, 0),
+                                        indexed (Family::linkEq, 1), indexed (Family::bandActive, 0), indexed (Family::bandActive, 1),
+                                        indexed (Family::driveSat, 0), indexed (Family::driveActive, 0), single (Family::drive) };
+constexpr Row bandCountedTwice[] { indexed (Family::bandGain, 0), indexed (Family::bandGain, 0), indexed (Family::minQ, 0),
+                                   indexed (Family::minQ, 1), indexed (Family::maxQ, 0), indexed (Family::maxQ, 1),
+                                   indexed (Family::linkEq, 0), indexed (Family::linkEq, 1), indexed (Family::bandActive, 0),
+                                   indexed (Family::bandActive, 1), indexed (Family::driveSat, 0), indexed (Family::driveActive, 0),
+                                   single (Family::drive) };
+constexpr Row engineSwitchMissing[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0),
+                                      indexed (Family::linkEq, 0), indexed (Family::bandActive, 0), indexed (Family::driveSat, 0),
+                                      indexed (Family::driveSat, 1), indexed (Family::driveActive, 0), single (Family::drive) };
+} // namespace
+
+TEST (ParameterTableFamilies, EachFamilyHoldsTheRowsItsKindNeeds)
+{
+    // The check the build applies to the table, applied to tables that break it one way each.
+    const struct
+    {
+        const char* table;
+        bool holds, expected;
+    } cases[] {
+        { "a row per band and engine, one single parameter", ParameterTable::everyFamilyHasItsRows (whole), true },
+        { "a second row of a single parameter", ParameterTable::everyFamilyHasItsRows (secondRowOfASingleParameter), false },
+        { "a single parameter at index 1", ParameterTable::everyFamilyHasItsRows (singleParameterAtIndexOne), false },
+        { "a second band without its Q Min row", ParameterTable::everyFamilyHasItsRows (secondBandWithoutItsQ), false },
+        { "band 1 twice in Band Gain, band 2 missing", ParameterTable::everyFamilyHasItsRows (bandCountedTwice), false },
+        { "a second engine without its switch", ParameterTable::everyFamilyHasItsRows (engineSwitchMissing), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.table);
+        EXPECT_EQ (c.holds, c.expected);
+    }
+}
