@@ -59,9 +59,10 @@ inline constexpr ImageLayout qKnob { "SliderLAF_QKnob", 91, 2240, 70 };
 inline constexpr ImageLayout trimKnob { "SliderLAF_TrimKnob", 150, 3939, 101 };
 
 // A band's fader and Q knobs are drawn 1:1 into the band panel's rectangles (the artwork is twice the
-// design units), so a column laid out narrower or wider needs strips of its new width.
-static_assert (bandGainSlider.width == (int) (LayoutTables::BandPanel::gridToPage (LayoutTables::BandPanel::gainFaderGrid (0)).w * LayoutTables::artworkScale)
-                   && qKnob.width == (int) (LayoutTables::BandPanel::gridToPage (LayoutTables::BandPanel::maxQKnobGrid (0)).w * LayoutTables::artworkScale),
+// design units), so a column laid out narrower or wider needs strips of its new width, and a width
+// that is no whole number of pixels has none.
+static_assert ((float) bandGainSlider.width == LayoutTables::BandPanel::gridToPage (LayoutTables::BandPanel::gainFaderGrid (0)).w * LayoutTables::artworkScale
+                   && (float) qKnob.width == LayoutTables::BandPanel::gridToPage (LayoutTables::BandPanel::maxQKnobGrid (0)).w * LayoutTables::artworkScale,
                "the band column's strips are as wide as the band panel draws them");
 
 //==============================================================================

@@ -218,10 +218,15 @@ inline PixelRect gridToPixels (UnitRect g, int widthPx, int heightPx) noexcept
 }
 } // namespace BandPanel
 
-/** The spectrum bar display (page canvas): one bar behind each band fader. */
+/** The spectrum bar display (page canvas): one bar behind each band fader, in the fader's column, so
+    the bars follow the band panel's layout for any band count. */
 namespace SpectrumPanel
 {
-constexpr UnitRect barMeter (int k) noexcept { return { 87.5f + 46.5f * static_cast<float> (k), 81.0f, 46.0f, 174.5f }; }
+constexpr UnitRect barMeter (int k) noexcept
+{
+    const auto fader = BandPanel::gridToPage (BandPanel::gainFaderGrid (k));
+    return { fader.x, 81.0f, fader.w, 174.5f };
+}
 } // namespace SpectrumPanel
 
 /** The drive page (page canvas), one column per drive engine, k = 0 ... numEngines - 1. */

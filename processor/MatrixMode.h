@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
+
 #include <cmath>
 #include <optional>
 
@@ -15,9 +17,11 @@ enum class MatrixMode
     side = 4
 };
 
-inline constexpr int numMatrixModes = 5;
+/** The Matrix parameter's choice count, from the parameter table. */
+inline constexpr int numMatrixModes = ParameterTable::numMatrixModes;
+static_assert ((int) MatrixMode::side + 1 == numMatrixModes, "a mode per Matrix choice, in the choices' order");
 
-/** The choice a Matrix value names: a whole number from 0 to 4. Any other value names none.
+/** The choice a Matrix value names: a whole number from 0 to numMatrixModes - 1. Any other value names none.
     Real-time safe. */
 inline std::optional<MatrixMode> matrixModeOf (double value) noexcept
 {

@@ -333,4 +333,63 @@ static_assert (isIndexedFromZero (Family::bandGain) && isIndexedFromZero (Family
                && isIndexedFromZero (Family::linkEq) && isIndexedFromZero (Family::bandActive)
                && isIndexedFromZero (Family::driveSat) && isIndexedFromZero (Family::driveActive));
 static_assert (familySize (Family::scale) == 1 && familySize (Family::matrix) == 1 && familySize (Family::bypass) == 1);
+
+/** The families with a row per band, and those with a row per drive engine; every other family is a
+    single parameter, which the engine and the named identifiers take as the family's one row. */
+inline constexpr Family perBandFamilies[] { Family::bandGain, Family::minQ, Family::maxQ, Family::linkEq, Family::bandActive };
+inline constexpr Family perDriveFamilies[] { Family::driveSat, Family::driveActive };
+
+template <std::size_t count>
+constexpr bool isOneOf (Family family, const Family (&families)[count])
+{
+    for (const auto f : families)
+        if (f == family)
+            return true;
+
+    return false;
+}
+
+/** Each family of the table holds as many rows as it should, indexed from 0: a row per band (as many
+    as Band Gain has) or per drive engine (as many as Drive Sat has) for the families listed so, and
+    one row for every other. */
+template <std::size_t count>
+constexpr bool everyFamilyHasItsRows (const Row (&table)[count])
+{
+    const auto sizeOf = [&table] (Family family) {
+        int size = 0;
+
+        for (const auto& row : table)
+            size += row.family == family ? 1 : 0;
+
+        return size;
+    };
+
+    const auto hasIndex = [&table] (Family family, int index) {
+        for (const auto& row : table)
+            if (row.family == family && row.index == index)
+                return true;
+
+        return false;
+    };
+
+    for (const auto& row : table)
+    {
+        const auto expected = isOneOf (row.family, perBandFamilies)    ? sizeOf (Family::bandGain)
+                              : isOneOf (row.family, perDriveFamilies) ? sizeOf (Family::driveSat)
+                                                                       : 1;
+
+        if (sizeOf (row.family) != expected)
+            return false;
+
+        for (int index = 0; index < expected; ++index)
+            if (! hasIndex (row.family, index))
+                return false;
+    }
+
+    return true;
+}
+
+// A second row of a single parameter would reach the engine as the first one's setting, and a new
+// family with a row per band must be held to the band count: both fail to compile.
+static_assert (everyFamilyHasItsRows (rows), "a row per band or drive engine for each per-band or per-drive family, one row for any other");
 } // namespace ParameterTable

@@ -147,7 +147,7 @@ TEST (Globals, UpdateIntervalLookup)
         { 9, 0.0f, 29.0f },
         { 0, 100.0f, 30.0f },
         { 0, -101.0f, 30.0f },
-        { 10, 0.0f, 30.0f },
+        { Globals::numBands, 0.0f, 30.0f }, // past the last band
     };
     for (const auto& c : cases)
     {

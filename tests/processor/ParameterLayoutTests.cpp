@@ -1,3 +1,4 @@
+#include "../dsp/EngineTestHelpers.h"
 #include "ProcessorTestSupport.h"
 #include "processor/ParameterLayoutBuilder.h"
 
@@ -66,6 +67,22 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         EXPECT_EQ (range.symmetricSkew, row.range.symmetricSkew);
         EXPECT_EQ (p->getDefaultValue(), p->convertTo0to1 (row.defaultValue));
         EXPECT_EQ (p->getCurrentValueAsText(), p->getText (p->getDefaultValue(), 1024)); // a fresh Default preset holds the defaults
+    }
+}
+
+TEST_F (ParameterLayout, EngineTestsSendEveryParameterAtTheTreesDefaultInHostOrder)
+{
+    // The engine tests and the benchmarks start the engines from this hand-written list, as the
+    // plug-in does after preparing them: a parameter it leaves out is never sent there.
+    const auto values = defaultParameterValues();
+    ASSERT_EQ ((int) values.size(), ParameterTable::numParameters);
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        SCOPED_TRACE (values[i].first);
+        EXPECT_EQ (values[i].first, juce::String (ParameterTable::rows[i].id));
+        auto& p = parameter (values[i].first);
+        EXPECT_FLOAT_EQ (values[i].second, p.convertFrom0to1 (p.getDefaultValue()));
     }
 }
 
@@ -339,5 +356,59 @@ TEST_F (ParameterLayout, EveryNumberAndChoiceTextReadsBackToItsValue)
             EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValueForText (text)), plain, 1e-4f * (1.0f + std::abs (plain)));
             EXPECT_EQ (ranged->getText (ranged->getValueForText (text), 0), text);
         }
+    }
+}
+
+namespace
+{
+using ParameterTable::Family;
+using ParameterTable::Row;
+
+constexpr Row indexed (Family family, int index) { return ParameterTable::slider ("x", "X", ParameterTable::qRange, 0.5f, ParameterTable::general(), family, index); }
+constexpr Row single (Family family, int index = 0) { return ParameterTable::toggle ("y", "Y", ParameterTable::off, family, index); }
+
+// One band and one drive engine, with a single parameter beside them.
+constexpr Row whole[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0), indexed (Family::linkEq, 0),
+                        indexed (Family::bandActive, 0), indexed (Family::driveSat, 0), indexed (Family::driveActive, 0), single (Family::drive) };
+constexpr Row secondRowOfASingleParameter[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0),
+                                              indexed (Family::linkEq, 0), indexed (Family::bandActive, 0), indexed (Family::driveSat, 0),
+                                              indexed (Family::driveActive, 0), single (Family::drive), single (Family::drive, 1) };
+constexpr Row singleParameterAtIndexOne[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0),
+                                            indexed (Family::linkEq, 0), indexed (Family::bandActive, 0), indexed (Family::driveSat, 0),
+                                            indexed (Family::driveActive, 0), single (Family::drive, 1) };
+constexpr Row secondBandWithoutItsQ[] { indexed (Family::bandGain, 0), indexed (Family::bandGain, 1), indexed (Family::minQ, 0),
+                                        indexed (Family::maxQ, 0), indexed (Family::maxQ, 1), indexed (Family::linkEq, 0),
+                                        indexed (Family::linkEq, 1), indexed (Family::bandActive, 0), indexed (Family::bandActive, 1),
+                                        indexed (Family::driveSat, 0), indexed (Family::driveActive, 0), single (Family::drive) };
+constexpr Row bandCountedTwice[] { indexed (Family::bandGain, 0), indexed (Family::bandGain, 0), indexed (Family::minQ, 0),
+                                   indexed (Family::minQ, 1), indexed (Family::maxQ, 0), indexed (Family::maxQ, 1),
+                                   indexed (Family::linkEq, 0), indexed (Family::linkEq, 1), indexed (Family::bandActive, 0),
+                                   indexed (Family::bandActive, 1), indexed (Family::driveSat, 0), indexed (Family::driveActive, 0),
+                                   single (Family::drive) };
+constexpr Row engineSwitchMissing[] { indexed (Family::bandGain, 0), indexed (Family::minQ, 0), indexed (Family::maxQ, 0),
+                                      indexed (Family::linkEq, 0), indexed (Family::bandActive, 0), indexed (Family::driveSat, 0),
+                                      indexed (Family::driveSat, 1), indexed (Family::driveActive, 0), single (Family::drive) };
+} // namespace
+
+TEST (ParameterTableFamilies, EachFamilyHoldsTheRowsItsKindNeeds)
+{
+    // The check the build applies to the table, applied to tables that break it one way each.
+    const struct
+    {
+        const char* table;
+        bool holds, expected;
+    } cases[] {
+        { "a row per band and engine, one single parameter", ParameterTable::everyFamilyHasItsRows (whole), true },
+        { "a second row of a single parameter", ParameterTable::everyFamilyHasItsRows (secondRowOfASingleParameter), false },
+        { "a single parameter at index 1", ParameterTable::everyFamilyHasItsRows (singleParameterAtIndexOne), false },
+        { "a second band without its Q Min row", ParameterTable::everyFamilyHasItsRows (secondBandWithoutItsQ), false },
+        { "band 1 twice in Band Gain, band 2 missing", ParameterTable::everyFamilyHasItsRows (bandCountedTwice), false },
+        { "a second engine without its switch", ParameterTable::everyFamilyHasItsRows (engineSwitchMissing), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.table);
+        EXPECT_EQ (c.holds, c.expected);
     }
 }
