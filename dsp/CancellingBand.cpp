@@ -221,8 +221,8 @@ __attribute__ ((target ("avx512f"))) void stepLanesAvx512 (GlideLanes& lanes, in
         for (size_t v = 0; v < (size_t) V; ++v)
         {
             const auto t = _mm512_load_pd (lanes.target + 8 * v);
-            const auto atRest = _mm512_cmp_pd_mask (c[v], t, _CMP_EQ_OQ)
-                                & ~_mm512_cmpeq_epi64_mask (_mm512_castpd_si512 (t), negativeZeroBits);
+            const auto atRest = static_cast<__mmask8> (_mm512_cmp_pd_mask (c[v], t, _CMP_EQ_OQ)
+                                                       & ~_mm512_cmpeq_epi64_mask (_mm512_castpd_si512 (t), negativeZeroBits));
             test[v] = _mm512_mask_mov_pd (_mm512_load_pd (lanes.kMin + 8 * v), atRest, _mm512_setzero_pd());
             e[v] = _mm512_sub_pd (t, c[v]);
         }
