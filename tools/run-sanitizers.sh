@@ -18,6 +18,8 @@ WHICH="${1:-all}" # all | asan | tsan
 # program, and the modules take its symbols from there (tools/sanitizers/CMakeLists.txt). -O1 -g1
 # keeps the build short and the stack traces readable; JUCE assertions stay on through
 # SKYLOOP_LOG_ASSERTIONS. The user guide is not rendered in these builds (SKYLOOP_BUILD_GUIDE=OFF).
+# The ASan build compiles the band cascade's vector kernels at -O0 (SKYLOOP_UNOPTIMISED_KERNELS): at
+# -O1 each took over twenty minutes there (ThreadSanitizer's build takes two).
 RUNTIME_DIR="$(clang -print-resource-dir)/lib/linux"
 
 configure() {
@@ -42,7 +44,7 @@ if [ "$WHICH" = all ] || [ "$WHICH" = asan ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
     # UBSan's "function" check compares type identities that each module has its own copy of; calls
     # from a host into a plug-in's exported C entry points always trip it, so it is off.
-    configure build-asan "-fsanitize=address,undefined -fno-sanitize=function -fsanitize=fuzzer-no-link -shared-libsan" "-DSKYLOOP_FUZZ=ON"
+    configure build-asan "-fsanitize=address,undefined -fno-sanitize=function -fsanitize=fuzzer-no-link -shared-libsan" "-DSKYLOOP_FUZZ=ON -DSKYLOOP_UNOPTIMISED_KERNELS=ON"
     # The LV2 read-back check and the minimal LV2 that shows the host's share have CTest entries too.
     cmake --build build-asan --parallel "$JOBS" --target "${TARGETS[@]}" SkyloopWorstCase SkyloopStateFuzzer SkyloopPresetFuzzer \
         SkyloopFavoritesFuzzer SkyloopNamesFuzzer SkyloopLv2PatchCheck SkyloopMinimalLv2_LV2
