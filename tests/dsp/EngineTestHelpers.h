@@ -2,6 +2,7 @@
 
 #include "dsp/SubProcessor.h"
 #include "processor/Globals.h"
+#include "processor/ParameterTable.h"
 
 #include <cmath>
 #include <iterator>
@@ -15,43 +16,12 @@ namespace skyloop::test
     the plug-in re-sends them after preparing an engine. */
 inline std::vector<std::pair<juce::String, float>> defaultParameterValues()
 {
-    using namespace Globals;
+    // Taken from the table, so that a parameter added there is sent here too.
     std::vector<std::pair<juce::String, float>> values;
-    auto add = [&values] (const juce::String& id, float v) { values.emplace_back (id, v); };
 
-    add (pInfoDump, 0.0f);
-    add (pBypassBtn, 0.0f);
-    add (pPhaseBtn, 0.0f);
-    add (pFlipEqBtn, 0.0f);
-    for (auto& id : pEqGainArray)
-        add (id, 0.0f);
-    add (pScaleBox, 0.0f);
-    add (pMainOutSldr, 0.0f);
-    add (pDriveSldr, 0.0f);
-    for (int i = 0; i < numBands; ++i)
-        add (pMinQArray[i], minQDefaultValues[i]);
-    for (int i = 0; i < numBands; ++i)
-        add (pMaxQArray[i], maxQDefaultValues[i]);
-    add (pVoiSldr, 0.0f);
-    add (pVoiSatSldr, 0.0f);
-    add (pEqSatSldr, 0.0f);
-    add (pLinkMinSldr, 0.1f);
-    add (pLinkMaxSldr, 0.1f);
-    add (pLinkGainSldr, 0.0f);
-    for (auto& id : pDriveSatSliderArray)
-        add (id, 0.0f);
-    for (auto& id : pDriveSatActvBtnArray)
-        add (id, 1.0f);
-    for (auto& id : pLinkEqBtnArray)
-        add (id, 0.0f);
-    for (auto& id : pEqActvBtnArray)
-        add (id, 1.0f);
-    add (pEqMultiSldr, 0.0f);
-    add (pDriveMultiSldr, 0.0f);
-    add (pMatrixMSDIBox, 0.0f);
-    add (pMatrixMSDISoloBtn, 0.0f);
-    add (pInGainSldr, 0.0f);
-    add (pOutGainSldr, 0.0f);
+    for (const auto& row : ParameterTable::rows)
+        values.emplace_back (row.id, row.defaultValue);
+
     return values;
 }
 

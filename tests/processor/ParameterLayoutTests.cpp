@@ -1,4 +1,3 @@
-#include "../dsp/EngineTestHelpers.h"
 #include "ProcessorTestSupport.h"
 #include "processor/ParameterLayoutBuilder.h"
 
@@ -67,22 +66,6 @@ TEST_F (ParameterLayout, EveryRowOfTheTableInHostOrder)
         EXPECT_EQ (range.symmetricSkew, row.range.symmetricSkew);
         EXPECT_EQ (p->getDefaultValue(), p->convertTo0to1 (row.defaultValue));
         EXPECT_EQ (p->getCurrentValueAsText(), p->getText (p->getDefaultValue(), 1024)); // a fresh Default preset holds the defaults
-    }
-}
-
-TEST_F (ParameterLayout, EngineTestsSendEveryParameterAtTheTreesDefaultInHostOrder)
-{
-    // The engine tests and the benchmarks start the engines from this hand-written list, as the
-    // plug-in does after preparing them: a parameter it leaves out is never sent there.
-    const auto values = defaultParameterValues();
-    ASSERT_EQ ((int) values.size(), ParameterTable::numParameters);
-
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        SCOPED_TRACE (values[i].first);
-        EXPECT_EQ (values[i].first, juce::String (ParameterTable::rows[i].id));
-        auto& p = parameter (values[i].first);
-        EXPECT_FLOAT_EQ (values[i].second, p.convertFrom0to1 (p.getDefaultValue()));
     }
 }
 
