@@ -241,6 +241,129 @@ BlockPasses::PairLevels BlockPasses::measurePair (const double* left, const doub
     return levels;
 }
 
+namespace
+{
+/** The quick pair measurement's vector part from sample 0: per channel two sums of squares and two
+    maxima side by side, and the NaN test; returns the samples done. Every accumulator is a named
+    variable, so that all of them stay in registers. */
+#if SKYLOOP_X86_VECTORS
+struct QuickPartial
+{
+    double sums[2], peaks[2];
+    bool hasNaN[2];
+};
+
+__attribute__ ((target ("avx"))) inline void reduceQuickAvx (__m256d sum, __m256d peak, __m256d unordered, QuickPartial& out,
+                                                             int channel) noexcept
+{
+    const auto s = _mm_add_pd (_mm256_castpd256_pd128 (sum), _mm256_extractf128_pd (sum, 1));
+    const auto p = _mm_max_pd (_mm256_castpd256_pd128 (peak), _mm256_extractf128_pd (peak, 1));
+    out.sums[channel] = _mm_cvtsd_f64 (s) + _mm_cvtsd_f64 (_mm_unpackhi_pd (s, s));
+    out.peaks[channel] = juce::jmax (_mm_cvtsd_f64 (p), _mm_cvtsd_f64 (_mm_unpackhi_pd (p, p)));
+    out.hasNaN[channel] = _mm256_movemask_pd (unordered) != 0;
+}
+
+__attribute__ ((target ("avx"))) int measurePairQuicklyAvx (const double* left, const double* right, int n, QuickPartial& out) noexcept
+{
+    const auto signMask = _mm256_set1_pd (-0.0);
+    auto sumL0 = _mm256_setzero_pd(), sumL1 = sumL0, sumR0 = sumL0, sumR1 = sumL0;
+    auto peakL0 = sumL0, peakL1 = sumL0, peakR0 = sumL0, peakR1 = sumL0, nanL = sumL0, nanR = sumL0;
+    int i = 0;
+
+    for (; i + 8 <= n; i += 8)
+    {
+        const auto l0 = _mm256_loadu_pd (left + i), l1 = _mm256_loadu_pd (left + i + 4);
+        const auto r0 = _mm256_loadu_pd (right + i), r1 = _mm256_loadu_pd (right + i + 4);
+        sumL0 = _mm256_add_pd (sumL0, _mm256_mul_pd (l0, l0));
+        sumL1 = _mm256_add_pd (sumL1, _mm256_mul_pd (l1, l1));
+        sumR0 = _mm256_add_pd (sumR0, _mm256_mul_pd (r0, r0));
+        sumR1 = _mm256_add_pd (sumR1, _mm256_mul_pd (r1, r1));
+        peakL0 = _mm256_max_pd (peakL0, _mm256_andnot_pd (signMask, l0));
+        peakL1 = _mm256_max_pd (peakL1, _mm256_andnot_pd (signMask, l1));
+        peakR0 = _mm256_max_pd (peakR0, _mm256_andnot_pd (signMask, r0));
+        peakR1 = _mm256_max_pd (peakR1, _mm256_andnot_pd (signMask, r1));
+        nanL = _mm256_or_pd (nanL, _mm256_cmp_pd (l0, l1, _CMP_UNORD_Q));
+        nanR = _mm256_or_pd (nanR, _mm256_cmp_pd (r0, r1, _CMP_UNORD_Q));
+    }
+
+    reduceQuickAvx (_mm256_add_pd (sumL0, sumL1), _mm256_max_pd (peakL0, peakL1), nanL, out, 0);
+    reduceQuickAvx (_mm256_add_pd (sumR0, sumR1), _mm256_max_pd (peakR0, peakR1), nanR, out, 1);
+    return i;
+}
+
+inline void reduceQuickSse2 (__m128d sum, __m128d peak, __m128d unordered, QuickPartial& out, int channel) noexcept
+{
+    out.sums[channel] = _mm_cvtsd_f64 (sum) + _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum));
+    out.peaks[channel] = juce::jmax (_mm_cvtsd_f64 (peak), _mm_cvtsd_f64 (_mm_unpackhi_pd (peak, peak)));
+    out.hasNaN[channel] = _mm_movemask_pd (unordered) != 0;
+}
+
+int measurePairQuicklySse2 (const double* left, const double* right, int n, QuickPartial& out) noexcept
+{
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto sumL0 = _mm_setzero_pd(), sumL1 = sumL0, sumR0 = sumL0, sumR1 = sumL0;
+    auto peakL0 = sumL0, peakL1 = sumL0, peakR0 = sumL0, peakR1 = sumL0, nanL = sumL0, nanR = sumL0;
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto l0 = _mm_loadu_pd (left + i), l1 = _mm_loadu_pd (left + i + 2);
+        const auto r0 = _mm_loadu_pd (right + i), r1 = _mm_loadu_pd (right + i + 2);
+        sumL0 = _mm_add_pd (sumL0, _mm_mul_pd (l0, l0));
+        sumL1 = _mm_add_pd (sumL1, _mm_mul_pd (l1, l1));
+        sumR0 = _mm_add_pd (sumR0, _mm_mul_pd (r0, r0));
+        sumR1 = _mm_add_pd (sumR1, _mm_mul_pd (r1, r1));
+        peakL0 = _mm_max_pd (peakL0, _mm_andnot_pd (signMask, l0));
+        peakL1 = _mm_max_pd (peakL1, _mm_andnot_pd (signMask, l1));
+        peakR0 = _mm_max_pd (peakR0, _mm_andnot_pd (signMask, r0));
+        peakR1 = _mm_max_pd (peakR1, _mm_andnot_pd (signMask, r1));
+        nanL = _mm_or_pd (nanL, _mm_cmpunord_pd (l0, l1));
+        nanR = _mm_or_pd (nanR, _mm_cmpunord_pd (r0, r1));
+    }
+
+    reduceQuickSse2 (_mm_add_pd (sumL0, sumL1), _mm_max_pd (peakL0, peakL1), nanL, out, 0);
+    reduceQuickSse2 (_mm_add_pd (sumR0, sumR1), _mm_max_pd (peakR0, peakR1), nanR, out, 1);
+    return i;
+}
+#endif
+} // namespace
+
+BlockPasses::PairLevels BlockPasses::measurePairQuickly (const double* left, const double* right, int numSamples) noexcept
+{
+    // The maximum of magnitudes does not depend on the order it is taken in (a NaN is reported
+    // apart), and the squares are the same products as measurePair's: only the sums' rounding moves.
+    PairLevels levels { { 0.0, 0.0 }, { 0.0, 0.0 }, { false, false } };
+    int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+    QuickPartial partial;
+    i = CpuFeatures::hasAvx() ? measurePairQuicklyAvx (left, right, numSamples, partial)
+                              : measurePairQuicklySse2 (left, right, numSamples, partial);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        levels.sums[c] = partial.sums[c];
+        levels.peaks[c] = partial.peaks[c];
+        levels.hasNaN[c] = partial.hasNaN[c];
+    }
+#endif
+
+    const double* channels[2] { left, right };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = i; j < numSamples; ++j)
+        {
+            const auto x = channels[c][j];
+            levels.sums[c] += x * x;
+            levels.hasNaN[c] = levels.hasNaN[c] || x != x;
+            levels.peaks[c] = juce::jmax (levels.peaks[c], std::abs (x));
+        }
+    }
+
+    return levels;
+}
+
 bool BlockPasses::allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
     // x * 0 is a zero for finite x and NaN for NaN or Inf, so a sum of such terms is NaN exactly when

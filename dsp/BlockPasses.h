@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <limits>
 
 /** The chain's passes over a whole block: gains, the input's measurement and the range check, at the
     widest vector the processor offers (CpuFeatures). Each repeats the scalar operations lane by lane,
@@ -55,6 +56,25 @@ public:
     };
 
     static PairLevels measurePair (const double* left, const double* right, int numSamples) noexcept;
+
+    /** measurePair with each channel's squares summed in whatever order runs fastest (several sums side
+        by side), so not bound by the latency of one chain of additions. The peaks and NaN flags are
+        measurePair's; a channel's sum lies within quickSumTolerance of the ordered sum (relative), as
+        long as it is finite. For callers that round what they derive from the sum far more coarsely
+        and take the ordered sum only where the tolerance leaves that rounding in doubt. */
+    static PairLevels measurePairQuickly (const double* left, const double* right, int numSamples) noexcept;
+
+    /** The largest relative distance between two sums of the same numSamples non-negative terms
+        taken in different orders: each lies within (n - 1) roundings of the exact sum, and twice that
+        bounds the distance, here with a wide margin. */
+    static double quickSumTolerance (int numSamples) noexcept
+    {
+        return 4.0 * (numSamples + 1) * std::numeric_limits<double>::epsilon();
+    }
+
+    /** Quick sums in this range (or exactly 0) keep their tolerance through what the callers derive
+        from them: no square root, quotient or logarithm of them leaves the normal range. */
+    static bool quickSumInRange (double sum) noexcept { return sum == 0.0 || (sum >= 1.0e-200 && sum <= 1.0e200); }
 
     /** True when every sample of the first numChannels channels is finite. */
     static bool allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;

@@ -182,22 +182,75 @@ void MakeUpGain::begin (double summedRmsLevel, double peak, const Bank& bank, in
     }
 }
 
+bool MakeUpGain::quickBlockRatio (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples,
+                                  bool& usable, float& r) noexcept
+{
+    if (numChannels != 2 || numSamples < 1 || buffer.hasBeenCleared())
+        return false;
+
+    const auto quick = BlockPasses::measurePairQuickly (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
+
+    if (! BlockPasses::quickSumInRange (quick.sums[0]) || ! BlockPasses::quickSumInRange (quick.sums[1]))
+        return false;
+
+    // A quick sum is exactly 0 where the ordered one is: every square is then 0.
+    if (quick.sums[0] == 0.0 && quick.sums[1] == 0.0)
+    {
+        usable = false;
+        return true;
+    }
+
+    auto levelOut = 0.0;
+    levelOut += std::sqrt (quick.sums[0] / numSamples);
+    levelOut += std::sqrt (quick.sums[1] / numSamples);
+
+    // The quick level lies within half the sums' tolerance and a few roundings of the ordered one, the
+    // ratio within twice that; the margin below is wider still. The cap and the rounding to float
+    // never fall as the ratio rises, so where both ends of the interval give one float, the ordered
+    // level gives it too.
+    const auto tolerance = 2.0 * BlockPasses::quickSumTolerance (numSamples) + 32.0 * std::numeric_limits<double>::epsilon();
+    const auto ratio = levelIn / levelOut;
+    const auto highest = ratio * (1.0 + tolerance);
+
+    if (! std::isfinite (highest))
+        return false;
+
+    const auto low = static_cast<float> (cappedRatio (ratio * (1.0 - tolerance)));
+
+    if (low != static_cast<float> (cappedRatio (highest)))
+        return false;
+
+    usable = true;
+    r = low;
+    return true;
+}
+
 void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
-    const auto levelOut = summedRms (buffer, numChannels, numSamples);
-
     // A block too quiet to measure keeps the gain it found: nothing is heard in it, and the first
     // block after it continues from where the signal left off instead of ramping from a guess.
     auto g = lastGain;
 
     if (numChannels > 0 && levelIn >= quietestMeasurableLevel)
     {
-        const auto ratio = levelIn / levelOut;
+        // The ratio's float from the quick sums where they settle it, from the ordered sums elsewhere.
+        // Unusable where the saturators silenced or broke the signal: the gain holds then, instead of
+        // taking an infinite ratio.
+        auto usable = false;
+        auto r = 0.0f;
 
-        if (levelOut > 0.0 && std::isfinite (ratio))
+        if (! quickBlockRatio (buffer, numChannels, numSamples, usable, r))
         {
-            const auto r = static_cast<float> (cappedRatio (ratio));
+            const auto levelOut = summedRms (buffer, numChannels, numSamples);
+            const auto ratio = levelIn / levelOut;
+            usable = levelOut > 0.0 && std::isfinite (ratio);
 
+            if (usable)
+                r = static_cast<float> (cappedRatio (ratio));
+        }
+
+        if (usable)
+        {
             if (fromBlockRatio)
             {
                 fromBlockRatio = false;
@@ -216,7 +269,6 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
                 g = glide.getCurrentValue();
             }
         }
-        // else: the saturators silenced or broke the signal; hold the gain instead of an infinite ratio.
     }
 
     if (numChannels >= 1 && numSamples >= 1 && ! buffer.hasBeenCleared())

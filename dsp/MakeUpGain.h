@@ -84,6 +84,12 @@ private:
     static void boundThrough (Bound& b, const BoundInput& saturator) noexcept;
     static double ratioOf (const Bound& b) noexcept;
 
+    /** The rendered block's ratio from a quick measurement (BlockPasses::measurePairQuickly) of its
+        two channels, where that settles the ratio's float: true then, with usable false for a block
+        the bank silenced (no ratio) or the float in r. False where only the ordered sums can tell. */
+    bool quickBlockRatio (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, bool& usable,
+                          float& r) noexcept;
+
     /** The ratio the block's measurement asks for, limited to what the bank can need for its peak. */
     double cappedRatio (double ratio) noexcept;
 

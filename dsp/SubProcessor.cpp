@@ -602,11 +602,13 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     // postMeters would post) instead of a pass of its own.
     if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        const auto levels = BlockPasses::measurePair (workBuffer.getReadPointer (0), workBuffer.getReadPointer (1), numSamples);
+        const auto* left = workBuffer.getReadPointer (0);
+        const auto* right = workBuffer.getReadPointer (1);
+        const auto levels = BlockPasses::measurePairQuickly (left, right, numSamples);
 
         if (levels.allFinite())
         {
-            meters.postLevels (levels.sums, levels.peaks, numSamples, 2);
+            meters.postQuickLevels (levels, left, right, numSamples, 2);
         }
         else
         {

@@ -120,6 +120,68 @@ TEST (BlockPasses, PairLevelsTellFiniteBlocksAsAllFiniteDoes)
     }
 }
 
+// The quick pair measurement against the ordered one, at every length around the vector widths and
+// over awkward samples (both zeros, denormals, squares that underflow or overflow, NaN, infinities):
+// the same peaks, NaN flags and finite check, and sums apart by no more than the tolerance that its
+// callers rely on.
+TEST (BlockPasses, QuickPairLevelsKeepThePeaksAndSumWithinTheTolerance)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Case
+    {
+        const char* name;
+        double placed; ///< put at a few places of the left channel; 0 places nothing
+    };
+
+    const Case cases[] { { "noise only", 0.0 }, { "negative zero", -0.0 }, { "denormal", 4.0e-320 }, { "tiny square", 1.0e-160 }, { "huge", -1.0e150 }, { "square overflows", 1.0e300 }, { "NaN", nan }, { "+Inf", inf }, { "-Inf", -inf } };
+    juce::Random random (5);
+
+    for (const auto& c : cases)
+    {
+        for (int numSamples = 1; numSamples <= 70; ++numSamples)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", " << numSamples << " samples");
+            std::vector<double> channels[2];
+
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < numSamples; ++i)
+                    channels[k].push_back ((k + 1) * (random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt (6) - 3));
+
+            if (c.placed != 0.0 || std::signbit (c.placed))
+                for (const int at : { 0, numSamples / 2, numSamples - 1 })
+                    channels[0][(size_t) at] = c.placed;
+
+            const auto ordered = BlockPasses::measurePair (channels[0].data(), channels[1].data(), numSamples);
+            const auto quick = BlockPasses::measurePairQuickly (channels[0].data(), channels[1].data(), numSamples);
+            EXPECT_EQ (quick.allFinite(), ordered.allFinite());
+
+            for (int k = 0; k < 2; ++k)
+            {
+                SCOPED_TRACE (testing::Message() << "channel " << k);
+                ASSERT_EQ (quick.hasNaN[k], ordered.hasNaN[k]);
+
+                if (ordered.hasNaN[k])
+                {
+                    EXPECT_TRUE (std::isnan (quick.sums[k]));
+                    continue;
+                }
+
+                EXPECT_TRUE (sameBits (quick.peaks[k], ordered.peaks[k])) << quick.peaks[k] << " " << ordered.peaks[k];
+                ASSERT_EQ (std::isfinite (quick.sums[k]), std::isfinite (ordered.sums[k]));
+
+                if (std::isfinite (ordered.sums[k]))
+                {
+                    EXPECT_LE (std::abs (quick.sums[k] - ordered.sums[k]),
+                               BlockPasses::quickSumTolerance (numSamples) / 4.0 * ordered.sums[k])
+                        << quick.sums[k] << " " << ordered.sums[k];
+                }
+            }
+        }
+    }
+}
+
 TEST (BlockPasses, NarrowAndAverageRoundAsStaticCast)
 {
     for (int numSamples = 0; numSamples <= 13; ++numSamples)

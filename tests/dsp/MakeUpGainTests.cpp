@@ -137,3 +137,50 @@ TEST (MakeUpGain, EveryBlockGetsTheGainOfItsOwnFullBound)
         }
     }
 }
+
+// The rendered block's level is summed in a quick order and the ordered sum taken only where the
+// ratio's float could differ: blocks of noise whose ratio lands on (or a hair beside) the midpoint
+// between two floats take exactly the float of the ordered sums' ratio, at lengths around the vector
+// widths. A fresh make-up gain takes a block's own ratio at once.
+TEST (MakeUpGain, RatiosOnTheRoundingBoundaryTakeTheOrderedSumsFloat)
+{
+    SettledBank saturators (0.3f);
+    constexpr auto peak = 0.05;
+    const auto cap = MakeUpGain::largestRatio (saturators.bank, peak) * (1.0 + 1.0e-4);
+    juce::Random random (31);
+
+    for (const int numSamples : { 3, 8, 64, 333, 512 })
+    {
+        for (int block = 0; block < 120; ++block)
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, block " << block);
+            juce::AudioBuffer<double> rendered (2, numSamples);
+            auto levelOut = 0.0;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                auto* samples = rendered.getWritePointer (c);
+                auto sum = 0.0;
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    samples[i] = (random.nextDouble() - 0.5) * (1.0 + 9.0 * random.nextDouble()) * peak;
+                    sum += samples[i] * samples[i];
+                }
+
+                levelOut += std::sqrt (sum / numSamples);
+            }
+
+            // A ratio well below the cap, moved halfway between two floats.
+            const auto wanted = static_cast<float> (cap * (0.1 + 0.4 * random.nextDouble()));
+            const auto midpoint = 0.5 * ((double) wanted + (double) std::nextafter (wanted, 0.0f));
+            const auto levelIn = midpoint * levelOut * (1.0 + (block % 3 - 1) * 1.0e-16);
+
+            MakeUpGain makeUp;
+            makeUp.prepare (rate);
+            makeUp.begin (levelIn, peak, saturators.bank, numSamples);
+            makeUp.apply (rendered, 2, numSamples);
+            ASSERT_EQ (makeUp.getLastGain(), static_cast<float> (levelIn / levelOut));
+        }
+    }
+}
