@@ -57,16 +57,20 @@ double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int 
 }
 
 /** Sample i of every channel times start + i * change / numSamples, divided per sample as written: a
-    precomputed step rounds differently for block lengths that are not powers of two. The factor is
-    worked out once per sample for all channels; the vector forms repeat the scalar operations lane by
-    lane (the index converts exactly), so every product is the same. */
+    precomputed step rounds differently for block lengths that are not powers of two. For a power of
+    two the quotient is the product with its reciprocal, which is exact: both round the same real
+    number, so every factor is the same without a division. The factor is worked out once per sample
+    for all channels; the vector forms repeat the scalar operations lane by lane (the index converts
+    exactly), so every product is the same. */
+template <bool byReciprocal>
 void rampScalar (double* const* channels, int numChannels, int begin, int numSamples, double start, double change) noexcept
 {
     const auto length = static_cast<double> (numSamples);
+    const auto reciprocal = 1.0 / length;
 
     for (int i = begin; i < numSamples; ++i)
     {
-        const auto gain = start + i * change / length;
+        const auto gain = start + (byReciprocal ? i * change * reciprocal : i * change / length);
 
         for (int channel = 0; channel < numChannels; ++channel)
             channels[channel][i] *= gain;
@@ -74,19 +78,22 @@ void rampScalar (double* const* channels, int numChannels, int begin, int numSam
 }
 
 #if SKYLOOP_X86_VECTORS
+template <bool byReciprocal>
 __attribute__ ((target ("avx"))) int rampAvx (double* const* channels, int numChannels, int numSamples, double start,
                                               double change) noexcept
 {
     const auto startV = _mm256_set1_pd (start);
     const auto changeV = _mm256_set1_pd (change);
     const auto lengthV = _mm256_set1_pd (static_cast<double> (numSamples));
+    const auto reciprocalV = _mm256_set1_pd (1.0 / static_cast<double> (numSamples));
     const auto four = _mm256_set1_pd (4.0);
     auto index = _mm256_set_pd (3.0, 2.0, 1.0, 0.0);
     int i = 0;
 
     for (; i + 4 <= numSamples; i += 4)
     {
-        const auto gain = _mm256_add_pd (startV, _mm256_div_pd (_mm256_mul_pd (index, changeV), lengthV));
+        const auto scaled = _mm256_mul_pd (index, changeV);
+        const auto gain = _mm256_add_pd (startV, byReciprocal ? _mm256_mul_pd (scaled, reciprocalV) : _mm256_div_pd (scaled, lengthV));
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -100,18 +107,21 @@ __attribute__ ((target ("avx"))) int rampAvx (double* const* channels, int numCh
     return i;
 }
 
+template <bool byReciprocal>
 int rampSse2 (double* const* channels, int numChannels, int numSamples, double start, double change) noexcept
 {
     const auto startV = _mm_set1_pd (start);
     const auto changeV = _mm_set1_pd (change);
     const auto lengthV = _mm_set1_pd (static_cast<double> (numSamples));
+    const auto reciprocalV = _mm_set1_pd (1.0 / static_cast<double> (numSamples));
     const auto two = _mm_set1_pd (2.0);
     auto index = _mm_set_pd (1.0, 0.0);
     int i = 0;
 
     for (; i + 2 <= numSamples; i += 2)
     {
-        const auto gain = _mm_add_pd (startV, _mm_div_pd (_mm_mul_pd (index, changeV), lengthV));
+        const auto scaled = _mm_mul_pd (index, changeV);
+        const auto gain = _mm_add_pd (startV, byReciprocal ? _mm_mul_pd (scaled, reciprocalV) : _mm_div_pd (scaled, lengthV));
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -126,17 +136,27 @@ int rampSse2 (double* const* channels, int numChannels, int numSamples, double s
 }
 #endif
 
-void applyRamp (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double start, double change) noexcept
+template <bool byReciprocal>
+void applyRampBy (double* const* channels, int numChannels, int numSamples, double start, double change) noexcept
 {
-    auto* const* channels = buffer.getArrayOfWritePointers();
     int done = 0;
 
 #if SKYLOOP_X86_VECTORS
-    done = CpuFeatures::hasAvx() ? rampAvx (channels, numChannels, numSamples, start, change)
-                                 : rampSse2 (channels, numChannels, numSamples, start, change);
+    done = CpuFeatures::hasAvx() ? rampAvx<byReciprocal> (channels, numChannels, numSamples, start, change)
+                                 : rampSse2<byReciprocal> (channels, numChannels, numSamples, start, change);
 #endif
 
-    rampScalar (channels, numChannels, done, numSamples, start, change);
+    rampScalar<byReciprocal> (channels, numChannels, done, numSamples, start, change);
+}
+
+void applyRamp (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double start, double change) noexcept
+{
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    if (juce::isPowerOfTwo (numSamples))
+        applyRampBy<true> (channels, numChannels, numSamples, start, change);
+    else
+        applyRampBy<false> (channels, numChannels, numSamples, start, change);
 }
 
 } // namespace

@@ -184,3 +184,52 @@ TEST (MakeUpGain, RatiosOnTheRoundingBoundaryTakeTheOrderedSumsFloat)
         }
     }
 }
+
+// A block between two gains gets sample i's factor start + i * (end - start) / N, divided as written,
+// bit for bit, at lengths that are powers of two (where the quotient is taken as a product) and beside
+// them, around every vector width's tail, for falling and rising gains (the glide takes no steps at
+// this rate, so a rising ratio applies at once too).
+TEST (MakeUpGain, RampFactorsAreTheWrittenQuotientsAtEveryLength)
+{
+    SettledBank saturators (0.3f);
+    constexpr auto peak = 0.05;
+    const auto cap = MakeUpGain::largestRatio (saturators.bank, peak) * (1.0 + 1.0e-4);
+
+    struct Ends
+    {
+        double first, second; ///< shares of the cap
+    };
+
+    for (const int numSamples : { 1, 2, 3, 4, 5, 7, 8, 9, 31, 32, 33, 64, 100, 512, 1023, 1024, 2048 })
+    {
+        for (const auto ends : { Ends { 0.37, 0.1 }, Ends { 0.1, 0.37 }, Ends { 0.2, 0.2000001 } })
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, from " << ends.first << " to " << ends.second);
+            MakeUpGain makeUp;
+            makeUp.prepare (rate);
+
+            // Constant blocks at a summed level of 1 (each channel 0.5): each block's ratio is levelIn.
+            for (const auto share : { ends.first, ends.second })
+            {
+                juce::AudioBuffer<double> block (2, numSamples);
+
+                for (int c = 0; c < 2; ++c)
+                    juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5, numSamples);
+
+                const auto start = (double) makeUp.getLastGain();
+                makeUp.begin (cap * share, peak, saturators.bank, numSamples);
+                makeUp.apply (block, 2, numSamples);
+
+                if (share == ends.first)
+                    continue;
+
+                const auto change = (double) makeUp.getLastGain() - start;
+                ASSERT_NE (change, 0.0);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < numSamples; ++i)
+                        ASSERT_EQ (block.getSample (c, i), 0.5 * (start + i * change / numSamples)) << "channel " << c << ", sample " << i;
+            }
+        }
+    }
+}
