@@ -27,19 +27,6 @@ public:
         that AudioBuffer treats apart (1 leaves the samples, 0 writes zeros). */
     static void applyTwoGains (juce::AudioBuffer<double>& buffer, double a, double b) noexcept;
 
-    /** What the input's one pass finds: the block's sums of squares and peaks as it came (for the
-        meters; a channel's peak is NaN when it holds a NaN), and the scaled block's summed RMS and
-        largest absolute sample (for the make-up gain). */
-    struct InputMeasure
-    {
-        double sums[2], peaks[2];
-        double level, peak;
-    };
-
-    /** Measures two channels, scales them by gain in place and measures them again, in one pass; the
-        two chains of additions run side by side. */
-    static InputMeasure measureAndScale (double* left, double* right, int numSamples, double gain) noexcept;
-
     /** Two channels' sums of squares (each in sample order) and largest magnitudes, taken side by side
         in one pass. hasNaN says whether a channel held a NaN; its peak is then not defined. */
     struct PairLevels
@@ -63,6 +50,21 @@ public:
         long as it is finite. For callers that round what they derive from the sum far more coarsely
         and take the ordered sum only where the tolerance leaves that rounding in doubt. */
     static PairLevels measurePairQuickly (const double* left, const double* right, int numSamples) noexcept;
+
+    /** What the input's one pass finds: the block as it came (for the meters), measured as
+        measurePairQuickly measures, and the scaled block's quick sums of squares and largest
+        magnitude over both channels (for the make-up gain; defined where no sample is NaN). */
+    struct QuickInputMeasure
+    {
+        PairLevels input;
+        double scaledSums[2], scaledPeak;
+    };
+
+    /** Measures two channels quickly, keeps their samples in keptLeft and keptRight (for ordered sums
+        where the quick ones leave a decision in doubt), scales them by gain in place and measures
+        them again, all in one pass. */
+    static QuickInputMeasure measureAndScaleQuickly (double* left, double* right, int numSamples, double gain,
+                                                     double* keptLeft, double* keptRight) noexcept;
 
     /** The largest relative distance between two sums of the same numSamples non-negative terms
         taken in different orders: each lies within (n - 1) roundings of the exact sum, and twice that

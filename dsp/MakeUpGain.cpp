@@ -187,10 +187,82 @@ void MakeUpGain::begin (const juce::AudioBuffer<double>& buffer, const Bank& ban
     begin (level, peak, bank, numSamples);
 }
 
+void MakeUpGain::beginQuickly (const double (&quickScaledSums)[2], double peak, const double* keptLeft,
+                               const double* keptRight, double gain, const Bank& bank, int numSamples) noexcept
+{
+    keptInput[0] = keptLeft;
+    keptInput[1] = keptRight;
+    keptGain = gain;
+    keptSamples = numSamples;
+
+    if (numSamples >= 1 && BlockPasses::quickSumInRange (quickScaledSums[0]) && BlockPasses::quickSumInRange (quickScaledSums[1]))
+    {
+        auto level = 0.0;
+        level += std::sqrt (quickScaledSums[0] / numSamples);
+        level += std::sqrt (quickScaledSums[1] / numSamples);
+        begin (level, peak, bank, numSamples);
+        levelInIsQuick = true;
+        return;
+    }
+
+    begin (0.0, peak, bank, numSamples);
+    levelInIsQuick = true;
+    orderLevelIn();
+}
+
+void MakeUpGain::orderLevelIn() noexcept
+{
+    if (! levelInIsQuick)
+        return;
+
+    // The products and the order of measureAndScale's sums: each scaled sample squared, added in
+    // sample order, the channels' RMS added left first.
+    levelIn = 0.0;
+
+    for (const auto* samples : keptInput)
+    {
+        auto sum = 0.0;
+
+        for (int i = 0; i < keptSamples; ++i)
+        {
+            const auto y = samples[i] * keptGain;
+            sum += y * y;
+        }
+
+        levelIn += std::sqrt (sum / keptSamples);
+    }
+
+    levelInIsQuick = false;
+}
+
+double MakeUpGain::quickLevelTolerance (int numSamples) noexcept
+{
+    return 2.0 * BlockPasses::quickSumTolerance (numSamples) + 32.0 * std::numeric_limits<double>::epsilon();
+}
+
+bool MakeUpGain::measurable (int numSamples) noexcept
+{
+    if (levelInIsQuick)
+    {
+        const auto tolerance = quickLevelTolerance (numSamples);
+
+        if (levelIn * (1.0 - tolerance) >= quietestMeasurableLevel)
+            return true;
+
+        if (levelIn * (1.0 + tolerance) < quietestMeasurableLevel)
+            return false;
+
+        orderLevelIn();
+    }
+
+    return levelIn >= quietestMeasurableLevel;
+}
+
 void MakeUpGain::begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept
 {
     glide.skip (numSamples);
     levelIn = summedRmsLevel;
+    levelInIsQuick = false;
     peakIn = peak;
 
     // The mix ramps still stand at this block's start: their ends are taken now, and the bound is
@@ -224,11 +296,10 @@ bool MakeUpGain::quickBlockRatio (const juce::AudioBuffer<double>& buffer, int n
     levelOut += std::sqrt (quick.sums[0] / numSamples);
     levelOut += std::sqrt (quick.sums[1] / numSamples);
 
-    // The quick level lies within half the sums' tolerance and a few roundings of the ordered one, the
-    // ratio within twice that; the margin below is wider still. The cap and the rounding to float
-    // never fall as the ratio rises, so where both ends of the interval give one float, the ordered
-    // level gives it too.
-    const auto tolerance = 2.0 * BlockPasses::quickSumTolerance (numSamples) + 32.0 * std::numeric_limits<double>::epsilon();
+    // A quick level lies within quickLevelTolerance of the ordered one, the ratio within the sum of
+    // its two levels' tolerances. The cap and the rounding to float never fall as the ratio rises, so
+    // where both ends of the interval give one float, the ordered levels give it too.
+    const auto tolerance = (levelInIsQuick ? 2.0 : 1.0) * quickLevelTolerance (numSamples);
     const auto ratio = levelIn / levelOut;
     const auto highest = ratio * (1.0 + tolerance);
 
@@ -251,7 +322,7 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
     // block after it continues from where the signal left off instead of ramping from a guess.
     auto g = lastGain;
 
-    if (numChannels > 0 && levelIn >= quietestMeasurableLevel)
+    if (numChannels > 0 && measurable (numSamples))
     {
         // The ratio's float from the quick sums where they settle it, from the ordered sums elsewhere.
         // Unusable where the saturators silenced or broke the signal: the gain holds then, instead of
@@ -261,6 +332,7 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
 
         if (! quickBlockRatio (buffer, numChannels, numSamples, usable, r))
         {
+            orderLevelIn();
             const auto levelOut = summedRms (buffer, numChannels, numSamples);
             const auto ratio = levelIn / levelOut;
             usable = levelOut > 0.0 && std::isfinite (ratio);

@@ -151,6 +151,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     preparedChannels = channels;
     preparedBlockSize = oversamplerBlock;
     silentBlock.setSize (channels, preparedBlockSize);
+    keptInput.setSize (juce::jmax (2, channels), preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
     crossScratch.setSize (4, preparedBlockSize);
 
@@ -700,10 +701,11 @@ void SubProcessor::measureInput (int numChannels, int numSamples) noexcept
     // one pass (the same values as the three passes one after the other).
     if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        const auto m = BlockPasses::measureAndScale (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples,
-                                                     headroomCut);
-        meters.postLevels (m.sums, m.peaks, numSamples, 0);
-        makeUp.begin (m.level, m.peak, driveSaturators, numSamples);
+        auto* const* kept = keptInput.getArrayOfWritePointers();
+        const auto m = BlockPasses::measureAndScaleQuickly (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1),
+                                                            numSamples, headroomCut, kept[0], kept[1]);
+        meters.postQuickLevels (m.input, kept[0], kept[1], numSamples, 0);
+        makeUp.beginQuickly (m.scaledSums, m.scaledPeak, kept[0], kept[1], headroomCut, driveSaturators, numSamples);
         return;
     }
 

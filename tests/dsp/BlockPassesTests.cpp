@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -120,10 +121,11 @@ TEST (BlockPasses, PairLevelsTellFiniteBlocksAsAllFiniteDoes)
     }
 }
 
-// The quick pair measurement against the ordered one, at every length around the vector widths and
-// over awkward samples (both zeros, denormals, squares that underflow or overflow, NaN, infinities):
-// the same peaks, NaN flags and finite check, and sums apart by no more than the tolerance that its
-// callers rely on.
+// The quick pair measurement and the quick input pass against the ordered measurement, at every
+// length around the vector widths and over awkward samples (both zeros, denormals, squares that
+// underflow or overflow, NaN, infinities): the same peaks, NaN flags and finite check, sums apart by
+// no more than the tolerance that their callers rely on, and the input pass's scaled samples and
+// kept copy bit for bit.
 TEST (BlockPasses, QuickPairLevelsKeepThePeaksAndSumWithinTheTolerance)
 {
     constexpr auto inf = std::numeric_limits<double>::infinity();
@@ -153,30 +155,68 @@ TEST (BlockPasses, QuickPairLevelsKeepThePeaksAndSumWithinTheTolerance)
                 for (const int at : { 0, numSamples / 2, numSamples - 1 })
                     channels[0][(size_t) at] = c.placed;
 
+            // The input pass scales a copy in place and keeps the samples it was given.
+            const auto gain = 0.4466835921509635;
+            std::vector<double> scaled[2] { channels[0], channels[1] }, kept[2] { channels[0], channels[1] }, scaledReference[2];
+
+            for (int k = 0; k < 2; ++k)
+            {
+                std::fill (kept[k].begin(), kept[k].end(), 7.0);
+
+                for (auto x : channels[k])
+                    scaledReference[k].push_back (x * gain);
+            }
+
+            const auto input = BlockPasses::measureAndScaleQuickly (scaled[0].data(), scaled[1].data(), numSamples, gain,
+                                                                    kept[0].data(), kept[1].data());
+            const auto scaledOrdered = BlockPasses::measurePair (scaledReference[0].data(), scaledReference[1].data(), numSamples);
+
             const auto ordered = BlockPasses::measurePair (channels[0].data(), channels[1].data(), numSamples);
             const auto quick = BlockPasses::measurePairQuickly (channels[0].data(), channels[1].data(), numSamples);
             EXPECT_EQ (quick.allFinite(), ordered.allFinite());
+            EXPECT_EQ (input.input.allFinite(), ordered.allFinite());
+
+            const auto closeEnough = [numSamples] (double quickSum, double orderedSum) {
+                if (! std::isfinite (orderedSum))
+                    return std::isinf (orderedSum) ? quickSum == orderedSum : std::isnan (quickSum);
+
+                return std::abs (quickSum - orderedSum) <= BlockPasses::quickSumTolerance (numSamples) / 4.0 * orderedSum;
+            };
 
             for (int k = 0; k < 2; ++k)
             {
                 SCOPED_TRACE (testing::Message() << "channel " << k);
-                ASSERT_EQ (quick.hasNaN[k], ordered.hasNaN[k]);
 
-                if (ordered.hasNaN[k])
+                for (size_t i = 0; i < (size_t) numSamples; ++i)
                 {
-                    EXPECT_TRUE (std::isnan (quick.sums[k]));
-                    continue;
+                    ASSERT_TRUE (sameBits (kept[k][i], channels[k][i])) << i;
+                    ASSERT_TRUE (sameBits (scaled[k][i], scaledReference[k][i])) << i;
                 }
 
-                EXPECT_TRUE (sameBits (quick.peaks[k], ordered.peaks[k])) << quick.peaks[k] << " " << ordered.peaks[k];
-                ASSERT_EQ (std::isfinite (quick.sums[k]), std::isfinite (ordered.sums[k]));
-
-                if (std::isfinite (ordered.sums[k]))
+                for (const auto* levels : { &quick, &input.input })
                 {
-                    EXPECT_LE (std::abs (quick.sums[k] - ordered.sums[k]),
-                               BlockPasses::quickSumTolerance (numSamples) / 4.0 * ordered.sums[k])
-                        << quick.sums[k] << " " << ordered.sums[k];
+                    ASSERT_EQ (levels->hasNaN[k], ordered.hasNaN[k]);
+
+                    if (ordered.hasNaN[k])
+                    {
+                        EXPECT_TRUE (std::isnan (levels->sums[k]));
+                        continue;
+                    }
+
+                    EXPECT_TRUE (sameBits (levels->peaks[k], ordered.peaks[k])) << levels->peaks[k] << " " << ordered.peaks[k];
+                    EXPECT_TRUE (closeEnough (levels->sums[k], ordered.sums[k])) << levels->sums[k] << " " << ordered.sums[k];
                 }
+
+                if (! ordered.hasNaN[k])
+                {
+                    EXPECT_TRUE (closeEnough (input.scaledSums[k], scaledOrdered.sums[k]))
+                        << input.scaledSums[k] << " " << scaledOrdered.sums[k];
+                }
+            }
+
+            if (! ordered.hasNaN[0] && ! ordered.hasNaN[1])
+            {
+                EXPECT_TRUE (sameBits (input.scaledPeak, juce::jmax (0.0, scaledOrdered.peaks[0], scaledOrdered.peaks[1])));
             }
         }
     }
