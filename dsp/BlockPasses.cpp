@@ -345,8 +345,9 @@ int measureAndScaleQuicklySse2 (double* left, double* right, int n, double gain,
 #endif
 } // namespace
 
-BlockPasses::PairLevels BlockPasses::measurePairQuickly (const double* left, const double* right, int numSamples) noexcept
+BlockPasses::PairLevels BlockPasses::measurePairQuickly (const double* left, const double* right, int numSamples, Form form) noexcept
 {
+    juce::ignoreUnused (form); // one form only without the x86 vector paths
     // The maximum of magnitudes does not depend on the order it is taken in (a NaN is reported
     // apart), and the squares are the same products as measurePair's: only the sums' rounding moves.
     PairLevels levels { { 0.0, 0.0 }, { 0.0, 0.0 }, { false, false } };
@@ -354,8 +355,8 @@ BlockPasses::PairLevels BlockPasses::measurePairQuickly (const double* left, con
 
 #if SKYLOOP_X86_VECTORS
     QuickPartial partial;
-    i = CpuFeatures::hasAvx() ? measurePairQuicklyAvx (left, right, numSamples, partial)
-                              : measurePairQuicklySse2 (left, right, numSamples, partial);
+    i = form == Form::automatic && CpuFeatures::hasAvx() ? measurePairQuicklyAvx (left, right, numSamples, partial)
+                                                         : measurePairQuicklySse2 (left, right, numSamples, partial);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -382,8 +383,9 @@ BlockPasses::PairLevels BlockPasses::measurePairQuickly (const double* left, con
 }
 
 BlockPasses::QuickInputMeasure BlockPasses::measureAndScaleQuickly (double* left, double* right, int numSamples, double gain,
-                                                                    double* keptLeft, double* keptRight) noexcept
+                                                                    double* keptLeft, double* keptRight, Form form) noexcept
 {
+    juce::ignoreUnused (form); // one form only without the x86 vector paths
     // As measurePairQuickly, twice: the scaled samples are the same products as a gain pass after it.
     QuickInputMeasure m { { { 0.0, 0.0 }, { 0.0, 0.0 }, { false, false } }, { 0.0, 0.0 }, 0.0 };
     double scaledPeaks[2] { 0.0, 0.0 };
@@ -391,8 +393,8 @@ BlockPasses::QuickInputMeasure BlockPasses::measureAndScaleQuickly (double* left
 
 #if SKYLOOP_X86_VECTORS
     QuickInputPartial partial;
-    i = CpuFeatures::hasAvx() ? measureAndScaleQuicklyAvx (left, right, numSamples, gain, keptLeft, keptRight, partial)
-                              : measureAndScaleQuicklySse2 (left, right, numSamples, gain, keptLeft, keptRight, partial);
+    i = form == Form::automatic && CpuFeatures::hasAvx() ? measureAndScaleQuicklyAvx (left, right, numSamples, gain, keptLeft, keptRight, partial)
+                                                         : measureAndScaleQuicklySse2 (left, right, numSamples, gain, keptLeft, keptRight, partial);
 
     for (int c = 0; c < 2; ++c)
     {

@@ -44,12 +44,21 @@ public:
 
     static PairLevels measurePair (const double* left, const double* right, int numSamples) noexcept;
 
+    /** The vector form a quick measuring pass takes: the widest the processor offers, or SSE2 (for
+        tests on processors with more). */
+    enum class Form
+    {
+        automatic,
+        sse2
+    };
+
     /** measurePair with each channel's squares summed in whatever order runs fastest (several sums side
         by side), so not bound by the latency of one chain of additions. The peaks and NaN flags are
         measurePair's; a channel's sum lies within quickSumTolerance of the ordered sum (relative), as
         long as it is finite. For callers that round what they derive from the sum far more coarsely
         and take the ordered sum only where the tolerance leaves that rounding in doubt. */
-    static PairLevels measurePairQuickly (const double* left, const double* right, int numSamples) noexcept;
+    static PairLevels measurePairQuickly (const double* left, const double* right, int numSamples,
+                                          Form form = Form::automatic) noexcept;
 
     /** What the input's one pass finds: the block as it came (for the meters), measured as
         measurePairQuickly measures, and the scaled block's quick sums of squares and largest
@@ -64,7 +73,7 @@ public:
         where the quick ones leave a decision in doubt), scales them by gain in place and measures
         them again, all in one pass. */
     static QuickInputMeasure measureAndScaleQuickly (double* left, double* right, int numSamples, double gain,
-                                                     double* keptLeft, double* keptRight) noexcept;
+                                                     double* keptLeft, double* keptRight, Form form = Form::automatic) noexcept;
 
     /** The largest relative distance between two sums of the same numSamples non-negative terms
         taken in different orders: each lies within (n - 1) roundings of the exact sum, and twice that

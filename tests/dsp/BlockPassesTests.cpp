@@ -140,83 +140,87 @@ TEST (BlockPasses, QuickPairLevelsKeepThePeaksAndSumWithinTheTolerance)
     const Case cases[] { { "noise only", 0.0 }, { "negative zero", -0.0 }, { "denormal", 4.0e-320 }, { "tiny square", 1.0e-160 }, { "huge", -1.0e150 }, { "square overflows", 1.0e300 }, { "NaN", nan }, { "+Inf", inf }, { "-Inf", -inf } };
     juce::Random random (5);
 
-    for (const auto& c : cases)
+    for (const auto form : { BlockPasses::Form::automatic, BlockPasses::Form::sse2 })
     {
-        for (int numSamples = 1; numSamples <= 70; ++numSamples)
+        for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << c.name << ", " << numSamples << " samples");
-            std::vector<double> channels[2];
-
-            for (int k = 0; k < 2; ++k)
-                for (int i = 0; i < numSamples; ++i)
-                    channels[k].push_back ((k + 1) * (random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt (6) - 3));
-
-            if (c.placed != 0.0 || std::signbit (c.placed))
-                for (const int at : { 0, numSamples / 2, numSamples - 1 })
-                    channels[0][(size_t) at] = c.placed;
-
-            // The input pass scales a copy in place and keeps the samples it was given.
-            const auto gain = 0.4466835921509635;
-            std::vector<double> scaled[2] { channels[0], channels[1] }, kept[2] { channels[0], channels[1] }, scaledReference[2];
-
-            for (int k = 0; k < 2; ++k)
+            for (int numSamples = 1; numSamples <= 70; ++numSamples)
             {
-                std::fill (kept[k].begin(), kept[k].end(), 7.0);
+                SCOPED_TRACE (testing::Message() << (form == BlockPasses::Form::sse2 ? "SSE2, " : "widest, ") << c.name << ", "
+                                                 << numSamples << " samples");
+                std::vector<double> channels[2];
 
-                for (auto x : channels[k])
-                    scaledReference[k].push_back (x * gain);
-            }
+                for (int k = 0; k < 2; ++k)
+                    for (int i = 0; i < numSamples; ++i)
+                        channels[k].push_back ((k + 1) * (random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt (6) - 3));
 
-            const auto input = BlockPasses::measureAndScaleQuickly (scaled[0].data(), scaled[1].data(), numSamples, gain,
-                                                                    kept[0].data(), kept[1].data());
-            const auto scaledOrdered = BlockPasses::measurePair (scaledReference[0].data(), scaledReference[1].data(), numSamples);
+                if (c.placed != 0.0 || std::signbit (c.placed))
+                    for (const int at : { 0, numSamples / 2, numSamples - 1 })
+                        channels[0][(size_t) at] = c.placed;
 
-            const auto ordered = BlockPasses::measurePair (channels[0].data(), channels[1].data(), numSamples);
-            const auto quick = BlockPasses::measurePairQuickly (channels[0].data(), channels[1].data(), numSamples);
-            EXPECT_EQ (quick.allFinite(), ordered.allFinite());
-            EXPECT_EQ (input.input.allFinite(), ordered.allFinite());
+                // The input pass scales a copy in place and keeps the samples it was given.
+                const auto gain = 0.4466835921509635;
+                std::vector<double> scaled[2] { channels[0], channels[1] }, kept[2] { channels[0], channels[1] }, scaledReference[2];
 
-            const auto closeEnough = [numSamples] (double quickSum, double orderedSum) {
-                if (! std::isfinite (orderedSum))
-                    return std::isinf (orderedSum) ? quickSum == orderedSum : std::isnan (quickSum);
-
-                return std::abs (quickSum - orderedSum) <= BlockPasses::quickSumTolerance (numSamples) / 4.0 * orderedSum;
-            };
-
-            for (int k = 0; k < 2; ++k)
-            {
-                SCOPED_TRACE (testing::Message() << "channel " << k);
-
-                for (size_t i = 0; i < (size_t) numSamples; ++i)
+                for (int k = 0; k < 2; ++k)
                 {
-                    ASSERT_TRUE (sameBits (kept[k][i], channels[k][i])) << i;
-                    ASSERT_TRUE (sameBits (scaled[k][i], scaledReference[k][i])) << i;
+                    std::fill (kept[k].begin(), kept[k].end(), 7.0);
+
+                    for (auto x : channels[k])
+                        scaledReference[k].push_back (x * gain);
                 }
 
-                for (const auto* levels : { &quick, &input.input })
-                {
-                    ASSERT_EQ (levels->hasNaN[k], ordered.hasNaN[k]);
+                const auto input = BlockPasses::measureAndScaleQuickly (scaled[0].data(), scaled[1].data(), numSamples, gain,
+                                                                        kept[0].data(), kept[1].data(), form);
+                const auto scaledOrdered = BlockPasses::measurePair (scaledReference[0].data(), scaledReference[1].data(), numSamples);
 
-                    if (ordered.hasNaN[k])
+                const auto ordered = BlockPasses::measurePair (channels[0].data(), channels[1].data(), numSamples);
+                const auto quick = BlockPasses::measurePairQuickly (channels[0].data(), channels[1].data(), numSamples, form);
+                EXPECT_EQ (quick.allFinite(), ordered.allFinite());
+                EXPECT_EQ (input.input.allFinite(), ordered.allFinite());
+
+                const auto closeEnough = [numSamples] (double quickSum, double orderedSum) {
+                    if (! std::isfinite (orderedSum))
+                        return std::isinf (orderedSum) ? quickSum == orderedSum : std::isnan (quickSum);
+
+                    return std::abs (quickSum - orderedSum) <= BlockPasses::quickSumTolerance (numSamples) / 4.0 * orderedSum;
+                };
+
+                for (int k = 0; k < 2; ++k)
+                {
+                    SCOPED_TRACE (testing::Message() << "channel " << k);
+
+                    for (size_t i = 0; i < (size_t) numSamples; ++i)
                     {
-                        EXPECT_TRUE (std::isnan (levels->sums[k]));
-                        continue;
+                        ASSERT_TRUE (sameBits (kept[k][i], channels[k][i])) << i;
+                        ASSERT_TRUE (sameBits (scaled[k][i], scaledReference[k][i])) << i;
                     }
 
-                    EXPECT_TRUE (sameBits (levels->peaks[k], ordered.peaks[k])) << levels->peaks[k] << " " << ordered.peaks[k];
-                    EXPECT_TRUE (closeEnough (levels->sums[k], ordered.sums[k])) << levels->sums[k] << " " << ordered.sums[k];
+                    for (const auto* levels : { &quick, &input.input })
+                    {
+                        ASSERT_EQ (levels->hasNaN[k], ordered.hasNaN[k]);
+
+                        if (ordered.hasNaN[k])
+                        {
+                            EXPECT_TRUE (std::isnan (levels->sums[k]));
+                            continue;
+                        }
+
+                        EXPECT_TRUE (sameBits (levels->peaks[k], ordered.peaks[k])) << levels->peaks[k] << " " << ordered.peaks[k];
+                        EXPECT_TRUE (closeEnough (levels->sums[k], ordered.sums[k])) << levels->sums[k] << " " << ordered.sums[k];
+                    }
+
+                    if (! ordered.hasNaN[k])
+                    {
+                        EXPECT_TRUE (closeEnough (input.scaledSums[k], scaledOrdered.sums[k]))
+                            << input.scaledSums[k] << " " << scaledOrdered.sums[k];
+                    }
                 }
 
-                if (! ordered.hasNaN[k])
+                if (! ordered.hasNaN[0] && ! ordered.hasNaN[1])
                 {
-                    EXPECT_TRUE (closeEnough (input.scaledSums[k], scaledOrdered.sums[k]))
-                        << input.scaledSums[k] << " " << scaledOrdered.sums[k];
+                    EXPECT_TRUE (sameBits (input.scaledPeak, juce::jmax (0.0, scaledOrdered.peaks[0], scaledOrdered.peaks[1])));
                 }
-            }
-
-            if (! ordered.hasNaN[0] && ! ordered.hasNaN[1])
-            {
-                EXPECT_TRUE (sameBits (input.scaledPeak, juce::jmax (0.0, scaledOrdered.peaks[0], scaledOrdered.peaks[1])));
             }
         }
     }
