@@ -306,9 +306,12 @@ bool MakeUpGain::quickBlockRatio (const juce::AudioBuffer<double>& buffer, int n
     if (! std::isfinite (highest))
         return false;
 
-    const auto low = static_cast<float> (cappedRatio (ratio * (1.0 - tolerance)));
+    // Where the top of the interval lies within the cap, all of it does: one look at the cap.
+    const auto lowest = ratio * (1.0 - tolerance);
+    const auto cappedHighest = cappedRatio (highest);
+    const auto low = static_cast<float> (cappedHighest == highest ? lowest : cappedRatio (lowest));
 
-    if (low != static_cast<float> (cappedRatio (highest)))
+    if (low != static_cast<float> (cappedHighest))
         return false;
 
     usable = true;
