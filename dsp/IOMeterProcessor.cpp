@@ -260,21 +260,6 @@ void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int 
     postPeak (buffer, 1, firstRmsSlot + 5);
 }
 
-void IOMeterProcessor::postLevels (const double (&sumsOfSquares)[2], const double (&peaks)[2], int numSamples,
-                                   int firstRmsSlot) noexcept
-{
-    jassert ((firstRmsSlot == 0 || firstRmsSlot == 2) && numSamples >= 1);
-
-    for (int k = 0; k < 2; ++k)
-    {
-        const auto s = (size_t) (firstRmsSlot + k);
-        postLevel (levelOf (sumsOfSquares[k], numSamples), meterSlot[s], rmsHistory[s], meterNewValue[s]);
-    }
-
-    for (int k = 0; k < 2; ++k)
-        postPeakOf (peaks[k], firstRmsSlot + 4 + k);
-}
-
 void IOMeterProcessor::postQuickLevels (const BlockPasses::PairLevels& quick, const double* left, const double* right,
                                         int numSamples, int firstRmsSlot) noexcept
 {

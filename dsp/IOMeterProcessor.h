@@ -64,11 +64,6 @@ public:
         over the block (the same levels and histories). */
     void postLevels (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept;
 
-    /** postLevels for a two-channel block of numSamples (at least one) that its caller has measured:
-        each channel's sum of squares in sample order, and its largest magnitude (NaN when the channel
-        holds a NaN). */
-    void postLevels (const double (&sumsOfSquares)[2], const double (&peaks)[2], int numSamples, int firstRmsSlot) noexcept;
-
     /** postLevels for a two-channel block of numSamples (at least one) that its caller has measured
         with BlockPasses::measurePairQuickly, the samples still in left and right: the same levels and
         histories as the ordered sums give. */
