@@ -131,68 +131,6 @@ void BlockPasses::applyTwoGains (juce::AudioBuffer<double>& buffer, double a, do
     }
 }
 
-BlockPasses::InputMeasure BlockPasses::measureAndScale (double* left, double* right, int numSamples, double gain) noexcept
-{
-    InputMeasure m;
-    double scaledSums[2], scaledPeaks[2];
-
-#if SKYLOOP_X86_VECTORS
-    const auto signMask = _mm_set1_pd (-0.0), g = _mm_set1_pd (gain);
-    auto sums = _mm_setzero_pd(), peaks = sums, unordered = sums, sums2 = sums, peaks2 = sums;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = _mm_loadh_pd (_mm_load_sd (left + i), right + i);
-        sums = _mm_add_pd (sums, _mm_mul_pd (x, x));
-        unordered = _mm_or_pd (unordered, _mm_cmpunord_pd (x, x));
-        peaks = _mm_max_pd (peaks, _mm_andnot_pd (signMask, x));
-
-        const auto y = _mm_mul_pd (x, g);
-        _mm_storel_pd (left + i, y);
-        _mm_storeh_pd (right + i, y);
-        sums2 = _mm_add_pd (sums2, _mm_mul_pd (y, y));
-        peaks2 = _mm_max_pd (peaks2, _mm_andnot_pd (signMask, y));
-    }
-
-    _mm_storeu_pd (m.sums, sums);
-    _mm_storeu_pd (m.peaks, _mm_or_pd (peaks, unordered));
-    _mm_storeu_pd (scaledSums, sums2);
-    _mm_storeu_pd (scaledPeaks, peaks2);
-#else
-    double* channels[2] { left, right };
-
-    for (int k = 0; k < 2; ++k)
-    {
-        auto* samples = channels[k];
-        auto sum = 0.0, peak = 0.0, sum2 = 0.0, peak2 = 0.0;
-        auto sawNaN = false;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            sum += x * x;
-            sawNaN = sawNaN || x != x;
-            peak = juce::jmax (peak, std::abs (x));
-            const auto y = x * gain;
-            samples[i] = y;
-            sum2 += y * y;
-            peak2 = juce::jmax (peak2, std::abs (y));
-        }
-
-        m.sums[k] = sum;
-        m.peaks[k] = sawNaN ? std::numeric_limits<double>::quiet_NaN() : peak;
-        scaledSums[k] = sum2;
-        scaledPeaks[k] = peak2;
-    }
-#endif
-
-    m.level = 0.0;
-    m.level += std::sqrt (scaledSums[0] / numSamples);
-    m.level += std::sqrt (scaledSums[1] / numSamples);
-    m.peak = juce::jmax (0.0, scaledPeaks[0], scaledPeaks[1]);
-    return m;
-}
-
 BlockPasses::PairLevels BlockPasses::measurePair (const double* left, const double* right, int numSamples) noexcept
 {
     PairLevels levels;
@@ -239,6 +177,257 @@ BlockPasses::PairLevels BlockPasses::measurePair (const double* left, const doub
 #endif
 
     return levels;
+}
+
+namespace
+{
+/** The quick pair measurement's vector part from sample 0: per channel two sums of squares and two
+    maxima side by side, and the NaN test; returns the samples done. Every accumulator is a named
+    variable, so that all of them stay in registers. */
+#if SKYLOOP_X86_VECTORS
+struct QuickPartial
+{
+    double sums[2], peaks[2];
+    bool hasNaN[2];
+};
+
+__attribute__ ((target ("avx"))) inline void reduceQuickAvx (__m256d sum, __m256d peak, __m256d unordered, QuickPartial& out,
+                                                             int channel) noexcept
+{
+    const auto s = _mm_add_pd (_mm256_castpd256_pd128 (sum), _mm256_extractf128_pd (sum, 1));
+    const auto p = _mm_max_pd (_mm256_castpd256_pd128 (peak), _mm256_extractf128_pd (peak, 1));
+    out.sums[channel] = _mm_cvtsd_f64 (s) + _mm_cvtsd_f64 (_mm_unpackhi_pd (s, s));
+    out.peaks[channel] = juce::jmax (_mm_cvtsd_f64 (p), _mm_cvtsd_f64 (_mm_unpackhi_pd (p, p)));
+    out.hasNaN[channel] = _mm256_movemask_pd (unordered) != 0;
+}
+
+__attribute__ ((target ("avx"))) int measurePairQuicklyAvx (const double* left, const double* right, int n, QuickPartial& out) noexcept
+{
+    const auto signMask = _mm256_set1_pd (-0.0);
+    auto sumL0 = _mm256_setzero_pd(), sumL1 = sumL0, sumR0 = sumL0, sumR1 = sumL0;
+    auto peakL0 = sumL0, peakL1 = sumL0, peakR0 = sumL0, peakR1 = sumL0, nanL = sumL0, nanR = sumL0;
+    int i = 0;
+
+    for (; i + 8 <= n; i += 8)
+    {
+        const auto l0 = _mm256_loadu_pd (left + i), l1 = _mm256_loadu_pd (left + i + 4);
+        const auto r0 = _mm256_loadu_pd (right + i), r1 = _mm256_loadu_pd (right + i + 4);
+        sumL0 = _mm256_add_pd (sumL0, _mm256_mul_pd (l0, l0));
+        sumL1 = _mm256_add_pd (sumL1, _mm256_mul_pd (l1, l1));
+        sumR0 = _mm256_add_pd (sumR0, _mm256_mul_pd (r0, r0));
+        sumR1 = _mm256_add_pd (sumR1, _mm256_mul_pd (r1, r1));
+        peakL0 = _mm256_max_pd (peakL0, _mm256_andnot_pd (signMask, l0));
+        peakL1 = _mm256_max_pd (peakL1, _mm256_andnot_pd (signMask, l1));
+        peakR0 = _mm256_max_pd (peakR0, _mm256_andnot_pd (signMask, r0));
+        peakR1 = _mm256_max_pd (peakR1, _mm256_andnot_pd (signMask, r1));
+        nanL = _mm256_or_pd (nanL, _mm256_cmp_pd (l0, l1, _CMP_UNORD_Q));
+        nanR = _mm256_or_pd (nanR, _mm256_cmp_pd (r0, r1, _CMP_UNORD_Q));
+    }
+
+    reduceQuickAvx (_mm256_add_pd (sumL0, sumL1), _mm256_max_pd (peakL0, peakL1), nanL, out, 0);
+    reduceQuickAvx (_mm256_add_pd (sumR0, sumR1), _mm256_max_pd (peakR0, peakR1), nanR, out, 1);
+    return i;
+}
+
+inline void reduceQuickSse2 (__m128d sum, __m128d peak, __m128d unordered, QuickPartial& out, int channel) noexcept
+{
+    out.sums[channel] = _mm_cvtsd_f64 (sum) + _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum));
+    out.peaks[channel] = juce::jmax (_mm_cvtsd_f64 (peak), _mm_cvtsd_f64 (_mm_unpackhi_pd (peak, peak)));
+    out.hasNaN[channel] = _mm_movemask_pd (unordered) != 0;
+}
+
+int measurePairQuicklySse2 (const double* left, const double* right, int n, QuickPartial& out) noexcept
+{
+    const auto signMask = _mm_set1_pd (-0.0);
+    auto sumL0 = _mm_setzero_pd(), sumL1 = sumL0, sumR0 = sumL0, sumR1 = sumL0;
+    auto peakL0 = sumL0, peakL1 = sumL0, peakR0 = sumL0, peakR1 = sumL0, nanL = sumL0, nanR = sumL0;
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto l0 = _mm_loadu_pd (left + i), l1 = _mm_loadu_pd (left + i + 2);
+        const auto r0 = _mm_loadu_pd (right + i), r1 = _mm_loadu_pd (right + i + 2);
+        sumL0 = _mm_add_pd (sumL0, _mm_mul_pd (l0, l0));
+        sumL1 = _mm_add_pd (sumL1, _mm_mul_pd (l1, l1));
+        sumR0 = _mm_add_pd (sumR0, _mm_mul_pd (r0, r0));
+        sumR1 = _mm_add_pd (sumR1, _mm_mul_pd (r1, r1));
+        peakL0 = _mm_max_pd (peakL0, _mm_andnot_pd (signMask, l0));
+        peakL1 = _mm_max_pd (peakL1, _mm_andnot_pd (signMask, l1));
+        peakR0 = _mm_max_pd (peakR0, _mm_andnot_pd (signMask, r0));
+        peakR1 = _mm_max_pd (peakR1, _mm_andnot_pd (signMask, r1));
+        nanL = _mm_or_pd (nanL, _mm_cmpunord_pd (l0, l1));
+        nanR = _mm_or_pd (nanR, _mm_cmpunord_pd (r0, r1));
+    }
+
+    reduceQuickSse2 (_mm_add_pd (sumL0, sumL1), _mm_max_pd (peakL0, peakL1), nanL, out, 0);
+    reduceQuickSse2 (_mm_add_pd (sumR0, sumR1), _mm_max_pd (peakR0, peakR1), nanR, out, 1);
+    return i;
+}
+
+/** The quick input pass's vector part from sample 0 (see measureAndScaleQuickly); returns the samples
+    done. One sum and one maximum per channel for the input and for the scaled block. */
+struct QuickInputPartial
+{
+    QuickPartial input, scaled;
+};
+
+__attribute__ ((target ("avx"))) int measureAndScaleQuicklyAvx (double* left, double* right, int n, double gain, double* keptLeft,
+                                                                double* keptRight, QuickInputPartial& out) noexcept
+{
+    const auto signMask = _mm256_set1_pd (-0.0), g = _mm256_set1_pd (gain);
+    auto sumL = _mm256_setzero_pd(), sumR = sumL, peakL = sumL, peakR = sumL, nanL = sumL, nanR = sumL;
+    auto scaledSumL = sumL, scaledSumR = sumL, scaledPeakL = sumL, scaledPeakR = sumL;
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto l = _mm256_loadu_pd (left + i), r = _mm256_loadu_pd (right + i);
+        _mm256_storeu_pd (keptLeft + i, l);
+        _mm256_storeu_pd (keptRight + i, r);
+        sumL = _mm256_add_pd (sumL, _mm256_mul_pd (l, l));
+        sumR = _mm256_add_pd (sumR, _mm256_mul_pd (r, r));
+        peakL = _mm256_max_pd (peakL, _mm256_andnot_pd (signMask, l));
+        peakR = _mm256_max_pd (peakR, _mm256_andnot_pd (signMask, r));
+        nanL = _mm256_or_pd (nanL, _mm256_cmp_pd (l, l, _CMP_UNORD_Q));
+        nanR = _mm256_or_pd (nanR, _mm256_cmp_pd (r, r, _CMP_UNORD_Q));
+
+        const auto sl = _mm256_mul_pd (l, g), sr = _mm256_mul_pd (r, g);
+        _mm256_storeu_pd (left + i, sl);
+        _mm256_storeu_pd (right + i, sr);
+        scaledSumL = _mm256_add_pd (scaledSumL, _mm256_mul_pd (sl, sl));
+        scaledSumR = _mm256_add_pd (scaledSumR, _mm256_mul_pd (sr, sr));
+        scaledPeakL = _mm256_max_pd (scaledPeakL, _mm256_andnot_pd (signMask, sl));
+        scaledPeakR = _mm256_max_pd (scaledPeakR, _mm256_andnot_pd (signMask, sr));
+    }
+
+    reduceQuickAvx (sumL, peakL, nanL, out.input, 0);
+    reduceQuickAvx (sumR, peakR, nanR, out.input, 1);
+    reduceQuickAvx (scaledSumL, scaledPeakL, nanL, out.scaled, 0);
+    reduceQuickAvx (scaledSumR, scaledPeakR, nanR, out.scaled, 1);
+    return i;
+}
+
+int measureAndScaleQuicklySse2 (double* left, double* right, int n, double gain, double* keptLeft, double* keptRight,
+                                QuickInputPartial& out) noexcept
+{
+    const auto signMask = _mm_set1_pd (-0.0), g = _mm_set1_pd (gain);
+    auto sumL = _mm_setzero_pd(), sumR = sumL, peakL = sumL, peakR = sumL, nanL = sumL, nanR = sumL;
+    auto scaledSumL = sumL, scaledSumR = sumL, scaledPeakL = sumL, scaledPeakR = sumL;
+    int i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto l = _mm_loadu_pd (left + i), r = _mm_loadu_pd (right + i);
+        _mm_storeu_pd (keptLeft + i, l);
+        _mm_storeu_pd (keptRight + i, r);
+        sumL = _mm_add_pd (sumL, _mm_mul_pd (l, l));
+        sumR = _mm_add_pd (sumR, _mm_mul_pd (r, r));
+        peakL = _mm_max_pd (peakL, _mm_andnot_pd (signMask, l));
+        peakR = _mm_max_pd (peakR, _mm_andnot_pd (signMask, r));
+        nanL = _mm_or_pd (nanL, _mm_cmpunord_pd (l, l));
+        nanR = _mm_or_pd (nanR, _mm_cmpunord_pd (r, r));
+
+        const auto sl = _mm_mul_pd (l, g), sr = _mm_mul_pd (r, g);
+        _mm_storeu_pd (left + i, sl);
+        _mm_storeu_pd (right + i, sr);
+        scaledSumL = _mm_add_pd (scaledSumL, _mm_mul_pd (sl, sl));
+        scaledSumR = _mm_add_pd (scaledSumR, _mm_mul_pd (sr, sr));
+        scaledPeakL = _mm_max_pd (scaledPeakL, _mm_andnot_pd (signMask, sl));
+        scaledPeakR = _mm_max_pd (scaledPeakR, _mm_andnot_pd (signMask, sr));
+    }
+
+    reduceQuickSse2 (sumL, peakL, nanL, out.input, 0);
+    reduceQuickSse2 (sumR, peakR, nanR, out.input, 1);
+    reduceQuickSse2 (scaledSumL, scaledPeakL, nanL, out.scaled, 0);
+    reduceQuickSse2 (scaledSumR, scaledPeakR, nanR, out.scaled, 1);
+    return i;
+}
+#endif
+} // namespace
+
+BlockPasses::PairLevels BlockPasses::measurePairQuickly (const double* left, const double* right, int numSamples, Form form) noexcept
+{
+    juce::ignoreUnused (form); // one form only without the x86 vector paths
+    // The maximum of magnitudes does not depend on the order it is taken in (a NaN is reported
+    // apart), and the squares are the same products as measurePair's: only the sums' rounding moves.
+    PairLevels levels { { 0.0, 0.0 }, { 0.0, 0.0 }, { false, false } };
+    int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+    QuickPartial partial;
+    i = form == Form::automatic && CpuFeatures::hasAvx() ? measurePairQuicklyAvx (left, right, numSamples, partial)
+                                                         : measurePairQuicklySse2 (left, right, numSamples, partial);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        levels.sums[c] = partial.sums[c];
+        levels.peaks[c] = partial.peaks[c];
+        levels.hasNaN[c] = partial.hasNaN[c];
+    }
+#endif
+
+    const double* channels[2] { left, right };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = i; j < numSamples; ++j)
+        {
+            const auto x = channels[c][j];
+            levels.sums[c] += x * x;
+            levels.hasNaN[c] = levels.hasNaN[c] || x != x;
+            levels.peaks[c] = juce::jmax (levels.peaks[c], std::abs (x));
+        }
+    }
+
+    return levels;
+}
+
+BlockPasses::QuickInputMeasure BlockPasses::measureAndScaleQuickly (double* left, double* right, int numSamples, double gain,
+                                                                    double* keptLeft, double* keptRight, Form form) noexcept
+{
+    juce::ignoreUnused (form); // one form only without the x86 vector paths
+    // As measurePairQuickly, twice: the scaled samples are the same products as a gain pass after it.
+    QuickInputMeasure m { { { 0.0, 0.0 }, { 0.0, 0.0 }, { false, false } }, { 0.0, 0.0 }, 0.0 };
+    double scaledPeaks[2] { 0.0, 0.0 };
+    int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+    QuickInputPartial partial;
+    i = form == Form::automatic && CpuFeatures::hasAvx() ? measureAndScaleQuicklyAvx (left, right, numSamples, gain, keptLeft, keptRight, partial)
+                                                         : measureAndScaleQuicklySse2 (left, right, numSamples, gain, keptLeft, keptRight, partial);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        m.input.sums[c] = partial.input.sums[c];
+        m.input.peaks[c] = partial.input.peaks[c];
+        m.input.hasNaN[c] = partial.input.hasNaN[c];
+        m.scaledSums[c] = partial.scaled.sums[c];
+        scaledPeaks[c] = partial.scaled.peaks[c];
+    }
+#endif
+
+    double* channels[2] { left, right };
+    double* kept[2] { keptLeft, keptRight };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = i; j < numSamples; ++j)
+        {
+            const auto x = channels[c][j];
+            kept[c][j] = x;
+            m.input.sums[c] += x * x;
+            m.input.hasNaN[c] = m.input.hasNaN[c] || x != x;
+            m.input.peaks[c] = juce::jmax (m.input.peaks[c], std::abs (x));
+
+            const auto y = x * gain;
+            channels[c][j] = y;
+            m.scaledSums[c] += y * y;
+            scaledPeaks[c] = juce::jmax (scaledPeaks[c], std::abs (y));
+        }
+    }
+
+    m.scaledPeak = juce::jmax (0.0, scaledPeaks[0], scaledPeaks[1]);
+    return m;
 }
 
 bool BlockPasses::allFinite (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept

@@ -249,14 +249,9 @@ void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int 
 
     if (buffer.getNumChannels() >= 2 && numSamples >= 1 && ! buffer.hasBeenCleared())
     {
-        const auto levels = BlockPasses::measurePair (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
-        double peaks[2];
-
-        // A NaN anywhere in a channel makes its peak NaN, as largestMagnitude reports it.
-        for (int k = 0; k < 2; ++k)
-            peaks[k] = levels.hasNaN[k] ? std::numeric_limits<double>::quiet_NaN() : levels.peaks[k];
-
-        postLevels (levels.sums, peaks, numSamples, firstRmsSlot);
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (1);
+        postQuickLevels (BlockPasses::measurePairQuickly (left, right, numSamples), left, right, numSamples, firstRmsSlot);
         return;
     }
 
@@ -265,19 +260,47 @@ void IOMeterProcessor::postLevels (const juce::AudioBuffer<double>& buffer, int 
     postPeak (buffer, 1, firstRmsSlot + 5);
 }
 
-void IOMeterProcessor::postLevels (const double (&sumsOfSquares)[2], const double (&peaks)[2], int numSamples,
-                                   int firstRmsSlot) noexcept
+void IOMeterProcessor::postQuickLevels (const BlockPasses::PairLevels& quick, const double* left, const double* right,
+                                        int numSamples, int firstRmsSlot) noexcept
 {
     jassert ((firstRmsSlot == 0 || firstRmsSlot == 2) && numSamples >= 1);
+    const double* channels[2] { left, right };
 
     for (int k = 0; k < 2; ++k)
     {
         const auto s = (size_t) (firstRmsSlot + k);
-        postLevel (levelOf (sumsOfSquares[k], numSamples), meterSlot[s], rmsHistory[s], meterNewValue[s]);
+        postLevel (levelOfQuickSum (quick.sums[k], channels[k], numSamples), meterSlot[s], rmsHistory[s], meterNewValue[s]);
     }
 
+    // A NaN anywhere in a channel makes its peak NaN, as largestMagnitude reports it.
     for (int k = 0; k < 2; ++k)
-        postPeakOf (peaks[k], firstRmsSlot + 4 + k);
+        postPeakOf (quick.hasNaN[k] ? std::numeric_limits<double>::quiet_NaN() : quick.peaks[k], firstRmsSlot + 4 + k);
+}
+
+double IOMeterProcessor::levelOfQuickSum (double quickSum, const double* samples, int numSamples) noexcept
+{
+    // The history keeps the level as a float, some 2^-24 of it apart from the next; the quick sum moves
+    // the level by less than 4.35 dB times its relative tolerance, and each side's few roundings
+    // (quotient, root, logarithm within two units in the last place, product) by a few units of
+    // the double. Where the whole interval rounds to one float, that float is the ordered sum's.
+    if (BlockPasses::quickSumInRange (quickSum))
+    {
+        const auto level = levelOf (quickSum, numSamples);
+        const auto margin = 5.0 * BlockPasses::quickSumTolerance (numSamples)
+                            + 64.0 * std::numeric_limits<double>::epsilon() * (1.0 + std::abs (level));
+
+        const auto rounded = static_cast<float> (juce::jmax (level - margin, -100.0));
+
+        if (rounded == static_cast<float> (juce::jmax (level + margin, -100.0)))
+            return static_cast<double> (rounded);
+    }
+
+    auto sum = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+        sum += samples[i] * samples[i];
+
+    return static_cast<double> (static_cast<float> (levelOf (sum, numSamples)));
 }
 
 float IOMeterProcessor::takeAndReset (int leftSlot, int rightSlot) noexcept

@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "dsp/BlockPasses.h"
+
 #include <array>
 #include <atomic>
 #include <limits>
@@ -62,10 +64,11 @@ public:
         over the block (the same levels and histories). */
     void postLevels (const juce::AudioBuffer<double>& buffer, int firstRmsSlot) noexcept;
 
-    /** postLevels for a two-channel block of numSamples (at least one) that its caller has measured:
-        each channel's sum of squares in sample order, and its largest magnitude (NaN when the channel
-        holds a NaN). */
-    void postLevels (const double (&sumsOfSquares)[2], const double (&peaks)[2], int numSamples, int firstRmsSlot) noexcept;
+    /** postLevels for a two-channel block of numSamples (at least one) that its caller has measured
+        with BlockPasses::measurePairQuickly, the samples still in left and right: the same levels and
+        histories as the ordered sums give. */
+    void postQuickLevels (const BlockPasses::PairLevels& quick, const double* left, const double* right, int numSamples,
+                          int firstRmsSlot) noexcept;
 
     /** The reader of one meter source: takes and resets both slots of a left/right pair and returns the
         larger value. Message thread. */
@@ -84,6 +87,11 @@ private:
 
     /** The block level in dB of a sum of n squares: -100 for silence or a non-finite sum. */
     static double levelOf (double sumOfSquares, int numSamples) noexcept;
+
+    /** levelOf the channel's ordered sum of squares rounded to float, as its history keeps it: found
+        from a quick sum (BlockPasses::measurePairQuickly) wherever that settles the rounding, from the
+        ordered sum of the samples elsewhere. */
+    static double levelOfQuickSum (double quickSum, const double* samples, int numSamples) noexcept;
 
     /** The peak level in dB of a largest magnitude: -100 for silence, NaN or Inf. */
     static double peakLevelOf (double peak) noexcept;

@@ -57,16 +57,20 @@ double summedRms (const juce::AudioBuffer<double>& buffer, int numChannels, int 
 }
 
 /** Sample i of every channel times start + i * change / numSamples, divided per sample as written: a
-    precomputed step rounds differently for block lengths that are not powers of two. The factor is
-    worked out once per sample for all channels; the vector forms repeat the scalar operations lane by
-    lane (the index converts exactly), so every product is the same. */
+    precomputed step rounds differently for block lengths that are not powers of two. For a power of
+    two the quotient is the product with its reciprocal, which is exact: both round the same real
+    number, so every factor is the same without a division. The factor is worked out once per sample
+    for all channels; the vector forms repeat the scalar operations lane by lane (the index converts
+    exactly), so every product is the same. */
+template <bool byReciprocal>
 void rampScalar (double* const* channels, int numChannels, int begin, int numSamples, double start, double change) noexcept
 {
     const auto length = static_cast<double> (numSamples);
+    const auto reciprocal = 1.0 / length;
 
     for (int i = begin; i < numSamples; ++i)
     {
-        const auto gain = start + i * change / length;
+        const auto gain = start + (byReciprocal ? i * change * reciprocal : i * change / length);
 
         for (int channel = 0; channel < numChannels; ++channel)
             channels[channel][i] *= gain;
@@ -74,19 +78,22 @@ void rampScalar (double* const* channels, int numChannels, int begin, int numSam
 }
 
 #if SKYLOOP_X86_VECTORS
+template <bool byReciprocal>
 __attribute__ ((target ("avx"))) int rampAvx (double* const* channels, int numChannels, int numSamples, double start,
                                               double change) noexcept
 {
     const auto startV = _mm256_set1_pd (start);
     const auto changeV = _mm256_set1_pd (change);
     const auto lengthV = _mm256_set1_pd (static_cast<double> (numSamples));
+    const auto reciprocalV = _mm256_set1_pd (1.0 / static_cast<double> (numSamples));
     const auto four = _mm256_set1_pd (4.0);
     auto index = _mm256_set_pd (3.0, 2.0, 1.0, 0.0);
     int i = 0;
 
     for (; i + 4 <= numSamples; i += 4)
     {
-        const auto gain = _mm256_add_pd (startV, _mm256_div_pd (_mm256_mul_pd (index, changeV), lengthV));
+        const auto scaled = _mm256_mul_pd (index, changeV);
+        const auto gain = _mm256_add_pd (startV, byReciprocal ? _mm256_mul_pd (scaled, reciprocalV) : _mm256_div_pd (scaled, lengthV));
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -100,18 +107,21 @@ __attribute__ ((target ("avx"))) int rampAvx (double* const* channels, int numCh
     return i;
 }
 
+template <bool byReciprocal>
 int rampSse2 (double* const* channels, int numChannels, int numSamples, double start, double change) noexcept
 {
     const auto startV = _mm_set1_pd (start);
     const auto changeV = _mm_set1_pd (change);
     const auto lengthV = _mm_set1_pd (static_cast<double> (numSamples));
+    const auto reciprocalV = _mm_set1_pd (1.0 / static_cast<double> (numSamples));
     const auto two = _mm_set1_pd (2.0);
     auto index = _mm_set_pd (1.0, 0.0);
     int i = 0;
 
     for (; i + 2 <= numSamples; i += 2)
     {
-        const auto gain = _mm_add_pd (startV, _mm_div_pd (_mm_mul_pd (index, changeV), lengthV));
+        const auto scaled = _mm_mul_pd (index, changeV);
+        const auto gain = _mm_add_pd (startV, byReciprocal ? _mm_mul_pd (scaled, reciprocalV) : _mm_div_pd (scaled, lengthV));
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -126,17 +136,27 @@ int rampSse2 (double* const* channels, int numChannels, int numSamples, double s
 }
 #endif
 
-void applyRamp (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double start, double change) noexcept
+template <bool byReciprocal>
+void applyRampBy (double* const* channels, int numChannels, int numSamples, double start, double change) noexcept
 {
-    auto* const* channels = buffer.getArrayOfWritePointers();
     int done = 0;
 
 #if SKYLOOP_X86_VECTORS
-    done = CpuFeatures::hasAvx() ? rampAvx (channels, numChannels, numSamples, start, change)
-                                 : rampSse2 (channels, numChannels, numSamples, start, change);
+    done = CpuFeatures::hasAvx() ? rampAvx<byReciprocal> (channels, numChannels, numSamples, start, change)
+                                 : rampSse2<byReciprocal> (channels, numChannels, numSamples, start, change);
 #endif
 
-    rampScalar (channels, numChannels, done, numSamples, start, change);
+    rampScalar<byReciprocal> (channels, numChannels, done, numSamples, start, change);
+}
+
+void applyRamp (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double start, double change) noexcept
+{
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    if (juce::isPowerOfTwo (numSamples))
+        applyRampBy<true> (channels, numChannels, numSamples, start, change);
+    else
+        applyRampBy<false> (channels, numChannels, numSamples, start, change);
 }
 
 } // namespace
@@ -167,10 +187,82 @@ void MakeUpGain::begin (const juce::AudioBuffer<double>& buffer, const Bank& ban
     begin (level, peak, bank, numSamples);
 }
 
+void MakeUpGain::beginQuickly (const double (&quickScaledSums)[2], double peak, const double* keptLeft,
+                               const double* keptRight, double gain, const Bank& bank, int numSamples) noexcept
+{
+    keptInput[0] = keptLeft;
+    keptInput[1] = keptRight;
+    keptGain = gain;
+    keptSamples = numSamples;
+
+    if (numSamples >= 1 && BlockPasses::quickSumInRange (quickScaledSums[0]) && BlockPasses::quickSumInRange (quickScaledSums[1]))
+    {
+        auto level = 0.0;
+        level += std::sqrt (quickScaledSums[0] / numSamples);
+        level += std::sqrt (quickScaledSums[1] / numSamples);
+        begin (level, peak, bank, numSamples);
+        levelInIsQuick = true;
+        return;
+    }
+
+    begin (0.0, peak, bank, numSamples);
+    levelInIsQuick = true;
+    orderLevelIn();
+}
+
+void MakeUpGain::orderLevelIn() noexcept
+{
+    if (! levelInIsQuick)
+        return;
+
+    // The products and the order of measureAndScale's sums: each scaled sample squared, added in
+    // sample order, the channels' RMS added left first.
+    levelIn = 0.0;
+
+    for (const auto* samples : keptInput)
+    {
+        auto sum = 0.0;
+
+        for (int i = 0; i < keptSamples; ++i)
+        {
+            const auto y = samples[i] * keptGain;
+            sum += y * y;
+        }
+
+        levelIn += std::sqrt (sum / keptSamples);
+    }
+
+    levelInIsQuick = false;
+}
+
+double MakeUpGain::quickLevelTolerance (int numSamples) noexcept
+{
+    return 2.0 * BlockPasses::quickSumTolerance (numSamples) + 32.0 * std::numeric_limits<double>::epsilon();
+}
+
+bool MakeUpGain::measurable (int numSamples) noexcept
+{
+    if (levelInIsQuick)
+    {
+        const auto tolerance = quickLevelTolerance (numSamples);
+
+        if (levelIn * (1.0 - tolerance) >= quietestMeasurableLevel)
+            return true;
+
+        if (levelIn * (1.0 + tolerance) < quietestMeasurableLevel)
+            return false;
+
+        orderLevelIn();
+    }
+
+    return levelIn >= quietestMeasurableLevel;
+}
+
 void MakeUpGain::begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept
 {
     glide.skip (numSamples);
     levelIn = summedRmsLevel;
+    levelInIsQuick = false;
     peakIn = peak;
 
     // The mix ramps still stand at this block's start: their ends are taken now, and the bound is
@@ -182,22 +274,78 @@ void MakeUpGain::begin (double summedRmsLevel, double peak, const Bank& bank, in
     }
 }
 
+bool MakeUpGain::quickBlockRatio (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples,
+                                  bool& usable, float& r) noexcept
+{
+    if (numChannels != 2 || numSamples < 1 || buffer.hasBeenCleared())
+        return false;
+
+    const auto quick = BlockPasses::measurePairQuickly (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
+
+    if (! BlockPasses::quickSumInRange (quick.sums[0]) || ! BlockPasses::quickSumInRange (quick.sums[1]))
+        return false;
+
+    // A quick sum is exactly 0 where the ordered one is: every square is then 0.
+    if (quick.sums[0] == 0.0 && quick.sums[1] == 0.0)
+    {
+        usable = false;
+        return true;
+    }
+
+    auto levelOut = 0.0;
+    levelOut += std::sqrt (quick.sums[0] / numSamples);
+    levelOut += std::sqrt (quick.sums[1] / numSamples);
+
+    // A quick level lies within quickLevelTolerance of the ordered one, the ratio within the sum of
+    // its two levels' tolerances. The cap and the rounding to float never fall as the ratio rises, so
+    // where both ends of the interval give one float, the ordered levels give it too.
+    const auto tolerance = (levelInIsQuick ? 2.0 : 1.0) * quickLevelTolerance (numSamples);
+    const auto ratio = levelIn / levelOut;
+    const auto highest = ratio * (1.0 + tolerance);
+
+    if (! std::isfinite (highest))
+        return false;
+
+    // Where the top of the interval lies within the cap, all of it does: one look at the cap.
+    const auto lowest = ratio * (1.0 - tolerance);
+    const auto cappedHighest = cappedRatio (highest);
+    const auto low = static_cast<float> (cappedHighest == highest ? lowest : cappedRatio (lowest));
+
+    if (low != static_cast<float> (cappedHighest))
+        return false;
+
+    usable = true;
+    r = low;
+    return true;
+}
+
 void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
 {
-    const auto levelOut = summedRms (buffer, numChannels, numSamples);
-
     // A block too quiet to measure keeps the gain it found: nothing is heard in it, and the first
     // block after it continues from where the signal left off instead of ramping from a guess.
     auto g = lastGain;
 
-    if (numChannels > 0 && levelIn >= quietestMeasurableLevel)
+    if (numChannels > 0 && measurable (numSamples))
     {
-        const auto ratio = levelIn / levelOut;
+        // The ratio's float from the quick sums where they settle it, from the ordered sums elsewhere.
+        // Unusable where the saturators silenced or broke the signal: the gain holds then, instead of
+        // taking an infinite ratio.
+        auto usable = false;
+        auto r = 0.0f;
 
-        if (levelOut > 0.0 && std::isfinite (ratio))
+        if (! quickBlockRatio (buffer, numChannels, numSamples, usable, r))
         {
-            const auto r = static_cast<float> (cappedRatio (ratio));
+            orderLevelIn();
+            const auto levelOut = summedRms (buffer, numChannels, numSamples);
+            const auto ratio = levelIn / levelOut;
+            usable = levelOut > 0.0 && std::isfinite (ratio);
 
+            if (usable)
+                r = static_cast<float> (cappedRatio (ratio));
+        }
+
+        if (usable)
+        {
             if (fromBlockRatio)
             {
                 fromBlockRatio = false;
@@ -216,7 +364,6 @@ void MakeUpGain::apply (juce::AudioBuffer<double>& buffer, int numChannels, int 
                 g = glide.getCurrentValue();
             }
         }
-        // else: the saturators silenced or broke the signal; hold the gain instead of an infinite ratio.
     }
 
     if (numChannels >= 1 && numSamples >= 1 && ! buffer.hasBeenCleared())

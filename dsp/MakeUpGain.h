@@ -46,6 +46,13 @@ public:
         the order begin adds them) and its largest absolute sample. */
     void begin (double summedRmsLevel, double peak, const Bank& bank, int numSamples) noexcept;
 
+    /** begin for a block measured by BlockPasses::measureAndScaleQuickly: the scaled block's quick sums
+        of squares and largest magnitude, and the samples it kept with the gain it scaled them by, from
+        which the ordered sums are taken where the quick ones leave a decision in doubt. The kept
+        samples must stay as they are until apply has run. */
+    void beginQuickly (const double (&quickScaledSums)[2], double peak, const double* keptLeft, const double* keptRight,
+                       double gain, const Bank& bank, int numSamples) noexcept;
+
     /** Measures the rendered block and applies this block's ramp to it in place. */
     void apply (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
 
@@ -84,6 +91,12 @@ private:
     static void boundThrough (Bound& b, const BoundInput& saturator) noexcept;
     static double ratioOf (const Bound& b) noexcept;
 
+    /** The rendered block's ratio from a quick measurement (BlockPasses::measurePairQuickly) of its
+        two channels, where that settles the ratio's float: true then, with usable false for a block
+        the bank silenced (no ratio) or the float in r. False where only the ordered sums can tell. */
+    bool quickBlockRatio (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, bool& usable,
+                          float& r) noexcept;
+
     /** The ratio the block's measurement asks for, limited to what the bank can need for its peak. */
     double cappedRatio (double ratio) noexcept;
 
@@ -92,8 +105,24 @@ private:
         the mix values lie in 0 ... 1 and no product in the chain leaves the normal range. */
     static bool boundRisesWithPeak (const std::array<BoundInput, Globals::numDrives>& inputs, double peak) noexcept;
 
+    /** Whether the block's tests on levelIn clear the quick sums' tolerance; orders levelIn where not. */
+    bool measurable (int numSamples) noexcept;
+
+    /** levelIn from the ordered sums of the kept samples, where it came from quick sums. */
+    void orderLevelIn() noexcept;
+
+    /** The relative tolerance of a summed RMS level from quick sums of numSamples squares: half the
+        sums' and a few roundings, with a wide margin. */
+    static double quickLevelTolerance (int numSamples) noexcept;
+
     double levelIn = 0.0;
     double peakIn = 0.0;
+
+    /** Set while levelIn comes from quick sums; the kept samples, their gain and count for ordering it. */
+    bool levelInIsQuick = false;
+    const double* keptInput[2] {};
+    double keptGain = 1.0;
+    int keptSamples = 0;
     std::array<BoundInput, Globals::numDrives> boundInputs {};
 
     /** The last bound worked out in full, a hair below its value (far more than its rounding), and

@@ -151,6 +151,7 @@ void SubProcessor::prepareToPlay (juce::dsp::ProcessSpec newSpec)
     preparedChannels = channels;
     preparedBlockSize = oversamplerBlock;
     silentBlock.setSize (channels, preparedBlockSize);
+    keptInput.setSize (juce::jmax (2, channels), preparedBlockSize);
     flowBuffer.setSize (channels, preparedBlockSize);
     crossScratch.setSize (4, preparedBlockSize);
 
@@ -602,11 +603,13 @@ void SubProcessor::processBlockPiece (juce::AudioBuffer<double>& buffer, int sta
     // postMeters would post) instead of a pass of its own.
     if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        const auto levels = BlockPasses::measurePair (workBuffer.getReadPointer (0), workBuffer.getReadPointer (1), numSamples);
+        const auto* left = workBuffer.getReadPointer (0);
+        const auto* right = workBuffer.getReadPointer (1);
+        const auto levels = BlockPasses::measurePairQuickly (left, right, numSamples);
 
         if (levels.allFinite())
         {
-            meters.postLevels (levels.sums, levels.peaks, numSamples, 2);
+            meters.postQuickLevels (levels, left, right, numSamples, 2);
         }
         else
         {
@@ -698,10 +701,11 @@ void SubProcessor::measureInput (int numChannels, int numSamples) noexcept
     // one pass (the same values as the three passes one after the other).
     if (isMain && numChannels == 2 && ! workBuffer.hasBeenCleared())
     {
-        const auto m = BlockPasses::measureAndScale (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), numSamples,
-                                                     headroomCut);
-        meters.postLevels (m.sums, m.peaks, numSamples, 0);
-        makeUp.begin (m.level, m.peak, driveSaturators, numSamples);
+        auto* const* kept = keptInput.getArrayOfWritePointers();
+        const auto m = BlockPasses::measureAndScaleQuickly (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1),
+                                                            numSamples, headroomCut, kept[0], kept[1]);
+        meters.postQuickLevels (m.input, kept[0], kept[1], numSamples, 0);
+        makeUp.beginQuickly (m.scaledSums, m.scaledPeak, kept[0], kept[1], headroomCut, driveSaturators, numSamples);
         return;
     }
 

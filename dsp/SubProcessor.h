@@ -272,6 +272,7 @@ private:
 
     juce::AudioBuffer<double> flowBuffer;
     juce::AudioBuffer<double> silentBlock;  // what the chain works on for a block marked clear
+    juce::AudioBuffer<double> keptInput;    // the input as measured, for ordered sums where quick ones leave doubt
     juce::AudioBuffer<double> crossScratch; // the driven and reference chains of the flow path, left and right
     juce::HeapBlock<double> cascadeScratch; // glide storage of the band filters' one-pass run, or a copy of its block
     int cascadeScratchSize = 0;

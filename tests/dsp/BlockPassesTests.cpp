@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,6 +116,111 @@ TEST (BlockPasses, PairLevelsTellFiniteBlocksAsAllFiniteDoes)
 
                 const auto levels = BlockPasses::measurePair (block.getReadPointer (0), block.getReadPointer (1), numSamples);
                 EXPECT_EQ (levels.allFinite(), BlockPasses::allFinite (block, 2, numSamples));
+            }
+        }
+    }
+}
+
+// The quick pair measurement and the quick input pass against the ordered measurement, at every
+// length around the vector widths and over awkward samples (both zeros, denormals, squares that
+// underflow or overflow, NaN, infinities): the same peaks, NaN flags and finite check, sums apart by
+// no more than the tolerance that their callers rely on, and the input pass's scaled samples and
+// kept copy bit for bit.
+TEST (BlockPasses, QuickPairLevelsKeepThePeaksAndSumWithinTheTolerance)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Case
+    {
+        const char* name;
+        double placed; ///< put at a few places of the left channel; 0 places nothing
+    };
+
+    const Case cases[] { { "noise only", 0.0 }, { "negative zero", -0.0 }, { "denormal", 4.0e-320 }, { "tiny square", 1.0e-160 }, { "huge", -1.0e150 }, { "square overflows", 1.0e300 }, { "NaN", nan }, { "+Inf", inf }, { "-Inf", -inf } };
+    juce::Random random (5);
+
+    for (const auto form : { BlockPasses::Form::automatic, BlockPasses::Form::sse2 })
+    {
+        for (const auto& c : cases)
+        {
+            for (int numSamples = 1; numSamples <= 70; ++numSamples)
+            {
+                SCOPED_TRACE (testing::Message() << (form == BlockPasses::Form::sse2 ? "SSE2, " : "widest, ") << c.name << ", "
+                                                 << numSamples << " samples");
+                std::vector<double> channels[2];
+
+                for (int k = 0; k < 2; ++k)
+                    for (int i = 0; i < numSamples; ++i)
+                        channels[k].push_back ((k + 1) * (random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt (6) - 3));
+
+                if (c.placed != 0.0 || std::signbit (c.placed))
+                    for (const int at : { 0, numSamples / 2, numSamples - 1 })
+                        channels[0][(size_t) at] = c.placed;
+
+                // The input pass scales a copy in place and keeps the samples it was given.
+                const auto gain = 0.4466835921509635;
+                std::vector<double> scaled[2] { channels[0], channels[1] }, kept[2] { channels[0], channels[1] }, scaledReference[2];
+
+                for (int k = 0; k < 2; ++k)
+                {
+                    std::fill (kept[k].begin(), kept[k].end(), 7.0);
+
+                    for (auto x : channels[k])
+                        scaledReference[k].push_back (x * gain);
+                }
+
+                const auto input = BlockPasses::measureAndScaleQuickly (scaled[0].data(), scaled[1].data(), numSamples, gain,
+                                                                        kept[0].data(), kept[1].data(), form);
+                const auto scaledOrdered = BlockPasses::measurePair (scaledReference[0].data(), scaledReference[1].data(), numSamples);
+
+                const auto ordered = BlockPasses::measurePair (channels[0].data(), channels[1].data(), numSamples);
+                const auto quick = BlockPasses::measurePairQuickly (channels[0].data(), channels[1].data(), numSamples, form);
+                EXPECT_EQ (quick.allFinite(), ordered.allFinite());
+                EXPECT_EQ (input.input.allFinite(), ordered.allFinite());
+
+                const auto closeEnough = [numSamples] (double quickSum, double orderedSum) {
+                    if (! std::isfinite (orderedSum))
+                        return std::isinf (orderedSum) ? quickSum == orderedSum : std::isnan (quickSum);
+
+                    return std::abs (quickSum - orderedSum) <= BlockPasses::quickSumTolerance (numSamples) / 4.0 * orderedSum;
+                };
+
+                for (int k = 0; k < 2; ++k)
+                {
+                    SCOPED_TRACE (testing::Message() << "channel " << k);
+
+                    for (size_t i = 0; i < (size_t) numSamples; ++i)
+                    {
+                        ASSERT_TRUE (sameBits (kept[k][i], channels[k][i])) << i;
+                        ASSERT_TRUE (sameBits (scaled[k][i], scaledReference[k][i])) << i;
+                    }
+
+                    for (const auto* levels : { &quick, &input.input })
+                    {
+                        ASSERT_EQ (levels->hasNaN[k], ordered.hasNaN[k]);
+
+                        if (ordered.hasNaN[k])
+                        {
+                            EXPECT_TRUE (std::isnan (levels->sums[k]));
+                            continue;
+                        }
+
+                        EXPECT_TRUE (sameBits (levels->peaks[k], ordered.peaks[k])) << levels->peaks[k] << " " << ordered.peaks[k];
+                        EXPECT_TRUE (closeEnough (levels->sums[k], ordered.sums[k])) << levels->sums[k] << " " << ordered.sums[k];
+                    }
+
+                    if (! ordered.hasNaN[k])
+                    {
+                        EXPECT_TRUE (closeEnough (input.scaledSums[k], scaledOrdered.sums[k]))
+                            << input.scaledSums[k] << " " << scaledOrdered.sums[k];
+                    }
+                }
+
+                if (! ordered.hasNaN[0] && ! ordered.hasNaN[1])
+                {
+                    EXPECT_TRUE (sameBits (input.scaledPeak, juce::jmax (0.0, scaledOrdered.peaks[0], scaledOrdered.peaks[1])));
+                }
             }
         }
     }

@@ -187,6 +187,77 @@ TEST (MeterPairs, PairAndOnePassPostsEqualSinglePosts)
     }
 }
 
+// The one-pass post sums the squares in its own order and takes the ordered sum only where that could
+// round a level to another float: blocks of noise scaled so that their ordered levels lie at the edge
+// where the float they round to flips (either side), where another order of the sum often rounds
+// apart, post exactly what the ordered single posts do, at lengths around the vector widths.
+TEST (MeterPairs, LevelsOnTheRoundingBoundaryPostAsTheOrderedSumsDo)
+{
+    IOMeterProcessor onePass, single;
+
+    for (auto* m : { &onePass, &single })
+        m->prepareHistory (3);
+
+    juce::Random random (23);
+
+    for (const int numSamples : { 5, 8, 64, 333, 512 })
+    {
+        for (int block = 0; block < 120; ++block)
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, block " << block);
+            juce::AudioBuffer<double> buffer (2, numSamples);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                std::vector<double> noise;
+
+                for (int i = 0; i < numSamples; ++i)
+                    noise.push_back ((random.nextDouble() - 0.5) * (1.0 + 9.0 * random.nextDouble()));
+
+                // The ordered level after a gain. Halfway between its float and the next the float
+                // flips: a gain brings the level close to there, and is then narrowed down to the flip.
+                const auto orderedLevel = [&] (double gain) {
+                    auto sum = 0.0;
+
+                    for (auto x : noise)
+                        sum += (x * gain) * (x * gain);
+
+                    return db (std::sqrt (sum / numSamples));
+                };
+
+                const auto levelAfter = [&] (double gain) { return static_cast<float> (orderedLevel (gain)); };
+                const auto start = levelAfter (1.0);
+                const auto flip = 0.5 * ((double) start + (double) std::nextafter (start, 0.0f));
+                const auto closeGain = std::pow (10.0, (flip - orderedLevel (1.0)) / 20.0);
+                auto low = closeGain * (1.0 - 1.0e-12), high = closeGain * (1.0 + 1.0e-12);
+                ASSERT_NE (levelAfter (low), levelAfter (high));
+
+                for (int step = 0; step < 60; ++step)
+                {
+                    const auto middle = 0.5 * (low + high);
+                    (levelAfter (middle) == levelAfter (low) ? low : high) = middle;
+                }
+
+                for (int i = 0; i < numSamples; ++i)
+                    buffer.setSample (c, i, noise[(size_t) i] * (block % 2 == 0 ? low : high));
+            }
+
+            for (const int first : { 0, 2 })
+            {
+                onePass.postLevels (buffer, first);
+                single.postRms (buffer, 0, first);
+                single.postRms (buffer, 1, first + 1);
+            }
+
+            for (int s = 0; s < 4; ++s)
+            {
+                ASSERT_EQ (onePass.rmsHistory[(size_t) s], single.rmsHistory[(size_t) s]) << s;
+                ASSERT_EQ (onePass.meterSlot[(size_t) s].load(), single.meterSlot[(size_t) s].load()) << s;
+            }
+        }
+    }
+}
+
 // A peak slot holds exactly the largest level posted since the last take, also where the peaks lie a
 // few units in the last place around the one that set it, through takes, silence and NaN.
 TEST_F (Meters, PeakSlotHoldsTheLargestPostedLevelExactly)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dsp/BlockPasses.h"
 #include "dsp/MakeUpGain.h"
 
 #include <cmath>
@@ -134,6 +135,195 @@ TEST (MakeUpGain, EveryBlockGetsTheGainOfItsOwnFullBound)
                 ASSERT_TRUE (gain == fresh.getLastGain() || (fresh.getLastGain() == 0.0f && gain == before))
                     << gain << " after " << before << ", fresh " << fresh.getLastGain();
             }
+        }
+    }
+}
+
+// The rendered block's level is summed in a quick order and the ordered sum taken only where the
+// ratio's float could differ: blocks of noise whose ratio lands on (or a hair beside) the midpoint
+// between two floats take exactly the float of the ordered sums' ratio, at lengths around the vector
+// widths. A fresh make-up gain takes a block's own ratio at once.
+TEST (MakeUpGain, RatiosOnTheRoundingBoundaryTakeTheOrderedSumsFloat)
+{
+    SettledBank saturators (0.3f);
+    constexpr auto peak = 0.05;
+    const auto cap = MakeUpGain::largestRatio (saturators.bank, peak) * (1.0 + 1.0e-4);
+    juce::Random random (31);
+
+    for (const int numSamples : { 3, 8, 64, 333, 512 })
+    {
+        for (int block = 0; block < 120; ++block)
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, block " << block);
+            juce::AudioBuffer<double> rendered (2, numSamples);
+            auto levelOut = 0.0;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                auto* samples = rendered.getWritePointer (c);
+                auto sum = 0.0;
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    samples[i] = (random.nextDouble() - 0.5) * (1.0 + 9.0 * random.nextDouble()) * peak;
+                    sum += samples[i] * samples[i];
+                }
+
+                levelOut += std::sqrt (sum / numSamples);
+            }
+
+            // A ratio well below the cap, moved halfway between two floats.
+            const auto wanted = static_cast<float> (cap * (0.1 + 0.4 * random.nextDouble()));
+            const auto midpoint = 0.5 * ((double) wanted + (double) std::nextafter (wanted, 0.0f));
+            const auto levelIn = midpoint * levelOut * (1.0 + (block % 3 - 1) * 1.0e-16);
+
+            MakeUpGain makeUp;
+            makeUp.prepare (rate);
+            makeUp.begin (levelIn, peak, saturators.bank, numSamples);
+            makeUp.apply (rendered, 2, numSamples);
+            ASSERT_EQ (makeUp.getLastGain(), static_cast<float> (levelIn / levelOut));
+        }
+    }
+}
+
+// A block between two gains gets sample i's factor start + i * (end - start) / N, divided as written,
+// bit for bit, at lengths that are powers of two (where the quotient is taken as a product) and beside
+// them, around every vector width's tail, for falling and rising gains (the glide takes no steps at
+// this rate, so a rising ratio applies at once too).
+TEST (MakeUpGain, RampFactorsAreTheWrittenQuotientsAtEveryLength)
+{
+    SettledBank saturators (0.3f);
+    constexpr auto peak = 0.05;
+    const auto cap = MakeUpGain::largestRatio (saturators.bank, peak) * (1.0 + 1.0e-4);
+
+    struct Ends
+    {
+        double first, second; ///< shares of the cap
+    };
+
+    for (const int numSamples : { 1, 2, 3, 4, 5, 7, 8, 9, 31, 32, 33, 64, 100, 512, 1023, 1024, 2048 })
+    {
+        for (const auto ends : { Ends { 0.37, 0.1 }, Ends { 0.1, 0.37 }, Ends { 0.2, 0.2000001 } })
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, from " << ends.first << " to " << ends.second);
+            MakeUpGain makeUp;
+            makeUp.prepare (rate);
+
+            // Constant blocks at a summed level of 1 (each channel 0.5): each block's ratio is levelIn.
+            for (const auto share : { ends.first, ends.second })
+            {
+                juce::AudioBuffer<double> block (2, numSamples);
+
+                for (int c = 0; c < 2; ++c)
+                    juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5, numSamples);
+
+                const auto start = (double) makeUp.getLastGain();
+                makeUp.begin (cap * share, peak, saturators.bank, numSamples);
+                makeUp.apply (block, 2, numSamples);
+
+                if (share == ends.first)
+                    continue;
+
+                const auto change = (double) makeUp.getLastGain() - start;
+                ASSERT_NE (change, 0.0);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < numSamples; ++i)
+                        ASSERT_EQ (block.getSample (c, i), 0.5 * (start + i * change / numSamples)) << "channel " << c << ", sample " << i;
+            }
+        }
+    }
+}
+
+// A block measured by the quick input pass: its level's test against the silence threshold and its
+// ratio take the ordered sums' answers where the quick ones lie too close to decide. Input blocks of
+// noise at the edge where the ordered level crosses the threshold (either side), and rendered blocks
+// whose ratio lands halfway between two floats, against the ordered sums of the same samples.
+TEST (MakeUpGain, QuicklyMeasuredInputTakesTheOrderedSumsDecisions)
+{
+    SettledBank saturators (0.3f);
+    constexpr auto peak = 0.05;
+    constexpr auto gain = 0.4466835921509635;
+    const auto cap = MakeUpGain::largestRatio (saturators.bank, peak) * (1.0 + 1.0e-4);
+    juce::Random random (41);
+
+    const auto noiseBlock = [&random] (int numSamples, double scale) {
+        juce::AudioBuffer<double> block (2, numSamples);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                block.setSample (c, i, (random.nextDouble() - 0.5) * (1.0 + 9.0 * random.nextDouble()) * scale);
+
+        return block;
+    };
+
+    // Summed RMS of the block's samples times factor, each channel's squares in sample order.
+    const auto orderedLevel = [] (const juce::AudioBuffer<double>& block, double factor) {
+        auto level = 0.0;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            auto sum = 0.0;
+
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto y = block.getSample (c, i) * factor;
+                sum += y * y;
+            }
+
+            level += std::sqrt (sum / block.getNumSamples());
+        }
+
+        return level;
+    };
+
+    for (const int numSamples : { 3, 8, 64, 333, 512 })
+    {
+        for (int block = 0; block < 60; ++block)
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, block " << block);
+            const auto atThreshold = block % 2 == 0;
+
+            // The input: at the threshold, narrowed down to where the ordered level crosses it.
+            auto input = noiseBlock (numSamples, peak);
+
+            if (atThreshold)
+            {
+                auto low = MakeUpGain::quietestMeasurableLevel / orderedLevel (input, gain) * (1.0 - 1.0e-12);
+                auto high = low * (1.0 + 2.0e-12) / (1.0 - 1.0e-12);
+                const auto measurable = [&] (double factor) { return orderedLevel (input, factor * gain) >= MakeUpGain::quietestMeasurableLevel; };
+                ASSERT_NE (measurable (low), measurable (high));
+
+                for (int step = 0; step < 60; ++step)
+                {
+                    const auto middle = 0.5 * (low + high);
+                    (measurable (middle) == measurable (low) ? low : high) = middle;
+                }
+
+                input.applyGain (block % 4 == 0 ? low : high);
+            }
+
+            const auto levelIn = orderedLevel (input, gain);
+
+            // The rendered block: its ratio halfway between two floats, well below the cap.
+            auto rendered = noiseBlock (numSamples, 1.0);
+            const auto wanted = static_cast<float> (cap * (0.1 + 0.4 * random.nextDouble()));
+            const auto midpoint = 0.5 * ((double) wanted + (double) std::nextafter (wanted, 0.0f));
+            rendered.applyGain (levelIn / midpoint / orderedLevel (rendered, 1.0));
+            const auto levelOut = orderedLevel (rendered, 1.0);
+
+            juce::AudioBuffer<double> kept (2, numSamples);
+            const auto m = BlockPasses::measureAndScaleQuickly (input.getWritePointer (0), input.getWritePointer (1), numSamples,
+                                                                gain, kept.getWritePointer (0), kept.getWritePointer (1));
+            MakeUpGain makeUp;
+            makeUp.prepare (rate);
+            makeUp.beginQuickly (m.scaledSums, m.scaledPeak, kept.getReadPointer (0), kept.getReadPointer (1), gain,
+                                 saturators.bank, numSamples);
+            makeUp.apply (rendered, 2, numSamples);
+
+            // A block too quiet to measure keeps the 0 the gain was prepared with.
+            const auto expected = levelIn >= MakeUpGain::quietestMeasurableLevel ? static_cast<float> (levelIn / levelOut) : 0.0f;
+            ASSERT_EQ (makeUp.getLastGain(), expected) << levelIn;
         }
     }
 }
