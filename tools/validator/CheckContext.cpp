@@ -1,5 +1,6 @@
 #include "CheckContext.h"
 
+#include "SignalLevels.h"
 #include "TestSignals.h"
 
 std::unique_ptr<juce::AudioPluginInstance> CheckContext::create (double sampleRate, int blockSize)
@@ -76,14 +77,24 @@ void CheckContext::restoreState (juce::AudioPluginInstance& plugin, const juce::
     processOneBlock (plugin);
 }
 
-double CheckContext::renderedDifference (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, int noiseSeed)
+CheckContext::RenderComparison CheckContext::compareRenders (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, int noiseSeed)
 {
     const auto settle = getSettleSamples (defaultRate);
     const auto noise = TestSignals::makeNoise (settle + 8192, 0.25f, noiseSeed);
     OfflineRenderer rendererA (a), rendererB (b);
     rendererA.prepare (defaultRate, juce::AudioProcessor::singlePrecision);
     rendererB.prepare (defaultRate, juce::AudioProcessor::singlePrecision);
-    return maxDifference (rendererA.process (noise, false), rendererB.process (noise, false), settle);
+    const auto renderA = rendererA.process (noise, false);
+    const auto renderB = rendererB.process (noise, false);
+    const auto peak = renderA.getNumSamples() > settle ? (double) renderA.getMagnitude (settle, renderA.getNumSamples() - settle) : 0.0;
+    return { maxDifference (renderA, renderB, settle), peak };
+}
+
+juce::String CheckContext::RenderComparison::describe() const
+{
+    return "largest difference " + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS, limit "
+           + juce::String (SignalLevels::toDecibels (limit()), 1) + " dBFS at an output peak of " + juce::String (SignalLevels::toDecibels (peak), 1)
+           + " dBFS";
 }
 
 juce::StringArray CheckContext::describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b)

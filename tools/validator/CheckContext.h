@@ -15,9 +15,27 @@ public:
     static constexpr int defaultBlock = 512;
 
     /** Two renders of the same input are not sample-identical: the chain times its band updates
-        by the wall clock with a random jitter. Once settled they agree within this (-40 dBFS; about
-        -47 dBFS measured on noise peaking at -6 dBFS); a real fault differs by far more. */
+        by the wall clock with a random jitter, and each update draws a small random Q and gain
+        wander. Once settled they agree within this (-40 dBFS; about -47 dBFS measured on noise
+        peaking at -6 dBFS); a real fault differs by far more. */
     static constexpr double renderTolerance = 1.0e-2;
+
+    /** Two renders of the same settings, compared once both have settled. */
+    struct RenderComparison
+    {
+        double difference = 0.0; ///< the largest sample difference
+        double peak = 0.0;       ///< the first render's peak over the same samples
+
+        /** renderTolerance, or as far below the peak where the output peaks above full scale: the
+            wander is a fraction of the signal in the bands, so the trims and MainOut around them
+            scale it with the output (Trim IN, MainOut and Trim OUT at their tops: up to about
+            -15 dBFS at a +33 dBFS peak, 48 dB below it). */
+        double limit() const noexcept { return renderTolerance * juce::jmax (1.0, peak); }
+        bool alike() const noexcept { return difference < limit(); }
+
+        /** "largest difference -47.1 dBFS, limit -40.0 dBFS at an output peak of -5.9 dBFS" */
+        juce::String describe() const;
+    };
 
     /** Band gains reach the equaliser at the band update interval (at most 30 ms), not with the
         next block like the other parameters. */
@@ -64,8 +82,8 @@ public:
     static juce::StringArray describeDifferentValues (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b);
 
     /** Renders the same seeded noise through two instances (single precision, default rate) and
-        returns the largest sample difference once both have settled. */
-    static double renderedDifference (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, int noiseSeed);
+        compares the renders once both have settled. */
+    static RenderComparison compareRenders (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, int noiseSeed);
 
     /** Index of the sample with the largest magnitude over all channels (-1 for silence). */
     template <typename Sample>

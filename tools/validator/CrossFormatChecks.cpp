@@ -148,9 +148,8 @@ void cross (const Side& from, const Side& to, const juce::String& caseName, juce
                    label + juce::String (numCompared) + " parameters compared by name, identical values"
                        + (differences.isEmpty() ? juce::String() : " (differ: " + differences.joinIntoString ("; ") + ")"));
 
-    const auto difference = CheckContext::renderedDifference (*reloaded, *destination, 2281);
-    report.expect (difference < CheckContext::renderTolerance,
-                   label + "both sound alike (largest difference " + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
+    const auto comparison = CheckContext::compareRenders (*reloaded, *destination, 2281);
+    report.expect (comparison.alike(), label + "both sound alike (" + comparison.describe() + ")");
 }
 
 void crossAllCases (const Side& from, const Side& to, juce::Random& random)

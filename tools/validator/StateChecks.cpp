@@ -33,6 +33,20 @@ void StateChecks::run (CheckContext& context)
     report.expect (restoreAndSave (*second, defaults) == defaults, "defaults: save, restore into a fresh instance, save again: identical blobs");
     report.expect (restoreAndSave (*first, defaults) == defaults, "defaults: restoring an instance's own state leaves it unchanged");
 
+    // The source's settings saved, restored into the third instance and saved again; then both heard.
+    const auto checkRoundTrip = [&] (const juce::String& name) {
+        CheckContext::processOneBlock (*first);
+        const auto saved = CheckContext::saveState (*first);
+        const auto savedAgain = restoreAndSave (*third, saved);
+
+        report.expect (saved == savedAgain, name + ": save, restore, save again: identical blobs (" + juce::String ((int) saved.getSize()) + " and "
+                                                + juce::String ((int) savedAgain.getSize()) + " bytes)");
+        // The restored instance sounds like the one it came from (hosts keep the values they set
+        // themselves, unsnapped, so the sound is compared rather than the host's values).
+        const auto comparison = CheckContext::compareRenders (*first, *third, 2271);
+        report.expect (comparison.alike(), name + ": the restored instance sounds like its source (" + comparison.describe() + ")");
+    };
+
     // With random settings, several times.
     juce::Random random (2269);
     constexpr int numRandomSettings = 5;
@@ -40,19 +54,22 @@ void StateChecks::run (CheckContext& context)
     for (auto round = 0; round < numRandomSettings; ++round)
     {
         CheckContext::randomiseParameters (*first, random);
-        CheckContext::processOneBlock (*first);
-        const auto saved = CheckContext::saveState (*first);
-        const auto savedAgain = restoreAndSave (*third, saved);
-
-        report.expect (saved == savedAgain, "random settings " + juce::String (round + 1) + ": save, restore, save again: identical blobs ("
-                                                + juce::String ((int) saved.getSize()) + " and " + juce::String ((int) savedAgain.getSize()) + " bytes)");
-        // The restored instance sounds like the one it came from (hosts keep the values they set
-        // themselves, unsnapped, so the sound is compared rather than the host's values).
-        const auto difference = CheckContext::renderedDifference (*first, *third, 2271);
-        report.expect (difference < CheckContext::renderTolerance, "random settings " + juce::String (round + 1)
-                                                                       + ": the restored instance sounds like its source (largest difference "
-                                                                       + juce::String (SignalLevels::toDecibels (difference), 1) + " dBFS)");
+        checkRoundTrip ("random settings " + juce::String (round + 1));
     }
+
+    // The loudest output the gains around the bands allow, from the factory settings, whatever the
+    // random draws above reached.
+    CheckContext::restoreState (*first, defaults);
+
+    for (const auto* name : { "Trim IN", "MainOut", "Trim OUT " })
+    {
+        auto* parameter = CheckContext::findParameter (*first, name);
+
+        if (report.expect (parameter != nullptr, juce::String ("the parameter \"") + name + "\" is listed"))
+            parameter->setValueNotifyingHost (1.0f);
+    }
+
+    checkRoundTrip ("Trim IN, MainOut and Trim OUT at their tops");
 
     // Damaged states, handed to the plug-in inside an intact host wrapper (damage to the wrapper
     // itself only reaches the host's parser).
@@ -114,7 +131,7 @@ void StateChecks::run (CheckContext& context)
     report.expect (finiteAfterMutation == numMutations,
                    "mutated states: finite output after each (" + juce::String (finiteAfterMutation) + " of " + juce::String (numMutations) + ")");
     report.expect (restoreAndSave (*third, reference) == reference, "after all damaged states the saved state restores exactly");
-    report.note (juce::String (2 + 2 * numRandomSettings) + " round trips; " + juce::String ((int) badStates.size()) + " damaged states (1 empty, "
+    report.note (juce::String (2 + 2 * (numRandomSettings + 1)) + " round trips; " + juce::String ((int) badStates.size()) + " damaged states (1 empty, "
                  + juce::String (numTruncations - 1) + " truncated, " + juce::String (numRandomStates) + " random), "
                  + juce::String (unchanged) + " left the state unchanged; " + juce::String (numMutations) + " mutated states");
 }
