@@ -141,10 +141,10 @@ bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFe
 /** Filters up to which a settled chain runs two per vector even where four would fit. Settled, a
     short chain's steps wait on one another (a multiply, a subtraction and an addition per sample
     and filter), and on processors with fast 256-bit adders that wait is shorter in AVX vectors
-    (measured here: an addition takes 2 cycles at 256 bits, 4 at 512); a longer chain has more
-    vectors to step than the wait hides, and there the wider vectors' fewer operations win again
-    (measured crossover: between 6 and 7 filters). */
-constexpr int mostSettledFiltersTwoPerVector = 6;
+    (measured here: an addition takes 2 cycles at 256 bits, 4 at 512). With more filters there are
+    more AVX vectors to step than the wait hides: five and six filters (three AVX vectors against
+    two) measured faster only in long blocks and slower in 64-sample ones, seven and more slower. */
+constexpr int mostSettledFiltersTwoPerVector = 4;
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
     so the last filter sits in the last lanes of the last vector.
