@@ -133,10 +133,18 @@ void glideChain (Chain& chain, int n, __m128d signMask) noexcept
 }
 
  #if SKYLOOP_X86_VECTORS
-/** Four filters per vector where AVX-512F is available: one step's critical path is the same at
-    either width (a lane shift, a multiply and an add per filter), so the wider vector finishes the
-    chain in fewer operations; one or two filters alone fit one AVX vector. */
+/** Four filters per vector where AVX-512F is available: while glides move, a step is bound by its
+    operations, and the wider vector finishes the chain in fewer of them; one or two filters alone
+    fit one AVX vector. */
 bool useFourPerVector (int numFilters) noexcept { return numFilters > 2 && CpuFeatures::doublesPerVector() >= 8; }
+
+/** Filters up to which a settled chain runs two per vector even where four would fit. Settled, a
+    short chain's steps wait on one another (a multiply, a subtraction and an addition per sample
+    and filter), and on processors with fast 256-bit adders that wait is shorter in AVX vectors
+    (measured here: an addition takes 2 cycles at 256 bits, 4 at 512). With more filters there are
+    more AVX vectors to step than the wait hides: five and six filters (three AVX vectors against
+    two) measured faster only in long blocks and slower in 64-sample ones, seven and more slower. */
+constexpr int mostSettledFiltersTwoPerVector = 4;
 
 /** The chain's filters placed into slots: pad dummy slots first (passing their input on unchanged),
     so the last filter sits in the last lanes of the last vector.
@@ -428,6 +436,20 @@ void finishWideBandRun (const WideBandRun& run, MSIIR* const* filters) noexcept
     }
 }
 
+/** Whether every working coefficient of the filters stands at its finite target (the test the gather
+    makes per vector, here to choose the layout before it): stops at the first that moves. */
+bool glidesAtRest (MSIIR* const* filters, int numFilters) noexcept
+{
+    for (int f = 0; f < numFilters; ++f)
+        for (const auto& section : filters[f]->filters)
+            for (int p = 0; p < 5; ++p)
+                if (! sameBits (section.smoothers[(size_t) smootherOfSlot[p]].current, section.coefficients[p])
+                    || ! finiteBits (section.coefficients[p]))
+                    return false;
+
+    return true;
+}
+
 /** Runs the filters in the wide form, four or two per vector. Where feedsTakenOut marks a filter, the
     filters after it in the full chain were taken out: its output gets + 0. Returns false, and leaves
     the filters as they were (not the block), when such an output was not finite or above 2^900. */
@@ -435,13 +457,14 @@ bool runWide (MSIIR* const* filters, int numFilters, double* channel0, double* c
               const bool* feedsTakenOut = nullptr) noexcept
 {
     WideBandRun run;
-    makeWideBandRun (run, filters, numFilters, quad ? 4 : 2, feedsTakenOut);
+    const auto fourPerVector = quad && (numFilters > mostSettledFiltersTwoPerVector || ! glidesAtRest (filters, numFilters));
+    makeWideBandRun (run, filters, numFilters, fourPerVector ? 4 : 2, feedsTakenOut);
 
     // Settled filters (the common case between band updates) need no glide decisions at all.
     if (run.steppedAnywhere != 0)
         markSnapFreeVectors (run, numSamples);
 
-    if (quad)
+    if (run.perVector == 4)
         BandCascadeAvx512::run (run, channel0, channel1, numSamples);
     else
         BandCascadeAvx::run (run, channel0, channel1, numSamples);

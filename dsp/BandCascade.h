@@ -22,7 +22,7 @@ public:
         processors without AVX-512F or AVX, and tests force them to check them on any machine. */
     enum class Form
     {
-        automatic, ///< four filters per vector with AVX-512F, two with AVX, else SSE2
+        automatic, ///< four filters per vector with AVX-512F (two in a short settled chain), two with AVX, else SSE2
         avx,       ///< two filters per vector where AVX is available, else SSE2
         sse2
     };

@@ -48,8 +48,10 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     constexpr int lastSlot = 2 * groups - 1;
     constexpr bool masked = steps != WideBandRun::Steps::full;
     static constexpr WideBandRun::FillingLanes<groups, 2> filling {};
-    // Dummy slots (at most one at this width) sit in lane pair 0 of the lowest vectors.
-    const auto dummies = _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
+    // A dummy slot (at most one at this width) sits in lane pair 0 of the lowest vector. With one
+    // vector, what it passes on is the block's input one sample back: read from the block, the
+    // filter's input leaves the chain of steps, which then waits only on the filter's own states.
+    const auto inputTwice = groups == 1 && run.pad != 0;
     const auto signMask = _mm256_set1_pd (-0.0);
     const auto shareA1 = run.shareA1;
     const auto shareA2 = run.shareA2;
@@ -76,7 +78,16 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
     {
         const auto inBlock = steps == WideBandRun::Steps::filling || steps == WideBandRun::Steps::full || (steps == WideBandRun::Steps::shortBlock && n < numSamples);
         const auto in = inBlock ? _mm_set_pd (channel1[n], channel0[n]) : _mm_setzero_pd();
-        const auto lowest = _mm256_set_m128d (_mm256_castpd256_pd128 (out[groups - 1]), in);
+        auto below = _mm256_castpd256_pd128 (out[groups - 1]);
+
+        if (inputTwice)
+        {
+            const auto previousInBlock = steps == WideBandRun::Steps::full || steps == WideBandRun::Steps::draining
+                                         || (n >= 1 && n <= numSamples);
+            below = previousInBlock ? _mm_set_pd (channel1[n - 1], channel0[n - 1]) : _mm_setzero_pd();
+        }
+
+        const auto lowest = _mm256_set_m128d (below, in);
 
  #pragma GCC unroll 16
         for (int g = groups - 1; g >= 0; --g)
@@ -140,8 +151,10 @@ __attribute__ ((target ("avx"), always_inline)) inline void wideStepsAvx (
             const auto next1 = _mm256_sub_pd (_mm256_add_pd (s2[g], _mm256_mul_pd (c[g][1], x)), _mm256_mul_pd (a1, y));
             const auto next2 = _mm256_sub_pd (_mm256_mul_pd (c[g][2], x), _mm256_mul_pd (a2, y));
 
-            if (g < run.pad)
-                y = _mm256_blendv_pd (y, x, dummies);
+            // The dummy passes its input on (an immediate blend: one cycle on the chain); alone in
+            // its vector its output is never read.
+            if (g < run.pad && ! inputTwice)
+                y = _mm256_blend_pd (y, x, 0x3);
 
             // What the taken-out filters give: + 0, where their input stays finite and within the bound
             // (its lanes outside the block compute nothing that is kept).

@@ -460,3 +460,96 @@ INSTANTIATE_TEST_SUITE_P (
         return std::string (std::get<0> (testInfo.param).name) + "_block" + std::to_string (std::get<1> (testInfo.param))
                + "_" + formName (std::get<2> (testInfo.param));
     });
+
+// Where AVX-512F is available a chain still runs two filters per vector while its glides rest (four
+// while they move), and a filter alone in its vector reads its input from the block rather than from
+// the slot before it. Every sample must keep the filters' bits there too: a NaN, an infinity, -0, a
+// denormal or a huge sample at the first and the last sample of a block (where the input is read one
+// sample back), in chains of one to seven filters, settled or gliding.
+struct AwkwardSample
+{
+    const char* name;
+    double value;
+};
+
+static void PrintTo (const AwkwardSample& sample, std::ostream* out)
+{
+    *out << sample.name;
+}
+
+class BandCascadeAwkwardSamples : public ::testing::TestWithParam<std::tuple<AwkwardSample, int, bool, int, BandCascade::Form>>
+{
+};
+
+TEST_P (BandCascadeAwkwardSamples, GiveTheFiltersOwnBits)
+{
+    const auto [sample, numFilters, gliding, blockLength, form] = GetParam();
+    CascadeAndReference filters (numFilters, 96000.0, [] (int f, MSIIR& filter) {
+        filter.frequency[0] = filter.frequency[1] = 300.0f * (float) (f + 1);
+        filter.gain[0] = filter.gain[1] = f % 2 == 0 ? 1.6f : 0.7f;
+    });
+
+    // Settle the glides that prepare starts from the identity, then, where asked, start new ones.
+    constexpr int settlingSamples = 48000;
+    juce::Random random (23);
+
+    for (int block = 0; block < settlingSamples / 512; ++block)
+        filters.runBlock (random, 512, form, block);
+
+    if (gliding)
+        for (int f = 0; f < numFilters; ++f)
+            filters.redesign (f, 0.9f, 0.95f, 1.2f, 1.25f);
+
+    const auto sameBits = [] (double x, double y) { return std::memcmp (&x, &y, sizeof (double)) == 0; };
+
+    for (int block = 0; block < 3; ++block)
+    {
+        juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockLength; ++i)
+                a.setSample (c, i, random.nextDouble() - 0.5);
+
+        // In the last block, so that a NaN or an infinity does not leave only NaN to compare.
+        if (block == 2)
+        {
+            a.setSample (0, 0, sample.value);
+            a.setSample (1, blockLength - 1, sample.value);
+        }
+
+        b.makeCopyOf (a);
+
+        ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0),
+                                                 a.getWritePointer (1), blockLength, filters.scratch.get(),
+                                                 filters.scratchSize, form));
+
+        filters.runReference (b, blockLength);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockLength; ++i)
+                ASSERT_PRED2 (sameBits, a.getSample (c, i), b.getSample (c, i))
+                    << "block " << block << " channel " << c << " sample " << i;
+    }
+
+    for (size_t f = 0; f < (size_t) numFilters; ++f)
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t s = 0; s < 2; ++s)
+                EXPECT_PRED2 (sameBits, filters.fast[f]->filters[c].state[s], filters.reference[f]->filters[c].state[s])
+                    << "filter " << f << " section " << c << " state " << s;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    SamplesAndChains, BandCascadeAwkwardSamples,
+    ::testing::Combine (::testing::Values (AwkwardSample { "nan", std::numeric_limits<double>::quiet_NaN() },
+                                           AwkwardSample { "infinity", std::numeric_limits<double>::infinity() },
+                                           AwkwardSample { "minusInfinity", -std::numeric_limits<double>::infinity() },
+                                           AwkwardSample { "minusZero", -0.0 },
+                                           AwkwardSample { "denormal", std::numeric_limits<double>::denorm_min() },
+                                           AwkwardSample { "huge", -0x1p1000 }),
+                        ::testing::Values (1, 2, 3, 4, 6, 7), ::testing::Bool(), ::testing::Values (1, 5, 64),
+                        ::testing::Values (BandCascade::Form::automatic, BandCascade::Form::avx, BandCascade::Form::sse2)),
+    [] (const auto& testInfo) {
+        return std::string (std::get<0> (testInfo.param).name) + "_filters" + std::to_string (std::get<1> (testInfo.param))
+               + (std::get<2> (testInfo.param) ? "_gliding" : "_settled") + "_block"
+               + std::to_string (std::get<3> (testInfo.param)) + "_" + formName (std::get<4> (testInfo.param));
+    });

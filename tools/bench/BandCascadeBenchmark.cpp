@@ -77,5 +77,5 @@ void bandCascade (benchmark::State& state)
 
 BENCHMARK (bandCascade)
     ->ArgNames ({ "filters", "block", "gliding" })
-    ->ArgsProduct ({ { 4, 6, 10, 14 }, { 64, 512 }, { 0, 1 } })
+    ->ArgsProduct ({ { 1, 3, 4, 6, 7, 10, 14 }, { 64, 128, 512, 1024 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
