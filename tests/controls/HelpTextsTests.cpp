@@ -57,27 +57,30 @@ TEST (HelpTexts, ATooltipPerControlWithTheBlankFirst)
     }
 }
 
-TEST (HelpTexts, TextsThatNameTheDriveCountFollowTheTable)
+TEST (HelpTexts, TextsThatNameACountFollowTheTable)
 {
     TestProcessor processor;
     const LabelDisplay display (processor, LabelDisplay::HelpStripMode, juce::Image());
-    const auto count = juce::String (ParameterTable::numDrives);
 
-    // "#" stands for the count: with today's six engines each reads as it always has.
+    // "#" stands for the count: with today's six engines and ten bands each reads as it always has.
     const struct
     {
         LabelDisplay::TooltipEnum tooltip;
+        int count;
         const char* text;
     } cases[] {
-        { LabelDisplay::DriveMultiTooltip, "Scales intensity of all # DRIVE sliders to explore more or less saturation" },
-        { LabelDisplay::DriveTooltip, "Controls the overall amount of DRIVE applied from the #-slider curve with 0% being bypassed" },
-        { LabelDisplay::DrivePageTooltip, "# saturation engines processed before the Voice Bias" },
+        { LabelDisplay::DriveMultiTooltip, ParameterTable::numDrives, "Scales intensity of all # DRIVE sliders to explore more or less saturation" },
+        { LabelDisplay::DriveTooltip, ParameterTable::numDrives, "Controls the overall amount of DRIVE applied from the #-slider curve with 0% being bypassed" },
+        { LabelDisplay::DrivePageTooltip, ParameterTable::numDrives, "# saturation engines processed before the Voice Bias" },
+        { LabelDisplay::FlipEqTooltip, ParameterTable::numBands, "Flips the # bands over the 0 dB axis as a creative and corrective tool" },
+        { LabelDisplay::EqPageTooltip, ParameterTable::numBands, "Displays the #-band frequency sliders" },
+        { LabelDisplay::GraphSlidersTooltip, ParameterTable::numBands, "Uncluttered view, showing precise slider positions across all # bands" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        EXPECT_EQ (display.tooltipTexts[(int) c.tooltip], juce::String (c.text).replace ("#", count));
+        EXPECT_EQ (display.tooltipTexts[(int) c.tooltip], juce::String (c.text).replace ("#", juce::String (c.count)));
     }
 }
 
@@ -149,28 +152,4 @@ TEST (HelpTexts, FillingTheTableAgainChangesNothing)
     const auto before = LabelDisplay::storage().texts;
     const LabelDisplay second (processor, LabelDisplay::HelpStripMode, juce::Image());
     EXPECT_EQ (LabelDisplay::storage().texts, before);
-}
-
-TEST (HelpTexts, TextsThatNameTheBandCountFollowTheTable)
-{
-    TestProcessor processor;
-    const LabelDisplay display (processor, LabelDisplay::HelpStripMode, juce::Image());
-    const auto count = juce::String (ParameterTable::numBands);
-
-    // "#" stands for the count, so that each reads today as it always has.
-    const struct
-    {
-        LabelDisplay::TooltipEnum tooltip;
-        const char* text;
-    } cases[] {
-        { LabelDisplay::FlipEqTooltip, "Flips the # bands over the 0 dB axis as a creative and corrective tool" },
-        { LabelDisplay::EqPageTooltip, "Displays the #-band frequency sliders" },
-        { LabelDisplay::GraphSlidersTooltip, "Uncluttered view, showing precise slider positions across all # bands" },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.text);
-        EXPECT_EQ (display.tooltipTexts[(int) c.tooltip], juce::String (c.text).replace ("#", count));
-    }
 }
