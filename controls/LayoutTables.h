@@ -85,6 +85,9 @@ constexpr float matrixBoxX = 829.0f, matrixBoxY = 299.0f, matrixBoxW = 61.0f;
 constexpr UnitRect soloButton { 866.0f, 298.0f, 20.0f, 20.0f };
 constexpr UnitRect inputMeter { 169.0f, 115.0f, 25.0f, 200.0f };
 constexpr UnitRect outputMeter { 738.0f, 115.0f, 25.0f, 200.0f };
+/** How far a meter's printed scale (its ticks and dB figures) reaches beside the meter: the IN
+    meter's to its right, the OUT meter's to its left. The pages keep their controls out of it. */
+constexpr float meterScaleReach = 24.5f;
 constexpr UnitRect meterModeButtonIn { 169.0f, 302.5f, 25.0f, 8.5f };
 constexpr UnitRect meterModeButtonOut { 738.0f, 302.5f, 25.0f, 8.5f };
 constexpr UnitRect trimInKnob { 144.5f, 316.5f, 75.0f, 40.0f };
@@ -242,6 +245,22 @@ static_assert (std::size (indicatorX) == numEngines && std::size (faderX) == num
 constexpr UnitRect indicator (int k) noexcept { return { indicatorX[k], 26.0f, 55.5f, 38.5f }; }
 constexpr UnitRect fader (int k) noexcept { return { faderX[k], 71.5f, 57.5f, 183.5f }; }
 constexpr UnitRect onOffSwitch (int k) noexcept { return { switchX[k], 265.0f, 32.5f, 32.5f }; }
+
+/** Whether every column stands between the meters' printed scales, which the panel draws over the
+    page: a column added at the old pitch runs into the OUT meter's figures. */
+constexpr bool columnsClearOfMeters() noexcept
+{
+    const auto left = MainPanel::inputMeter.right() + MainPanel::meterScaleReach - MainPanel::page.x;
+    const auto right = MainPanel::outputMeter.x - MainPanel::meterScaleReach - MainPanel::page.x;
+
+    for (int k = 0; k < numEngines; ++k)
+        for (const auto r : { indicator (k), fader (k), onOffSwitch (k) })
+            if (r.x < left || r.right() > right)
+                return false;
+
+    return true;
+}
+static_assert (columnsClearOfMeters(), "the drive page's columns must stand between the meters' scales: space them closer");
 } // namespace DrivePage
 
 /** Where a look-and-feel draws a fader's frame inside the fader: the frame keeps its strip's aspect at

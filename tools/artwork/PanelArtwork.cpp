@@ -235,7 +235,10 @@ void PanelArtwork::meterScales (juce::Graphics& g) const
             g.fillRect (Area (tickX, y - 1.0f, 8.0f, 2.0f));
 
             const auto text = db == 0.0f ? juce::String ("0") : juce::String (static_cast<int> (-db));
-            const auto label = m.labelsRight ? Area (tickX + 10.0f, y - 10.0f, 32.0f, 20.0f) : Area (tickX - 34.0f, y - 10.0f, 32.0f, 20.0f);
+            // The figures end where the layout says the scale reaches, which the pages keep clear.
+            const auto reach = LayoutTables::MainPanel::meterScaleReach * scale;
+            const auto label = m.labelsRight ? Area (bar.getRight() + reach - 32.0f, y - 10.0f, 32.0f, 20.0f)
+                                             : Area (bar.getX() - reach, y - 10.0f, 32.0f, 20.0f);
             style.legendText (g, text, label, 18.0f, colour,
                               m.labelsRight ? juce::Justification::centredLeft : juce::Justification::centredRight, false);
         }
