@@ -5,7 +5,7 @@
 
 /** One EQ band's gain as the engine plays it while Flip Eq runs ahead of the band-gain parameter.
 
-    A flip from the host must be heard in the block it arrives in, but the ten band-gain parameters
+    A flip from the host must be heard in the block it arrives in, but the band-gain parameters
     are mirrored later, on the message thread. Until then the engine plays the parameter's value
     mirrored as the parameter will be (BandGainLaw::mirroredDb), so the sound does not depend on
     when the message thread gets round to it: an export at any speed equals playback.

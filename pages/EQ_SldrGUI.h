@@ -17,7 +17,7 @@
 
 class PluginProcessor;
 
-/** The control surface of the ten-band equaliser: per band a gain fader, a Q-link button, an on/off
+/** The control surface of the band equaliser: per band a gain fader, a Q-link button, an on/off
     switch and max-Q and min-Q knobs, plus the Q-link section (link-max and link-min knobs); the band
     centre frequencies of the current scale are written under the faders. Every control is bound to its
     parameter; the panel holds no values of its own.

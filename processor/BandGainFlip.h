@@ -10,7 +10,7 @@
 
 class SubProcessor;
 
-/** Mirrors the ten band gains around 0 dB each time Flip Eq changes, whoever changes it: a click on
+/** Mirrors every band gain around 0 dB each time Flip Eq changes, whoever changes it: a click on
     the panel, the host's automation, or a host that sets the parameter with no editor open.
 
     It listens to the Flip Eq parameter only. The listener runs on any thread, the audio thread

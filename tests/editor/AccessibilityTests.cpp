@@ -152,7 +152,7 @@ TEST_F (AccessibleControls, EveryControlOfThePanelThePagesAndTheBrowserHasATitle
     };
     visit (gui);
 
-    // The panel, ten bands (gain, two Q, link, switch), six drive faders and their switches, the browser.
+    // The panel, every band (gain, two Q, link, switch), every drive fader and its switch, the browser.
     EXPECT_GT (controls, 100);
     EXPECT_GT (sliders, 40);
 

@@ -254,7 +254,8 @@ juce::Image ContactSheet::composedEditor (View view) const
             g.drawImage (image ("LabelDisplay_Background"), help);
             g.setColour (juce::Colours::white);
             g.setFont (style.font (0.75f * 0.85f * help.getHeight(), false, true).withHorizontalScale (0.8f));
-            g.drawFittedText ("Drive: how hard the six saturation engines are driven", help.toNearestInt(), juce::Justification::centred, 1);
+            g.drawFittedText ("Drive: how hard the " + juce::String (ParameterTable::numDrives) + " saturation engines are driven",
+                              help.toNearestInt(), juce::Justification::centred, 1);
         }
 
         // Top bar.

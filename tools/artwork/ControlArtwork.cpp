@@ -687,7 +687,7 @@ juce::Image ControlArtwork::bandGainSlider() const
 juce::Image ControlArtwork::bandGainOverlay() const
 {
     // Drawn at half opacity under a gain fader while the spectrum bars are hidden: a shaded lane that
-    // lifts the fader off the response curve. It is stretched from 77 to the fader's 92 pixels and
+    // lifts the fader off the response curve. It is stretched from 77 pixels to the fader's width and
     // covers the column that takes the fader's clicks; beside it a press reaches the curve.
     return ArtworkStyle::picture (77, 349, [] (juce::Graphics& g, Area area) {
         const auto lane = Area (area.getWidth() * LayoutTables::BandPanel::gainFaderColumnX, area.getY(),

@@ -97,7 +97,7 @@ juce::Image MeterArtwork::eqBar (int band) const
 {
     const auto colour = bandColour (band);
 
-    // Stretched from 77 to 92 pixels wide by the display, so only rectangles are drawn.
+    // Stretched from 77 pixels to the fader's width by the display, so only rectangles are drawn.
     return ArtworkStyle::strip (77, 349, meterFrames, [colour] (juce::Graphics& g, int frame, Area area) {
         const auto column = area.reduced (14.0f, 0.0f);
 
