@@ -105,10 +105,14 @@ void MDelayLine2::push (const juce::AudioBuffer<double>& buffer) noexcept
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
-        // The samples land where process writes them, in the same order (a block longer than the line
-        // leaves only its last capacity samples, as there).
-        const auto write = copyIntoRing (samples, numSamples, delayBuffer.getWritePointer (channel), capacity,
-                                         writePosition[(size_t) channel]);
+
+        // process reads nothing older than d samples behind the block it writes, so only a block's
+        // last d samples need to land where process would write them; the rest moves the write
+        // position only. This is a copy a block nobody hears no longer pays for.
+        const auto kept = juce::jmin (numSamples, static_cast<int> (delaySamples[(size_t) channel]));
+        const auto skipped = numSamples - kept;
+        const auto start = static_cast<int> ((static_cast<juce::int64> (writePosition[(size_t) channel]) + skipped) % capacity);
+        const auto write = copyIntoRing (samples + skipped, kept, delayBuffer.getWritePointer (channel), capacity, start);
         writePosition[(size_t) channel] = write;
         readPosition[(size_t) channel] = write;
     }

@@ -26,8 +26,9 @@ public:
     /** Delays channels 0 and 1 of the buffer in place. */
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
-    /** Feeds channels 0 and 1 of the buffer into the line without reading it out: the line then holds
-        what process would have left in it. For a stretch whose delayed output nobody hears. */
+    /** Feeds channels 0 and 1 of the buffer into the line without reading it out: the line then gives
+        what process would have given from then on, at the delay set now (only the samples that delay
+        reads are kept). For a stretch whose delayed output nobody hears. */
     void push (const juce::AudioBuffer<double>& buffer) noexcept;
 
     int getDelay() const noexcept { return static_cast<int> (delaySamples[0]); }

@@ -189,14 +189,15 @@ TEST (MDelayLine2, ThirdChannelAndEmptyBlocksPassUntouched)
 }
 
 // A line only fed for a stretch (nobody hears its output there) must afterwards give exactly what a
-// line that processed every block gives: blocks shorter and longer than the line, wrapping around it.
+// line that processed every block gives: blocks shorter and longer than the line and the delay,
+// wrapping around the line.
 TEST (MDelayLine2, FeedingWithoutReadingLeavesTheLineAsProcessingDoes)
 {
     struct Case
     {
         int delay, blockLength;
     };
-    const Case cases[] { { 3, 64 }, { 0, 7 }, { 5, 1 }, { 9, 16 }, { 2, 23 }, { 4, 40 } };
+    const Case cases[] { { 3, 64 }, { 0, 7 }, { 5, 1 }, { 9, 16 }, { 2, 23 }, { 4, 40 }, { 9, 2 }, { 15, 4 } };
 
     for (const auto& c : cases)
     {
@@ -222,7 +223,9 @@ TEST (MDelayLine2, FeedingWithoutReadingLeavesTheLineAsProcessingDoes)
             auto expected = input;
             processed.process (expected);
 
-            if (block % 3 == 1)
+            // Single fed blocks and runs of two, so that a fed block shorter than the delay finds the
+            // samples before it kept by another fed block.
+            if (block % 5 == 1 || block % 5 == 3 || block % 5 == 4)
             {
                 fed.push (input);
                 continue;
