@@ -2,6 +2,7 @@
 
 #include "dsp/BandCascadeAvx.h"
 #include "dsp/BandCascadeAvx512.h"
+#include "dsp/BlockPasses.h"
 #include "dsp/CancellingBand.h"
 #include "dsp/CpuFeatures.h"
 #include "dsp/MSIIR.h"
@@ -590,37 +591,7 @@ bool isTransparent (const MSIIR& filter) noexcept
 /** True when every sample of both channels is finite and below 2^900 in magnitude (a NaN fails too). */
 bool inputBounded (const double* channel0, const double* channel1, int numSamples) noexcept
 {
-    const auto signMask = _mm_set1_pd (-0.0);
-    const auto bound = _mm_set1_pd (0x1p900);
-    auto outside = _mm_setzero_pd();
-    int i = 0;
-
-    for (; i + 2 <= numSamples; i += 2)
-    {
-        outside = _mm_or_pd (outside, _mm_cmpnle_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (channel0 + i)), bound));
-        outside = _mm_or_pd (outside, _mm_cmpnle_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (channel1 + i)), bound));
-    }
-
-    for (; i < numSamples; ++i)
-    {
-        outside = _mm_or_pd (outside, _mm_cmpnle_sd (_mm_andnot_pd (signMask, _mm_set_sd (channel0[i])), bound));
-        outside = _mm_or_pd (outside, _mm_cmpnle_sd (_mm_andnot_pd (signMask, _mm_set_sd (channel1[i])), bound));
-    }
-
-    return _mm_movemask_pd (outside) == 0;
-}
-
-/** What a run of transparent filters does to the block: every sample plus 0. */
-void addPositiveZero (double* samples, int numSamples) noexcept
-{
-    const auto zero = _mm_setzero_pd();
-    int i = 0;
-
-    for (; i + 2 <= numSamples; i += 2)
-        _mm_storeu_pd (samples + i, _mm_add_pd (_mm_loadu_pd (samples + i), zero));
-
-    for (; i < numSamples; ++i)
-        _mm_store_sd (samples + i, _mm_add_sd (_mm_set_sd (samples[i]), zero));
+    return BlockPasses::pairWithin (channel0, channel1, numSamples, 0x1p900);
 }
 
 /** Whether the form asked for runs as a wave of vectors (AVX-512F or AVX) on this processor. */
@@ -783,8 +754,8 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
             return true;
         }
 
-        addPositiveZero (channel0, numSamples);
-        addPositiveZero (channel1, numSamples);
+        BlockPasses::addZero (channel0, numSamples);
+        BlockPasses::addZero (channel1, numSamples);
     }
 
     auto middleTakenOut = false;
@@ -803,8 +774,8 @@ bool BandCascade::processStereo (MSIIR* const* filters, int numFilters, double* 
 
         if (endTakenOut)
         {
-            addPositiveZero (channel0, numSamples);
-            addPositiveZero (channel1, numSamples);
+            BlockPasses::addZero (channel0, numSamples);
+            BlockPasses::addZero (channel1, numSamples);
         }
         else
         {

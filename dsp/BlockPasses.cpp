@@ -502,6 +502,95 @@ bool BlockPasses::allWithin (const juce::AudioBuffer<double>& buffer, int numCha
     return true;
 }
 
+#if SKYLOOP_X86_VECTORS
+namespace
+{
+/** pairWithin's comparisons four samples of each channel at a time; returns where they stopped and
+    leaves in within whether every sample so far was in range. */
+__attribute__ ((target ("avx"))) int pairWithinAvx (const double* left, const double* right, int numSamples, double bound,
+                                                    bool& within) noexcept
+{
+    const auto limit = _mm256_set1_pd (bound);
+    const auto magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    auto allIn = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto a = _mm256_and_pd (_mm256_loadu_pd (left + i), magnitude);
+        const auto b = _mm256_and_pd (_mm256_loadu_pd (right + i), magnitude);
+        allIn = _mm256_and_pd (allIn, _mm256_and_pd (_mm256_cmp_pd (a, limit, _CMP_LE_OQ), _mm256_cmp_pd (b, limit, _CMP_LE_OQ)));
+    }
+
+    within = _mm256_movemask_pd (allIn) == 15;
+    return i;
+}
+
+__attribute__ ((target ("avx"))) int addZeroAvx (double* samples, int numSamples) noexcept
+{
+    const auto zero = _mm256_setzero_pd();
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+        _mm256_storeu_pd (samples + i, _mm256_add_pd (_mm256_loadu_pd (samples + i), zero));
+
+    return i;
+}
+} // namespace
+#endif
+
+bool BlockPasses::pairWithin (const double* left, const double* right, int numSamples, double bound) noexcept
+{
+    // |x| <= bound is false for NaN as for anything too large; the comparisons are and-ed, so the
+    // loops have no branch per sample.
+    int i = 0;
+    auto within = true;
+
+#if SKYLOOP_X86_VECTORS
+    if (CpuFeatures::hasAvx())
+        i = pairWithinAvx (left, right, numSamples, bound, within);
+
+    const auto limit = _mm_set1_pd (bound);
+    const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    auto allIn = _mm_castsi128_pd (_mm_set1_epi64x (-1));
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const auto a = _mm_and_pd (_mm_loadu_pd (left + i), magnitude);
+        const auto b = _mm_and_pd (_mm_loadu_pd (right + i), magnitude);
+        allIn = _mm_and_pd (allIn, _mm_and_pd (_mm_cmple_pd (a, limit), _mm_cmple_pd (b, limit)));
+    }
+
+    within = within && _mm_movemask_pd (allIn) == 3;
+#endif
+
+    for (; i < numSamples; ++i)
+    {
+        within = within & (std::abs (left[i]) <= bound);
+        within = within & (std::abs (right[i]) <= bound);
+    }
+
+    return within;
+}
+
+void BlockPasses::addZero (double* samples, int numSamples) noexcept
+{
+    int i = 0;
+
+#if SKYLOOP_X86_VECTORS
+    if (CpuFeatures::hasAvx())
+        i = addZeroAvx (samples, numSamples);
+
+    const auto zero = _mm_setzero_pd();
+
+    for (; i + 2 <= numSamples; i += 2)
+        _mm_storeu_pd (samples + i, _mm_add_pd (_mm_loadu_pd (samples + i), zero));
+#endif
+
+    for (; i < numSamples; ++i)
+        samples[i] = samples[i] + 0.0;
+}
+
 bool BlockPasses::widenCheckingWithin (const float* source, double* destination, int numSamples, float bound) noexcept
 {
     // |x| <= bound is false for NaN as for Inf and anything too large; the comparisons are and-ed on

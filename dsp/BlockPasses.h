@@ -94,6 +94,13 @@ public:
         bound (NaN, Inf and anything larger give false). */
     static bool allWithin (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double bound) noexcept;
 
+    /** allWithin for two channels side by side, in one pass over both. */
+    static bool pairWithin (const double* left, const double* right, int numSamples, double bound) noexcept;
+
+    /** samples[i] := samples[i] + 0: what a filter that cancels itself leaves (a -0 becomes +0, every
+        other value stays, NaN included). */
+    static void addZero (double* samples, int numSamples) noexcept;
+
     /** destination[i] := source[i] as a double; true when every sample is a number no larger in
         magnitude than bound (NaN, Inf and anything larger give false). */
     static bool widenCheckingWithin (const float* source, double* destination, int numSamples, float bound) noexcept;

@@ -83,7 +83,44 @@ TEST (BlockPasses, WidenFindsSamplesBeyondTheBoundAnywhereAndKeepsEveryValue)
                     asDoubles.setSample (0, i, static_cast<double> (input[(size_t) i]));
 
                 EXPECT_EQ (BlockPasses::allWithin (asDoubles, 1, numSamples, widenBound), within) << "the double entry's check";
+
+                const std::vector<double> quiet ((size_t) numSamples + 1, 0.5);
+                EXPECT_EQ (BlockPasses::pairWithin (asDoubles.getReadPointer (0), quiet.data(), numSamples, widenBound), within)
+                    << "the pair check, left";
+                EXPECT_EQ (BlockPasses::pairWithin (quiet.data(), asDoubles.getReadPointer (0), numSamples, widenBound), within)
+                    << "the pair check, right";
             }
+        }
+    }
+}
+
+// What a self-cancelling filter leaves: a -0 anywhere (vector part or tail) becomes +0, and every other
+// value keeps its bits, NaN and denormals included; nothing past the end is touched.
+TEST (BlockPasses, AddingZeroTurnsOnlyNegativeZerosPositive)
+{
+    const double pool[] { -0.0, 0.0, 1.0e-310, -1.0e-310, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                          0.75, -3.0e300 };
+
+    for (int numSamples = 0; numSamples <= 11; ++numSamples)
+    {
+        for (int shift = 0; shift < (int) std::size (pool); ++shift)
+        {
+            SCOPED_TRACE (testing::Message() << numSamples << " samples, pool shifted by " << shift);
+            std::vector<double> samples ((size_t) numSamples + 1, -0.0);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[(size_t) i] = pool[(size_t) (i + shift) % std::size (pool)];
+
+            const auto before = samples;
+            BlockPasses::addZero (samples.data(), numSamples);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = before[(size_t) i];
+                EXPECT_TRUE (sameBits (samples[(size_t) i], x == 0.0 ? 0.0 : x)) << "at " << i;
+            }
+
+            EXPECT_TRUE (sameBits (samples[(size_t) numSamples], -0.0)) << "wrote past the end";
         }
     }
 }
