@@ -88,6 +88,26 @@ struct CascadeAndReference
                 ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "block " << block << " channel " << c << " sample " << i;
     }
 
+    /** The prepared block a through the cascade, and a copy of it through the reference filters:
+        every sample must keep the same bits (NaN payloads and the sign of zero included). */
+    void expectSameBitsOnBlock (juce::AudioBuffer<double>& a, int blockLength, BandCascade::Form form, int block)
+    {
+        juce::AudioBuffer<double> b;
+        b.makeCopyOf (a);
+
+        ASSERT_TRUE (BandCascade::processStereo (order.data(), (int) order.size(), a.getWritePointer (0),
+                                                 a.getWritePointer (1), blockLength, scratch.get(), scratchSize, form));
+
+        runReference (b, blockLength);
+
+        const auto sameBits = [] (double x, double y) { return std::memcmp (&x, &y, sizeof (double)) == 0; };
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockLength; ++i)
+                ASSERT_PRED2 (sameBits, a.getSample (c, i), b.getSample (c, i))
+                    << "block " << block << " channel " << c << " sample " << i;
+    }
+
     /** Working coefficients and states must be the same too. */
     void expectSameGlidesAndStates() const
     {
@@ -391,7 +411,7 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
 
     for (int block = 0; block < 3; ++block)
     {
-        juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
+        juce::AudioBuffer<double> a (2, blockLength);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockLength; ++i)
@@ -401,18 +421,7 @@ TEST_P (BandCascadeTransparent, GivesTheFiltersOwnBits)
             for (int c = 0; c < 2; ++c)
                 a.setSample (c, std::min (5, blockLength - 1), testCase.injected);
 
-        b.makeCopyOf (a);
-
-        ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0),
-                                                 a.getWritePointer (1), blockLength, filters.scratch.get(),
-                                                 filters.scratchSize, form));
-
-        filters.runReference (b, blockLength);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockLength; ++i)
-                ASSERT_PRED2 (sameBits, a.getSample (c, i), b.getSample (c, i))
-                    << "block " << block << " channel " << c << " sample " << i;
+        ASSERT_NO_FATAL_FAILURE (filters.expectSameBitsOnBlock (a, blockLength, form, block));
     }
 
     for (size_t f = 0; f < chain.size(); ++f)
@@ -504,7 +513,7 @@ TEST_P (BandCascadeAwkwardSamples, GiveTheFiltersOwnBits)
 
     for (int block = 0; block < 3; ++block)
     {
-        juce::AudioBuffer<double> a (2, blockLength), b (2, blockLength);
+        juce::AudioBuffer<double> a (2, blockLength);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockLength; ++i)
@@ -517,18 +526,7 @@ TEST_P (BandCascadeAwkwardSamples, GiveTheFiltersOwnBits)
             a.setSample (1, blockLength - 1, sample.value);
         }
 
-        b.makeCopyOf (a);
-
-        ASSERT_TRUE (BandCascade::processStereo (filters.order.data(), numFilters, a.getWritePointer (0),
-                                                 a.getWritePointer (1), blockLength, filters.scratch.get(),
-                                                 filters.scratchSize, form));
-
-        filters.runReference (b, blockLength);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockLength; ++i)
-                ASSERT_PRED2 (sameBits, a.getSample (c, i), b.getSample (c, i))
-                    << "block " << block << " channel " << c << " sample " << i;
+        ASSERT_NO_FATAL_FAILURE (filters.expectSameBitsOnBlock (a, blockLength, form, block));
     }
 
     for (size_t f = 0; f < (size_t) numFilters; ++f)
